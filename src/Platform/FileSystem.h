@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <expected>
+
+namespace FileSystem {
+
+// A name that can be joined to a folder without leaving it: not empty, no separator, not "." or "..".
+bool isPlainFileName(const QString& name);
+// An identifier from the network that becomes part of a file name or document path.
+bool isSafeIdentifier(const QString& identifier);
+
+// Writes the whole file or leaves the old one in place; replaces an existing file.
+std::expected<void, QString> writeAtomically(const QString& path, const QByteArray& bytes);
+
+enum class NewFileResult { written, alreadyExists, failed };
+// Writes a temporary file beside `path`, then links it in place without ever replacing a file that is
+// already there.
+NewFileResult writeNewAtomically(const QString& path, const QByteArray& bytes);
+
+// Renames a damaged file with a ".corrupt" suffix (numbered when taken) and returns the new path, or an
+// empty text when the rename failed.
+QString moveAside(const QString& path);
+
+} // namespace FileSystem

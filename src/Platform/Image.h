@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSizeF>
+
+// How the stored pixels must be turned to stand upright, as a camera records it in the file.
+enum class ImageOrientation { up, down, left, right, upMirrored, downMirrored, leftMirrored, rightMirrored };
+
+// A picture as the platform hands it over: the bitmap exactly as decoded (no orientation applied), the
+// orientation read from the file and the scale (pixels per point).
+class Image {
+public:
+    Image() = default;
+    explicit Image(QImage bitmap, ImageOrientation orientation = ImageOrientation::up, double scale = 1.0);
+
+    // A null picture when the bytes cannot be decoded.
+    static Image decode(const QByteArray& data, double scale = 1.0);
+    static Image load(const QString& path, double scale = 1.0);
+
+    bool isNull() const { return m_bitmap.isNull(); }
+    const QImage& bitmap() const { return m_bitmap; }
+    ImageOrientation orientation() const { return m_orientation; }
+    double scale() const { return m_scale; }
+    // The displayed size in points: sideways orientations swap the bitmap's sides.
+    QSizeF size() const;
+
+    // JPEG at a quality from 0 to 1, keeping the orientation in the file; empty when it cannot be encoded.
+    QByteArray jpegData(double quality) const;
+    // PNG of the bitmap; empty when it cannot be encoded.
+    QByteArray pngData() const;
+
+private:
+    QImage m_bitmap;
+    ImageOrientation m_orientation = ImageOrientation::up;
+    double m_scale = 1.0;
+};

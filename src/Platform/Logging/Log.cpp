@@ -1,0 +1,21 @@
+#include "Platform/Logging/LogLibrary.h"
+#include "Platform/PlatformSet.h"
+
+namespace Log {
+
+void debug(const QString& message, const SourceLocation& location)
+{
+    PlatformSet::current().logLibrary->write(LogLevel::debug, message, location);
+}
+
+void info(const QString& message, const SourceLocation& location)
+{
+    PlatformSet::current().logLibrary->write(LogLevel::info, message, location);
+}
+
+void error(const QString& message, const SourceLocation& location)
+{
+    PlatformSet::current().logLibrary->write(LogLevel::error, message, location);
+}
+
+} // namespace Log

@@ -1,0 +1,61 @@
+#include "Platform/Logging/SpdlogLogLibrary.h"
+
+#include "Platform/Home.h"
+
+#include <QDir>
+
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr std::size_t maxLogFileBytes = 5 * 1024 * 1024;
+constexpr std::size_t keptLogFiles = 3;
+
+spdlog::level::level_enum toSpdlog(LogLevel level)
+{
+    switch (level) {
+    case LogLevel::debug:
+        return spdlog::level::debug;
+    case LogLevel::info:
+        return spdlog::level::info;
+    case LogLevel::warning:
+        return spdlog::level::warn;
+    case LogLevel::error:
+        return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+
+} // namespace
+
+SpdlogLogLibrary::SpdlogLogLibrary(const QString& logFilePath)
+{
+    std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()};
+    try {
+        sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(logFilePath.toStdString(),
+                                                                               maxLogFileBytes, keptLogFiles));
+    } catch (const spdlog::spdlog_ex& error) {
+        std::fprintf(stderr, "corvel: the log file cannot be opened, logging to the console only: %s\n",
+                     error.what());
+    }
+    m_logger = std::make_shared<spdlog::logger>("corvel", sinks.begin(), sinks.end());
+    m_logger->set_level(spdlog::level::debug);
+    m_logger->flush_on(spdlog::level::err);
+}
+
+void SpdlogLogLibrary::write(LogLevel level, const QString& message, const SourceLocation& location)
+{
+    const std::string file = location.file.toStdString();
+    const std::string function = location.function.toStdString();
+    m_logger->log(spdlog::source_loc{file.c_str(), location.line, function.c_str()}, toSpdlog(level), "{}",
+                  message.toStdString());
+}
+
+QString SpdlogLogLibrary::defaultLogFilePath()
+{
+    return QDir(Home::folder(QStringLiteral("Logs"))).filePath(QStringLiteral("corvel.log"));
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Platform/Backend/CrashReporter.h"
+#include "Platform/Console.h"
+#include "Platform/Logging/LogLibrary.h"
+
+#include <memory>
+
+// The implementations of every platform surface that the process uses. The application installs the
+// desktop and local-backend set at start-up; a test installs fakes. Process-wide singletons read it when
+// they are first built.
+struct PlatformSet {
+    std::shared_ptr<LogLibrary> logLibrary;
+    std::shared_ptr<Console> console;
+    std::shared_ptr<CrashReporter> crashReporter;
+
+    // The set for the running application: spdlog, standard output and the local backend.
+    static PlatformSet makeDefault();
+    // The installed set; the default set is installed on first use when none was.
+    static PlatformSet& current();
+    static void install(PlatformSet platform);
+};
