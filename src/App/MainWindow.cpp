@@ -8,8 +8,7 @@ constexpr QSize defaultWindowSize{390, 844};
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent)
-{
+    : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("corvel"));
     auto* title = new QLabel(QStringLiteral("corvel"), this);
     title->setAlignment(Qt::AlignCenter);

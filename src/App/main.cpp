@@ -2,8 +2,7 @@
 
 #include <QApplication>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     // Qt Multimedia's default GStreamer backend needs plugins we do not ship.
     qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication application(argc, argv);

@@ -5,18 +5,15 @@
 
 namespace Home {
 
-QString path()
-{
+QString path() {
     const QString configured = qEnvironmentVariable("CORVEL_HOME");
-    const QString home = configured.isEmpty()
-                             ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                             : configured;
+    const QString home =
+        configured.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : configured;
     QDir().mkpath(home);
     return QDir(home).absolutePath();
 }
 
-QString folder(const QString& relativePath)
-{
+QString folder(const QString& relativePath) {
     const QString folderPath = QDir(path()).filePath(relativePath);
     QDir().mkpath(folderPath);
     return folderPath;

@@ -25,7 +25,11 @@ public:
     // The displayed size in points: sideways orientations swap the bitmap's sides.
     QSizeF size() const;
 
-    // JPEG at a quality from 0 to 1, keeping the orientation in the file; empty when it cannot be encoded.
+    // The bitmap turned and mirrored as its orientation says, so that it stands upright.
+    QImage uprightBitmap() const;
+
+    // JPEG at a quality from 0 to 1 with the pixels turned upright (the writer bakes the orientation in
+    // instead of recording it), so it displays as this picture does; empty when it cannot be encoded.
     QByteArray jpegData(double quality) const;
     // PNG of the bitmap; empty when it cannot be encoded.
     QByteArray pngData() const;

@@ -5,13 +5,11 @@
 #include <cstdio>
 
 JsonLinesFile::JsonLinesFile(QString path)
-    : m_path(std::move(path))
-{
-}
+    : m_path(std::move(path)) {}
 
-void JsonLinesFile::append(const nlohmann::json& line)
-{
-    const QByteArray bytes = QByteArray::fromStdString(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+void JsonLinesFile::append(const nlohmann::json& line) {
+    const QByteArray bytes =
+        QByteArray::fromStdString(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     const std::lock_guard lock(m_mutex);
     QFile file(m_path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size()) {

@@ -6,15 +6,13 @@
 #include <optional>
 
 namespace {
-std::optional<PlatformSet>& installed()
-{
+std::optional<PlatformSet>& installed() {
     static std::optional<PlatformSet> platform;
     return platform;
 }
 } // namespace
 
-PlatformSet PlatformSet::makeDefault()
-{
+PlatformSet PlatformSet::makeDefault() {
     return PlatformSet{
         .logLibrary = std::make_shared<SpdlogLogLibrary>(SpdlogLogLibrary::defaultLogFilePath()),
         .console = std::make_shared<StandardConsole>(),
@@ -22,8 +20,7 @@ PlatformSet PlatformSet::makeDefault()
     };
 }
 
-PlatformSet& PlatformSet::current()
-{
+PlatformSet& PlatformSet::current() {
     auto& platform = installed();
     if (!platform) {
         platform = makeDefault();
@@ -31,7 +28,6 @@ PlatformSet& PlatformSet::current()
     return *platform;
 }
 
-void PlatformSet::install(PlatformSet platform)
-{
+void PlatformSet::install(PlatformSet platform) {
     installed() = std::move(platform);
 }

@@ -1,7 +1,6 @@
 #include "Services/ServiceError.h"
 
-QString ServiceError::localizedDescription() const
-{
+QString ServiceError::localizedDescription() const {
     switch (m_kind) {
     case Kind::tikTok:
     case Kind::custom:
@@ -13,8 +12,8 @@ QString ServiceError::localizedDescription() const
         return QStringLiteral(
             "The server is currently not available, please try again in a few minutes or contact support.");
     case Kind::cloudFunctionFailed:
-        return QStringLiteral(
-            "The server could not perform that operation, please try again in a few minutes or contact support.");
+        return QStringLiteral("The server could not perform that operation, please try again in a few "
+                              "minutes or contact support.");
     }
     return {};
 }

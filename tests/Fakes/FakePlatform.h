@@ -13,14 +13,12 @@ struct FakePlatform {
     std::shared_ptr<FakeConsole> console = std::make_shared<FakeConsole>();
     std::shared_ptr<FakeCrashReporter> crashReporter = std::make_shared<FakeCrashReporter>();
 
-    static FakePlatform& shared()
-    {
+    static FakePlatform& shared() {
         static FakePlatform platform;
         return platform;
     }
 
-    static void install()
-    {
+    static void install() {
         auto& fakes = shared();
         PlatformSet::install(PlatformSet{
             .logLibrary = fakes.logLibrary,
@@ -29,8 +27,7 @@ struct FakePlatform {
         });
     }
 
-    void clear()
-    {
+    void clear() {
         logLibrary->clear();
         console->clear();
         crashReporter->clear();

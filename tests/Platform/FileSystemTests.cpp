@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(FileSystemTest, PlainFileNamesAndSafeIdentifiers)
-{
+TEST(FileSystemTest, PlainFileNamesAndSafeIdentifiers) {
     for (const char* name : {"picture.jpg", "a", "..hidden", "x..y"}) {
         EXPECT_TRUE(FileSystem::isPlainFileName(name)) << name;
     }
@@ -22,8 +21,7 @@ TEST(FileSystemTest, PlainFileNamesAndSafeIdentifiers)
     }
 }
 
-TEST(FileSystemTest, WriteNewKeepsAnExistingFile)
-{
+TEST(FileSystemTest, WriteNewKeepsAnExistingFile) {
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath("media.jpg");
 
@@ -36,8 +34,7 @@ TEST(FileSystemTest, WriteNewKeepsAnExistingFile)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"media.jpg"}) << "no temporary left";
 }
 
-TEST(FileSystemTest, WriteAtomicallyReplacesAndMoveAsideKeepsTheOldBytes)
-{
+TEST(FileSystemTest, WriteAtomicallyReplacesAndMoveAsideKeepsTheOldBytes) {
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath("settings.json");
     ASSERT_TRUE(FileSystem::writeAtomically(path, "broken").has_value());
@@ -55,8 +52,8 @@ TEST(FileSystemTest, WriteAtomicallyReplacesAndMoveAsideKeepsTheOldBytes)
     EXPECT_EQ(kept.readAll(), "{}");
 }
 
-TEST(FileSystemTest, WritingIntoAMissingFolderFails)
-{
+TEST(FileSystemTest, WritingIntoAMissingFolderFails) {
     EXPECT_FALSE(FileSystem::writeAtomically("/nonexistent-folder/x.json", "{}").has_value());
-    EXPECT_EQ(FileSystem::writeNewAtomically("/nonexistent-folder/x.jpg", "x"), FileSystem::NewFileResult::failed);
+    EXPECT_EQ(FileSystem::writeNewAtomically("/nonexistent-folder/x.jpg", "x"),
+              FileSystem::NewFileResult::failed);
 }

@@ -6,12 +6,9 @@
 #include <QDir>
 
 LocalCrashReporter::LocalCrashReporter(const QString& filePath)
-    : m_file(filePath)
-{
-}
+    : m_file(filePath) {}
 
-void LocalCrashReporter::record(const ReportedError& error)
-{
+void LocalCrashReporter::record(const ReportedError& error) {
     nlohmann::json userInfo = nlohmann::json::object();
     for (auto entry = error.userInfo.cbegin(); entry != error.userInfo.cend(); ++entry) {
         userInfo[entry.key().toStdString()] = entry.value().toStdString();
@@ -23,13 +20,12 @@ void LocalCrashReporter::record(const ReportedError& error)
                    {"user_info", userInfo}});
 }
 
-void LocalCrashReporter::log(const QString& message)
-{
-    m_file.append(
-        {{"time", DateTime::secondsSince1970(DateTime::now())}, {"kind", "log"}, {"message", message.toStdString()}});
+void LocalCrashReporter::log(const QString& message) {
+    m_file.append({{"time", DateTime::secondsSince1970(DateTime::now())},
+                   {"kind", "log"},
+                   {"message", message.toStdString()}});
 }
 
-QString LocalCrashReporter::defaultFilePath()
-{
+QString LocalCrashReporter::defaultFilePath() {
     return QDir(Home::folder(QStringLiteral("LocalBackend"))).filePath(QStringLiteral("crash-reports.jsonl"));
 }

@@ -11,15 +11,14 @@
 //   template <> struct RawValues<Gender> {
 //       static constexpr std::array entries{std::pair{Gender::boy, "boy"}, ...};
 //   };
-template <class Enum>
-struct RawValues;
+template <class Enum> struct RawValues;
 
 template <class Enum>
-concept HasRawValues = requires { RawValues<Enum>::entries; };
+concept HasRawValues = requires {
+    RawValues<Enum>::entries;
+};
 
-template <HasRawValues Enum>
-QString rawValue(Enum value)
-{
+template <HasRawValues Enum> QString rawValue(Enum value) {
     for (const auto& [candidate, raw] : RawValues<Enum>::entries) {
         if (candidate == value) {
             return QString::fromUtf8(raw);
@@ -28,9 +27,7 @@ QString rawValue(Enum value)
     return {};
 }
 
-template <HasRawValues Enum>
-std::optional<Enum> fromRawValue(std::string_view raw)
-{
+template <HasRawValues Enum> std::optional<Enum> fromRawValue(std::string_view raw) {
     for (const auto& [candidate, text] : RawValues<Enum>::entries) {
         if (raw == text) {
             return candidate;
@@ -39,16 +36,12 @@ std::optional<Enum> fromRawValue(std::string_view raw)
     return std::nullopt;
 }
 
-template <HasRawValues Enum>
-std::optional<Enum> fromRawValue(const QString& raw)
-{
+template <HasRawValues Enum> std::optional<Enum> fromRawValue(const QString& raw) {
     return fromRawValue<Enum>(std::string_view(raw.toStdString()));
 }
 
 // Every case in declaration order.
-template <HasRawValues Enum>
-constexpr auto allCases()
-{
+template <HasRawValues Enum> constexpr auto allCases() {
     std::array<Enum, RawValues<Enum>::entries.size()> cases{};
     for (std::size_t index = 0; index < cases.size(); ++index) {
         cases[index] = RawValues<Enum>::entries[index].first;

@@ -21,12 +21,11 @@ struct DecodingError {
     QString text() const { return QString::fromStdString(message); }
 };
 
-template <class T>
-using Decoded = std::expected<T, DecodingError>;
+template <class T> using Decoded = std::expected<T, DecodingError>;
 
 enum class KeyDecoding {
-    useKeys,               // keys are looked up as the record names them
-    convertFromSnakeCase,  // "created_at" in the document is found as "createdAt"
+    useKeys,              // keys are looked up as the record names them
+    convertFromSnakeCase, // "created_at" in the document is found as "createdAt"
 };
 
 class JsonObject;
@@ -45,9 +44,7 @@ public:
 
     bool contains(std::string_view key) const { return find(key) != nullptr; }
 
-    template <class T>
-    T required(std::string_view key) const
-    {
+    template <class T> T required(std::string_view key) const {
         const nlohmann::json* value = find(key);
         if (value == nullptr || value->is_null()) {
             throw DecodingError{"missing key " + pathOf(key)};
@@ -55,9 +52,7 @@ public:
         return decodeValue<T>(*value, pathOf(key));
     }
 
-    template <class T>
-    std::optional<T> optional(std::string_view key) const
-    {
+    template <class T> std::optional<T> optional(std::string_view key) const {
         const nlohmann::json* value = find(key);
         if (value == nullptr || value->is_null()) {
             return std::nullopt;
@@ -72,10 +67,11 @@ public:
 
 private:
     const nlohmann::json* find(std::string_view key) const;
-    std::string pathOf(std::string_view key) const { return m_path.empty() ? std::string(key) : m_path + "." + std::string(key); }
+    std::string pathOf(std::string_view key) const {
+        return m_path.empty() ? std::string(key) : m_path + "." + std::string(key);
+    }
 
-    template <class T>
-    T decodeValue(const nlohmann::json& value, const std::string& path) const;
+    template <class T> T decodeValue(const nlohmann::json& value, const std::string& path) const;
 
     const nlohmann::json& m_value;
     KeyDecoding m_keys;
@@ -86,16 +82,10 @@ namespace StrictJson {
 
 [[noreturn]] void typeMismatch(const std::string& path, const char* expected);
 
-template <class T>
-struct IsVector : std::false_type {};
-template <class T>
-struct IsVector<std::vector<T>> : std::true_type {
-    using Element = T;
-};
+template <class T> struct IsVector : std::false_type {};
+template <class T> struct IsVector<std::vector<T>> : std::true_type { using Element = T; };
 
-template <class T>
-T decode(const nlohmann::json& value, const std::string& path, KeyDecoding keys)
-{
+template <class T> T decode(const nlohmann::json& value, const std::string& path, KeyDecoding keys) {
     if constexpr (std::is_same_v<T, QString>) {
         if (!value.is_string()) {
             typeMismatch(path, "a string");
@@ -152,8 +142,7 @@ T decode(const nlohmann::json& value, const std::string& path, KeyDecoding keys)
 
 // Decodes a whole record, turning every decoding failure into an error value.
 template <JsonRecord T>
-Decoded<T> decodeRecord(const nlohmann::json& value, KeyDecoding keys = KeyDecoding::useKeys)
-{
+Decoded<T> decodeRecord(const nlohmann::json& value, KeyDecoding keys = KeyDecoding::useKeys) {
     try {
         return T::fromJson(JsonObject(value, keys));
     } catch (const DecodingError& error) {
@@ -168,8 +157,6 @@ Decoded<nlohmann::json> parse(const QByteArray& text);
 
 } // namespace StrictJson
 
-template <class T>
-T JsonObject::decodeValue(const nlohmann::json& value, const std::string& path) const
-{
+template <class T> T JsonObject::decodeValue(const nlohmann::json& value, const std::string& path) const {
     return StrictJson::decode<T>(value, path, m_keys);
 }
