@@ -1,6 +1,7 @@
 #include "Platform/PlatformSet.h"
 
 #include "Platform/Backend/LocalCrashReporter.h"
+#include "Platform/LocalBackend/LocalBackend.h"
 #include "Platform/Logging/SpdlogLogLibrary.h"
 
 #include <optional>
@@ -13,10 +14,17 @@ std::optional<PlatformSet>& installed() {
 } // namespace
 
 PlatformSet PlatformSet::makeDefault() {
+    static const auto backend = std::make_shared<LocalBackend>();
     return PlatformSet{
         .logLibrary = std::make_shared<SpdlogLogLibrary>(SpdlogLogLibrary::defaultLogFilePath()),
         .console = std::make_shared<StandardConsole>(),
         .crashReporter = std::make_shared<LocalCrashReporter>(),
+        .authentication = backend->authentication(),
+        .documentDatabase = backend->documents(),
+        .callableFunctions = backend->functions(),
+        .analytics = backend->analytics(),
+        .attribution = backend->attribution(),
+        .interstitialAds = backend->interstitialAds(),
     };
 }
 

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "Platform/Backend/Analytics.h"
+#include "Platform/Backend/Attribution.h"
+#include "Platform/Backend/Authentication.h"
+#include "Platform/Backend/CallableFunctions.h"
 #include "Platform/Backend/CrashReporter.h"
+#include "Platform/Backend/DocumentDatabase.h"
+#include "Platform/Backend/InterstitialAds.h"
 #include "Platform/Console.h"
 #include "Platform/Logging/LogLibrary.h"
 
@@ -13,6 +19,12 @@ struct PlatformSet {
     std::shared_ptr<LogLibrary> logLibrary;
     std::shared_ptr<Console> console;
     std::shared_ptr<CrashReporter> crashReporter;
+    std::shared_ptr<Authentication> authentication;
+    std::shared_ptr<DocumentDatabase> documentDatabase;
+    std::shared_ptr<CallableFunctions> callableFunctions;
+    std::shared_ptr<Analytics> analytics;
+    std::shared_ptr<Attribution> attribution;
+    std::shared_ptr<InterstitialAds> interstitialAds;
 
     // The set for the running application: spdlog, standard output and the local backend.
     static PlatformSet makeDefault();

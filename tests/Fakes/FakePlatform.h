@@ -1,7 +1,13 @@
 #pragma once
 
+#include "Fakes/FakeAnalytics.h"
+#include "Fakes/FakeAttribution.h"
+#include "Fakes/FakeAuthentication.h"
+#include "Fakes/FakeCallableFunctions.h"
 #include "Fakes/FakeConsole.h"
 #include "Fakes/FakeCrashReporter.h"
+#include "Fakes/FakeDocumentDatabase.h"
+#include "Fakes/FakeInterstitialAds.h"
 #include "Fakes/FakeLogLibrary.h"
 #include "Platform/PlatformSet.h"
 
@@ -12,6 +18,12 @@ struct FakePlatform {
     std::shared_ptr<FakeLogLibrary> logLibrary = std::make_shared<FakeLogLibrary>();
     std::shared_ptr<FakeConsole> console = std::make_shared<FakeConsole>();
     std::shared_ptr<FakeCrashReporter> crashReporter = std::make_shared<FakeCrashReporter>();
+    std::shared_ptr<FakeAuthentication> authentication = std::make_shared<FakeAuthentication>();
+    std::shared_ptr<FakeDocumentDatabase> documentDatabase = std::make_shared<FakeDocumentDatabase>();
+    std::shared_ptr<FakeCallableFunctions> callableFunctions = std::make_shared<FakeCallableFunctions>();
+    std::shared_ptr<FakeAnalytics> analytics = std::make_shared<FakeAnalytics>();
+    std::shared_ptr<FakeAttribution> attribution = std::make_shared<FakeAttribution>();
+    std::shared_ptr<FakeInterstitialAds> interstitialAds = std::make_shared<FakeInterstitialAds>();
 
     static FakePlatform& shared() {
         static FakePlatform platform;
@@ -24,6 +36,12 @@ struct FakePlatform {
             .logLibrary = fakes.logLibrary,
             .console = fakes.console,
             .crashReporter = fakes.crashReporter,
+            .authentication = fakes.authentication,
+            .documentDatabase = fakes.documentDatabase,
+            .callableFunctions = fakes.callableFunctions,
+            .analytics = fakes.analytics,
+            .attribution = fakes.attribution,
+            .interstitialAds = fakes.interstitialAds,
         });
     }
 
@@ -31,5 +49,7 @@ struct FakePlatform {
         logLibrary->clear();
         console->clear();
         crashReporter->clear();
+        analytics->clear();
+        attribution->clear();
     }
 };

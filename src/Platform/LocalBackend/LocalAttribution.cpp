@@ -1,0 +1,83 @@
+#include "Platform/LocalBackend/LocalAttribution.h"
+
+#include "Platform/Date.h"
+#include "Platform/Dispatch.h"
+#include "Platform/Home.h"
+#include "Platform/Json/QtJson.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+constexpr Attribution::TrackingStatus trackingDenied = 2;
+constexpr Attribution::TrackingStatus highestKnownStatus = 3;
+
+Attribution::TrackingStatus storedTrackingStatus(const QString& path)
+{
+    QFile file(path);
+    bool isNumber = false;
+    const unsigned int status = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toUInt(&isNumber) : 0;
+    return isNumber && status <= highestKnownStatus ? status : trackingDenied;
+}
+
+nlohmann::json line(const char* kind)
+{
+    return {{"time", DateTime::secondsSince1970(DateTime::now())}, {"kind", kind}};
+}
+
+} // namespace
+
+LocalAttribution::LocalAttribution(const QString& folderPath)
+    : m_file(QDir(folderPath).filePath(QStringLiteral("attribution.jsonl")))
+    , m_trackingStatus(storedTrackingStatus(QDir(folderPath).filePath(QStringLiteral("tracking-consent"))))
+{
+}
+
+QString LocalAttribution::defaultFolderPath()
+{
+    return Home::folder(QStringLiteral("LocalBackend"));
+}
+
+void LocalAttribution::initialize(const AttributionConfig& config)
+{
+    nlohmann::json entry = line("initialize");
+    entry["environment"] = config.environment;
+    entry["tracking_consent_wait_seconds"] = config.trackingConsentWait.count();
+    m_file.append(entry);
+    m_delegate = config.delegate;
+    m_initialized = true;
+    Dispatch::onMain([delegate = config.delegate] {
+        if (delegate != nullptr) {
+            delegate->sessionTrackingSucceeded(nlohmann::json{{"message", "Session recorded on this machine"}});
+        }
+    });
+}
+
+void LocalAttribution::trackEvent(const QString& eventToken)
+{
+    nlohmann::json entry = line("event");
+    entry["token"] = eventToken;
+    m_file.append(entry);
+    if (!m_initialized) {
+        return;
+    }
+    Dispatch::onMain([delegate = m_delegate.load(), eventToken] {
+        if (delegate != nullptr) {
+            delegate->eventTrackingSucceeded(nlohmann::json{{"eventToken", eventToken.toStdString()}});
+        }
+    });
+}
+
+void LocalAttribution::addGlobalCallbackParameter(const QString& key, const QString& value)
+{
+    nlohmann::json entry = line("global_callback_parameter");
+    entry["key"] = key;
+    entry["value"] = value;
+    m_file.append(entry);
+}
+
+void LocalAttribution::requestTrackingAuthorization(std::function<void(TrackingStatus)> completion)
+{
+    Dispatch::onMain([completion = std::move(completion), status = m_trackingStatus] { completion(status); });
+}

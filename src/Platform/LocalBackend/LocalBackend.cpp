@@ -1,0 +1,20 @@
+#include "Platform/LocalBackend/LocalBackend.h"
+
+#include <stdexcept>
+
+LocalBackend::LocalBackend()
+    : m_authentication(std::make_shared<LocalAuthentication>())
+    , m_documents(LocalDocumentDatabase::open())
+    , m_analytics(std::make_shared<LocalAnalytics>())
+    , m_attribution(std::make_shared<LocalAttribution>())
+    , m_interstitialAds(std::make_shared<LocalInterstitialAds>())
+{
+    if (!m_documents) {
+        throw std::runtime_error("The local document database cannot be created under the app's home folder.");
+    }
+    m_functions = std::make_shared<LocalCallableFunctions>([authentication = std::weak_ptr(m_authentication)] {
+        const auto live = authentication.lock();
+        const auto user = live ? live->currentUser() : std::nullopt;
+        return user ? std::optional<QString>(user->uid) : std::nullopt;
+    });
+}

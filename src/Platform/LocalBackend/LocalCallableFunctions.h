@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Platform/Backend/CallableFunctions.h"
+
+#include <QThreadPool>
+
+#include <map>
+#include <mutex>
+#include <optional>
+
+// Callable functions run in-process on worker threads. Each function is registered by name; its handler
+// sees the caller's user id and returns the result data or an error.
+class LocalCallableFunctions final : public CallableFunctions {
+public:
+    struct CallContext {
+        std::optional<QString> userId;
+    };
+    using Handler = std::function<std::expected<nlohmann::json, BackendError>(const CallContext&, const nlohmann::json&)>;
+    using CurrentUserId = std::function<std::optional<QString>()>;
+
+    explicit LocalCallableFunctions(CurrentUserId currentUserId);
+    ~LocalCallableFunctions() override;
+
+    void registerFunction(const QString& name, Handler handler);
+    void call(const QString& name, const nlohmann::json& data, std::chrono::milliseconds timeout,
+              Completion completion) override;
+
+    // Waits until every running handler has returned.
+    void waitForIdle();
+
+private:
+    std::optional<Handler> handler(const QString& name) const;
+
+    CurrentUserId m_currentUserId;
+    mutable std::mutex m_mutex;
+    std::map<QString, Handler> m_handlers;
+    QThreadPool m_workers;
+};

@@ -1,0 +1,241 @@
+#include "Platform/LocalBackend/LocalDocumentDatabase.h"
+
+#include "Platform/Backend/DocumentQueryEvaluation.h"
+#include "Platform/Backend/DocumentValue.h"
+#include "Platform/Dispatch.h"
+#include "Platform/FileSystem.h"
+#include "Platform/Home.h"
+#include "Platform/Logging/LogLibrary.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+constexpr auto schema = R"sql(
+PRAGMA journal_mode = WAL;
+CREATE TABLE IF NOT EXISTS documents (
+    collection TEXT NOT NULL,
+    id TEXT NOT NULL,
+    data TEXT NOT NULL,
+    PRIMARY KEY (collection, id)
+);
+)sql";
+
+struct SplitPath {
+    QString collection;
+    QString id;
+};
+
+SplitPath split(const QString& documentPath)
+{
+    const qsizetype slash = documentPath.lastIndexOf('/');
+    return {documentPath.left(slash), documentPath.mid(slash + 1)};
+}
+
+BackendError storageError(const SqliteError& error)
+{
+    return BackendError(BackendError::Code::unavailable, QStringLiteral("The local database failed: ") + error.message);
+}
+
+BackendError invalidPath(const QString& path)
+{
+    return BackendError(BackendError::Code::invalidArgument, QStringLiteral("Invalid document path \"%1\".").arg(path));
+}
+
+template <class Snapshot>
+void post(const std::function<void(std::expected<Snapshot, BackendError>)>& completion,
+          std::expected<Snapshot, BackendError> outcome)
+{
+    Dispatch::onMain([completion, outcome = std::move(outcome)]() mutable { completion(std::move(outcome)); });
+}
+
+} // namespace
+
+std::unique_ptr<LocalDocumentDatabase> LocalDocumentDatabase::open(const QString& path)
+{
+    auto opened = SqliteDatabase::open(path);
+    if (opened) {
+        if (const auto created = opened->executeScript(schema); !created) {
+            opened = std::unexpected(created.error());
+        }
+    }
+    if (!opened) {
+        Log::error(QStringLiteral("The local document database cannot be opened (%1); starting with an empty one")
+                       .arg(opened.error().message));
+        if (QFile::exists(path)) {
+            FileSystem::moveAside(path);
+        }
+        opened = SqliteDatabase::open(path);
+        if (!opened || !opened->executeScript(schema)) {
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<LocalDocumentDatabase>(new LocalDocumentDatabase(std::move(*opened)));
+}
+
+QString LocalDocumentDatabase::defaultPath()
+{
+    return QDir(Home::folder(QStringLiteral("LocalBackend"))).filePath(QStringLiteral("documents.sqlite"));
+}
+
+LocalDocumentDatabase::LocalDocumentDatabase(SqliteDatabase database)
+    : m_database(std::move(database))
+{
+}
+
+std::expected<QuerySnapshot, BackendError> LocalDocumentDatabase::runQuery(const DocumentQuery& query)
+{
+    if (!isValidCollectionPath(query.collectionPath)) {
+        return std::unexpected(invalidPath(query.collectionPath));
+    }
+    std::vector<DocumentSnapshot> documents;
+    const auto read = m_database.query(
+        QStringLiteral("SELECT id, data FROM documents WHERE collection = ? ORDER BY rowid"), {query.collectionPath},
+        [&](const SqliteStatement& row) {
+            const QString id = row.text(0);
+            auto data = nlohmann::json::parse(row.text(1).toStdString(), nullptr, false);
+            if (!data.is_object()) {
+                Log::error(QStringLiteral("Skipping unreadable document %1/%2").arg(query.collectionPath, id));
+                return;
+            }
+            documents.push_back({id, query.collectionPath + '/' + id, true, std::move(data)});
+        });
+    if (!read) {
+        return std::unexpected(storageError(read.error()));
+    }
+    return evaluateQuery(query, std::move(documents));
+}
+
+std::expected<DocumentSnapshot, BackendError> LocalDocumentDatabase::readDocument(const QString& documentPath)
+{
+    if (!isValidDocumentPath(documentPath)) {
+        return std::unexpected(invalidPath(documentPath));
+    }
+    const auto [collection, id] = split(documentPath);
+    DocumentSnapshot snapshot{id, documentPath, false, nlohmann::json::object()};
+    const auto read = m_database.query(QStringLiteral("SELECT data FROM documents WHERE collection = ? AND id = ?"),
+                                       {collection, id}, [&](const SqliteStatement& row) {
+                                           auto data = nlohmann::json::parse(row.text(0).toStdString(), nullptr, false);
+                                           if (data.is_object()) {
+                                               snapshot.exists = true;
+                                               snapshot.data = std::move(data);
+                                           }
+                                       });
+    if (!read) {
+        return std::unexpected(storageError(read.error()));
+    }
+    return snapshot;
+}
+
+void LocalDocumentDatabase::getDocuments(const DocumentQuery& query, Completion<QuerySnapshot> completion)
+{
+    const std::lock_guard lock(m_mutex);
+    post(completion, runQuery(query));
+}
+
+void LocalDocumentDatabase::getDocument(const QString& documentPath, Completion<DocumentSnapshot> completion)
+{
+    const std::lock_guard lock(m_mutex);
+    post(completion, readDocument(documentPath));
+}
+
+ListenerRegistration LocalDocumentDatabase::addSnapshotListener(const DocumentQuery& query,
+                                                                Completion<QuerySnapshot> listener)
+{
+    const std::lock_guard lock(m_mutex);
+    ListenerRegistration registration = m_queryListeners.add({query, std::move(listener)});
+    const auto entry = m_queryListeners.newest();
+    Dispatch::onMain([entry, snapshot = runQuery(query)] {
+        if (const auto live = entry.lock()) {
+            live->listener.callback(snapshot);
+        }
+    });
+    return registration;
+}
+
+ListenerRegistration LocalDocumentDatabase::addDocumentListener(const QString& documentPath,
+                                                                Completion<DocumentSnapshot> listener)
+{
+    const std::lock_guard lock(m_mutex);
+    ListenerRegistration registration = m_documentListeners.add({documentPath, std::move(listener)});
+    const auto entry = m_documentListeners.newest();
+    Dispatch::onMain([entry, snapshot = readDocument(documentPath)] {
+        if (const auto live = entry.lock()) {
+            live->listener.callback(snapshot);
+        }
+    });
+    return registration;
+}
+
+std::expected<void, BackendError> LocalDocumentDatabase::setDocument(const QString& documentPath,
+                                                                     const nlohmann::json& fields, bool merge)
+{
+    if (!isValidDocumentPath(documentPath) || !fields.is_object()) {
+        return std::unexpected(invalidPath(documentPath));
+    }
+    const std::lock_guard lock(m_mutex);
+    nlohmann::json data = DocumentValue::resolvingServerTimestamps(fields, DateTime::now());
+    if (merge) {
+        const auto existing = readDocument(documentPath);
+        if (!existing) {
+            return std::unexpected(existing.error());
+        }
+        nlohmann::json merged = existing->data;
+        merged.update(data);
+        data = std::move(merged);
+    }
+    const auto [collection, id] = split(documentPath);
+    const auto written = m_database.execute(
+        QStringLiteral("INSERT INTO documents (collection, id, data) VALUES (?, ?, ?) "
+                       "ON CONFLICT (collection, id) DO UPDATE SET data = excluded.data"),
+        {collection, id, QString::fromStdString(data.dump())});
+    if (!written) {
+        return std::unexpected(storageError(written.error()));
+    }
+    notifyListeners(documentPath);
+    return {};
+}
+
+std::expected<void, BackendError> LocalDocumentDatabase::deleteDocument(const QString& documentPath)
+{
+    if (!isValidDocumentPath(documentPath)) {
+        return std::unexpected(invalidPath(documentPath));
+    }
+    const std::lock_guard lock(m_mutex);
+    const auto [collection, id] = split(documentPath);
+    const auto deleted =
+        m_database.execute(QStringLiteral("DELETE FROM documents WHERE collection = ? AND id = ?"), {collection, id});
+    if (!deleted) {
+        return std::unexpected(storageError(deleted.error()));
+    }
+    notifyListeners(documentPath);
+    return {};
+}
+
+void LocalDocumentDatabase::notifyListeners(const QString& documentPath)
+{
+    const QString collection = split(documentPath).collection;
+    for (const auto& entry : m_queryListeners.entries()) {
+        const auto live = entry.lock();
+        if (!live || live->listener.query.collectionPath != collection) {
+            continue;
+        }
+        Dispatch::onMain([entry, snapshot = runQuery(live->listener.query)] {
+            if (const auto current = entry.lock()) {
+                current->listener.callback(snapshot);
+            }
+        });
+    }
+    for (const auto& entry : m_documentListeners.entries()) {
+        const auto live = entry.lock();
+        if (!live || live->listener.path != documentPath) {
+            continue;
+        }
+        Dispatch::onMain([entry, snapshot = readDocument(documentPath)] {
+            if (const auto current = entry.lock()) {
+                current->listener.callback(snapshot);
+            }
+        });
+    }
+}

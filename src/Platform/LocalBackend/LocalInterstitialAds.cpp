@@ -1,0 +1,10 @@
+#include "Platform/LocalBackend/LocalInterstitialAds.h"
+
+#include "Platform/Dispatch.h"
+
+void LocalInterstitialAds::initialize(const QString&, const std::optional<QString>&, std::function<void()> completion)
+{
+    if (completion) {
+        Dispatch::onMain(std::move(completion));
+    }
+}

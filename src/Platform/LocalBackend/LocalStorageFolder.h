@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// The local backend's storage: uploaded and generated pictures under `<home>/LocalBackend/storage/`,
+// addressed by file: URLs.
+class LocalStorageFolder {
+public:
+    explicit LocalStorageFolder(QString folderPath = defaultPath());
+
+    static QString defaultPath();
+    const QString& path() const { return m_path; }
+
+    // Whether `url` is a file: address that, after resolving links and "..", lies inside the folder.
+    bool contains(const QUrl& url) const;
+    // Stores `bytes` under `fileName` (one plain component), replacing an older file; the file's address.
+    std::optional<QUrl> store(const QString& fileName, const QByteArray& bytes) const;
+    QUrl urlFor(const QString& fileName) const;
+
+private:
+    QString m_path;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Platform/Backend/CallableFunctions.h"
+#include "Platform/Dispatch.h"
+
+#include <map>
+#include <vector>
+
+// Callable functions with scripted answers. Each call is recorded; its answer is posted to the main
+// queue after `answerDelay`, or kept pending when `holdAnswers` is set until the test calls `answer`.
+class FakeCallableFunctions final : public CallableFunctions {
+public:
+    using Outcome = std::expected<nlohmann::json, BackendError>;
+
+    struct Call {
+        QString name;
+        nlohmann::json data;
+        std::chrono::milliseconds timeout;
+        Completion completion;
+    };
+
+    void call(const QString& name, const nlohmann::json& data, std::chrono::milliseconds timeout,
+              Completion completion) override
+    {
+        calls.push_back({name, data, timeout, completion});
+        if (holdAnswers) {
+            return;
+        }
+        const auto scripted = answers.find(name);
+        Outcome outcome = scripted != answers.end()
+                              ? scripted->second(data)
+                              : Outcome(std::unexpected(BackendError(BackendError::Code::notFound, "No answer scripted")));
+        Dispatch::onMainAfter(answerDelay, [completion = std::move(completion), outcome = std::move(outcome)] {
+            completion(outcome);
+        });
+    }
+
+    // Answers a held call.
+    void answer(std::size_t index, Outcome outcome)
+    {
+        Dispatch::onMain([completion = calls.at(index).completion, outcome = std::move(outcome)] { completion(outcome); });
+    }
+
+    void answerWith(const QString& name, nlohmann::json result)
+    {
+        answers[name] = [result](const nlohmann::json&) { return Outcome(result); };
+    }
+    void failWith(const QString& name, BackendError error)
+    {
+        answers[name] = [error](const nlohmann::json&) { return Outcome(std::unexpected(error)); };
+    }
+
+    std::map<QString, std::function<Outcome(const nlohmann::json&)>> answers;
+    std::vector<Call> calls;
+    std::chrono::milliseconds answerDelay{0};
+    bool holdAnswers = false;
+};
