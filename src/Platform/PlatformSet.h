@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Backend/CrashReporter.h"
+#include "Platform/Backend/RemoteConfigSource.h"
 #include "Platform/Console.h"
 #include "Platform/Logging/LogLibrary.h"
 
@@ -13,6 +14,7 @@ struct PlatformSet {
     std::shared_ptr<LogLibrary> logLibrary;
     std::shared_ptr<Console> console;
     std::shared_ptr<CrashReporter> crashReporter;
+    std::shared_ptr<RemoteConfigSource> remoteConfig;
 
     // The set for the running application: spdlog, standard output and the local backend.
     static PlatformSet makeDefault();
