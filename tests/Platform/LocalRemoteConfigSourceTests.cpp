@@ -1,4 +1,5 @@
 #include "Platform/Backend/LocalRemoteConfigSource.h"
+#include "Platform/Dispatch.h"
 #include "Platform/FileSystem.h"
 #include "TestSupport.h"
 
@@ -7,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -127,6 +130,19 @@ TEST_F(LocalRemoteConfigSourceTest, AnnouncesAChangeOfTheFileWhileRunning) {
     write(R"({"a": "third"})");
     runMainQueueFor(std::chrono::milliseconds(200));
     EXPECT_EQ(announcements.size(), 2u);
+}
+
+TEST_F(LocalRemoteConfigSourceTest, BuiltOnAWorkerThreadStillAnnouncesFromTheMainQueue) {
+    std::unique_ptr<LocalRemoteConfigSource> source;
+    std::thread([&] { source = std::make_unique<LocalRemoteConfigSource>(path); }).join();
+    bool announcedOnMain = false;
+    source->addOnConfigUpdateListener(
+        [&](const std::expected<void, AnyError>&) { announcedOnMain = Dispatch::isMainThread(); });
+    runMainQueueFor(std::chrono::milliseconds(20));
+
+    write(R"({"a": "b"})");
+
+    EXPECT_TRUE(runMainQueueUntil([&] { return announcedOnMain; }));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Platform/Dispatch.h"
 #include "Platform/Home.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,12 +11,25 @@
 LocalRemoteConfigSource::LocalRemoteConfigSource(QString filePath)
     : m_filePath(std::move(filePath)) {
     m_lastSeenFile = readFile().bytes;
+    // The watcher needs the main thread's event loop, whichever thread builds the platform set.
+    if (auto* application = QCoreApplication::instance();
+        application != nullptr && !Dispatch::isMainThread()) {
+        moveToThread(application->thread());
+        QMetaObject::invokeMethod(this, &LocalRemoteConfigSource::startWatching, Qt::QueuedConnection);
+    } else {
+        startWatching();
+    }
+}
+
+void LocalRemoteConfigSource::startWatching() {
+    m_watcher = std::make_unique<QFileSystemWatcher>();
     // The folder is watched as well, so a file that appears, or is replaced by a rename, is noticed.
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    m_watcher.addPath(QFileInfo(m_filePath).absolutePath());
+    m_watcher->addPath(QFileInfo(m_filePath).absolutePath());
     watchFile();
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &LocalRemoteConfigSource::fileMayHaveChanged);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
+    connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, this,
+            &LocalRemoteConfigSource::fileMayHaveChanged);
+    connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this,
             &LocalRemoteConfigSource::fileMayHaveChanged);
 }
 
@@ -94,8 +108,8 @@ void LocalRemoteConfigSource::removeUpdateListener(int registration) {
 
 void LocalRemoteConfigSource::watchFile() {
     // A file replaced by a rename drops out of the watcher; it is watched again once it is back.
-    if (QFileInfo::exists(m_filePath) && !m_watcher.files().contains(m_filePath)) {
-        m_watcher.addPath(m_filePath);
+    if (QFileInfo::exists(m_filePath) && !m_watcher->files().contains(m_filePath)) {
+        m_watcher->addPath(m_filePath);
     }
 }
 

@@ -6,14 +6,16 @@
 #include <QObject>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 // The local backend's remote configuration: the remote values are the file
 // <home>/LocalBackend/remote-config.json when present (none when it is absent); a malformed file is a
 // failed fetch. While the app runs, a change of the file is announced to the update listeners and its
-// values wait for the next activation. Built on the main thread, whose event loop carries the file
-// watcher; fetch, activate and reads are safe from any thread.
+// values wait for the next activation. The file is watched from the main thread's event loop; fetch,
+// activate and reads are safe from any thread.
 class LocalRemoteConfigSource final : public QObject, public RemoteConfigSource {
     Q_OBJECT
 
@@ -38,10 +40,11 @@ private:
     };
     FileContents readFile() const;
     void fileMayHaveChanged();
+    void startWatching();
     void watchFile();
 
     const QString m_filePath;
-    QFileSystemWatcher m_watcher;
+    std::unique_ptr<QFileSystemWatcher> m_watcher;
 
     mutable std::mutex m_mutex;
     RemoteConfigValues m_defaults;
