@@ -7,6 +7,15 @@
 #include <concepts>
 #include <type_traits>
 
+namespace ErrorDetail {
+// Outside AnyError, whose member of the same name would hide the free function from the lookup.
+template <class E>
+QString freeLocalizedDescription(const E& error)
+{
+    return localizedDescription(error);
+}
+} // namespace ErrorDetail
+
 // Any error of the system, kept with what the loggers and the crash reporter need of it. An error type
 // gives its text through a member `localizedDescription()` or a free `localizedDescription(error)`.
 class AnyError {
@@ -37,7 +46,7 @@ private:
         if constexpr (requires { error.localizedDescription(); }) {
             return error.localizedDescription();
         } else {
-            return localizedDescription(error);
+            return ErrorDetail::freeLocalizedDescription(error);
         }
     }
 
@@ -63,3 +72,9 @@ private:
     int m_code = 0;
     QString m_description;
 };
+
+// The text the platform gives an error type that supplies none of its own.
+inline QString defaultErrorDescription(const QString& domain, int code)
+{
+    return QStringLiteral("The operation couldn’t be completed. (%1 error %2.)").arg(domain).arg(code);
+}

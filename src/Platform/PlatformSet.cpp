@@ -1,6 +1,5 @@
 #include "Platform/PlatformSet.h"
 
-#include "Platform/Backend/LocalCrashReporter.h"
 #include "Platform/LocalBackend/LocalBackend.h"
 #include "Platform/Logging/SpdlogLogLibrary.h"
 
@@ -18,13 +17,14 @@ PlatformSet PlatformSet::makeDefault() {
     return PlatformSet{
         .logLibrary = std::make_shared<SpdlogLogLibrary>(SpdlogLogLibrary::defaultLogFilePath()),
         .console = std::make_shared<StandardConsole>(),
-        .crashReporter = std::make_shared<LocalCrashReporter>(),
+        .crashReporter = backend->crashReporter(),
         .authentication = backend->authentication(),
         .documentDatabase = backend->documents(),
         .callableFunctions = backend->functions(),
         .analytics = backend->analytics(),
         .attribution = backend->attribution(),
         .interstitialAds = backend->interstitialAds(),
+        .remoteConfig = backend->remoteConfig(),
     };
 }
 

@@ -7,6 +7,7 @@
 #include "Platform/Backend/CrashReporter.h"
 #include "Platform/Backend/DocumentDatabase.h"
 #include "Platform/Backend/InterstitialAds.h"
+#include "Platform/Backend/RemoteConfigSource.h"
 #include "Platform/Console.h"
 #include "Platform/Logging/LogLibrary.h"
 
@@ -25,6 +26,7 @@ struct PlatformSet {
     std::shared_ptr<Analytics> analytics;
     std::shared_ptr<Attribution> attribution;
     std::shared_ptr<InterstitialAds> interstitialAds;
+    std::shared_ptr<RemoteConfigSource> remoteConfig;
 
     // The set for the running application: spdlog, standard output and the local backend.
     static PlatformSet makeDefault();

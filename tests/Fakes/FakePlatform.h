@@ -9,6 +9,7 @@
 #include "Fakes/FakeDocumentDatabase.h"
 #include "Fakes/FakeInterstitialAds.h"
 #include "Fakes/FakeLogLibrary.h"
+#include "Fakes/FakeRemoteConfigSource.h"
 #include "Platform/PlatformSet.h"
 
 #include <memory>
@@ -24,6 +25,7 @@ struct FakePlatform {
     std::shared_ptr<FakeAnalytics> analytics = std::make_shared<FakeAnalytics>();
     std::shared_ptr<FakeAttribution> attribution = std::make_shared<FakeAttribution>();
     std::shared_ptr<FakeInterstitialAds> interstitialAds = std::make_shared<FakeInterstitialAds>();
+    std::shared_ptr<FakeRemoteConfigSource> remoteConfig = std::make_shared<FakeRemoteConfigSource>();
 
     static FakePlatform& shared() {
         static FakePlatform platform;
@@ -42,6 +44,7 @@ struct FakePlatform {
             .analytics = fakes.analytics,
             .attribution = fakes.attribution,
             .interstitialAds = fakes.interstitialAds,
+            .remoteConfig = fakes.remoteConfig,
         });
     }
 
@@ -51,5 +54,6 @@ struct FakePlatform {
         crashReporter->clear();
         analytics->clear();
         attribution->clear();
+        remoteConfig->clear();
     }
 };

@@ -8,6 +8,8 @@ LocalBackend::LocalBackend()
     , m_analytics(std::make_shared<LocalAnalytics>())
     , m_attribution(std::make_shared<LocalAttribution>())
     , m_interstitialAds(std::make_shared<LocalInterstitialAds>())
+    , m_remoteConfig(std::make_shared<LocalRemoteConfigSource>())
+    , m_crashReporter(std::make_shared<LocalCrashReporter>())
 {
     if (!m_documents) {
         throw std::runtime_error("The local document database cannot be created under the app's home folder.");

@@ -1,4 +1,4 @@
-#include "Platform/Backend/LocalCrashReporter.h"
+#include "Platform/LocalBackend/LocalCrashReporter.h"
 
 #include "Platform/Date.h"
 #include "Platform/Home.h"

@@ -1,0 +1,140 @@
+#include "Platform/LocalBackend/LocalRemoteConfigSource.h"
+
+#include "Platform/Dispatch.h"
+#include "Platform/Home.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+LocalRemoteConfigSource::LocalRemoteConfigSource(QString filePath)
+    : m_filePath(std::move(filePath)) {
+    m_lastSeenFile = readFile().bytes;
+    // The watcher needs the main thread's event loop, whichever thread builds the platform set.
+    if (auto* application = QCoreApplication::instance();
+        application != nullptr && !Dispatch::isMainThread()) {
+        moveToThread(application->thread());
+        QMetaObject::invokeMethod(this, &LocalRemoteConfigSource::startWatching, Qt::QueuedConnection);
+    } else {
+        startWatching();
+    }
+}
+
+void LocalRemoteConfigSource::startWatching() {
+    m_watcher = std::make_unique<QFileSystemWatcher>();
+    // The folder is watched as well, so a file that appears, or is replaced by a rename, is noticed.
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    m_watcher->addPath(QFileInfo(m_filePath).absolutePath());
+    watchFile();
+    connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, this,
+            &LocalRemoteConfigSource::fileMayHaveChanged);
+    connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this,
+            &LocalRemoteConfigSource::fileMayHaveChanged);
+}
+
+QString LocalRemoteConfigSource::defaultFilePath() {
+    return QDir(Home::folder(QStringLiteral("LocalBackend"))).filePath(QStringLiteral("remote-config.json"));
+}
+
+void LocalRemoteConfigSource::setDefaults(const RemoteConfigValues& defaults) {
+    const std::lock_guard lock(m_mutex);
+    m_defaults = defaults;
+}
+
+RemoteConfigValue LocalRemoteConfigSource::configValue(const QString& key) const {
+    const std::lock_guard lock(m_mutex);
+    if (const auto active = m_active.constFind(key); active != m_active.cend()) {
+        return RemoteConfigValue(*active);
+    }
+    return RemoteConfigValue(m_defaults.value(key));
+}
+
+LocalRemoteConfigSource::FileContents LocalRemoteConfigSource::readFile() const {
+    QFile file(m_filePath);
+    if (!file.exists()) {
+        return {std::nullopt, RemoteConfigValues{}};
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {std::nullopt, std::unexpected(QStringLiteral("%1: %2").arg(m_filePath, file.errorString()))};
+    }
+    QByteArray bytes = file.readAll();
+    auto values = parseRemoteConfigDocument(bytes);
+    if (!values) {
+        values = std::unexpected(QStringLiteral("%1: %2").arg(m_filePath, values.error()));
+    }
+    return {std::move(bytes), std::move(values)};
+}
+
+void LocalRemoteConfigSource::fetch(FetchCompletion completion) {
+    FileContents file = readFile();
+    if (!file.values) {
+        const AnyError error = RemoteConfigError(file.values.error());
+        Dispatch::onMain([completion = std::move(completion), error] { completion(std::unexpected(error)); });
+        return;
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_fetched = std::move(*file.values);
+        m_lastSeenFile = std::move(file.bytes);
+    }
+    Dispatch::onMain([completion = std::move(completion)] { completion({}); });
+}
+
+void LocalRemoteConfigSource::activate(ActivateCompletion completion) {
+    bool changed = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_fetched) {
+            changed = *m_fetched != m_active;
+            m_active = std::move(*m_fetched);
+            m_fetched.reset();
+        }
+    }
+    Dispatch::onMain([completion = std::move(completion), changed] { completion(changed); });
+}
+
+int LocalRemoteConfigSource::addOnConfigUpdateListener(UpdateListener listener) {
+    const std::lock_guard lock(m_mutex);
+    const int registration = m_nextRegistration++;
+    m_listeners.emplace(registration, std::move(listener));
+    return registration;
+}
+
+void LocalRemoteConfigSource::removeUpdateListener(int registration) {
+    const std::lock_guard lock(m_mutex);
+    m_listeners.erase(registration);
+}
+
+void LocalRemoteConfigSource::watchFile() {
+    // A file replaced by a rename drops out of the watcher; it is watched again once it is back.
+    if (QFileInfo::exists(m_filePath) && !m_watcher->files().contains(m_filePath)) {
+        m_watcher->addPath(m_filePath);
+    }
+}
+
+void LocalRemoteConfigSource::fileMayHaveChanged() {
+    watchFile();
+    FileContents file = readFile();
+    std::expected<void, AnyError> announcement;
+    std::vector<UpdateListener> listeners;
+    {
+        const std::lock_guard lock(m_mutex);
+        // The folder also changes when other files in it do; only a new content of this file counts.
+        if (file.bytes == m_lastSeenFile) {
+            return;
+        }
+        m_lastSeenFile = file.bytes;
+        if (file.values) {
+            m_fetched = std::move(*file.values);
+        } else {
+            announcement = std::unexpected(AnyError(RemoteConfigError(file.values.error())));
+        }
+        for (const auto& [registration, listener] : m_listeners) {
+            listeners.push_back(listener);
+        }
+    }
+    for (auto& listener : listeners) {
+        Dispatch::onMain([listener, announcement] { listener(announcement); });
+    }
+}
