@@ -7,6 +7,15 @@
 #include <concepts>
 #include <type_traits>
 
+namespace ErrorDescription {
+// Outside AnyError, whose member of the same name would hide the free functions from lookup.
+template <class E>
+QString of(const E& error)
+{
+    return localizedDescription(error);
+}
+} // namespace ErrorDescription
+
 // Any error of the system, kept with what the loggers and the crash reporter need of it. An error type
 // gives its text through a member `localizedDescription()` or a free `localizedDescription(error)`.
 class AnyError {
@@ -43,7 +52,7 @@ private:
         if constexpr (requires { error.localizedDescription(); }) {
             return error.localizedDescription();
         } else {
-            return localizedDescription(error);
+            return ErrorDescription::of(error);
         }
     }
 

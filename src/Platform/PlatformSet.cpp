@@ -1,6 +1,7 @@
 #include "Platform/PlatformSet.h"
 
 #include "Platform/Backend/LocalCrashReporter.h"
+#include "Platform/DlibFaceDetector.h"
 #include "Platform/Logging/SpdlogLogLibrary.h"
 
 #include <optional>
@@ -19,6 +20,7 @@ PlatformSet PlatformSet::makeDefault()
         .logLibrary = std::make_shared<SpdlogLogLibrary>(SpdlogLogLibrary::defaultLogFilePath()),
         .console = std::make_shared<StandardConsole>(),
         .crashReporter = std::make_shared<LocalCrashReporter>(),
+        .faceDetector = std::make_shared<DlibFaceDetector>(),
     };
 }
 

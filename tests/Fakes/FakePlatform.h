@@ -2,6 +2,7 @@
 
 #include "Fakes/FakeConsole.h"
 #include "Fakes/FakeCrashReporter.h"
+#include "Fakes/FakeFaceDetector.h"
 #include "Fakes/FakeLogLibrary.h"
 #include "Platform/PlatformSet.h"
 
@@ -12,6 +13,7 @@ struct FakePlatform {
     std::shared_ptr<FakeLogLibrary> logLibrary = std::make_shared<FakeLogLibrary>();
     std::shared_ptr<FakeConsole> console = std::make_shared<FakeConsole>();
     std::shared_ptr<FakeCrashReporter> crashReporter = std::make_shared<FakeCrashReporter>();
+    std::shared_ptr<FakeFaceDetector> faceDetector = std::make_shared<FakeFaceDetector>();
 
     static FakePlatform& shared()
     {
@@ -26,6 +28,7 @@ struct FakePlatform {
             .logLibrary = fakes.logLibrary,
             .console = fakes.console,
             .crashReporter = fakes.crashReporter,
+            .faceDetector = fakes.faceDetector,
         });
     }
 
@@ -34,5 +37,6 @@ struct FakePlatform {
         logLibrary->clear();
         console->clear();
         crashReporter->clear();
+        faceDetector->clear();
     }
 };
