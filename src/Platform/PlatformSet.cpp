@@ -1,6 +1,7 @@
 #include "Platform/PlatformSet.h"
 
 #include "Platform/LocalBackend/LocalBackend.h"
+#include "Platform/DlibFaceDetector.h"
 #include "Platform/Logging/SpdlogLogLibrary.h"
 
 #include <optional>
@@ -25,6 +26,7 @@ PlatformSet PlatformSet::makeDefault() {
         .attribution = backend->attribution(),
         .interstitialAds = backend->interstitialAds(),
         .remoteConfig = backend->remoteConfig(),
+        .faceDetector = std::make_shared<DlibFaceDetector>(),
     };
 }
 

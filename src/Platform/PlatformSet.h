@@ -9,6 +9,7 @@
 #include "Platform/Backend/InterstitialAds.h"
 #include "Platform/Backend/RemoteConfigSource.h"
 #include "Platform/Console.h"
+#include "Platform/FaceDetector.h"
 #include "Platform/Logging/LogLibrary.h"
 
 #include <memory>
@@ -27,6 +28,7 @@ struct PlatformSet {
     std::shared_ptr<Attribution> attribution;
     std::shared_ptr<InterstitialAds> interstitialAds;
     std::shared_ptr<RemoteConfigSource> remoteConfig;
+    std::shared_ptr<FaceDetector> faceDetector;
 
     // The set for the running application: spdlog, standard output and the local backend.
     static PlatformSet makeDefault();

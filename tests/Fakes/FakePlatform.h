@@ -8,6 +8,7 @@
 #include "Fakes/FakeCrashReporter.h"
 #include "Fakes/FakeDocumentDatabase.h"
 #include "Fakes/FakeInterstitialAds.h"
+#include "Fakes/FakeFaceDetector.h"
 #include "Fakes/FakeLogLibrary.h"
 #include "Fakes/FakeRemoteConfigSource.h"
 #include "Platform/PlatformSet.h"
@@ -26,6 +27,7 @@ struct FakePlatform {
     std::shared_ptr<FakeAttribution> attribution = std::make_shared<FakeAttribution>();
     std::shared_ptr<FakeInterstitialAds> interstitialAds = std::make_shared<FakeInterstitialAds>();
     std::shared_ptr<FakeRemoteConfigSource> remoteConfig = std::make_shared<FakeRemoteConfigSource>();
+    std::shared_ptr<FakeFaceDetector> faceDetector = std::make_shared<FakeFaceDetector>();
 
     static FakePlatform& shared() {
         static FakePlatform platform;
@@ -45,6 +47,7 @@ struct FakePlatform {
             .attribution = fakes.attribution,
             .interstitialAds = fakes.interstitialAds,
             .remoteConfig = fakes.remoteConfig,
+            .faceDetector = fakes.faceDetector,
         });
     }
 
@@ -55,5 +58,6 @@ struct FakePlatform {
         analytics->clear();
         attribution->clear();
         remoteConfig->clear();
+        faceDetector->clear();
     }
 };

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Platform/Error.h"
+
+#include <QImage>
+#include <QRectF>
+
+#include <expected>
+#include <vector>
+
+// One face found in a picture. The box is normalised to the picture, from 0 to 1 on both axes, with its
+// origin at the bottom-left corner and the vertical axis pointing up: `y()` is the face's bottom edge. It
+// may reach past the picture's edges for a face that is partly outside.
+struct FaceObservation {
+    QRectF boundingBox;
+    double confidence = 0;
+};
+
+// The platform's face-rectangle detection.
+class FaceDetector {
+public:
+    virtual ~FaceDetector() = default;
+
+    // The faces in the bitmap as stored (no orientation applied), or the error of the detection itself.
+    virtual std::expected<std::vector<FaceObservation>, AnyError> detectFaces(const QImage& bitmap) = 0;
+};

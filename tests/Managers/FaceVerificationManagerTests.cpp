@@ -1,0 +1,300 @@
+#include "Fakes/FakeFaceDetector.h"
+#include "Managers/FaceVerificationManager.h"
+#include "Platform/DlibFaceDetector.h"
+#include "Platform/Image.h"
+
+#include <QFile>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+namespace {
+
+QByteArray fixture(const QString& name)
+{
+    QFile file(QStringLiteral(CORVEL_FIXTURES_DIR "/faces/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One detector for the whole run: building it takes a noticeable part of a second.
+std::shared_ptr<DlibFaceDetector> realDetector()
+{
+    static const auto detector = std::make_shared<DlibFaceDetector>();
+    return detector;
+}
+
+std::expected<QByteArray, AnyError> verify(const FaceVerificationManager& manager,
+                                           const QByteArray& imageData)
+{
+    std::optional<std::expected<QByteArray, AnyError>> result;
+    int completions = 0;
+    manager.verifyFace(imageData, [&](std::expected<QByteArray, AnyError> croppedImageData) {
+        ++completions;
+        result = std::move(croppedImageData);
+    });
+    // The completion has run exactly once by the time the check returns.
+    EXPECT_EQ(completions, 1);
+    return result.value_or(std::unexpected(AnyError("test", 0, "no completion")));
+}
+
+// A JPEG file whose Exif block says the stored pixels must be turned a quarter clockwise to stand upright.
+QByteArray withQuarterTurnFlag(QByteArray jpeg)
+{
+    static const char exif[] = "\xFF\xE1\x00\x22"
+                               "Exif\x00\x00"
+                               "MM\x00\x2A\x00\x00\x00\x08"
+                               "\x00\x01"
+                               "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00"
+                               "\x00\x00\x00\x00";
+    return jpeg.insert(2, QByteArray(exif, sizeof(exif) - 1));
+}
+
+bool isJpeg(const QByteArray& data)
+{
+    return data.startsWith("\xFF\xD8\xFF");
+}
+
+QByteArray encoded(const QImage& bitmap, const char* format)
+{
+    return QByteArray(format) == "png" ? Image(bitmap).pngData() : Image(bitmap).jpegData(0.9);
+}
+
+// The cut the manager makes for the single face the real detector finds in `imageData`.
+QRect expectedCut(const QByteArray& imageData)
+{
+    const QImage bitmap = Image::decode(imageData).bitmap();
+    const auto faces = realDetector()->detectFaces(bitmap);
+    if (!faces || faces->size() != 1) {
+        return {};
+    }
+    return FaceVerificationManager::pixelsToCut(
+        FaceVerificationManager::cropRectangle(faces->front().boundingBox, bitmap.size()), bitmap.size());
+}
+
+} // namespace
+
+TEST(FaceVerificationCropTest, PortraitIsMeasuredFromTheFaceHeight)
+{
+    // Face height 250 pixels, margin 100.
+    const QRectF crop =
+        FaceVerificationManager::cropRectangle(QRectF(0.4, 0.4, 0.2, 0.25), QSize(1000, 1000));
+    EXPECT_DOUBLE_EQ(crop.x(), 300);
+    EXPECT_DOUBLE_EQ(crop.y(), 225);
+    EXPECT_DOUBLE_EQ(crop.width(), 400);
+    EXPECT_DOUBLE_EQ(crop.height(), 450);
+}
+
+TEST(FaceVerificationCropTest, CutIsWidenedToWholePixelsAndClippedToThePicture)
+{
+    const QSize bitmap(1000, 800);
+    const std::vector<std::pair<QRectF, QRect>> cases{
+        {QRectF(300, 225, 400, 450), QRect(300, 225, 400, 450)},
+        {QRectF(10.2, 20.7, 5.1, 3.1), QRect(10, 20, 6, 4)},
+        // Past the left and top edges: starts at 0, smaller by what lies outside.
+        {QRectF(-40.5, -12, 200, 300), QRect(0, 0, 160, 288)},
+        // Past the right and bottom edges.
+        {QRectF(900.5, 700, 200, 300), QRect(900, 700, 100, 100)},
+        {QRectF(-5000, -5000, 1e12, 1e12), QRect(0, 0, 1000, 800)},
+        {QRectF(1200, 100, 50, 50), QRect()},
+        {QRectF(std::nan(""), 0, 10, 10), QRect()},
+    };
+    for (const auto& [crop, cut] : cases) {
+        EXPECT_EQ(FaceVerificationManager::pixelsToCut(crop, bitmap), cut) << crop.x() << "," << crop.y();
+    }
+}
+
+TEST(FaceVerificationOutcomeTest, DetectionResultsGiveTheirVerdicts)
+{
+    const AnyError detectionFailure("corvel.FaceDetector", 1, "out of memory");
+    const FaceObservation face{.boundingBox = QRectF(0.4, 0.4, 0.2, 0.25), .confidence = 1};
+    const FaceObservation outside{.boundingBox = QRectF(1.5, 0.4, 0.2, 0.25), .confidence = 1};
+    const std::vector<std::pair<std::expected<std::vector<FaceObservation>, AnyError>, AnyError>> cases{
+        {std::unexpected(detectionFailure), detectionFailure},
+        {std::vector<FaceObservation>{}, FaceVerificationError::noFace},
+        {std::vector<FaceObservation>{face, face}, FaceVerificationError::multipleFaces},
+        {std::vector<FaceObservation>{outside}, FaceVerificationError::dataConversionFailed},
+    };
+    const QByteArray picture = encoded(QImage(QSize(100, 100), QImage::Format_RGB32), "jpeg");
+    for (const auto& [detection, error] : cases) {
+        auto detector = std::make_shared<FakeFaceDetector>();
+        detector->answer(detection);
+        const auto result = verify(FaceVerificationManager(detector), picture);
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error(), error) << result.error().localizedDescription().toStdString();
+    }
+}
+
+TEST(FaceVerificationOutcomeTest, BytesThatAreNoPictureAreRefusedBeforeDetection)
+{
+    const QByteArray jpeg = fixture("astronaut.jpg");
+    for (const QByteArray& bytes :
+         {QByteArray(), QByteArray("hello, this is a text file\n"), jpeg.left(64)}) {
+        auto detector = std::make_shared<FakeFaceDetector>();
+        const auto result = verify(FaceVerificationManager(detector), bytes);
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error(), AnyError(FaceVerificationError::imageNotFound));
+        EXPECT_TRUE(detector->bitmapSizes().empty());
+    }
+}
+
+TEST(FaceVerificationOutcomeTest, ErrorTextsComeFromTheStringTable)
+{
+    for (const auto error :
+         {FaceVerificationError::imageNotFound, FaceVerificationError::noFace,
+          FaceVerificationError::multipleFaces, FaceVerificationError::dataConversionFailed}) {
+        const QString text = localizedDescription(error);
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_FALSE(text.startsWith("faceVerification.error.")) << text.toStdString();
+    }
+}
+
+TEST(FaceVerificationCutTest, CutAtTheCornerIsClippedNotFilled)
+{
+    // A PNG picture that is white everywhere, with a face box in its top-left corner whose crop reaches
+    // outside the picture: the crop must hold picture pixels only (no black fill), and be JPEG.
+    QImage white(QSize(300, 200), QImage::Format_ARGB32);
+    white.fill(Qt::white);
+    auto detector = std::make_shared<FakeFaceDetector>();
+    detector->answer(
+        std::vector<FaceObservation>{{.boundingBox = QRectF(0.0, 0.5, 0.2, 0.5), .confidence = 1}});
+
+    const auto result = verify(FaceVerificationManager(detector), encoded(white, "png"));
+
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(isJpeg(*result));
+    const QImage portrait = Image::decode(*result).bitmap();
+    // Face 100 high, margin 40: x from -40 to 100, y from -50 to 130.
+    EXPECT_EQ(portrait.size(), QSize(100, 130));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 129), QPoint(99, 129)}) {
+        EXPECT_GT(qGray(portrait.pixel(corner)), 240) << corner.x() << "," << corner.y();
+    }
+}
+
+TEST(FaceVerificationCutTest, PictureIsAnalysedAndCutAsStoredAndComesBackUpright)
+{
+    // A 200 x 100 bitmap flagged as needing a quarter turn: the detector sees it unturned, the crop is
+    // measured in the stored frame and its file carries no orientation.
+    QImage stored(QSize(200, 100), QImage::Format_RGB32);
+    stored.fill(Qt::gray);
+    const QByteArray flagged = withQuarterTurnFlag(encoded(stored, "jpeg"));
+    ASSERT_EQ(Image::decode(flagged).orientation(), ImageOrientation::right);
+    auto detector = std::make_shared<FakeFaceDetector>();
+    detector->answer(
+        std::vector<FaceObservation>{{.boundingBox = QRectF(0.4, 0.3, 0.2, 0.4), .confidence = 1}});
+
+    const auto result = verify(FaceVerificationManager(detector), flagged);
+
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(detector->bitmapSizes(), std::vector<QSize>{QSize(200, 100)});
+    const Image portrait = Image::decode(*result);
+    EXPECT_EQ(portrait.orientation(), ImageOrientation::up);
+    // Face 40 high, margin 16: x from 64 to 136, y from 10 to 82.
+    EXPECT_EQ(portrait.bitmap().size(), QSize(72, 72));
+}
+
+struct FixtureCase {
+    const char* file;
+    std::optional<FaceVerificationError> error;
+};
+
+class FaceVerificationFixtureTest : public testing::TestWithParam<FixtureCase> {};
+
+TEST_P(FaceVerificationFixtureTest, VerdictOnARealPicture)
+{
+    const QByteArray picture = fixture(GetParam().file);
+    ASSERT_FALSE(picture.isEmpty());
+
+    const auto result = verify(FaceVerificationManager(realDetector()), picture);
+
+    if (GetParam().error) {
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error(), AnyError(*GetParam().error))
+            << result.error().localizedDescription().toStdString();
+        return;
+    }
+    ASSERT_TRUE(result.has_value()) << result.error().localizedDescription().toStdString();
+    EXPECT_TRUE(isJpeg(*result));
+    const QRect cut = expectedCut(picture);
+    ASSERT_FALSE(cut.isEmpty());
+    EXPECT_EQ(Image::decode(*result).bitmap().size(), cut.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, FaceVerificationFixtureTest,
+                         testing::Values(FixtureCase{"astronaut.jpg", std::nullopt},
+                                         FixtureCase{"grace_hopper.jpg", std::nullopt},
+                                         FixtureCase{"face_near_edge.jpg", std::nullopt},
+                                         FixtureCase{"two_faces.jpg", FaceVerificationError::multipleFaces},
+                                         FixtureCase{"coffee.jpg", FaceVerificationError::noFace},
+                                         FixtureCase{"chelsea.jpg", FaceVerificationError::noFace},
+                                         FixtureCase{"rocket.jpg", FaceVerificationError::noFace}),
+                         [](const auto& info) {
+                             return QString(info.param.file).section('.', 0, 0).toStdString();
+                         });
+
+TEST(FaceVerificationRealTest, FaceNearTheEdgeGivesACropCutAtTheEdges)
+{
+    const QByteArray picture = fixture("face_near_edge.jpg");
+    const QImage bitmap = Image::decode(picture).bitmap();
+    const auto faces = realDetector()->detectFaces(bitmap);
+    ASSERT_TRUE(faces.has_value());
+    ASSERT_EQ(faces->size(), 1u);
+
+    const QRectF crop = FaceVerificationManager::cropRectangle(faces->front().boundingBox, bitmap.size());
+    const QRect cut = FaceVerificationManager::pixelsToCut(crop, bitmap.size());
+
+    // The fixture's face sits close enough to the top-left corner that its portrait reaches past both edges.
+    EXPECT_LT(crop.left(), 0);
+    EXPECT_LT(crop.top(), 0);
+    EXPECT_EQ(cut.topLeft(), QPoint(0, 0));
+    EXPECT_EQ(cut.width(), std::ceil(crop.right()));
+    EXPECT_EQ(cut.height(), std::ceil(crop.bottom()));
+}
+
+TEST(FaceVerificationRealTest, TwelveMegapixelPhotoGivesTheSamePortraitAtFullSize)
+{
+    // The astronaut enlarged to a 4032 x 3024 photo, on a plain background.
+    const QImage portrait = Image::decode(fixture("astronaut.jpg")).bitmap();
+    ASSERT_EQ(portrait.size(), QSize(512, 512));
+    QImage photo(QSize(4032, 3024), QImage::Format_RGB32);
+    photo.fill(QColor(90, 110, 140));
+    QPainter painter(&photo);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(504, 0, 3024, 3024), portrait);
+    painter.end();
+    const QByteArray photoData = encoded(photo, "jpeg");
+
+    const auto result = verify(FaceVerificationManager(realDetector()), photoData);
+
+    ASSERT_TRUE(result.has_value()) << result.error().localizedDescription().toStdString();
+    const QSize cropped = Image::decode(*result).bitmap().size();
+    const QSizeF expected = QSizeF(expectedCut(fixture("astronaut.jpg")).size()) * (3024.0 / 512.0);
+    // The detector's boxes come in steps of its pyramid's levels, so the two scans agree to about a tenth.
+    EXPECT_NEAR(cropped.width(), expected.width(), expected.width() * 0.15);
+    EXPECT_NEAR(cropped.height(), expected.height(), expected.height() * 0.15);
+}
+
+TEST(FaceVerificationRealTest, ChecksFromSeveralThreadsShareOneDetector)
+{
+    const QByteArray picture = fixture("grace_hopper.jpg");
+    const FaceVerificationManager manager(realDetector());
+    const auto alone = verify(manager, picture);
+    ASSERT_TRUE(alone.has_value());
+
+    std::vector<std::expected<QByteArray, AnyError>> results(4,
+                                                             std::unexpected(AnyError("test", 0, "not run")));
+    std::vector<std::thread> threads;
+    for (auto& result : results) {
+        threads.emplace_back(
+            [&] { manager.verifyFace(picture, [&](auto cropped) { result = std::move(cropped); }); });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    for (const auto& result : results) {
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(*result, *alone);
+    }
+}
