@@ -7,6 +7,13 @@
 #include <concepts>
 #include <type_traits>
 
+namespace ErrorDescription {
+// Outside AnyError, so its member of the same name does not hide the free function found by argument lookup.
+template <class E> QString of(const E& error) {
+    return localizedDescription(error);
+}
+} // namespace ErrorDescription
+
 // Any error of the system, kept with what the loggers and the crash reporter need of it. An error type
 // gives its text through a member `localizedDescription()` or a free `localizedDescription(error)`.
 class AnyError {
@@ -14,18 +21,14 @@ public:
     AnyError(QString domain, int code, QString description)
         : m_domain(std::move(domain))
         , m_code(code)
-        , m_description(std::move(description))
-    {
-    }
+        , m_description(std::move(description)) {}
 
     template <class E>
-        requires(!std::same_as<std::remove_cvref_t<E>, AnyError>)
-    AnyError(const E& error) // NOLINT(google-explicit-constructor): any error converts, as in the callers
+    requires(!std::same_as<std::remove_cvref_t<E>, AnyError>)
+        AnyError(const E& error) // NOLINT(google-explicit-constructor): any error converts, as in the callers
         : m_domain(errorDomain(error))
         , m_code(errorCode(error))
-        , m_description(describe(error))
-    {
-    }
+        , m_description(describe(error)) {}
 
     const QString& domain() const { return m_domain; }
     int code() const { return m_code; }
@@ -37,19 +40,15 @@ public:
     friend bool operator==(const AnyError&, const AnyError&) = default;
 
 private:
-    template <class E>
-    static QString describe(const E& error)
-    {
+    template <class E> static QString describe(const E& error) {
         if constexpr (requires { error.localizedDescription(); }) {
             return error.localizedDescription();
         } else {
-            return localizedDescription(error);
+            return ErrorDescription::of(error);
         }
     }
 
-    template <class E>
-    static int errorCode(const E& error)
-    {
+    template <class E> static int errorCode(const E& error) {
         if constexpr (std::is_enum_v<E>) {
             return static_cast<int>(error);
         } else if constexpr (requires { error.code(); }) {
@@ -59,9 +58,7 @@ private:
         }
     }
 
-    template <class E>
-    static QString errorDomain(const E& error)
-    {
+    template <class E> static QString errorDomain(const E& error) {
         if constexpr (requires { error.domain(); }) {
             return error.domain();
         } else {

@@ -1,29 +1,31 @@
 #include "Platform/PlatformSet.h"
 
 #include "Platform/Backend/LocalCrashReporter.h"
+#include "Platform/Home.h"
 #include "Platform/Logging/SpdlogLogLibrary.h"
+#include "Platform/RemotePictureCache.h"
 
 #include <optional>
 
 namespace {
-std::optional<PlatformSet>& installed()
-{
+std::optional<PlatformSet>& installed() {
     static std::optional<PlatformSet> platform;
     return platform;
 }
 } // namespace
 
-PlatformSet PlatformSet::makeDefault()
-{
+PlatformSet PlatformSet::makeDefault() {
     return PlatformSet{
         .logLibrary = std::make_shared<SpdlogLogLibrary>(SpdlogLogLibrary::defaultLogFilePath()),
         .console = std::make_shared<StandardConsole>(),
         .crashReporter = std::make_shared<LocalCrashReporter>(),
+        .pictureCache =
+            std::make_shared<RemotePictureCache>(Home::folder(QStringLiteral("PictureCache")),
+                                                 Home::folder(QStringLiteral("LocalBackend/storage"))),
     };
 }
 
-PlatformSet& PlatformSet::current()
-{
+PlatformSet& PlatformSet::current() {
     auto& platform = installed();
     if (!platform) {
         platform = makeDefault();
@@ -31,7 +33,6 @@ PlatformSet& PlatformSet::current()
     return *platform;
 }
 
-void PlatformSet::install(PlatformSet platform)
-{
+void PlatformSet::install(PlatformSet platform) {
     installed() = std::move(platform);
 }

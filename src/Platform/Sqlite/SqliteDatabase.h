@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A value bound to a statement's parameter: SQL null, integer, real, text or blob.
+using SqliteValue = std::variant<std::nullptr_t, std::int64_t, double, QString, QByteArray>;
+
+// SQLite's result code and message of a failed call.
+struct SqliteError {
+    int code = 0;
+    QString message;
+
+    QString localizedDescription() const { return message; }
+    QString domain() const { return QStringLiteral("corvel.SqliteError"); }
+    friend bool operator==(const SqliteError&, const SqliteError&) = default;
+};
+
+// Binds an optional text as text or null.
+inline SqliteValue sqliteValue(const std::optional<QString>& text) {
+    return text ? SqliteValue(*text) : SqliteValue(nullptr);
+}
+
+// One prepared statement with its parameters bound; finalised when destroyed.
+class SqliteStatement {
+public:
+    SqliteStatement(SqliteStatement&& other) noexcept;
+    SqliteStatement& operator=(SqliteStatement&& other) noexcept;
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    ~SqliteStatement();
+
+    // Advances to the next row: true on a row, false when done.
+    std::expected<bool, SqliteError> step();
+
+    bool isNull(int column) const;
+    std::int64_t integer(int column) const;
+    double real(int column) const;
+    QString text(int column) const;
+    std::optional<QString> optionalText(int column) const;
+    std::optional<std::int64_t> optionalInteger(int column) const;
+    QByteArray blob(int column) const;
+
+private:
+    friend class SqliteDatabase;
+    SqliteStatement(sqlite3* database, sqlite3_stmt* statement);
+
+    sqlite3* m_database = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+// One connection to a database file, closed when destroyed. Every value reaches SQL through a bound
+// parameter; only fixed schema text is run as a script.
+class SqliteDatabase {
+public:
+    static std::expected<SqliteDatabase, SqliteError> open(const QString& path);
+
+    SqliteDatabase(SqliteDatabase&& other) noexcept;
+    SqliteDatabase& operator=(SqliteDatabase&& other) noexcept;
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+    ~SqliteDatabase();
+
+    std::expected<SqliteStatement, SqliteError> prepare(const QString& sql,
+                                                        const std::vector<SqliteValue>& parameters = {});
+    // Runs one statement to its end.
+    std::expected<void, SqliteError> execute(const QString& sql,
+                                             const std::vector<SqliteValue>& parameters = {});
+    // Runs each row of a query through `row`.
+    std::expected<void, SqliteError> query(const QString& sql, const std::vector<SqliteValue>& parameters,
+                                           const std::function<void(const SqliteStatement&)>& row);
+    // Runs fixed SQL text of several statements; it must carry no outside values.
+    std::expected<void, SqliteError> executeScript(const QString& sql);
+
+    std::int64_t lastInsertRowId() const;
+
+private:
+    explicit SqliteDatabase(sqlite3* database);
+    SqliteError lastError(int code) const;
+
+    sqlite3* m_database = nullptr;
+};
