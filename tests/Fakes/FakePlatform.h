@@ -3,6 +3,7 @@
 #include "Fakes/FakeConsole.h"
 #include "Fakes/FakeCrashReporter.h"
 #include "Fakes/FakeLogLibrary.h"
+#include "Fakes/FakePictureCache.h"
 #include "Platform/PlatformSet.h"
 
 #include <memory>
@@ -12,25 +13,24 @@ struct FakePlatform {
     std::shared_ptr<FakeLogLibrary> logLibrary = std::make_shared<FakeLogLibrary>();
     std::shared_ptr<FakeConsole> console = std::make_shared<FakeConsole>();
     std::shared_ptr<FakeCrashReporter> crashReporter = std::make_shared<FakeCrashReporter>();
+    std::shared_ptr<FakePictureCache> pictureCache = std::make_shared<FakePictureCache>();
 
-    static FakePlatform& shared()
-    {
+    static FakePlatform& shared() {
         static FakePlatform platform;
         return platform;
     }
 
-    static void install()
-    {
+    static void install() {
         auto& fakes = shared();
         PlatformSet::install(PlatformSet{
             .logLibrary = fakes.logLibrary,
             .console = fakes.console,
             .crashReporter = fakes.crashReporter,
+            .pictureCache = fakes.pictureCache,
         });
     }
 
-    void clear()
-    {
+    void clear() {
         logLibrary->clear();
         console->clear();
         crashReporter->clear();
