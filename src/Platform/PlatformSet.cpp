@@ -2,7 +2,9 @@
 
 #include "Platform/LocalBackend/LocalBackend.h"
 #include "Platform/DlibFaceDetector.h"
+#include "Platform/Home.h"
 #include "Platform/Logging/SpdlogLogLibrary.h"
+#include "Platform/RemotePictureCache.h"
 
 #include <optional>
 
@@ -27,6 +29,8 @@ PlatformSet PlatformSet::makeDefault() {
         .interstitialAds = backend->interstitialAds(),
         .remoteConfig = backend->remoteConfig(),
         .faceDetector = std::make_shared<DlibFaceDetector>(),
+        .pictureCache = std::make_shared<RemotePictureCache>(Home::folder(QStringLiteral("PictureCache")),
+                                                             backend->storage().path()),
     };
 }
 

@@ -11,6 +11,7 @@
 #include "Platform/Console.h"
 #include "Platform/FaceDetector.h"
 #include "Platform/Logging/LogLibrary.h"
+#include "Platform/PictureCache.h"
 
 #include <memory>
 
@@ -29,6 +30,7 @@ struct PlatformSet {
     std::shared_ptr<InterstitialAds> interstitialAds;
     std::shared_ptr<RemoteConfigSource> remoteConfig;
     std::shared_ptr<FaceDetector> faceDetector;
+    std::shared_ptr<PictureCache> pictureCache;
 
     // The set for the running application: spdlog, standard output and the local backend.
     static PlatformSet makeDefault();

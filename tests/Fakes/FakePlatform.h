@@ -11,6 +11,7 @@
 #include "Fakes/FakeFaceDetector.h"
 #include "Fakes/FakeLogLibrary.h"
 #include "Fakes/FakeRemoteConfigSource.h"
+#include "Fakes/FakePictureCache.h"
 #include "Platform/PlatformSet.h"
 
 #include <memory>
@@ -28,6 +29,7 @@ struct FakePlatform {
     std::shared_ptr<FakeInterstitialAds> interstitialAds = std::make_shared<FakeInterstitialAds>();
     std::shared_ptr<FakeRemoteConfigSource> remoteConfig = std::make_shared<FakeRemoteConfigSource>();
     std::shared_ptr<FakeFaceDetector> faceDetector = std::make_shared<FakeFaceDetector>();
+    std::shared_ptr<FakePictureCache> pictureCache = std::make_shared<FakePictureCache>();
 
     static FakePlatform& shared() {
         static FakePlatform platform;
@@ -48,6 +50,7 @@ struct FakePlatform {
             .interstitialAds = fakes.interstitialAds,
             .remoteConfig = fakes.remoteConfig,
             .faceDetector = fakes.faceDetector,
+            .pictureCache = fakes.pictureCache,
         });
     }
 

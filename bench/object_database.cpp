@@ -1,0 +1,110 @@
+// Stores and lists generated babies whose parent pictures are 520-pixel JPEGs in base64, as the
+// generation stores them, and lists the history with its file look-ups.
+#include "Managers/Baby/BabyMediaFiles.h"
+#include "Managers/RealmManager.h"
+#include "Platform/Image.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int babyCount = 1000;
+
+QString parentPicture(int seed) {
+    QImage bitmap(520, 390, QImage::Format_RGB32);
+    QRandomGenerator random(static_cast<quint32>(seed));
+    for (int y = 0; y < bitmap.height(); ++y) {
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const int noise = static_cast<int>(random.bounded(40));
+            bitmap.setPixel(x, y, qRgb((x + noise) % 256, (y + noise) % 256, (x + y) % 256));
+        }
+    }
+    return QString::fromLatin1(Image(bitmap).jpegData(0.8).toBase64());
+}
+
+GeneratedBaby babyNumber(int index, const QString& first, const QString& second, const QString& documents) {
+    GeneratedBaby baby{
+        .uid = QStringLiteral("gen%1").arg(index), .firstParent = first, .secondParent = second};
+    baby.setGender(Gender::boy);
+    using BabyMediaFiles::MediaFile;
+    const auto path = [&](MediaFile file) {
+        return QDir(documents).filePath(BabyMediaFiles::fileName(baby.uid, Gender::boy, file));
+    };
+    baby.boy = BabyMediaPaths{.picturePath = path(MediaFile::picture),
+                              .videoPath = path(MediaFile::video),
+                              .videoWatermarkedPath = path(MediaFile::videoWatermarked)};
+    return baby;
+}
+
+void storeAndList(benchmark::State& state) {
+    const QString first = parentPicture(1);
+    const QString second = parentPicture(2);
+    qint64 fileBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder;
+        const QString path = QDir(folder.path()).filePath(RealmManager::fileName);
+        auto database = ObjectDatabase::open({path, RealmManager::schemaVersion});
+        state.ResumeTiming();
+        for (int index = 0; index < babyCount; ++index) {
+            GeneratedBaby baby = babyNumber(index, first, second, folder.path());
+            (void)database->write([&](auto& transaction) { transaction.add(baby); });
+        }
+        benchmark::DoNotOptimize(database->generatedBabies());
+        state.PauseTiming();
+        fileBytes = QFileInfo(path).size() + QFileInfo(path + "-wal").size();
+        state.ResumeTiming();
+    }
+    state.counters["rows_per_second"] =
+        benchmark::Counter(static_cast<double>(babyCount) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+    state.counters["file_megabytes"] = static_cast<double>(fileBytes) / (1024.0 * 1024.0);
+    state.counters["parent_base64_kilobytes"] = static_cast<double>(first.size()) / 1024.0;
+}
+BENCHMARK(storeAndList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void historyListing(benchmark::State& state) {
+    const QString first = parentPicture(1);
+    const QString second = parentPicture(2);
+    QTemporaryDir folder;
+    const QString documents = QDir(folder.path()).filePath("Documents");
+    QDir().mkpath(documents);
+    auto database =
+        ObjectDatabase::open({QDir(folder.path()).filePath("default.realm"), RealmManager::schemaVersion});
+    FilesManager files(documents, nullptr, LoggerManager::shared());
+    for (int index = 0; index < babyCount; ++index) {
+        GeneratedBaby baby = babyNumber(index, first, second, documents);
+        (void)database->write([&](auto& transaction) { transaction.add(baby); });
+        for (const auto file : {BabyMediaFiles::MediaFile::picture, BabyMediaFiles::MediaFile::video,
+                                BabyMediaFiles::MediaFile::videoWatermarked}) {
+            (void)files.saveMediaToDisk("x", BabyMediaFiles::fileName(baby.uid, Gender::boy, file));
+        }
+    }
+    for (auto _ : state) {
+        std::vector<GeneratedBaby> history;
+        for (const GeneratedBaby& stored : database->generatedBabies()) {
+            if (auto copy = BabyMediaFiles::historyCopy(stored, files)) {
+                history.push_back(std::move(*copy));
+            }
+        }
+        benchmark::DoNotOptimize(history);
+    }
+}
+BENCHMARK(historyListing)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Managers/FileExtension.h"
+#include "Managers/LoggerManager.h"
+#include "Platform/Error.h"
+#include "Platform/PictureCache.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Builds, writes and finds the media files, which live directly in the documents folder, and turns a
+// cached or downloaded picture into JPEG bytes. Every file name must be one plain component. Safe from any
+// thread; the picture fetch answers on the main queue.
+class FilesManager {
+public:
+    static constexpr double retrievedImageQuality = 0.75;
+
+    FilesManager(QString documentsDirectory, std::shared_ptr<PictureCache> pictureCache,
+                 LoggerManagerLogic& logger);
+    // The instance on the "Documents" folder under the home folder.
+    static FilesManager& shared();
+
+    // The file URL of `name` + the extension's raw value, or none when the documents folder is missing or
+    // the name is not a plain file name.
+    std::optional<QUrl> getFilePath(const QString& name, FileExtension fileExtension) const;
+    // That URL when the file exists.
+    std::optional<QUrl> retrieveURL(const QString& name, FileExtension fileExtension) const;
+    // Stores `media` under `fileURL`, the full file name; a file of that name already there is kept and
+    // answered, and the new bytes are dropped.
+    std::optional<QUrl> saveMediaToDisk(const QByteArray& media, const QString& fileURL) const;
+    // The picture at `address` as JPEG bytes, from the picture cache or downloaded into it.
+    void retrieveImage(const QString& address,
+                       const std::function<void(std::expected<QByteArray, AnyError>)>& completion) const;
+
+private:
+    std::optional<QString> documentsDirectory() const;
+
+    QString m_documentsDirectory;
+    std::shared_ptr<PictureCache> m_pictureCache;
+    LoggerManagerLogic& m_logger;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Managers/DatabaseError.h"
+#include "Models/CelebritiesDatabase.h"
+#include "Models/GeneratedBaby.h"
+#include "Models/SelectedParent.h"
+#include "Platform/Sqlite/SqliteDatabase.h"
+
+#include <expected>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The object database's handle: the stored babies, parents and celebrity catalogues. Confined to the
+// thread that opened it (the main thread). Lists come back in the order the objects were added; writes
+// happen inside `write`, which commits the whole transaction or nothing.
+class ObjectDatabase {
+public:
+    struct Configuration {
+        QString filePath;
+        int schemaVersion = 0;
+    };
+
+    // The writes of one transaction. The first failing step fails the transaction; later steps are skipped.
+    class WriteTransaction {
+    public:
+        // Adds a new object with everything it owns or lists, and gives each its row id.
+        void add(GeneratedBaby& baby);
+        void add(SelectedParent& parent);
+        void add(CelebritiesDatabase& catalogue);
+        // Writes the fields and media of a stored baby; media without a row id are added, media it no
+        // longer refers to are deleted.
+        void update(GeneratedBaby& baby);
+        // Deletes every stored catalogue with its celebrities and their pictures.
+        void deleteAllCelebritiesDatabases();
+
+        bool hasFailed() const { return m_error.has_value(); }
+
+    private:
+        friend class ObjectDatabase;
+        explicit WriteTransaction(SqliteDatabase& database)
+            : m_database(database) {}
+
+        bool run(const QString& sql, const std::vector<SqliteValue>& parameters);
+        // Inserts a row and gives its id to `rowId`; the id is taken back when the transaction rolls back.
+        bool insert(const QString& sql, const std::vector<SqliteValue>& parameters,
+                    std::optional<std::int64_t>& rowId);
+        bool storeMedia(std::optional<BabyMediaPaths>& media);
+        void add(Celebrity& celebrity);
+        void fail(const QString& message);
+        void revertRowIds();
+
+        SqliteDatabase& m_database;
+        std::optional<DatabaseError> m_error;
+        std::vector<std::optional<std::int64_t>*> m_assignedRowIds;
+    };
+
+    // Opens the file, creating it at the configured schema version or migrating an older one.
+    static std::expected<ObjectDatabase, DatabaseError> open(const Configuration& configuration);
+    // An empty database that lives only in memory: the last resort when no file can be opened.
+    static ObjectDatabase inMemory(int schemaVersion);
+
+    // The configuration that handles are opened with by default.
+    static void setDefaultConfiguration(Configuration configuration);
+    static const Configuration& defaultConfiguration();
+
+    int schemaVersion();
+
+    // A read that fails is logged and gives an empty list.
+    std::vector<GeneratedBaby> generatedBabies();
+    std::vector<SelectedParent> selectedParents();
+    std::vector<CelebritiesDatabase> celebritiesDatabases();
+
+    std::expected<void, DatabaseError> write(const std::function<void(WriteTransaction&)>& body);
+
+private:
+    explicit ObjectDatabase(SqliteDatabase database)
+        : m_database(std::move(database)) {}
+
+    std::expected<void, SqliteError> readBabies(std::vector<GeneratedBaby>& babies);
+    std::expected<void, SqliteError> readCatalogues(std::vector<CelebritiesDatabase>& catalogues);
+
+    SqliteDatabase m_database;
+};

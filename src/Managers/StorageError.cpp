@@ -1,0 +1,13 @@
+#include "Managers/StorageError.h"
+
+#include "Platform/Localization.h"
+
+QString localizedDescription(StorageError error) {
+    switch (error) {
+    case StorageError::cannotReachURL:
+        return localized(QStringLiteral("storage.error.cannotReachURL"));
+    case StorageError::fileWithoutData:
+        return localized(QStringLiteral("storage.error.fileWithoutData"));
+    }
+    return {};
+}

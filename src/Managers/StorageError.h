@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+enum class StorageError { cannotReachURL, fileWithoutData };
+
+QString localizedDescription(StorageError error);

@@ -1,0 +1,68 @@
+#include "Extensions/UIKit/AppImage.h"
+#include "Extensions/UIKit/UIColor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HexCase {
+    const char* text;
+    int red;
+    int green;
+    int blue;
+};
+
+class HexColorTest : public testing::TestWithParam<HexCase> {};
+
+TEST_P(HexColorTest, ReadsSixHexadecimalDigitsOrGivesGrey) {
+    const HexCase& scenario = GetParam();
+    const QColor color = UIColor::fromHex(scenario.text);
+    if (scenario.red < 0) {
+        EXPECT_EQ(color, QColor::fromRgbF(0.5F, 0.5F, 0.5F)) << scenario.text;
+        return;
+    }
+    EXPECT_FLOAT_EQ(color.redF(), static_cast<float>(scenario.red) / 255.0F) << scenario.text;
+    EXPECT_FLOAT_EQ(color.greenF(), static_cast<float>(scenario.green) / 255.0F) << scenario.text;
+    EXPECT_FLOAT_EQ(color.blueF(), static_cast<float>(scenario.blue) / 255.0F) << scenario.text;
+    EXPECT_EQ(color.alphaF(), 1.0F);
+}
+
+constexpr int grey = -1;
+
+INSTANTIATE_TEST_SUITE_P(Texts, HexColorTest,
+                         testing::Values(HexCase{"#E30C80", 227, 12, 128}, HexCase{"#e30c80", 227, 12, 128},
+                                         HexCase{" \n#E30C80\t\n", 227, 12, 128},
+                                         HexCase{"E30C80", 227, 12, 128}, HexCase{"#E30C8", grey},
+                                         HexCase{"#E30C80FF", grey}, HexCase{"", grey},
+                                         HexCase{"##E30C8", 0, 0, 0},
+                                         // The scan stops at the first non-digit: "E3" then "G".
+                                         HexCase{"GGGGGG", 0, 0, 0}, HexCase{"E3G000", 0, 0, 0xE3},
+                                         HexCase{"0X12AB", 0, 0x12, 0xAB}, HexCase{"#0x00FF", 0, 0, 0xFF}));
+
+TEST(AssetTest, EveryAppImageLoadsInItsRenderingMode) {
+    for (const AppImage image : allCases<AppImage>()) {
+        const AssetImage loaded = AppImages::uiImage(image);
+        EXPECT_FALSE(loaded.isEmpty()) << rawValue(image).toStdString();
+        EXPECT_EQ(loaded.renderingMode == ImageRenderingMode::alwaysTemplate, AppImages::isTemplate(image))
+            << rawValue(image).toStdString();
+    }
+    for (const char* name : {"watermarks", "alert", "success", "face_guidelines"}) {
+        EXPECT_FALSE(AssetCatalog::named(name).isEmpty()) << name;
+    }
+    const QImage plus = AppImages::uiImage(AppImage::plus).image.bitmap();
+    EXPECT_EQ(plus.pixelColor(plus.width() / 2, plus.height() / 2).alpha(), 255);
+    EXPECT_EQ(plus.pixelColor(0, 0).alpha(), 0) << "a template keeps only the shape";
+}
+
+TEST(AssetTest, MissingAssetsGiveEmptyImagesAndFallbackColours) {
+    EXPECT_TRUE(AssetCatalog::named("no_such_asset").isEmpty());
+    EXPECT_TRUE(AssetCatalog::templateImage(AssetCatalog::systemSymbol("no_such_symbol")).isEmpty());
+    EXPECT_FALSE(AssetCatalog::color("no_such_colour"));
+    for (const char* name : {"green", "gray02", "gray08", "lime"}) {
+        EXPECT_TRUE(AssetCatalog::color(name)) << name;
+    }
+    EXPECT_EQ(UIColor::green(), *AssetCatalog::color("green"));
+    EXPECT_EQ(&UIColor::lime(), &UIColor::lime()) << "made once";
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Platform/Dispatch.h"
+#include "Platform/PictureCache.h"
+
+#include <optional>
+#include <vector>
+
+// Answers every request with the set result, on the main queue, and records the addresses asked for.
+class FakePictureCache final : public PictureCache {
+public:
+    void retrieveImage(const QUrl& url, Completion completion) override {
+        requested.push_back(url);
+        Dispatch::onMain([completion = std::move(completion), answer = answer] { completion(answer); });
+    }
+
+    void prefetch(const QList<QUrl>& urls, PrefetchHandler, PrefetchHandler completion) override {
+        prefetched.push_back(urls);
+        Dispatch::onMain([completion = std::move(completion)] { completion({}); });
+    }
+
+    std::expected<Image, PictureCacheError> answer =
+        std::unexpected(PictureCacheError(PictureCacheError::Kind::downloadFailed, "no answer set"));
+    std::vector<QUrl> requested;
+    std::vector<QList<QUrl>> prefetched;
+};

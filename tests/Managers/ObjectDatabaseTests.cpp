@@ -1,0 +1,385 @@
+#include "Fakes/FakePlatform.h"
+#include "Managers/ObjectDatabase.h"
+#include "Managers/RealmManager.h"
+#include "Platform/Sqlite/SqliteDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+BabyMediaPaths mediaNamed(const QString& name) {
+    return {.picturePath = "/docs/" + name + ".jpg",
+            .videoPath = "/docs/" + name + ".mp4",
+            .videoWatermarkedPath = "/docs/" + name + "W.mp4"};
+}
+
+GeneratedBaby babyWithFourVariants() {
+    GeneratedBaby baby{.uid = "abc",
+                       .firstParent = "QUJD",
+                       .secondParent = "REVG",
+                       .firstParentDescription = "curly hair",
+                       .secondParentDescription = std::nullopt};
+    baby.boy = mediaNamed("boy");
+    baby.girl = mediaNamed("girl");
+    baby.boyandfamily = BabyMediaPaths{.picturePath = "/docs/bf.jpg"};
+    baby.girlandfamily = mediaNamed("girlandfamily");
+    baby.setGender(Gender::girl);
+    return baby;
+}
+
+CelebritiesDatabase catalogueOf(std::initializer_list<QString> names) {
+    CelebritiesDatabase catalogue;
+    for (const QString& name : names) {
+        catalogue.celebrities.push_back(
+            {.name = name,
+             .imageUrl = "https://pictures.test/" + name + ".jpg",
+             .license = "",
+             .imgs = {
+                 {.index = 2, .url = "https://pictures.test/" + name + ".jpg", .aestheticScore = 0.5},
+                 {.index = 1, .url = "https://pictures.test/" + name + "2.jpg", .license = "Author: a; b"}}});
+    }
+    return catalogue;
+}
+
+class ObjectDatabaseTest : public testing::Test {
+protected:
+    QString path() const { return QDir(m_folder.path()).filePath("default.realm"); }
+    ObjectDatabase open() const { return std::move(*ObjectDatabase::open({path(), 4})); }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(ObjectDatabaseTest, StoresABabyWithItsFourVariantsAndReadsItBack) {
+    ObjectDatabase database = open();
+    GeneratedBaby baby = babyWithFourVariants();
+    ASSERT_TRUE(database.write([&](auto& transaction) { transaction.add(baby); }));
+    ASSERT_TRUE(baby.rowId);
+    ASSERT_TRUE(baby.girl->rowId);
+
+    ObjectDatabase reopened = open();
+    const auto babies = reopened.generatedBabies();
+    ASSERT_EQ(babies.size(), 1U);
+    EXPECT_EQ(babies[0], baby);
+    EXPECT_EQ(babies[0].gender(), Gender::girl);
+    EXPECT_EQ(reopened.schemaVersion(), 4);
+}
+
+TEST_F(ObjectDatabaseTest, UpdateFillsEmptyVariantsAndDropsReplacedMedia) {
+    ObjectDatabase database = open();
+    GeneratedBaby baby{.uid = "abc"};
+    baby.boy = mediaNamed("boy");
+    ASSERT_TRUE(database.write([&](auto& transaction) { transaction.add(baby); }));
+
+    baby.girl = mediaNamed("girl");
+    baby.boy->videoPath.reset();
+    ASSERT_TRUE(database.write([&](auto& transaction) { transaction.update(baby); }));
+    EXPECT_EQ(database.generatedBabies(), std::vector{baby});
+
+    baby.boy.reset();
+    ASSERT_TRUE(database.write([&](auto& transaction) { transaction.update(baby); }));
+    EXPECT_EQ(database.generatedBabies(), std::vector{baby});
+    int mediaRows = 0;
+    auto sqlite = SqliteDatabase::open(path());
+    ASSERT_TRUE(sqlite->query("SELECT count(*) FROM BabyMediaPaths", {}, [&](const SqliteStatement& row) {
+        mediaRows = static_cast<int>(row.integer(0));
+    }));
+    EXPECT_EQ(mediaRows, 1) << "the dropped boy media is deleted";
+}
+
+TEST_F(ObjectDatabaseTest, ListsParentsInInsertionOrderKeepingEqualOnes) {
+    ObjectDatabase database = open();
+    std::vector<SelectedParent> parents{
+        {.picture = "jpeg", .parentSectionValue = "top", .parentTypeValue = "celebrity"},
+        {.picture = "jpeg", .parentSectionValue = "top", .parentTypeValue = "celebrity"},
+        {.picture = {},
+         .imgDescription = "",
+         .license = "Author: x; y",
+         .parentTypeValue = "importedPicture"},
+    };
+    for (auto& parent : parents) {
+        ASSERT_TRUE(database.write([&](auto& transaction) { transaction.add(parent); }));
+    }
+    EXPECT_EQ(database.selectedParents(), parents);
+}
+
+TEST_F(ObjectDatabaseTest, ReplacingTheCatalogueKeepsOrderAndAFailedWriteStoresNothing) {
+    ObjectDatabase database = open();
+    CelebritiesDatabase first = catalogueOf({"Ada", "Bea"});
+    ASSERT_TRUE(database.write([&](auto& transaction) { transaction.add(first); }));
+    CelebritiesDatabase second = catalogueOf({"Cid", "Dan", "Eve"});
+    ASSERT_TRUE(database.write([&](auto& transaction) {
+        transaction.deleteAllCelebritiesDatabases();
+        transaction.add(second);
+    }));
+    EXPECT_EQ(database.celebritiesDatabases(), std::vector{second});
+
+    // GIVEN a trigger that refuses the last picture of the next catalogue
+    auto other = SqliteDatabase::open(path());
+    ASSERT_TRUE(
+        other->executeScript("CREATE TRIGGER refuse BEFORE INSERT ON Picture WHEN NEW.url LIKE '%Zed2.jpg' "
+                             "BEGIN SELECT RAISE(ABORT, 'refused picture'); END"));
+    CelebritiesDatabase third = catalogueOf({"Yan", "Zed"});
+    // WHEN the replacement fails midway
+    const auto written = database.write([&](auto& transaction) {
+        transaction.deleteAllCelebritiesDatabases();
+        transaction.add(third);
+    });
+    // THEN the previous catalogue is whole and the new objects carry no row ids
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().localizedDescription(), "refused picture");
+    EXPECT_EQ(database.celebritiesDatabases(), std::vector{second});
+    EXPECT_FALSE(third.rowId);
+    EXPECT_FALSE(third.celebrities[0].imgs[0].rowId);
+}
+
+TEST(GeneratedBabyTest, UnknownOrEmptyGenderValueReadsAsBoy) {
+    for (const char* stored : {"", "Girl", "unknown", "boy "}) {
+        EXPECT_EQ(GeneratedBaby{.genderValue = stored}.gender(), Gender::boy) << stored;
+    }
+    for (const Gender gender : allCases<Gender>()) {
+        GeneratedBaby baby;
+        baby.setGender(gender);
+        EXPECT_EQ(baby.gender(), gender);
+    }
+}
+
+// Files written by older versions, built column by column from the schema each version had.
+struct OldColumn {
+    const char* table;
+    const char* column;
+    int sinceVersion;
+};
+
+constexpr OldColumn laterColumns[] = {
+    {"GeneratedBaby", "firstParentDescription", 2},
+    {"GeneratedBaby", "secondParentDescription", 2},
+    {"Celebrity", "imgDescription", 2},
+    {"SelectedParent", "imgDescription", 2},
+    {"GeneratedBaby", "boyandfamily", 3},
+    {"GeneratedBaby", "girlandfamily", 3},
+    {"Celebrity", "imageUrl", 4},
+    {"Celebrity", "license", 4},
+};
+
+bool hasColumn(const char* table, const char* column, int version, int alsoFrom) {
+    for (const auto& later : laterColumns) {
+        if (QLatin1String(later.table) == QLatin1String(table) &&
+            QLatin1String(later.column) == QLatin1String(column)) {
+            return later.sinceVersion <= version || later.sinceVersion <= alsoFrom;
+        }
+    }
+    return true;
+}
+
+// Writes one baby (boy media, and family media where the file has it), one parent and a one-celebrity
+// catalogue. `alsoFrom` adds the columns of a later version, as an in-between build would have written them.
+void writeOldFile(const QString& path, int version, int alsoFrom) {
+    auto database = SqliteDatabase::open(path);
+    const auto present = [&](const char* table, const char* column) {
+        return hasColumn(table, column, version, alsoFrom);
+    };
+    const auto createAndInsert = [&](const char* table,
+                                     std::vector<std::pair<const char*, SqliteValue>> fields) {
+        QStringList names;
+        QStringList marks;
+        std::vector<SqliteValue> values;
+        for (auto& [column, value] : fields) {
+            if (present(table, column)) {
+                names << (QLatin1String(column) == QLatin1String("index") ? QString("\"index\"")
+                                                                          : QString(column));
+                marks << "?";
+                values.push_back(value);
+            }
+        }
+        ASSERT_TRUE(database->executeScript(
+            QString("CREATE TABLE %1 (%2)")
+                .arg(table, QStringList(QStringList{"id INTEGER PRIMARY KEY"} + names).join(", "))));
+        const QString insert =
+            names.isEmpty()
+                ? QString("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                : QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", "));
+        ASSERT_TRUE(database->execute(insert, values));
+    };
+    createAndInsert("BabyMediaPaths", {{"picturePath", QString("/old/boy.jpg")},
+                                       {"videoPath", nullptr},
+                                       {"videoWatermarkedPath", QString("/old/boyW.mp4")}});
+    createAndInsert("GeneratedBaby", {{"uid", QString("abc")},
+                                      {"createdAt", std::int64_t{1'000'000}},
+                                      {"firstParent", QString("QQ==")},
+                                      {"secondParent", QString("Qg==")},
+                                      {"firstParentDescription", QString("first")},
+                                      {"secondParentDescription", QString("second")},
+                                      {"boy", std::int64_t{1}},
+                                      {"girl", nullptr},
+                                      {"boyandfamily", std::int64_t{1}},
+                                      {"girlandfamily", std::int64_t{1}},
+                                      {"genderValue", QString("boy")}});
+    createAndInsert("SelectedParent", {{"picture", QByteArray("jpeg")},
+                                       {"imgDescription", QString("parent description")},
+                                       {"license", QString("Author: p; q")},
+                                       {"parentSectionValue", QString("top")},
+                                       {"parentTypeValue", QString("celebrity")}});
+    createAndInsert("Picture", {{"index", std::int64_t{7}},
+                                {"url", QString("https://pictures.test/a.jpg")},
+                                {"license", QString("")},
+                                {"aestheticScore", 0.9}});
+    createAndInsert("Celebrity", {{"name", QString("Ada")},
+                                  {"imgDescription", QString("celebrity description")},
+                                  {"imageUrl", QString("https://pictures.test/a.jpg")},
+                                  {"license", QString("lic")}});
+    createAndInsert("CelebritiesDatabase", {});
+    createAndInsert(
+        "Celebrity_imgs",
+        {{"owner", std::int64_t{1}}, {"position", std::int64_t{0}}, {"picture", std::int64_t{1}}});
+    createAndInsert(
+        "CelebritiesDatabase_celebrities",
+        {{"owner", std::int64_t{1}}, {"position", std::int64_t{0}}, {"celebrity", std::int64_t{1}}});
+    ASSERT_TRUE(database->executeScript(QString("PRAGMA user_version = %1").arg(version)));
+}
+
+struct MigrationCase {
+    int version;
+    int alsoFrom; // a later version whose columns the file already has; 0 for none
+    bool descriptionsKept;
+    bool familyKept;
+    bool imageUrlAndLicenseKept;
+};
+
+class MigrationTest : public testing::TestWithParam<MigrationCase> {};
+
+TEST_P(MigrationTest, NullsWhatTheBranchOfTheOldVersionNamesAndKeepsTheRest) {
+    const MigrationCase& scenario = GetParam();
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("default.realm");
+    writeOldFile(path, scenario.version, scenario.alsoFrom);
+
+    auto database = ObjectDatabase::open({path, 4});
+    ASSERT_TRUE(database) << database.error().localizedDescription().toStdString();
+    EXPECT_EQ(database->schemaVersion(), 4);
+
+    const auto babies = database->generatedBabies();
+    ASSERT_EQ(babies.size(), 1U);
+    const GeneratedBaby& baby = babies[0];
+    EXPECT_EQ(baby.uid, "abc");
+    EXPECT_EQ(baby.createdAt.time_since_epoch().count(), 1'000'000);
+    EXPECT_EQ(baby.firstParent, "QQ==");
+    ASSERT_TRUE(baby.boy);
+    EXPECT_EQ(baby.boy->picturePath, "/old/boy.jpg");
+    EXPECT_EQ(baby.boy->videoWatermarkedPath, "/old/boyW.mp4");
+    EXPECT_FALSE(baby.girl);
+    EXPECT_EQ(baby.firstParentDescription.has_value(), scenario.descriptionsKept);
+    EXPECT_EQ(baby.secondParentDescription.has_value(), scenario.descriptionsKept);
+    EXPECT_EQ(baby.boyandfamily.has_value(), scenario.familyKept);
+    EXPECT_EQ(baby.girlandfamily.has_value(), scenario.familyKept);
+
+    const auto parents = database->selectedParents();
+    ASSERT_EQ(parents.size(), 1U);
+    EXPECT_EQ(parents[0].picture, "jpeg");
+    EXPECT_EQ(parents[0].license, "Author: p; q");
+    EXPECT_EQ(parents[0].imgDescription.has_value(), scenario.descriptionsKept);
+
+    const auto catalogues = database->celebritiesDatabases();
+    ASSERT_EQ(catalogues.size(), 1U);
+    ASSERT_EQ(catalogues[0].celebrities.size(), 1U);
+    const Celebrity& celebrity = catalogues[0].celebrities[0];
+    EXPECT_EQ(celebrity.name, "Ada");
+    EXPECT_EQ(celebrity.imgDescription.has_value(), scenario.descriptionsKept);
+    EXPECT_EQ(celebrity.imageUrl.has_value(), scenario.imageUrlAndLicenseKept);
+    EXPECT_EQ(celebrity.license.has_value(), scenario.imageUrlAndLicenseKept);
+    ASSERT_EQ(celebrity.imgs.size(), 1U);
+    EXPECT_EQ(celebrity.imgs[0],
+              (Picture{celebrity.imgs[0].rowId, 7, "https://pictures.test/a.jpg", "", 0.9}));
+}
+
+INSTANTIATE_TEST_SUITE_P(OldVersions, MigrationTest,
+                         testing::Values(
+                             // Properties the file lacks start null.
+                             MigrationCase{0, 0, false, false, false},
+                             MigrationCase{1, 0, false, false, false},
+                             MigrationCase{2, 0, true, false, false}, MigrationCase{3, 0, true, true, false},
+                             MigrationCase{4, 0, true, true, true},
+                             // Each branch nulls its own properties even where the file has them, and
+                             // does not run the branches of other versions.
+                             MigrationCase{1, 2, false, false, false},
+                             MigrationCase{2, 3, true, false, false},
+                             MigrationCase{3, 4, true, true, false}));
+
+TEST(RealmManagerTest, FreshFileIsCreatedAtVersionFourInWalMode) {
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("default.realm");
+    RealmManager manager(path);
+    EXPECT_EQ(manager.realm().schemaVersion(), 4);
+    EXPECT_TRUE(manager.realm().generatedBabies().empty());
+    EXPECT_EQ(ObjectDatabase::defaultConfiguration().filePath, path);
+    QString mode;
+    auto sqlite = SqliteDatabase::open(path);
+    ASSERT_TRUE(
+        sqlite->query("PRAGMA journal_mode", {}, [&](const SqliteStatement& row) { mode = row.text(0); }));
+    EXPECT_EQ(mode, "wal");
+}
+
+struct DamagedFileCase {
+    const char* name;
+    std::function<void(const QString& path)> damage;
+};
+
+class RealmManagerDamageTest : public testing::TestWithParam<DamagedFileCase> {};
+
+TEST_P(RealmManagerDamageTest, MovesAnUnopenableFileAsideAndStartsEmpty) {
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("default.realm");
+    {
+        RealmManager first(path);
+        SelectedParent parent{.picture = QByteArray(200'000, 'x'), .parentTypeValue = "celebrity"};
+        ASSERT_TRUE(first.realm().write([&](auto& transaction) { transaction.add(parent); }));
+    }
+    GetParam().damage(path);
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray damagedBytes = original.readAll();
+    original.close();
+    FakePlatform::shared().clear();
+
+    RealmManager manager(path);
+
+    EXPECT_EQ(manager.realm().schemaVersion(), 4);
+    EXPECT_TRUE(manager.realm().selectedParents().empty());
+    SelectedParent parent{.parentTypeValue = "importedPicture"};
+    EXPECT_TRUE(manager.realm().write([&](auto& transaction) { transaction.add(parent); }));
+    QFile aside(path + ".corrupt");
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), damagedBytes) << "nothing of the damaged file is lost";
+    const auto lines = FakePlatform::shared().logLibrary->lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].level, LogLevel::error);
+    EXPECT_EQ(lines[0].location.function, "init()");
+    EXPECT_TRUE(FakePlatform::shared().crashReporter->records().empty());
+}
+
+void overwriteStart(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.write(QByteArray(100, 'z'));
+}
+
+void truncateToHalf(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.resize(file.size() / 2));
+}
+
+void makeNewer(const QString& path) {
+    auto database = SqliteDatabase::open(path);
+    ASSERT_TRUE(database->executeScript("PRAGMA user_version = 5"));
+}
+
+INSTANTIATE_TEST_SUITE_P(DamagedFiles, RealmManagerDamageTest,
+                         testing::Values(DamagedFileCase{"overwritten", overwriteStart},
+                                         DamagedFileCase{"truncated", truncateToHalf},
+                                         DamagedFileCase{"newer", makeNewer}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
