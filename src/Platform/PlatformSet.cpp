@@ -2,6 +2,7 @@
 
 #include "Platform/Backend/LocalCrashReporter.h"
 #include "Platform/Logging/SpdlogLogLibrary.h"
+#include "Platform/Video/FfmpegVideoEncoder.h"
 
 #include <optional>
 
@@ -19,6 +20,7 @@ PlatformSet PlatformSet::makeDefault()
         .logLibrary = std::make_shared<SpdlogLogLibrary>(SpdlogLogLibrary::defaultLogFilePath()),
         .console = std::make_shared<StandardConsole>(),
         .crashReporter = std::make_shared<LocalCrashReporter>(),
+        .videoEncoders = std::make_shared<FfmpegVideoEncoderFactory>(),
     };
 }
 

@@ -3,6 +3,7 @@
 #include "Platform/Backend/CrashReporter.h"
 #include "Platform/Console.h"
 #include "Platform/Logging/LogLibrary.h"
+#include "Platform/Video/VideoEncoder.h"
 
 #include <memory>
 
@@ -13,6 +14,7 @@ struct PlatformSet {
     std::shared_ptr<LogLibrary> logLibrary;
     std::shared_ptr<Console> console;
     std::shared_ptr<CrashReporter> crashReporter;
+    std::shared_ptr<VideoEncoderFactory> videoEncoders;
 
     // The set for the running application: spdlog, standard output and the local backend.
     static PlatformSet makeDefault();

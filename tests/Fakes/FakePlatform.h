@@ -3,6 +3,7 @@
 #include "Fakes/FakeConsole.h"
 #include "Fakes/FakeCrashReporter.h"
 #include "Fakes/FakeLogLibrary.h"
+#include "Fakes/FakeVideoEncoder.h"
 #include "Platform/PlatformSet.h"
 
 #include <memory>
@@ -12,6 +13,7 @@ struct FakePlatform {
     std::shared_ptr<FakeLogLibrary> logLibrary = std::make_shared<FakeLogLibrary>();
     std::shared_ptr<FakeConsole> console = std::make_shared<FakeConsole>();
     std::shared_ptr<FakeCrashReporter> crashReporter = std::make_shared<FakeCrashReporter>();
+    std::shared_ptr<FakeVideoEncoderFactory> videoEncoders = std::make_shared<FakeVideoEncoderFactory>();
 
     static FakePlatform& shared()
     {
@@ -26,6 +28,7 @@ struct FakePlatform {
             .logLibrary = fakes.logLibrary,
             .console = fakes.console,
             .crashReporter = fakes.crashReporter,
+            .videoEncoders = fakes.videoEncoders,
         });
     }
 
@@ -34,5 +37,6 @@ struct FakePlatform {
         logLibrary->clear();
         console->clear();
         crashReporter->clear();
+        videoEncoders->clear();
     }
 };
