@@ -100,6 +100,7 @@ public:
         }
         av_opt_set(context->priv_data, "preset", settings.preset.toUtf8().constData(), 0);
         av_opt_set_double(context->priv_data, "crf", settings.constantRateFactor, 0);
+        av_opt_set(context->priv_data, "x264-params", settings.x264Parameters.toUtf8().constData(), 0);
         if ((result = avcodec_open2(context, codec, nullptr)) < 0) {
             return fail(describe(result));
         }
