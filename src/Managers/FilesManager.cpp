@@ -28,7 +28,7 @@ FilesManager::FilesManager(QString documentsDirectory, std::shared_ptr<PictureCa
     , m_logger(logger) {}
 
 FilesManager& FilesManager::shared() {
-    static FilesManager instance(Home::folder(QStringLiteral("Documents")),
+    static FilesManager instance(Home::documentsFolder(),
                                  PlatformSet::current().pictureCache, LoggerManager::shared());
     return instance;
 }

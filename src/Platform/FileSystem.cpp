@@ -45,8 +45,13 @@ NewFileResult writeNewAtomically(const QString& path, const QByteArray& bytes) {
         return NewFileResult::failed;
     }
     ::fsync(temporary.handle());
+    return placeNewFile(temporary.fileName(), path);
+}
+
+NewFileResult placeNewFile(const QString& writtenPath, const QString& path)
+{
     // link(2) fails with EEXIST instead of replacing, so a file that appeared meanwhile is kept.
-    const QByteArray source = QFile::encodeName(temporary.fileName());
+    const QByteArray source = QFile::encodeName(writtenPath);
     const QByteArray target = QFile::encodeName(path);
     if (::link(source.constData(), target.constData()) != 0) {
         return errno == EEXIST ? NewFileResult::alreadyExists : NewFileResult::failed;

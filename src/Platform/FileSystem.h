@@ -19,6 +19,9 @@ enum class NewFileResult { written, alreadyExists, failed };
 // Writes a temporary file beside `path`, then links it in place without ever replacing a file that is
 // already there.
 NewFileResult writeNewAtomically(const QString& path, const QByteArray& bytes);
+// Gives a finished file written under another name in the same folder its final name as well, without ever
+// replacing a file that is already there; the caller removes the other name.
+NewFileResult placeNewFile(const QString& writtenPath, const QString& path);
 
 // Renames a damaged file with a ".corrupt" suffix (numbered when taken) and returns the new path, or an
 // empty text when the rename failed.

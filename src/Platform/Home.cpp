@@ -19,4 +19,9 @@ QString folder(const QString& relativePath) {
     return folderPath;
 }
 
+QString documentsFolder()
+{
+    return folder(QStringLiteral("Documents"));
+}
+
 } // namespace Home

@@ -8,5 +8,7 @@ namespace Home {
 QString path();
 // A folder under the home, created when missing.
 QString folder(const QString& relativePath);
+// The documents directory: generated pictures and videos.
+QString documentsFolder();
 
 } // namespace Home

@@ -5,6 +5,7 @@
 #include "Platform/Home.h"
 #include "Platform/Logging/SpdlogLogLibrary.h"
 #include "Platform/RemotePictureCache.h"
+#include "Platform/Video/FfmpegVideoEncoder.h"
 
 #include <optional>
 
@@ -31,6 +32,7 @@ PlatformSet PlatformSet::makeDefault() {
         .faceDetector = std::make_shared<DlibFaceDetector>(),
         .pictureCache = std::make_shared<RemotePictureCache>(Home::folder(QStringLiteral("PictureCache")),
                                                              backend->storage().path()),
+        .videoEncoders = std::make_shared<FfmpegVideoEncoderFactory>(),
     };
 }
 

@@ -12,6 +12,7 @@
 #include "Platform/FaceDetector.h"
 #include "Platform/Logging/LogLibrary.h"
 #include "Platform/PictureCache.h"
+#include "Platform/Video/VideoEncoder.h"
 
 #include <memory>
 
@@ -31,6 +32,7 @@ struct PlatformSet {
     std::shared_ptr<RemoteConfigSource> remoteConfig;
     std::shared_ptr<FaceDetector> faceDetector;
     std::shared_ptr<PictureCache> pictureCache;
+    std::shared_ptr<VideoEncoderFactory> videoEncoders;
 
     // The set for the running application: spdlog, standard output and the local backend.
     static PlatformSet makeDefault();

@@ -12,6 +12,7 @@
 #include "Fakes/FakeLogLibrary.h"
 #include "Fakes/FakeRemoteConfigSource.h"
 #include "Fakes/FakePictureCache.h"
+#include "Fakes/FakeVideoEncoder.h"
 #include "Platform/PlatformSet.h"
 
 #include <memory>
@@ -30,6 +31,7 @@ struct FakePlatform {
     std::shared_ptr<FakeRemoteConfigSource> remoteConfig = std::make_shared<FakeRemoteConfigSource>();
     std::shared_ptr<FakeFaceDetector> faceDetector = std::make_shared<FakeFaceDetector>();
     std::shared_ptr<FakePictureCache> pictureCache = std::make_shared<FakePictureCache>();
+    std::shared_ptr<FakeVideoEncoderFactory> videoEncoders = std::make_shared<FakeVideoEncoderFactory>();
 
     static FakePlatform& shared() {
         static FakePlatform platform;
@@ -51,6 +53,7 @@ struct FakePlatform {
             .remoteConfig = fakes.remoteConfig,
             .faceDetector = fakes.faceDetector,
             .pictureCache = fakes.pictureCache,
+            .videoEncoders = fakes.videoEncoders,
         });
     }
 
@@ -62,5 +65,6 @@ struct FakePlatform {
         attribution->clear();
         remoteConfig->clear();
         faceDetector->clear();
+        videoEncoders->clear();
     }
 };

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Platform/Video/VideoEncoder.h"
+
+// How libx264 trades time for picture quality.
+struct H264Settings {
+    // The measured balance for 3-second clips of photos: about half a second on one core and 200-300 KB
+    // at a good picture. The cheapest subpixel refinement halves veryfast's time on cross-fades for 3 % more
+    // bytes.
+    QString preset = QStringLiteral("veryfast");
+    int constantRateFactor = 26;
+    QString x264Parameters = QStringLiteral("subme=1");
+    // One thread keeps the encode deterministic and leaves the other cores to the interface.
+    int threadCount = 1;
+};
+
+// H.264 (libx264, yuv420p) in an MP4 file whose index sits before the media data, so a player starts at
+// once. The file is written under a temporary name beside its path and linked into place when complete.
+class FfmpegVideoEncoderFactory final : public VideoEncoderFactory {
+public:
+    explicit FfmpegVideoEncoderFactory(H264Settings settings = {});
+    std::expected<std::unique_ptr<VideoEncoder>, QString> makeEncoder(const QString& path,
+                                                                      const VideoFormat& format) override;
+
+private:
+    H264Settings m_settings;
+};

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Platform/Video/VideoEncoder.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+// What one fake encoder was given; kept by the factory after the writer drops the encoder.
+struct FakeVideoRecording {
+    QString path;
+    VideoFormat format;
+    std::vector<QImage> frames;
+    std::vector<std::int64_t> frameIndices;
+    int frameBufferRequests = 0;
+    bool finished = false;
+    // Dropped before a successful finish: a real encoder removes its partial file then.
+    bool abandoned = false;
+};
+
+// Records every frame instead of encoding it; a test sets which step fails.
+class FakeVideoEncoderFactory final : public VideoEncoderFactory {
+public:
+    struct Failures {
+        std::optional<QString> refuseWith;
+        // How many buffer requests fail before the frame with that index gets one.
+        std::map<std::int64_t, int> frameBufferFailures;
+        std::optional<std::int64_t> appendFailsAt;
+        bool finishFails = false;
+    };
+
+    std::expected<std::unique_ptr<VideoEncoder>, QString> makeEncoder(const QString& path,
+                                                                      const VideoFormat& format) override
+    {
+        if (failures.refuseWith) {
+            return std::unexpected(*failures.refuseWith);
+        }
+        auto recording = std::make_shared<FakeVideoRecording>();
+        recording->path = path;
+        recording->format = format;
+        recordings.push_back(recording);
+        return std::make_unique<Encoder>(recording, failures);
+    }
+
+    void clear()
+    {
+        failures = {};
+        recordings.clear();
+    }
+
+    Failures failures;
+    std::vector<std::shared_ptr<FakeVideoRecording>> recordings;
+
+private:
+    class Encoder final : public VideoEncoder {
+    public:
+        Encoder(std::shared_ptr<FakeVideoRecording> recording, Failures failures)
+            : m_recording(std::move(recording))
+            , m_failures(std::move(failures))
+        {
+        }
+        ~Encoder() override { m_recording->abandoned = !m_recording->finished; }
+
+        std::optional<QImage> makeFrameBuffer() override
+        {
+            ++m_recording->frameBufferRequests;
+            const auto nextFrame = static_cast<std::int64_t>(m_recording->frames.size());
+            if (auto failing = m_failures.frameBufferFailures.find(nextFrame);
+                failing != m_failures.frameBufferFailures.end() && failing->second > 0) {
+                --failing->second;
+                return std::nullopt;
+            }
+            // Stale content, as a reused buffer of a pool would hold: the frame must cover all of it.
+            QImage buffer(m_recording->format.frameSize, QImage::Format_RGB32);
+            buffer.fill(Qt::magenta);
+            return buffer;
+        }
+
+        bool appendFrame(const QImage& frame, std::int64_t frameIndex) override
+        {
+            if (m_failures.appendFailsAt == frameIndex) {
+                return false;
+            }
+            m_recording->frames.push_back(frame.copy());
+            m_recording->frameIndices.push_back(frameIndex);
+            return true;
+        }
+
+        bool finish() override
+        {
+            m_recording->finished = !m_failures.finishFails;
+            return m_recording->finished;
+        }
+
+        QString lastError() const override { return QStringLiteral("fake failure"); }
+
+    private:
+        std::shared_ptr<FakeVideoRecording> m_recording;
+        Failures m_failures;
+    };
+};
