@@ -1,0 +1,98 @@
+#include "Fakes/FakeAnalytics.h"
+#include "Fakes/FakeAttribution.h"
+#include "Fakes/FakeLogLibrary.h"
+#include "Managers/AdjustManager.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+class AdjustManagerTest : public testing::Test {
+protected:
+    QTemporaryDir folder;
+    UserDefaultsManager userDefaults{std::make_shared<SettingsStore>(QDir(folder.path()).filePath("settings.json"))};
+    std::shared_ptr<FakeAnalytics> analytics = std::make_shared<FakeAnalytics>();
+    AnalyticsManager analyticsManager{analytics, std::make_shared<FakeLogLibrary>()};
+    std::shared_ptr<FakeAttribution> attribution = std::make_shared<FakeAttribution>();
+    AdjustManager manager{userDefaults, analyticsManager, attribution};
+
+    static QString token(AdjustEvent event) { return AdjustEventTokens::of(event).token; }
+    static QString firstTimeToken(AdjustEvent event) { return *AdjustEventTokens::of(event).firstTimeToken; }
+};
+
+TEST_F(AdjustManagerTest, EveryCaseHasATokenAndFirstTimeTokensWhereTheTableSaysSo)
+{
+    int withFirstTime = 0;
+    for (const AdjustEvent event : allCases<AdjustEvent>()) {
+        const auto tokens = AdjustEventTokens::of(event);
+        EXPECT_EQ(tokens.token.size(), 6) << rawValue(event).toStdString();
+        withFirstTime += tokens.firstTimeToken.has_value();
+    }
+    EXPECT_EQ(withFirstTime, 30);
+    EXPECT_FALSE(AdjustEventTokens::of(AdjustEvent::appLaunched).firstTimeToken.has_value());
+}
+
+TEST_F(AdjustManagerTest, FirstTimeTokenIsSentOnceAndRemembered)
+{
+    manager.track(AdjustEvent::makeBabyButton);
+    manager.track(AdjustEvent::makeBabyButton);
+    manager.track(AdjustEvent::appLaunched);
+
+    EXPECT_EQ(attribution->trackedTokens,
+              (std::vector<QString>{firstTimeToken(AdjustEvent::makeBabyButton), token(AdjustEvent::makeBabyButton),
+                                    token(AdjustEvent::makeBabyButton), token(AdjustEvent::appLaunched)}));
+    EXPECT_EQ(userDefaults.getObject<std::vector<AdjustEvent>>(UserDefaultsKey::firstTimeAdjustEvents),
+              std::vector<AdjustEvent>{AdjustEvent::makeBabyButton});
+}
+
+TEST_F(AdjustManagerTest, UndecodableRememberedListCountsAsEmpty)
+{
+    userDefaults.userDefaults().setData(R"(["makeBabyButton","noSuchEvent"])", "firstTimeAdjustEvents");
+
+    manager.track(AdjustEvent::makeBabyButton);
+
+    EXPECT_EQ(attribution->trackedTokens.front(), firstTimeToken(AdjustEvent::makeBabyButton));
+    EXPECT_EQ(userDefaults.getObject<std::vector<AdjustEvent>>(UserDefaultsKey::firstTimeAdjustEvents),
+              std::vector<AdjustEvent>{AdjustEvent::makeBabyButton});
+}
+
+TEST_F(AdjustManagerTest, FiveFlowsSendTheSecondAndFifthMilestonesOnce)
+{
+    for (int flow = 0; flow < 5; ++flow) {
+        manager.trackFullFlow();
+    }
+    const auto count = [&](const QString& wanted) { return std::ranges::count(attribution->trackedTokens, wanted); };
+    EXPECT_EQ(count(token(AdjustEvent::fullFlow)), 5);
+    EXPECT_EQ(count(firstTimeToken(AdjustEvent::fullFlow)), 1);
+    EXPECT_EQ(count(token(AdjustEvent::fullFlow2)), 1);
+    EXPECT_EQ(count(token(AdjustEvent::fullFlow5)), 1);
+    EXPECT_EQ(userDefaults.userDefaults().integer("fullFlowCounter"), 5);
+}
+
+struct TrackingCase {
+    Attribution::TrackingStatus status;
+    const char* event;
+    std::optional<AdjustEvent> tracked;
+    bool granted;
+};
+
+class TrackingAuthorizationTest : public AdjustManagerTest, public testing::WithParamInterface<TrackingCase> {};
+
+TEST_P(TrackingAuthorizationTest, SendsTheEventThenTheCaseThenCompletesOnce)
+{
+    std::vector<bool> answers;
+    manager.handleTrackingAuthorization(GetParam().status, [&](bool granted) { answers.push_back(granted); });
+
+    EXPECT_EQ(analytics->eventNames(), std::vector<QString>{GetParam().event});
+    EXPECT_EQ(attribution->trackedTokens,
+              GetParam().tracked ? std::vector<QString>{token(*GetParam().tracked)} : std::vector<QString>{});
+    EXPECT_EQ(answers, std::vector<bool>{GetParam().granted});
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, TrackingAuthorizationTest,
+                         testing::Values(TrackingCase{0, "trackingAlertNotDetermined", std::nullopt, false},
+                                         TrackingCase{1, "trackingAlertRestricted", std::nullopt, false},
+                                         TrackingCase{2, "trackingAlertDenied", AdjustEvent::trackingDenied, false},
+                                         TrackingCase{3, "trackingAlertAuthorized", AdjustEvent::trackingAllow, true},
+                                         TrackingCase{7, "trackingAlertUnknownState", std::nullopt, false}));

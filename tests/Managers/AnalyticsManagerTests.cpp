@@ -1,0 +1,40 @@
+#include "Fakes/FakeAnalytics.h"
+#include "Fakes/FakeLogLibrary.h"
+#include "Managers/AnalyticsManager.h"
+
+#include <gtest/gtest.h>
+
+class AnalyticsManagerTest : public testing::Test {
+protected:
+    std::shared_ptr<FakeAnalytics> analytics = std::make_shared<FakeAnalytics>();
+    std::shared_ptr<FakeLogLibrary> log = std::make_shared<FakeLogLibrary>();
+    AnalyticsManager manager{analytics, log};
+};
+
+TEST_F(AnalyticsManagerTest, SendLogsTheLineAndKeepsAbsentPropertiesAbsent)
+{
+    manager.send("splash_screen");
+    manager.send("authSigninError", nlohmann::json{{"data", "offline"}});
+    manager.send("home_tab", nlohmann::json::object());
+
+    EXPECT_EQ(log->messages(), (std::vector<QString>{"Sending - splash_screen: [:]",
+                                                     "Sending - authSigninError: [\"data\": \"offline\"]",
+                                                     "Sending - home_tab: [:]"}));
+    const auto events = analytics->events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_FALSE(events[0].parameters.has_value());
+    EXPECT_EQ(events[1].parameters, (nlohmann::json{{"data", "offline"}}));
+    EXPECT_EQ(events[2].parameters, nlohmann::json::object()) << "an empty dictionary is not absent";
+}
+
+TEST_F(AnalyticsManagerTest, IdentityAndUserPropertiesReachTheSdkInOrder)
+{
+    manager.unifyIdentity("user-42");
+    manager.setUserProperties({});
+    manager.setUserProperties({{"ab_name", "onboarding"}, {"ab_variant", "b"}});
+
+    EXPECT_EQ(log->messages(), std::vector<QString>{"Unifying identity for ROI with id: user-42"});
+    EXPECT_EQ(analytics->userIds(), std::vector<QString>{"user-42"});
+    EXPECT_EQ(analytics->userProperties(),
+              (std::vector<std::pair<QString, QString>>{{"ab_name", "onboarding"}, {"ab_variant", "b"}}));
+}
