@@ -1,5 +1,7 @@
 #include "Platform/JsonLinesFile.h"
 
+#include "Platform/Date.h"
+
 #include <QFile>
 
 #include <cstdio>
@@ -19,4 +21,9 @@ void JsonLinesFile::append(const nlohmann::json& line) {
         m_reportedFailure = true;
         std::fprintf(stderr, "corvel: cannot append to %s\n", m_path.toUtf8().constData());
     }
+}
+
+nlohmann::json JsonLinesFile::entry(const char* kind)
+{
+    return {{"time", DateTime::secondsSince1970(DateTime::now())}, {"kind", kind}};
 }

@@ -12,6 +12,8 @@ class JsonLinesFile {
 public:
     explicit JsonLinesFile(QString path);
     void append(const nlohmann::json& line);
+    // A new line stamped with the time and its kind, for the caller to fill.
+    static nlohmann::json entry(const char* kind);
     const QString& path() const { return m_path; }
 
 private:

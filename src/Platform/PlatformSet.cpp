@@ -31,7 +31,7 @@ PlatformSet PlatformSet::makeDefault() {
         .remoteConfig = backend->remoteConfig(),
         .faceDetector = std::make_shared<DlibFaceDetector>(),
         .pictureCache = std::make_shared<RemotePictureCache>(Home::folder(QStringLiteral("PictureCache")),
-                                                             backend->storage().path()),
+                                                             backend->storage()),
         .videoEncoders = std::make_shared<FfmpegVideoEncoderFactory>(),
     };
 }

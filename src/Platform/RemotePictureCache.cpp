@@ -1,5 +1,7 @@
 #include "Platform/RemotePictureCache.h"
 
+#include "Platform/DownloadPolicy.h"
+
 #include "Platform/Dispatch.h"
 #include "Platform/FileSystem.h"
 
@@ -25,9 +27,9 @@ PictureCacheError refused(const QUrl& url) {
 
 } // namespace
 
-RemotePictureCache::RemotePictureCache(QString diskFolder, QString storageFolder)
+RemotePictureCache::RemotePictureCache(QString diskFolder, LocalStorageFolder storage)
     : m_diskFolder(std::move(diskFolder))
-    , m_storageFolder(QFileInfo(storageFolder).canonicalFilePath())
+    , m_storage(std::move(storage))
     , m_memory(memoryLimitKilobytes) {
     QDir().mkpath(m_diskFolder);
 }
@@ -86,15 +88,8 @@ void RemotePictureCache::fetch(const QUrl& url, Fetched fetched) {
 }
 
 std::expected<void, PictureCacheError> RemotePictureCache::checkAddress(const QUrl& url) const {
-    if (url.scheme() == QLatin1String("https") && !url.host().isEmpty()) {
+    if (DownloadPolicy::allows(url, m_storage)) {
         return {};
-    }
-    if (url.isLocalFile() && !m_storageFolder.isEmpty()) {
-        // Links and ".." are resolved first, so only a file really inside the folder passes.
-        const QString resolved = QFileInfo(url.toLocalFile()).canonicalFilePath();
-        if (resolved.startsWith(m_storageFolder + QLatin1Char('/'))) {
-            return {};
-        }
     }
     return std::unexpected(refused(url));
 }

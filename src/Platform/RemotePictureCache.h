@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/LocalBackend/LocalStorageFolder.h"
 #include "Platform/PictureCache.h"
 
 #include <QCache>
@@ -21,8 +22,8 @@ public:
     static constexpr int memoryLimitKilobytes = 64 * 1024;
     static constexpr int transferTimeoutMs = 30'000;
 
-    // `storageFolder` is the only folder whose file: addresses are served.
-    RemotePictureCache(QString diskFolder, QString storageFolder);
+    // `storage` is the only folder whose file: addresses are served.
+    RemotePictureCache(QString diskFolder, LocalStorageFolder storage);
     ~RemotePictureCache() override;
 
     void retrieveImage(const QUrl& url, Completion completion) override;
@@ -43,7 +44,7 @@ private:
     QString diskPath(const QString& key) const;
 
     QString m_diskFolder;
-    QString m_storageFolder;
+    LocalStorageFolder m_storage;
     QCache<QString, Image> m_memory;
     QHash<QString, std::vector<Fetched>> m_waiting;
     std::deque<QUrl> m_queue;

@@ -23,7 +23,7 @@ protected:
     QString storage() const { return QDir(m_home.path()).filePath("LocalBackend/storage"); }
     QUrl stored(const QString& name) const { return QUrl::fromLocalFile(QDir(storage()).filePath(name)); }
     RemotePictureCache makeCache() const {
-        return RemotePictureCache(QDir(m_home.path()).filePath("cache"), storage());
+        return RemotePictureCache(QDir(m_home.path()).filePath("cache"), LocalStorageFolder(storage()));
     }
 
     static std::expected<Image, PictureCacheError> retrieve(PictureCache& cache, const QUrl& url) {

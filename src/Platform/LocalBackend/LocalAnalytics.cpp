@@ -1,6 +1,5 @@
 #include "Platform/LocalBackend/LocalAnalytics.h"
 
-#include "Platform/Date.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Home.h"
 #include "Platform/Json/QtJson.h"
@@ -27,11 +26,6 @@ std::optional<QString> loadOrCreateInstanceId(const QString& path)
     return created;
 }
 
-nlohmann::json line(const char* kind)
-{
-    return {{"time", DateTime::secondsSince1970(DateTime::now())}, {"kind", kind}};
-}
-
 } // namespace
 
 LocalAnalytics::LocalAnalytics(const QString& folderPath)
@@ -47,7 +41,7 @@ QString LocalAnalytics::defaultFolderPath()
 
 void LocalAnalytics::logEvent(const QString& name, const std::optional<nlohmann::json>& parameters)
 {
-    nlohmann::json event = line("event");
+    nlohmann::json event = JsonLinesFile::entry("event");
     event["name"] = name;
     if (parameters) {
         event["parameters"] = *parameters;
@@ -57,14 +51,14 @@ void LocalAnalytics::logEvent(const QString& name, const std::optional<nlohmann:
 
 void LocalAnalytics::setUserId(const QString& userId)
 {
-    nlohmann::json entry = line("user_id");
+    nlohmann::json entry = JsonLinesFile::entry("user_id");
     entry["user_id"] = userId;
     m_file.append(entry);
 }
 
 void LocalAnalytics::setUserProperty(const QString& name, const QString& value)
 {
-    nlohmann::json entry = line("user_property");
+    nlohmann::json entry = JsonLinesFile::entry("user_property");
     entry["name"] = name;
     entry["value"] = value;
     m_file.append(entry);

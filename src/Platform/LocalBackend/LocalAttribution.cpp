@@ -1,6 +1,5 @@
 #include "Platform/LocalBackend/LocalAttribution.h"
 
-#include "Platform/Date.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Home.h"
 #include "Platform/Json/QtJson.h"
@@ -21,11 +20,6 @@ Attribution::TrackingStatus storedTrackingStatus(const QString& path)
     return isNumber && status <= highestKnownStatus ? status : trackingDenied;
 }
 
-nlohmann::json line(const char* kind)
-{
-    return {{"time", DateTime::secondsSince1970(DateTime::now())}, {"kind", kind}};
-}
-
 } // namespace
 
 LocalAttribution::LocalAttribution(const QString& folderPath)
@@ -41,7 +35,7 @@ QString LocalAttribution::defaultFolderPath()
 
 void LocalAttribution::initialize(const AttributionConfig& config)
 {
-    nlohmann::json entry = line("initialize");
+    nlohmann::json entry = JsonLinesFile::entry("initialize");
     entry["environment"] = config.environment;
     entry["tracking_consent_wait_seconds"] = config.trackingConsentWait.count();
     m_file.append(entry);
@@ -56,7 +50,7 @@ void LocalAttribution::initialize(const AttributionConfig& config)
 
 void LocalAttribution::trackEvent(const QString& eventToken)
 {
-    nlohmann::json entry = line("event");
+    nlohmann::json entry = JsonLinesFile::entry("event");
     entry["token"] = eventToken;
     m_file.append(entry);
     if (!m_initialized) {
@@ -71,7 +65,7 @@ void LocalAttribution::trackEvent(const QString& eventToken)
 
 void LocalAttribution::addGlobalCallbackParameter(const QString& key, const QString& value)
 {
-    nlohmann::json entry = line("global_callback_parameter");
+    nlohmann::json entry = JsonLinesFile::entry("global_callback_parameter");
     entry["key"] = key;
     entry["value"] = value;
     m_file.append(entry);

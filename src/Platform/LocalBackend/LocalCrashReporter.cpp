@@ -1,6 +1,5 @@
 #include "Platform/LocalBackend/LocalCrashReporter.h"
 
-#include "Platform/Date.h"
 #include "Platform/Home.h"
 
 #include <QDir>
@@ -13,17 +12,17 @@ void LocalCrashReporter::record(const ReportedError& error) {
     for (auto entry = error.userInfo.cbegin(); entry != error.userInfo.cend(); ++entry) {
         userInfo[entry.key().toStdString()] = entry.value().toStdString();
     }
-    m_file.append({{"time", DateTime::secondsSince1970(DateTime::now())},
-                   {"kind", "non_fatal"},
-                   {"domain", error.domain.toStdString()},
-                   {"code", error.code},
-                   {"user_info", userInfo}});
+    nlohmann::json line = JsonLinesFile::entry("non_fatal");
+    line["domain"] = error.domain.toStdString();
+    line["code"] = error.code;
+    line["user_info"] = std::move(userInfo);
+    m_file.append(line);
 }
 
 void LocalCrashReporter::log(const QString& message) {
-    m_file.append({{"time", DateTime::secondsSince1970(DateTime::now())},
-                   {"kind", "log"},
-                   {"message", message.toStdString()}});
+    nlohmann::json line = JsonLinesFile::entry("log");
+    line["message"] = message.toStdString();
+    m_file.append(line);
 }
 
 QString LocalCrashReporter::defaultFilePath() {
