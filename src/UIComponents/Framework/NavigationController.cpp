@@ -1,0 +1,133 @@
+#include "UIComponents/Framework/NavigationController.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+NavigationController::NavigationController(std::unique_ptr<ViewController> root, QObject* parent)
+    : ViewController(parent)
+{
+    addChild(root.get());
+    m_stack.push_back(std::move(root));
+}
+
+NavigationController::~NavigationController()
+{
+    // Children go before this controller's view, which holds theirs.
+    while (!m_stack.empty()) {
+        m_stack.pop_back();
+    }
+}
+
+QWidget* NavigationController::loadView()
+{
+    auto* container = new QWidget;
+    auto* column = new QVBoxLayout(container);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_bar = new QWidget(container);
+    auto* barRow = new QHBoxLayout(m_bar);
+    m_backButton = new QPushButton(QStringLiteral("‹"), m_bar);
+    m_backButton->setFlat(true);
+    connect(m_backButton, &QPushButton::clicked, this, &NavigationController::popViewController);
+    m_barTitle = new QLabel(m_bar);
+    m_barTitle->setTextFormat(Qt::PlainText);
+    m_barTitle->setAlignment(Qt::AlignCenter);
+    barRow->addWidget(m_backButton);
+    barRow->addWidget(m_barTitle, 1);
+    column->addWidget(m_bar);
+
+    m_stackLayout = new QStackedLayout;
+    column->addLayout(m_stackLayout, 1);
+    for (const auto& controller : m_stack) {
+        m_stackLayout->addWidget(controller->view());
+    }
+    m_stackLayout->setCurrentWidget(m_stack.back()->view());
+    updateBar();
+    return container;
+}
+
+void NavigationController::viewWillAppear()
+{
+    view();
+    m_stack.back()->viewWillAppear();
+}
+
+void NavigationController::viewDidAppear()
+{
+    m_stack.back()->viewDidAppear();
+}
+
+void NavigationController::pushViewController(std::unique_ptr<ViewController> controller)
+{
+    ViewController* previous = m_stack.back().get();
+    addChild(controller.get());
+    m_stack.push_back(std::move(controller));
+    if (isViewLoaded()) {
+        m_stackLayout->addWidget(m_stack.back()->view());
+    }
+    showTop(previous);
+}
+
+void NavigationController::popViewController()
+{
+    if (m_stack.size() < 2) {
+        return;
+    }
+    std::unique_ptr<ViewController> popped = std::move(m_stack.back());
+    m_stack.pop_back();
+    popped->viewWillDisappear();
+    showTop(nullptr);
+    popped->viewDidDisappear();
+    popped->removeFromParent();
+}
+
+ViewController* NavigationController::topViewController() const
+{
+    return m_stack.back().get();
+}
+
+std::vector<ViewController*> NavigationController::viewControllers() const
+{
+    std::vector<ViewController*> controllers;
+    for (const auto& controller : m_stack) {
+        controllers.push_back(controller.get());
+    }
+    return controllers;
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden)
+{
+    m_navigationBarHidden = hidden;
+    if (isViewLoaded()) {
+        updateBar();
+    }
+}
+
+void NavigationController::showTop(ViewController* previous)
+{
+    if (!isViewLoaded()) {
+        return;
+    }
+    ViewController* top = m_stack.back().get();
+    if (previous != nullptr) {
+        previous->viewWillDisappear();
+    }
+    top->viewWillAppear();
+    m_stackLayout->setCurrentWidget(top->view());
+    if (previous != nullptr) {
+        previous->viewDidDisappear();
+    }
+    top->viewDidAppear();
+    updateBar();
+}
+
+void NavigationController::updateBar()
+{
+    m_bar->setVisible(!m_navigationBarHidden);
+    m_backButton->setVisible(m_stack.size() > 1);
+    m_barTitle->setText(m_stack.back()->title());
+}

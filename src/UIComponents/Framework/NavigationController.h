@@ -1,0 +1,47 @@
+#pragma once
+
+#include "UIComponents/Framework/ViewController.h"
+
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+
+// A stack of screens: the top one is shown; a bar above it shows its title and a back button unless the
+// bar is hidden.
+class NavigationController : public ViewController {
+    Q_OBJECT
+
+public:
+    explicit NavigationController(std::unique_ptr<ViewController> root, QObject* parent = nullptr);
+    ~NavigationController() override;
+
+    void pushViewController(std::unique_ptr<ViewController> controller);
+    // Pops the top screen; the root stays.
+    void popViewController();
+    ViewController* topViewController() const;
+    std::vector<ViewController*> viewControllers() const;
+
+    bool isNavigationBarHidden() const { return m_navigationBarHidden; }
+    void setNavigationBarHidden(bool hidden);
+    // The swipe-back gesture; the desktop has none, but screens still turn it off.
+    bool isInteractivePopGestureEnabled() const { return m_interactivePopGestureEnabled; }
+    void setInteractivePopGestureEnabled(bool enabled) { m_interactivePopGestureEnabled = enabled; }
+
+    void viewWillAppear() override;
+    void viewDidAppear() override;
+
+protected:
+    QWidget* loadView() override;
+
+private:
+    void showTop(ViewController* previous);
+    void updateBar();
+
+    std::vector<std::unique_ptr<ViewController>> m_stack;
+    QStackedLayout* m_stackLayout = nullptr;
+    QWidget* m_bar = nullptr;
+    QLabel* m_barTitle = nullptr;
+    QPushButton* m_backButton = nullptr;
+    bool m_navigationBarHidden = false;
+    bool m_interactivePopGestureEnabled = true;
+};

@@ -1,0 +1,119 @@
+#include "UIComponents/Framework/TabBarController.h"
+
+#include <QStackedLayout>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+TabBarController::TabBarController(QObject* parent)
+    : ViewController(parent)
+{
+}
+
+TabBarController::~TabBarController()
+{
+    m_controllers.clear();
+}
+
+QWidget* TabBarController::loadView()
+{
+    auto* container = new QWidget;
+    auto* column = new QVBoxLayout(container);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_stackLayout = new QStackedLayout;
+    column->addLayout(m_stackLayout, 1);
+    m_tabBar = new QTabBar(container);
+    m_tabBar->setExpanding(true);
+    m_tabBar->setDrawBase(false);
+    column->addWidget(m_tabBar);
+    // tabBarClicked fires on every tap; currentChanged would miss a tap on the selected tab.
+    connect(m_tabBar, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index < 0 || index >= static_cast<int>(m_items.size())) {
+            return;
+        }
+        setSelectedIndex(index);
+        didSelect(m_items[static_cast<std::size_t>(index)]);
+    });
+    return container;
+}
+
+QTabBar* TabBarController::tabBar()
+{
+    view();
+    return m_tabBar;
+}
+
+void TabBarController::setViewControllers(std::vector<std::pair<std::unique_ptr<ViewController>, TabBarItem>> tabs)
+{
+    view();
+    m_controllers.clear();
+    m_items.clear();
+    while (m_tabBar->count() > 0) {
+        m_tabBar->removeTab(0);
+    }
+    for (auto& [controller, item] : tabs) {
+        addChild(controller.get());
+        m_stackLayout->addWidget(controller->view());
+        m_tabBar->addTab(item.image, item.title);
+        m_controllers.push_back(std::move(controller));
+        m_items.push_back(item);
+    }
+    m_selectedIndex = 0;
+    if (!m_controllers.empty()) {
+        m_stackLayout->setCurrentIndex(0);
+    }
+}
+
+std::vector<ViewController*> TabBarController::viewControllers() const
+{
+    std::vector<ViewController*> controllers;
+    for (const auto& controller : m_controllers) {
+        controllers.push_back(controller.get());
+    }
+    return controllers;
+}
+
+void TabBarController::setSelectedIndex(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_controllers.size()) || index == m_selectedIndex) {
+        return;
+    }
+    ViewController* previous = selectedViewController();
+    ViewController* next = m_controllers[static_cast<std::size_t>(index)].get();
+    previous->viewWillDisappear();
+    next->viewWillAppear();
+    m_selectedIndex = index;
+    m_stackLayout->setCurrentIndex(index);
+    m_tabBar->setCurrentIndex(index);
+    previous->viewDidDisappear();
+    next->viewDidAppear();
+}
+
+ViewController* TabBarController::selectedViewController() const
+{
+    return m_controllers.empty() ? nullptr : m_controllers[static_cast<std::size_t>(m_selectedIndex)].get();
+}
+
+bool TabBarController::isTabBarHidden() const
+{
+    return m_tabBar != nullptr && m_tabBar->isHidden();
+}
+
+void TabBarController::setTabBarHidden(bool hidden)
+{
+    tabBar()->setHidden(hidden);
+}
+
+void TabBarController::viewWillAppear()
+{
+    if (ViewController* selected = selectedViewController()) {
+        selected->viewWillAppear();
+    }
+}
+
+void TabBarController::viewDidAppear()
+{
+    if (ViewController* selected = selectedViewController()) {
+        selected->viewDidAppear();
+    }
+}

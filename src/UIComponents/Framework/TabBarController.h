@@ -1,0 +1,49 @@
+#pragma once
+
+#include "UIComponents/Framework/ViewController.h"
+
+#include <QIcon>
+
+class QStackedLayout;
+class QTabBar;
+
+// Tabs, each a screen; the bar below selects one. Every tap on a tab is reported, also on the tab that is
+// already selected.
+class TabBarController : public ViewController {
+    Q_OBJECT
+
+public:
+    struct TabBarItem {
+        QString title;
+        QIcon image;
+        int tag = 0;
+    };
+
+    explicit TabBarController(QObject* parent = nullptr);
+    ~TabBarController() override;
+
+    void setViewControllers(std::vector<std::pair<std::unique_ptr<ViewController>, TabBarItem>> tabs);
+    std::vector<ViewController*> viewControllers() const;
+    int selectedIndex() const { return m_selectedIndex; }
+    void setSelectedIndex(int index);
+    ViewController* selectedViewController() const;
+
+    QTabBar* tabBar();
+    bool isTabBarHidden() const;
+    void setTabBarHidden(bool hidden);
+
+    void viewWillAppear() override;
+    void viewDidAppear() override;
+
+protected:
+    QWidget* loadView() override;
+    // A tap on the tab of `item`.
+    virtual void didSelect(const TabBarItem& item) { Q_UNUSED(item); }
+
+private:
+    std::vector<std::unique_ptr<ViewController>> m_controllers;
+    std::vector<TabBarItem> m_items;
+    QStackedLayout* m_stackLayout = nullptr;
+    QTabBar* m_tabBar = nullptr;
+    int m_selectedIndex = 0;
+};

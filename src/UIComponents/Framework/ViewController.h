@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class NavigationController;
+class TabBarController;
+
+// A screen of the application framework: owns its view, loaded on first use, and hears of its life cycle.
+// Controllers form a tree of children (containers such as navigation and tab controllers) and a chain of
+// presented controllers, all inside the one window.
+class ViewController : public QObject {
+    Q_OBJECT
+
+public:
+    enum class PresentationStyle { fullScreen, overFullScreen, pageSheet };
+
+    explicit ViewController(QObject* parent = nullptr);
+    ~ViewController() override;
+
+    // Loads the view on first use, then runs viewDidLoad.
+    QWidget* view();
+    bool isViewLoaded() const { return m_view != nullptr; }
+
+    QString title() const { return m_title; }
+    void setTitle(const QString& title) { m_title = title; }
+
+    // Containment.
+    ViewController* parentController() const { return m_parent; }
+    const std::vector<ViewController*>& children() const { return m_children; }
+    void addChild(ViewController* child);
+    // Removes the controller from its parent; nothing without a parent.
+    void removeFromParent();
+    NavigationController* navigationController() const;
+    TabBarController* tabBarController() const;
+
+    // Presentation: the presented controller's view covers the window's content (or its lower part for a
+    // sheet); the completion runs on a later turn of the main queue.
+    void present(std::unique_ptr<ViewController> controller, PresentationStyle style = PresentationStyle::fullScreen,
+                 std::function<void()> completion = {});
+    // Dismisses the controller this one presented, or this one when it was presented.
+    void dismiss(std::function<void()> completion = {});
+    ViewController* presentedController() const { return m_presented.get(); }
+    ViewController* presentingController() const { return m_presenting; }
+
+    // Life cycle, for subclasses and containers.
+    virtual void viewDidLoad() {}
+    virtual void viewWillAppear() {}
+    virtual void viewDidAppear() {}
+    virtual void viewWillDisappear() {}
+    virtual void viewDidDisappear() {}
+
+protected:
+    // Builds the view; the default is an empty widget.
+    virtual QWidget* loadView();
+
+private:
+    QWidget* windowContent();
+    void layOutPresented();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QPointer<QWidget> m_view;
+    QString m_title;
+    ViewController* m_parent = nullptr;
+    std::vector<ViewController*> m_children;
+    std::unique_ptr<ViewController> m_presented;
+    PresentationStyle m_presentedStyle = PresentationStyle::fullScreen;
+    ViewController* m_presenting = nullptr;
+};
