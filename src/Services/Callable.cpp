@@ -1,8 +1,10 @@
 #include "Services/Callable.h"
 
-Callable::Callable(std::shared_ptr<CallableFunctions> functions, QString name)
+Callable::Callable(std::shared_ptr<CallableFunctions> functions, QString name,
+                   std::chrono::milliseconds timeoutInterval)
     : m_functions(std::move(functions))
     , m_name(std::move(name))
+    , m_timeoutInterval(timeoutInterval)
 {
 }
 

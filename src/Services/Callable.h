@@ -12,10 +12,7 @@ class Callable {
 public:
     using Parameters = std::map<Parameter, nlohmann::json>;
 
-    Callable(std::shared_ptr<CallableFunctions> functions, QString name);
-
-    std::chrono::milliseconds timeoutInterval() const { return m_timeoutInterval; }
-    void setTimeoutInterval(std::chrono::milliseconds timeout) { m_timeoutInterval = timeout; }
+    Callable(std::shared_ptr<CallableFunctions> functions, QString name, std::chrono::milliseconds timeoutInterval);
 
     // Calls with `data` as it stands.
     void callWithData(const nlohmann::json& data, CallableFunctions::Completion completion) const;
@@ -25,5 +22,5 @@ public:
 private:
     std::shared_ptr<CallableFunctions> m_functions;
     QString m_name;
-    std::chrono::milliseconds m_timeoutInterval{std::chrono::seconds(70)};
+    std::chrono::milliseconds m_timeoutInterval;
 };

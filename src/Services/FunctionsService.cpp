@@ -64,9 +64,7 @@ FunctionsService::FunctionsService(std::shared_ptr<CallableFunctions> functions,
 
 Callable FunctionsService::callable(const QString& name) const
 {
-    Callable callable(m_functions, name);
-    callable.setTimeoutInterval(timeoutInterval);
-    return callable;
+    return Callable(m_functions, name, timeoutInterval);
 }
 
 void FunctionsService::uploadCharacter(const QString& base64Image, CharacterType type,
