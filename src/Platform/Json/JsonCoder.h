@@ -16,6 +16,8 @@ namespace JsonEncoder {
 
 struct EncodingError {
     std::string message;
+    QString localizedDescription() const { return QString::fromStdString(message); }
+    QString domain() const { return QStringLiteral("corvel.EncodingError"); }
 };
 
 namespace Detail {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Backend/DocumentValue.h"
+#include "Platform/Date.h"
 #include "Platform/Json/QtJson.h"
 #include "Platform/Json/RawValues.h"
 
@@ -19,6 +21,8 @@
 struct DecodingError {
     std::string message;
     QString text() const { return QString::fromStdString(message); }
+    QString localizedDescription() const { return text(); }
+    QString domain() const { return QStringLiteral("corvel.DecodingError"); }
 };
 
 template <class T> using Decoded = std::expected<T, DecodingError>;
@@ -58,6 +62,14 @@ public:
             return std::nullopt;
         }
         return decodeValue<T>(*value, pathOf(key));
+    }
+
+    // A key that must be present but whose value may be null (a server timestamp not set yet).
+    template <class T> std::optional<T> nullable(std::string_view key) const {
+        if (find(key) == nullptr) {
+            throw DecodingError{"missing key " + pathOf(key)};
+        }
+        return optional<T>(key);
     }
 
     const nlohmann::json& raw() const { return m_value; }
@@ -112,6 +124,13 @@ template <class T> T decode(const nlohmann::json& value, const std::string& path
             typeMismatch(path, "a number");
         }
         return value.get<T>();
+    } else if constexpr (std::is_same_v<T, Date>) {
+        // A date in a record is the document database's timestamp value.
+        const std::optional<Date> date = DocumentValue::timestampValue(value);
+        if (!date) {
+            typeMismatch(path, "a timestamp");
+        }
+        return *date;
     } else if constexpr (HasRawValues<T>) {
         if (!value.is_string()) {
             typeMismatch(path, "a string");

@@ -1,5 +1,9 @@
 #include "Platform/LocalBackend/LocalBackend.h"
 
+#include "Platform/LocalBackend/Functions/GenerateFromThemeFunction.h"
+#include "Platform/LocalBackend/Functions/LocalCatalogueSeed.h"
+#include "Platform/LocalBackend/Functions/LocalFunctions.h"
+
 #include <stdexcept>
 
 LocalBackend::LocalBackend()
@@ -19,4 +23,7 @@ LocalBackend::LocalBackend()
         const auto user = live ? live->currentUser() : std::nullopt;
         return user ? std::optional<QString>(user->uid) : std::nullopt;
     });
+    LocalCatalogueSeed::seedIfAbsent(*m_documents, m_storage);
+    LocalFunctions::registerAll(*m_functions, m_documents, m_storage,
+                                {.themedGenerationDelay = GenerateFromThemeFunction::defaultFinishDelay});
 }

@@ -140,6 +140,12 @@ void LocalDocumentDatabase::getDocument(const QString& documentPath, Completion<
     post(completion, readDocument(documentPath));
 }
 
+std::expected<DocumentSnapshot, BackendError> LocalDocumentDatabase::document(const QString& documentPath)
+{
+    const std::lock_guard lock(m_mutex);
+    return readDocument(documentPath);
+}
+
 ListenerRegistration LocalDocumentDatabase::addSnapshotListener(const DocumentQuery& query,
                                                                 Completion<QuerySnapshot> listener)
 {

@@ -22,6 +22,9 @@ public:
     ListenerRegistration addDocumentListener(const QString& documentPath,
                                              Completion<DocumentSnapshot> listener) override;
 
+    // Reads one document at once; safe from any thread (the local functions read the catalogue this way).
+    std::expected<DocumentSnapshot, BackendError> document(const QString& documentPath);
+
     // Writes the whole document, or with `merge` only the given top-level fields. Server-timestamp
     // requests take the time of the write. Safe from any thread.
     std::expected<void, BackendError> setDocument(const QString& documentPath, const nlohmann::json& fields,

@@ -1,0 +1,12 @@
+#include "Models/APIRequestError.h"
+
+#include "Platform/Localization.h"
+
+QString localizedDescription(APIRequestError error)
+{
+    switch (error) {
+    case APIRequestError::cannotDecode:
+        return localized(QStringLiteral("common.error.cannotDecode"));
+    }
+    return {};
+}

@@ -1,0 +1,143 @@
+#include "Platform/LocalBackend/Functions/GenerateFromThemeFunction.h"
+
+#include "Platform/Backend/DocumentValue.h"
+#include "Platform/Dispatch.h"
+#include "Platform/FileSystem.h"
+#include "Platform/Image.h"
+#include "Platform/LocalBackend/Functions/FunctionArguments.h"
+#include "Platform/LocalBackend/Functions/ThemedTreatment.h"
+#include "Platform/Logging/LogLibrary.h"
+
+#include <QUrl>
+
+namespace {
+
+constexpr double outputJpegQuality = 0.9;
+
+struct ThemedJob {
+    QString generationId;
+    QString themeId;
+    QString title;
+    std::vector<QUrl> inputs;
+};
+
+nlohmann::json failedAnswer(const QString& message)
+{
+    return {{"success", false}, {"error", message.toStdString()}};
+}
+
+// One address per slot of the theme, each an input object's "image_url".
+std::expected<std::vector<QUrl>, QString> inputAddresses(const nlohmann::json& data, std::size_t slotCount)
+{
+    const auto inputs = data.find("inputs");
+    if (inputs == data.end() || !inputs->is_array() || inputs->size() != slotCount) {
+        return std::unexpected(QStringLiteral("This theme needs %1 pictures.").arg(slotCount));
+    }
+    std::vector<QUrl> addresses;
+    for (const nlohmann::json& input : *inputs) {
+        if (!input.is_object() || !input.contains("image_url") || !input["image_url"].is_string()) {
+            return std::unexpected(QStringLiteral("Every picture of a themed generation needs its address."));
+        }
+        addresses.emplace_back(QString::fromStdString(input["image_url"].get<std::string>()));
+    }
+    return addresses;
+}
+
+// Only pictures of the storage folder are read: the local backend fetches nothing from elsewhere.
+QImage inputPicture(const LocalStorageFolder& storage, const QUrl& address)
+{
+    return storage.contains(address) ? Image::load(address.toLocalFile()).uprightBitmap() : QImage();
+}
+
+void update(LocalDocumentDatabase& documents, const QString& generationId, const nlohmann::json& fields)
+{
+    const auto written = documents.setDocument(QStringLiteral("generations/") + generationId, fields, true);
+    if (!written) {
+        Log::error(
+            QStringLiteral("Themed generation %1 cannot be updated: %2").arg(generationId, written.error().message()));
+    }
+}
+
+void finish(LocalDocumentDatabase& documents, const LocalStorageFolder& storage, const ThemedJob& job)
+{
+    const auto fail = [&](const QString& reason) {
+        Log::error(QStringLiteral("Themed generation %1 failed: %2").arg(job.generationId, reason));
+        update(documents, job.generationId, {{"status", "failed"}});
+    };
+    std::vector<QImage> pictures;
+    for (const QUrl& address : job.inputs) {
+        QImage picture = inputPicture(storage, address);
+        if (picture.isNull()) {
+            fail(QStringLiteral("the picture %1 cannot be read").arg(address.toString()));
+            return;
+        }
+        pictures.push_back(std::move(picture));
+    }
+    const QImage output = ThemedTreatment::render(job.themeId, job.title, pictures);
+    const auto stored = storage.store(QStringLiteral("generation-%1.jpg").arg(job.generationId),
+                                      Image(output).jpegData(outputJpegQuality));
+    if (!stored) {
+        fail(QStringLiteral("the picture cannot be stored"));
+        return;
+    }
+    update(documents, job.generationId, {{"status", "completed"}, {"url", stored->toString().toStdString()}});
+}
+
+} // namespace
+
+GenerateFromThemeFunction::GenerateFromThemeFunction(std::shared_ptr<LocalDocumentDatabase> documents,
+                                                     LocalStorageFolder storage, std::chrono::milliseconds finishDelay)
+    : m_documents(std::move(documents))
+    , m_storage(std::move(storage))
+    , m_finishDelay(finishDelay)
+{
+}
+
+std::expected<nlohmann::json, BackendError>
+GenerateFromThemeFunction::operator()(const LocalCallableFunctions::CallContext& context,
+                                      const nlohmann::json& data) const
+{
+    using namespace FunctionArguments;
+    const auto user = signedInUser(context);
+    if (!user) {
+        return std::unexpected(user.error());
+    }
+    const auto themeId = text(data, "themeId");
+    if (!themeId || !FileSystem::isSafeIdentifier(*themeId)) {
+        return failedAnswer(QStringLiteral("A themed generation needs the id of its theme."));
+    }
+    const auto theme = m_documents->document(QStringLiteral("themes/") + *themeId);
+    if (!theme) {
+        return std::unexpected(theme.error());
+    }
+    const nlohmann::json& fields = theme->data;
+    if (!theme->exists || !fields.contains("input_types") || !fields["input_types"].is_array()) {
+        return failedAnswer(QStringLiteral("There is no theme \"%1\".").arg(*themeId));
+    }
+    const auto inputs = inputAddresses(data, fields["input_types"].size());
+    if (!inputs) {
+        return failedAnswer(inputs.error());
+    }
+
+    ThemedJob job{newIdentifier(), *themeId,
+                  fields.contains("title") && fields["title"].is_string()
+                      ? QString::fromStdString(fields["title"].get<std::string>())
+                      : *themeId,
+                  *inputs};
+    const auto written = m_documents->setDocument(QStringLiteral("generations/") + job.generationId,
+                                                  {{"id", job.generationId.toStdString()},
+                                                   {"theme_id", themeId->toStdString()},
+                                                   {"type", "theme"},
+                                                   {"user_id", user->toStdString()},
+                                                   {"status", "pending"},
+                                                   {"created_at", DocumentValue::serverTimestamp()},
+                                                   {"url", nullptr}});
+    if (!written) {
+        return std::unexpected(written.error());
+    }
+    const nlohmann::json answer{{"success", true}, {"data", {{"generationId", job.generationId.toStdString()}}}};
+    Dispatch::onMainAfter(m_finishDelay, [documents = m_documents, storage = m_storage, job = std::move(job)] {
+        Dispatch::onGlobal([documents, storage, job] { finish(*documents, storage, job); });
+    });
+    return answer;
+}

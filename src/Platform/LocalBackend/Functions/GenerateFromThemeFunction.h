@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Platform/LocalBackend/LocalCallableFunctions.h"
+#include "Platform/LocalBackend/LocalDocumentDatabase.h"
+#include "Platform/LocalBackend/LocalStorageFolder.h"
+
+#include <chrono>
+#include <memory>
+
+// "GenerateFromTheme": records the caller's themed generation ("generations/<id>") as pending and answers
+// with its id; a moment later the themed picture is made from the inputs and the document turns completed
+// with its address, or failed when an input picture cannot be read. An unknown theme, or inputs that do
+// not match its slots, answer as a failed generation.
+class GenerateFromThemeFunction {
+public:
+    static constexpr auto name = "GenerateFromTheme";
+    // Long enough for a screen to see the pending state first.
+    static constexpr std::chrono::milliseconds defaultFinishDelay{1500};
+
+    GenerateFromThemeFunction(std::shared_ptr<LocalDocumentDatabase> documents, LocalStorageFolder storage,
+                              std::chrono::milliseconds finishDelay = defaultFinishDelay);
+
+    std::expected<nlohmann::json, BackendError> operator()(const LocalCallableFunctions::CallContext& context,
+                                                           const nlohmann::json& data) const;
+
+private:
+    std::shared_ptr<LocalDocumentDatabase> m_documents;
+    LocalStorageFolder m_storage;
+    std::chrono::milliseconds m_finishDelay;
+};

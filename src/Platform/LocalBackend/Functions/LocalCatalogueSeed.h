@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Platform/LocalBackend/LocalDocumentDatabase.h"
+#include "Platform/LocalBackend/LocalStorageFolder.h"
+
+// The themes catalogue the local backend starts with: the categories and themes of the
+// "LocalBackend/seed" resources, their pictures copied into the storage folder so that their addresses
+// are the folder's own. Only what is absent is written, so a catalogue edited by hand stays as it is.
+namespace LocalCatalogueSeed {
+
+constexpr auto resourceFolder = "LocalBackend/seed";
+
+void seedIfAbsent(LocalDocumentDatabase& documents, const LocalStorageFolder& storage);
+
+} // namespace LocalCatalogueSeed

@@ -1,0 +1,18 @@
+#include "Platform/LocalBackend/Functions/LocalFunctions.h"
+
+#include "Platform/LocalBackend/Functions/GenerateFromThemeFunction.h"
+#include "Platform/LocalBackend/Functions/GetImageDescriptionFunction.h"
+#include "Platform/LocalBackend/Functions/UploadCharacterFunction.h"
+
+namespace LocalFunctions {
+
+void registerAll(LocalCallableFunctions& functions, const std::shared_ptr<LocalDocumentDatabase>& documents,
+                 const LocalStorageFolder& storage, const Options& options)
+{
+    functions.registerFunction(UploadCharacterFunction::name, UploadCharacterFunction(documents, storage));
+    functions.registerFunction(GenerateFromThemeFunction::name,
+                               GenerateFromThemeFunction(documents, storage, options.themedGenerationDelay));
+    functions.registerFunction(GetImageDescriptionFunction::name, GetImageDescriptionFunction());
+}
+
+} // namespace LocalFunctions

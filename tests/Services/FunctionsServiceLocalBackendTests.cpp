@@ -1,0 +1,207 @@
+#include "Fakes/FakeConsole.h"
+#include "Fakes/FakeCrashReporter.h"
+#include "Models/Character.h"
+#include "Models/Generation.h"
+#include "Models/GenerationCategory.h"
+#include "Models/GenerationTheme.h"
+#include "Platform/LocalBackend/Functions/LocalCatalogueSeed.h"
+#include "Platform/LocalBackend/Functions/LocalFunctions.h"
+#include "Platform/LocalBackend/LocalCallableFunctions.h"
+#include "Platform/LocalBackend/LocalDocumentDatabase.h"
+#include "Platform/LocalBackend/LocalStorageFolder.h"
+#include "Services/FunctionsService.h"
+#include "Services/ServiceError.h"
+#include "TestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <class T> std::expected<T, AnyError> await(const std::function<void(FunctionsService::Completion<T>)>& start)
+{
+    std::optional<std::expected<T, AnyError>> outcome;
+    start([&](std::expected<T, AnyError> value) { outcome = std::move(value); });
+    EXPECT_TRUE(runMainQueueUntil([&] { return outcome.has_value(); }));
+    return outcome.value_or(std::unexpected(AnyError("test", 0, "no answer")));
+}
+
+QString base64Png(QColor colour)
+{
+    QImage picture(64, 80, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+} // namespace
+
+// GIVEN a local backend of its own in a temporary folder, seeded with the catalogue, with its functions
+// answering through the functions service.
+class FunctionsServiceLocalBackendTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(documents);
+        LocalCatalogueSeed::seedIfAbsent(*documents, storage);
+        LocalFunctions::registerAll(functions, documents, storage,
+                                    {.themedGenerationDelay = std::chrono::milliseconds(10)});
+    }
+    void TearDown() override { functions.waitForIdle(); }
+
+    // The generation's document as it changes, until it is no longer pending.
+    std::vector<Generation> followGeneration(const QString& id)
+    {
+        std::vector<Generation> states;
+        const ListenerRegistration registration =
+            documents->addDocumentListener("generations/" + id, [&](auto snapshot) {
+                ASSERT_TRUE(snapshot && snapshot->exists);
+                const auto generation = StrictJson::decodeRecord<Generation>(snapshot->data);
+                ASSERT_TRUE(generation) << generation.error().message;
+                states.push_back(*generation);
+            });
+        EXPECT_TRUE(
+            runMainQueueUntil([&] { return !states.empty() && states.back().status != GenerationStatus::pending; }));
+        return states;
+    }
+
+    QString uploadedPicture(CharacterType type)
+    {
+        const auto uploaded = await<UploadCharacterResponse>(
+            [&](auto completion) { service.uploadCharacter(base64Png(Qt::darkCyan), type, completion); });
+        EXPECT_TRUE(uploaded) << uploaded.error().localizedDescription().toStdString();
+        return uploaded ? uploaded->data.imageUrl : QString();
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<LocalDocumentDatabase> documents{LocalDocumentDatabase::open(folder.filePath("documents.sqlite"))};
+    LocalStorageFolder storage{folder.filePath("storage")};
+    LocalCallableFunctions functions{[] { return std::optional<QString>("user-1"); }};
+    std::shared_ptr<FakeCrashReporter> crashReporter = std::make_shared<FakeCrashReporter>();
+    std::shared_ptr<FakeConsole> console = std::make_shared<FakeConsole>();
+    FunctionsService service{std::shared_ptr<CallableFunctions>(&functions, [](auto*) {}), crashReporter, console};
+};
+
+TEST_F(FunctionsServiceLocalBackendTest, SeededCatalogueDecodesWithPicturesInTheStorageFolder)
+{
+    const auto categories = documents->document("categories/family");
+    ASSERT_TRUE(categories && categories->exists);
+    EXPECT_TRUE(StrictJson::decodeRecord<GenerationCategory>(categories->data));
+
+    const auto stored = documents->document("themes/pet-pals");
+    ASSERT_TRUE(stored && stored->exists);
+    const auto theme = StrictJson::decodeRecord<GenerationTheme>(stored->data);
+    ASSERT_TRUE(theme) << theme.error().message;
+    EXPECT_EQ(theme->inputTypes, (std::vector{InputType::pet, InputType::child}));
+    for (const auto& address : theme->coverImgUrls) {
+        EXPECT_TRUE(storage.contains(QUrl(address))) << address.toStdString();
+        EXPECT_FALSE(QImage(QUrl(address).toLocalFile()).isNull());
+    }
+
+    // A theme edited after the first start is left as it is by the next one.
+    nlohmann::json edited = stored->data;
+    edited["title"] = "Edited";
+    ASSERT_TRUE(documents->setDocument("themes/pet-pals", edited));
+    LocalCatalogueSeed::seedIfAbsent(*documents, storage);
+    EXPECT_EQ(documents->document("themes/pet-pals")->data["title"], "Edited");
+}
+
+TEST_F(FunctionsServiceLocalBackendTest, UploadedPictureBecomesACharacterOfTheCaller)
+{
+    const auto uploaded = await<UploadCharacterResponse>(
+        [&](auto completion) { service.uploadCharacter(base64Png(Qt::red), CharacterType::grandMother, completion); });
+    ASSERT_TRUE(uploaded) << uploaded.error().localizedDescription().toStdString();
+    EXPECT_TRUE(uploaded->success);
+    EXPECT_TRUE(storage.contains(QUrl(uploaded->data.imageUrl)));
+
+    const auto document = documents->document("users/user-1/characters/" + uploaded->data.id);
+    ASSERT_TRUE(document && document->exists);
+    const auto character = StrictJson::decodeRecord<Character>(document->data);
+    ASSERT_TRUE(character) << character.error().message;
+    EXPECT_EQ(character->type, CharacterType::grandMother);
+    EXPECT_EQ(character->imgUrl, uploaded->data.imageUrl);
+    EXPECT_TRUE(character->createdAt.has_value());
+
+    const auto notAPicture = await<UploadCharacterResponse>(
+        [&](auto completion) { service.uploadCharacter("bm90IGEgcGljdHVyZQ==", CharacterType::boy, completion); });
+    ASSERT_FALSE(notAPicture);
+    EXPECT_EQ(notAPicture.error().code(), int(BackendError::Code::invalidArgument));
+}
+
+TEST_F(FunctionsServiceLocalBackendTest, ThemedGenerationGoesFromPendingToCompletedWithItsPicture)
+{
+    const QString child = uploadedPicture(CharacterType::boy);
+    const auto started = await<GenerateFromThemeResponse>([&](auto completion) {
+        service.generateFromTheme("space-explorer", {{"boy", child, "", ""}}, completion);
+    });
+    ASSERT_TRUE(started) << started.error().localizedDescription().toStdString();
+    ASSERT_TRUE(started->data);
+
+    const std::vector<Generation> states = followGeneration(started->data->generationId);
+    ASSERT_GE(states.size(), 2u);
+    EXPECT_EQ(states.front().status, GenerationStatus::pending);
+    EXPECT_EQ(states.front().url, std::nullopt);
+    const Generation& done = states.back();
+    EXPECT_EQ(done.status, GenerationStatus::completed);
+    EXPECT_EQ(done.themeId, "space-explorer");
+    EXPECT_EQ(done.type, "theme");
+    EXPECT_EQ(done.userId, "user-1");
+    ASSERT_TRUE(done.url);
+    EXPECT_TRUE(storage.contains(QUrl(*done.url)));
+    EXPECT_EQ(QImage(QUrl(*done.url).toLocalFile()).width(), 720);
+}
+
+TEST_F(FunctionsServiceLocalBackendTest, UnknownThemeOrMismatchedInputsFailAsAGeneration)
+{
+    const QString child = uploadedPicture(CharacterType::girl);
+    const std::vector<std::pair<QString, std::vector<GenerateFromThemeInput>>> requests{
+        {"no-such-theme", {{"girl", child, "", ""}}},
+        {"../themes", {{"girl", child, "", ""}}},
+        {"royal-portrait", {{"girl", child, "", ""}}}, // the theme has two slots
+        {"space-explorer", {{"girl", std::nullopt, "", ""}}},
+    };
+    for (const auto& [themeId, inputs] : requests) {
+        crashReporter->clear();
+        const auto outcome = await<GenerateFromThemeResponse>(
+            [&](auto completion) { service.generateFromTheme(themeId, inputs, completion); });
+        ASSERT_FALSE(outcome) << themeId.toStdString();
+        EXPECT_EQ(outcome.error().domain(), "corvel.ServiceError");
+        EXPECT_FALSE(outcome.error().localizedDescription().isEmpty());
+        ASSERT_EQ(crashReporter->records().size(), 1u);
+        EXPECT_EQ(crashReporter->records().front().userInfo.value("source"), "generateFromThemeRequest");
+    }
+}
+
+TEST_F(FunctionsServiceLocalBackendTest, PictureOutsideTheStorageFolderTurnsTheGenerationFailed)
+{
+    const QString outside = QUrl::fromLocalFile(folder.filePath("elsewhere.png")).toString();
+    QImage(8, 8, QImage::Format_RGB32).save(QUrl(outside).toLocalFile());
+    const auto started = await<GenerateFromThemeResponse>([&](auto completion) {
+        service.generateFromTheme("space-explorer", {{"boy", outside, "", ""}}, completion);
+    });
+    ASSERT_TRUE(started && started->data);
+
+    const std::vector<Generation> states = followGeneration(started->data->generationId);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back().status, GenerationStatus::failed);
+    EXPECT_EQ(states.back().url, std::nullopt);
+}
+
+TEST_F(FunctionsServiceLocalBackendTest, ImageDescriptionIsBase64Text)
+{
+    const auto described = await<GetImageDescriptionReponse>(
+        [&](auto completion) { service.getImageDescription(base64Png(QColor(250, 210, 120)), completion); });
+    ASSERT_TRUE(described) << described.error().localizedDescription().toStdString();
+    const auto text =
+        QByteArray::fromBase64Encoding(described->data.description.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(QString::fromUtf8(*text), "A portrait picture of 64 by 80 pixels with bright, warm tones.");
+}
