@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/AssetImage.h"
 #include "Platform/Json/RawValues.h"
 
 // The ways an input slot can be filled: the camera or the photo library, a previous picture of the user,
@@ -13,3 +14,11 @@ template <> struct RawValues<InputOption> {
         std::pair{InputOption::celebrity, "celebrity"},
     };
 };
+
+namespace InputOptions {
+
+// The picture that stands for the option: the "plus" shape tinted by its view for the camera and library,
+// the previous-pictures and celebrities illustrations in their own colours.
+AssetImage icon(InputOption option);
+
+} // namespace InputOptions

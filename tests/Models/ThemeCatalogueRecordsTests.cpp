@@ -128,3 +128,17 @@ TEST(ThemeVocabularyTest, RawValuesAreTheWireValues)
     // "child" is an input type only: no character is of that type.
     EXPECT_EQ(fromRawValue<CharacterType>(std::string_view("child")), std::nullopt);
 }
+
+TEST(InputOptionIconTest, CameraIsATintedShapeAndTheIllustrationsKeepTheirColours)
+{
+    const std::vector<std::pair<InputOption, ImageRenderingMode>> cases{
+        {InputOption::cameraGallery, ImageRenderingMode::alwaysTemplate},
+        {InputOption::character, ImageRenderingMode::original},
+        {InputOption::celebrity, ImageRenderingMode::original},
+    };
+    for (const auto& [option, mode] : cases) {
+        const AssetImage icon = InputOptions::icon(option);
+        EXPECT_FALSE(icon.isEmpty()) << rawValue(option).toStdString();
+        EXPECT_EQ(icon.renderingMode, mode) << rawValue(option).toStdString();
+    }
+}
