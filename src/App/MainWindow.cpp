@@ -1,6 +1,6 @@
 #include "App/MainWindow.h"
 
-#include <QLabel>
+#include "UIComponents/Framework/ViewController.h"
 
 namespace {
 // A phone-sized window: the screens are laid out for a portrait phone.
@@ -8,10 +8,27 @@ constexpr QSize defaultWindowSize{390, 844};
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent) {
+    : QMainWindow(parent)
+{
     setWindowTitle(QStringLiteral("corvel"));
-    auto* title = new QLabel(QStringLiteral("corvel"), this);
-    title->setAlignment(Qt::AlignCenter);
-    setCentralWidget(title);
     resize(defaultWindowSize);
+}
+
+MainWindow::~MainWindow()
+{
+    // The root's view belongs to the root controller.
+    if (m_root != nullptr) {
+        takeCentralWidget();
+    }
+}
+
+void MainWindow::setRootViewController(ViewController* root)
+{
+    if (m_root != nullptr) {
+        takeCentralWidget();
+    }
+    m_root = root;
+    root->viewWillAppear();
+    setCentralWidget(root->view());
+    root->viewDidAppear();
 }

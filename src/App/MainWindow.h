@@ -2,10 +2,20 @@
 
 #include <QMainWindow>
 
-// The one window of the application; screens are shown inside it.
+class ViewController;
+
+// The one window of the application; every screen is shown inside it, under its root controller.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    ViewController* rootViewController() const { return m_root; }
+    // Shows the root's view as the window's content; the root stays owned by its creator.
+    void setRootViewController(ViewController* root);
+
+private:
+    ViewController* m_root = nullptr;
 };

@@ -33,6 +33,7 @@ PlatformSet PlatformSet::makeDefault() {
         .pictureCache = std::make_shared<RemotePictureCache>(Home::folder(QStringLiteral("PictureCache")),
                                                              backend->storage()),
         .videoEncoders = std::make_shared<FfmpegVideoEncoderFactory>(),
+        .socialSdk = std::make_shared<DesktopSocialSdk>(),
     };
 }
 

@@ -11,6 +11,7 @@
 #include "Platform/Console.h"
 #include "Platform/FaceDetector.h"
 #include "Platform/Logging/LogLibrary.h"
+#include "Platform/SocialSdk.h"
 #include "Platform/PictureCache.h"
 #include "Platform/Video/VideoEncoder.h"
 
@@ -34,6 +35,7 @@ struct PlatformSet {
     std::shared_ptr<PictureCache> pictureCache;
     std::shared_ptr<VideoEncoderFactory> videoEncoders;
 
+    std::shared_ptr<SocialSdk> socialSdk;
     // The set for the running application: spdlog, standard output and the local backend.
     static PlatformSet makeDefault();
     // The installed set; the default set is installed on first use when none was.

@@ -11,6 +11,7 @@
 #include "Fakes/FakeFaceDetector.h"
 #include "Fakes/FakeLogLibrary.h"
 #include "Fakes/FakeRemoteConfigSource.h"
+#include "Fakes/FakeSocialSdk.h"
 #include "Fakes/FakePictureCache.h"
 #include "Fakes/FakeVideoEncoder.h"
 #include "Platform/PlatformSet.h"
@@ -32,6 +33,7 @@ struct FakePlatform {
     std::shared_ptr<FakeFaceDetector> faceDetector = std::make_shared<FakeFaceDetector>();
     std::shared_ptr<FakePictureCache> pictureCache = std::make_shared<FakePictureCache>();
     std::shared_ptr<FakeVideoEncoderFactory> videoEncoders = std::make_shared<FakeVideoEncoderFactory>();
+    std::shared_ptr<FakeSocialSdk> socialSdk = std::make_shared<FakeSocialSdk>();
 
     static FakePlatform& shared() {
         static FakePlatform platform;
@@ -54,6 +56,7 @@ struct FakePlatform {
             .faceDetector = fakes.faceDetector,
             .pictureCache = fakes.pictureCache,
             .videoEncoders = fakes.videoEncoders,
+            .socialSdk = fakes.socialSdk,
         });
     }
 
