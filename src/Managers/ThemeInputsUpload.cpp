@@ -12,6 +12,7 @@ struct Run {
     BuilderAccess builder;
     Uploader upload;
     std::function<void()> done;
+    QString themeId;
     std::vector<ThemeInputSlot> slotsAtStart;
     std::vector<std::size_t> positions;
     std::size_t next = 0;
@@ -29,7 +30,9 @@ void uploadNext(const std::shared_ptr<Run>& run)
         }
         run->upload(QString::fromLatin1(data->toBase64()), InputTypes::characterType(slot.type),
                     [run, position](std::optional<UploadCharacterResponse> response) {
-                        if (ThemeBuilder* builder = run->builder()) {
+                        // A builder made for another theme since the start is not this run's to change.
+                        ThemeBuilder* builder = run->builder();
+                        if (builder != nullptr && builder->themeId == run->themeId) {
                             builder->setUploaded(position,
                                                  response ? std::optional(response->data.imageUrl) : std::nullopt);
                         }
@@ -52,6 +55,7 @@ void run(BuilderAccess builder, Uploader upload, std::function<void()> done)
     auto state = std::make_shared<Run>(Run{.builder = std::move(builder),
                                            .upload = std::move(upload),
                                            .done = std::move(done),
+                                           .themeId = current->themeId,
                                            .slotsAtStart = current->inputImageItems,
                                            .positions = current->positionsToUpload()});
     uploadNext(state);

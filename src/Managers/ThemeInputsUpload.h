@@ -18,7 +18,8 @@ namespace ThemeInputsUpload {
 constexpr double maxSidePoints = 520;
 constexpr int targetKilobytes = 200;
 
-// The builder shared by the screens as it is now; null once it is gone, and then nothing is written.
+// The builder shared by the screens as it is now; null once it is gone. Nothing is written into a builder
+// that is gone or was made for another theme since the run started.
 using BuilderAccess = std::function<ThemeBuilder*()>;
 using UploadCompletion = std::function<void(std::optional<UploadCharacterResponse>)>;
 using Uploader = std::function<void(const QString& base64Image, CharacterType type, UploadCompletion completion)>;

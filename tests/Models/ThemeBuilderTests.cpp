@@ -148,7 +148,7 @@ TEST(ThemeInputsUploadTest, LocalPicturesAreUploadedOneByOneAndReplacedByTheirAd
     EXPECT_EQ(builder.generationInputs().size(), 2u);
 }
 
-TEST(ThemeInputsUploadTest, NothingIsWrittenOnceTheBuilderIsGone)
+TEST(ThemeInputsUploadTest, NothingIsWrittenIntoABuilderThatIsGoneOrReplaced)
 {
     std::optional<ThemeBuilder> shared = builderFor({InputType::girl});
     shared->fill(0, ThemePhotoItem::inMemory(picture(20, 20)));
@@ -159,9 +159,13 @@ TEST(ThemeInputsUploadTest, NothingIsWrittenOnceTheBuilderIsGone)
                            [&] { done = true; });
     ASSERT_TRUE(answer);
 
-    shared.reset();
+    GenerationTheme otherTheme;
+    otherTheme.id = "t2";
+    otherTheme.inputTypes = {InputType::girl};
+    shared = ThemeBuilder::forTheme(otherTheme);
     answer(UploadCharacterResponse{true, {"c1", "https://x/girl.jpg"}});
     EXPECT_TRUE(done);
+    EXPECT_FALSE(shared->inputImageItems[0].item.has_value());
 
     done = false;
     ThemeInputsUpload::run([&]() -> ThemeBuilder* { return nullptr; },
