@@ -2,8 +2,11 @@
 #include "Fakes/FakeAttribution.h"
 #include "Fakes/FakeLogLibrary.h"
 #include "Managers/AdjustManager.h"
+#include "Platform/LocalBackend/LocalAnalytics.h"
+#include "Platform/LocalBackend/LocalAttribution.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -96,3 +99,57 @@ INSTANTIATE_TEST_SUITE_P(Statuses, TrackingAuthorizationTest,
                                          TrackingCase{2, "trackingAlertDenied", AdjustEvent::trackingDenied, false},
                                          TrackingCase{3, "trackingAlertAuthorized", AdjustEvent::trackingAllow, true},
                                          TrackingCase{7, "trackingAlertUnknownState", std::nullopt, false}));
+
+namespace {
+
+std::vector<nlohmann::json> linesOf(const QString& path, const char* kind)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    std::vector<nlohmann::json> lines;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.isEmpty()) {
+            auto parsed = nlohmann::json::parse(line.toStdString());
+            if (parsed.value("kind", "") == kind) {
+                lines.push_back(std::move(parsed));
+            }
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+// GIVEN two launches over the same settings file and the local backend's analytics and attribution files
+TEST(AdjustManagerLocalBackendTest, EventsReachTheLocalFilesAndFirstTimesSurviveARestart)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString settingsPath = QDir(folder.path()).filePath("settings.json");
+    const auto launch = [&](const std::function<void(AdjustManager&)>& use) {
+        UserDefaultsManager userDefaults{std::make_shared<SettingsStore>(settingsPath)};
+        AnalyticsManager analyticsManager{std::make_shared<LocalAnalytics>(folder.path()),
+                                          std::make_shared<FakeLogLibrary>()};
+        AdjustManager manager{userDefaults, analyticsManager, std::make_shared<LocalAttribution>(folder.path())};
+        use(manager);
+    };
+
+    launch([](AdjustManager& manager) {
+        manager.track(AdjustEvent::makeBabyButton);
+        manager.handleTrackingAuthorization(3, [](bool) {});
+    });
+    launch([](AdjustManager& manager) { manager.track(AdjustEvent::makeBabyButton); });
+
+    std::vector<QString> tokens;
+    for (const auto& line : linesOf(QDir(folder.path()).filePath("attribution.jsonl"), "event")) {
+        tokens.push_back(QString::fromStdString(line.value("token", "")));
+    }
+    const auto tokensOf = AdjustEventTokens::of;
+    EXPECT_EQ(tokens, (std::vector<QString>{*tokensOf(AdjustEvent::makeBabyButton).firstTimeToken,
+                                            tokensOf(AdjustEvent::makeBabyButton).token,
+                                            tokensOf(AdjustEvent::trackingAllow).token,
+                                            tokensOf(AdjustEvent::makeBabyButton).token}));
+    const auto events = linesOf(QDir(folder.path()).filePath("analytics.jsonl"), "event");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].value("name", ""), "trackingAlertAuthorized");
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Managers/Logger.h"
+#include "Models/Character.h"
+#include "Models/Generation.h"
+#include "Models/GenerationCategory.h"
+#include "Models/GenerationTheme.h"
+#include "Platform/Backend/DocumentDatabase.h"
+#include "Platform/Console.h"
+#include "Services/DocumentStream.h"
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Reads the records of the themed mode from the document database: the catalogue once, the user's
+// generations, one generation and the user's characters as live streams. Never writes. A document that
+// does not decode is printed with its id and the error and left out; it never fails a read or a stream.
+// Completions and stream values arrive on the main queue, where the database delivers.
+class FirestoreService {
+public:
+    static constexpr int catalogueLimit = 100;
+    static constexpr int userListLimit = 300;
+
+    template <class T> using Completion = std::function<void(std::expected<T, BackendError>)>;
+
+    // Over the process's document database and console.
+    explicit FirestoreService(std::shared_ptr<Logger> logger);
+    FirestoreService(std::shared_ptr<Logger> logger, std::shared_ptr<DocumentDatabase> firestore,
+                     std::shared_ptr<Console> console);
+    FirestoreService(const FirestoreService&) = delete;
+    FirestoreService& operator=(const FirestoreService&) = delete;
+
+    // Up to 100 categories, ascending by `order`; equal orders keep the database's order.
+    void fetchGenerationCategories(Completion<std::vector<GenerationCategory>> completion) const;
+    // Up to 100 themes, ascending by `order`; equal orders keep the database's order.
+    void fetchGenerationThemes(Completion<std::vector<GenerationTheme>> completion) const;
+
+    // The user's themed generations, newest first, at most 300; the whole list on every change.
+    DocumentStream<std::vector<Generation>> generationsPublisher(const QString& userId) const;
+    // One generation; none while the document is missing or does not decode.
+    DocumentStream<std::optional<Generation>> generationPublisher(const QString& id) const;
+    // The user's stored pictures, newest first, at most 300.
+    DocumentStream<std::vector<Character>> charactersPublisher(const QString& userId) const;
+
+    const std::shared_ptr<Logger>& logger() const { return m_logger; }
+
+private:
+    template <class T> void fetchSortedByOrder(const QString& collection, Completion<std::vector<T>> completion) const;
+    template <class T> DocumentStream<std::vector<T>> listStream(const DocumentQuery& query) const;
+
+    std::shared_ptr<Logger> m_logger;
+    std::shared_ptr<DocumentDatabase> m_firestore;
+    std::shared_ptr<Console> m_console;
+    // Held weakly by the streams' mappings: once the service is gone they yield empty lists and none.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
+};
