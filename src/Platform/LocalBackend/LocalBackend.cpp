@@ -1,5 +1,6 @@
 #include "Platform/LocalBackend/LocalBackend.h"
 
+#include "Platform/DlibFaceDetector.h"
 #include "Platform/LocalBackend/Functions/GenerateFromThemeFunction.h"
 #include "Platform/LocalBackend/Functions/LocalCatalogueSeed.h"
 #include "Platform/LocalBackend/Functions/LocalFunctions.h"
@@ -25,5 +26,6 @@ LocalBackend::LocalBackend()
     });
     LocalCatalogueSeed::seedIfAbsent(*m_documents, m_storage);
     LocalFunctions::registerAll(*m_functions, m_documents, m_storage,
-                                {.themedGenerationDelay = GenerateFromThemeFunction::defaultFinishDelay});
+                                {.themedGenerationDelay = GenerateFromThemeFunction::defaultFinishDelay,
+                                 .faceDetector = std::make_shared<DlibFaceDetector>()});
 }

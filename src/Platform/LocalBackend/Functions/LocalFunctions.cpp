@@ -13,6 +13,12 @@ void registerAll(LocalCallableFunctions& functions, const std::shared_ptr<LocalD
     functions.registerFunction(GenerateFromThemeFunction::name,
                                GenerateFromThemeFunction(documents, storage, options.themedGenerationDelay));
     functions.registerFunction(GetImageDescriptionFunction::name, GetImageDescriptionFunction());
+    for (const auto& [name, kind] :
+         {std::pair{GenerateBabyFunction::generateName, GenerateBabyFunction::Kind::baby},
+          std::pair{GenerateBabyFunction::generateFamilyName, GenerateBabyFunction::Kind::family}}) {
+        functions.registerFunction(
+            name, GenerateBabyFunction(kind, documents, storage, options.faceDetector, options.babyGeneration));
+    }
 }
 
 } // namespace LocalFunctions

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/FaceDetector.h"
+#include "Platform/LocalBackend/Functions/GenerateBabyFunction.h"
 #include "Platform/LocalBackend/LocalCallableFunctions.h"
 #include "Platform/LocalBackend/LocalDocumentDatabase.h"
 #include "Platform/LocalBackend/LocalStorageFolder.h"
@@ -13,6 +15,10 @@ namespace LocalFunctions {
 struct Options {
     // How long a themed generation stays pending before its picture is made.
     std::chrono::milliseconds themedGenerationDelay;
+    // How the two-parent generations answer, and the detector that finds the parents' faces (none: the
+    // pictures' centres are used).
+    GenerateBabyFunction::Options babyGeneration = {};
+    std::shared_ptr<FaceDetector> faceDetector = nullptr;
 };
 
 void registerAll(LocalCallableFunctions& functions, const std::shared_ptr<LocalDocumentDatabase>& documents,

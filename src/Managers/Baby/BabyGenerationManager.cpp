@@ -1,0 +1,448 @@
+#include "Managers/Baby/BabyGenerationManager.h"
+
+#include "Extensions/UIKit/UIImagePreparation.h"
+#include "Managers/Baby/BabyMediaFiles.h"
+#include "Managers/RealmManager.h"
+#include "Models/GenerateBabyError.h"
+#include "Models/GenerateRequest.h"
+#include "Platform/AssetImage.h"
+#include "Platform/Dispatch.h"
+#include "Platform/DownloadPolicy.h"
+#include "Platform/FileSystem.h"
+#include "Platform/Network/BlockingDownload.h"
+#include "Platform/PlatformSet.h"
+#include "Services/FunctionsService.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+
+#include <ranges>
+
+namespace {
+
+constexpr auto nothingGeneratedMessage =
+    "Both genders are nil or missing BabyId, we don't have anything generated & downloaded.";
+constexpr auto nothingInHistoryMessage = "Both genders are nil, we don't have anything generated & downloaded.";
+
+// A parent picture at most 520 points on its larger side as JPEG towards 200 KB; none without JPEG data.
+std::optional<QByteArray> preparedJpeg(const std::optional<Image>& picture)
+{
+    if (!picture || picture->isNull()) {
+        return std::nullopt;
+    }
+    const Image resized = UIImage::resizeIfNeeded(*picture, BabyGenerationManager::maxParentSidePoints);
+    auto jpeg = UIImage::compressed(resized, BabyGenerationManager::parentTargetKilobytes);
+    return jpeg && !jpeg->isEmpty() ? jpeg : std::nullopt;
+}
+
+bool isFamily(Gender gender)
+{
+    return gender == Gender::boyandfamily || gender == Gender::girlandfamily;
+}
+
+// Strict base64: the standard alphabet with its padding, nothing else.
+std::optional<QByteArray> strictBase64(const QString& text)
+{
+    if (text.size() % 4 != 0) {
+        return std::nullopt;
+    }
+    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        return std::nullopt;
+    }
+    return std::move(*decoded);
+}
+
+} // namespace
+
+// One generation in flight: what the later steps need, and its completion, which runs at most once.
+struct BabyGenerationManager::Generation : std::enable_shared_from_this<Generation> {
+    std::optional<GeneratedBaby> existingBaby;
+    Gender gender = Gender::boy;
+    Image firstParent;
+    Image secondParent;
+    QByteArray firstParentJpeg;
+    QByteArray secondParentJpeg;
+    std::optional<QString> firstParentDescription;
+    std::optional<QString> secondParentDescription;
+    Completion completion;
+    bool finished = false;
+    ListenerRegistration listener;
+
+    void finish(std::expected<GeneratedBaby, AnyError> outcome)
+    {
+        Dispatch::onMain([self = shared_from_this(), outcome = std::move(outcome)]() mutable {
+            if (!std::exchange(self->finished, true)) {
+                self->completion(std::move(outcome));
+            }
+        });
+    }
+};
+
+BabyGenerationManager::BabyGenerationManager(Dependencies dependencies)
+    : m_dependencies(std::move(dependencies))
+{
+}
+
+BabyGenerationManager::~BabyGenerationManager()
+{
+    m_generationListener.remove();
+}
+
+BabyGenerationManager& BabyGenerationManager::shared()
+{
+    static BabyGenerationManager instance(Dependencies{
+        .realm = RealmManager::shared().realm(),
+        .userDefaultsManager = UserDefaultsManager::shared(),
+        .filesManager = FilesManager::shared(),
+        .remoteConfig = RemoteConfigService::shared(),
+        .functions = PlatformSet::current().callableFunctions,
+        .documents = PlatformSet::current().documentDatabase,
+        .storage = LocalStorageFolder(),
+        .logger = LoggerManager::shared(),
+        .console = PlatformSet::current().console,
+        .videoWriter = MorphingVideoWriter::makeDefault(),
+        .drawPercent = [] { return int(QRandomGenerator::global()->bounded(0, 101)); },
+    });
+    return instance;
+}
+
+void BabyGenerationManager::log(const QString& message, const SourceLocation& location) const
+{
+    m_dependencies.logger.log(message, location.file, location.function, location.line);
+}
+
+// ---- Generation ----------------------------------------------------------------------------------------
+
+void BabyGenerationManager::generateBaby(const std::optional<GeneratedBaby>& existingBaby, std::optional<Gender> gender,
+                                         const std::optional<Image>& firstParent,
+                                         const std::optional<Image>& secondParent,
+                                         const std::optional<QString>& firstParentDescription,
+                                         const std::optional<QString>& secondParentDescription, Completion completion)
+{
+    auto generation = std::make_shared<Generation>();
+    generation->completion = std::move(completion);
+    const auto firstJpeg = preparedJpeg(firstParent);
+    const auto secondJpeg = preparedJpeg(secondParent);
+    if (!firstJpeg || !secondJpeg) {
+        generation->finish(std::unexpected(AnyError(GenerateBabyError::cannotGenerate)));
+        return;
+    }
+    generation->existingBaby = existingBaby;
+    generation->gender = gender.value_or(randomGender());
+    generation->firstParent = *firstParent;
+    generation->secondParent = *secondParent;
+    generation->firstParentJpeg = *firstJpeg;
+    generation->secondParentJpeg = *secondJpeg;
+    generation->firstParentDescription = firstParentDescription;
+    generation->secondParentDescription = secondParentDescription;
+    callGeneration(generation);
+}
+
+Gender BabyGenerationManager::genderForDraw(int r, qint64 p)
+{
+    return p < r ? Gender::girl : Gender::boy;
+}
+
+Gender BabyGenerationManager::randomGender() const
+{
+    return genderForDraw(m_dependencies.drawPercent(), m_dependencies.remoteConfig.integer(probabilityBabyIsMaleKey));
+}
+
+QByteArray BabyGenerationManager::existingPicture(const std::optional<GeneratedBaby>& existingBaby, Gender gender) const
+{
+    if (!existingBaby) {
+        return {};
+    }
+    const auto& media = existingBaby->media(baseVariant(gender));
+    if (!media) {
+        return {};
+    }
+    QFile file(media->picturePath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void BabyGenerationManager::callGeneration(const std::shared_ptr<Generation>& generation)
+{
+    const RemoteConfigService& remoteConfig = m_dependencies.remoteConfig;
+    const bool family = isFamily(generation->gender);
+    nlohmann::json data;
+    if (family) {
+        data =
+            GenerateFamilyRequest{
+                .pictureA = generation->firstParentJpeg,
+                .pictureB = generation->secondParentJpeg,
+                .existingBabyPicture = existingPicture(generation->existingBaby, generation->gender),
+                .gender = generation->gender,
+                .specialEvent = remoteConfig.string(GenerateFamilyRequest::specialEventConfigKey),
+            }
+                .data();
+    } else {
+        data =
+            GenerateRequest{
+                .pictureA = generation->firstParentJpeg,
+                .pictureB = generation->secondParentJpeg,
+                .gender = generation->gender,
+                .model = remoteConfig.string(GenerateRequest::modelConfigKey),
+                .pictureADescription = generation->firstParentDescription,
+                .pictureBDescription = generation->secondParentDescription,
+            }
+                .data(*m_dependencies.console);
+    }
+    const QString name = family ? GenerateFamilyRequest::functionName : GenerateRequest::functionName;
+    m_dependencies.functions->call(
+        name, data, timeoutInterval,
+        [this, alive = std::weak_ptr(m_alive), generation](std::expected<nlohmann::json, BackendError> outcome) {
+            if (alive.expired()) {
+                return;
+            }
+            const auto decoded = [&](std::expected<GenerateBabyResponse, AnyError> response) {
+                handleResponse(generation, std::move(response));
+            };
+            if (outcome) {
+                FunctionsService::decodeCallableResult<GenerateBabyResponse>(*outcome, std::nullopt, decoded);
+            } else {
+                FunctionsService::decodeCallableResult<GenerateBabyResponse>(std::nullopt, AnyError(outcome.error()),
+                                                                             decoded);
+            }
+        });
+}
+
+void BabyGenerationManager::handleResponse(const std::shared_ptr<Generation>& generation,
+                                           std::expected<GenerateBabyResponse, AnyError> response)
+{
+    // "success" is not consulted: an answer with data goes on whatever its flag says.
+    if (!response || !response->data) {
+        generation->finish(std::unexpected(AnyError(GenerateBabyError::cannotGenerate)));
+        return;
+    }
+    const GenerateBabyResponseData& data = *response->data;
+    // The id names a document and the media files: anything but a plain identifier is refused.
+    if (!FileSystem::isSafeIdentifier(data.generationId)) {
+        log(QStringLiteral("Refused generation id: ") + data.generationId);
+        generation->finish(std::unexpected(AnyError(GenerateBabyError::cannotGenerate)));
+        return;
+    }
+    if (data.imageUrl) {
+        downloadAndStore(generation, {data.generationId, *data.imageUrl});
+        return;
+    }
+    listenGeneration(generation, data.generationId);
+}
+
+void BabyGenerationManager::listenGeneration(const std::shared_ptr<Generation>& generation, const QString& id)
+{
+    // Each generation keeps its own registration, so a later generation cannot remove this one's listener.
+    generation->listener = m_dependencies.documents->addDocumentListener(
+        generationsCollection + id, [this, alive = std::weak_ptr(m_alive), weakGeneration = std::weak_ptr(generation),
+                                     id](std::expected<DocumentSnapshot, BackendError> snapshot) {
+            const auto current = weakGeneration.lock();
+            if (alive.expired() || !current || !snapshot || !snapshot->exists || !snapshot->data.is_object()) {
+                return;
+            }
+            const auto url = snapshot->data.find("url");
+            if (url == snapshot->data.end() || !url->is_string()) {
+                return;
+            }
+            current->listener.remove();
+            downloadAndStore(current, {id, QString::fromStdString(url->get<std::string>())});
+        });
+    m_generationListener = generation->listener;
+}
+
+void BabyGenerationManager::downloadAndStore(const std::shared_ptr<Generation>& generation,
+                                             const GenerateBabyReponse& response)
+{
+    const QUrl address(response.imageUrl, QUrl::StrictMode);
+    if (response.imageUrl.isEmpty() || !address.isValid() || !DownloadPolicy::allows(address, m_dependencies.storage)) {
+        log(QStringLiteral("Refused picture address: ") + response.imageUrl);
+        generation->finish(std::unexpected(AnyError(GenerateBabyError::cannotGenerate)));
+        return;
+    }
+    const QString babyId = generation->existingBaby && !generation->existingBaby->uid.isEmpty()
+                               ? generation->existingBaby->uid
+                               : response.generationId;
+    if (!FileSystem::isSafeIdentifier(babyId)) {
+        log(QStringLiteral("Refused baby id: ") + babyId);
+        generation->finish(std::unexpected(AnyError(GenerateBabyError::cannotGenerate)));
+        return;
+    }
+    Dispatch::onGlobal([this, alive = std::weak_ptr(m_alive), generation, address, babyId] {
+        const auto bytes = BlockingDownload::contentsOf(address);
+        if (!bytes) {
+            generation->finish(std::unexpected(AnyError(bytes.error())));
+            return;
+        }
+        const Image picture = Image::decode(*bytes);
+        const auto paths =
+            storeMedia(picture, generation->firstParent, generation->secondParent, generation->gender, babyId);
+        if (!paths) {
+            log(nothingGeneratedMessage);
+            generation->finish(std::unexpected(AnyError(GenerateBabyError::downloadFailed)));
+            return;
+        }
+        GeneratedBaby baby{
+            .uid = babyId,
+            .createdAt = DateTime::now(),
+            .firstParent = QString::fromLatin1(generation->firstParentJpeg.toBase64()),
+            .secondParent = QString::fromLatin1(generation->secondParentJpeg.toBase64()),
+            .firstParentDescription = generation->firstParentDescription,
+            .secondParentDescription = generation->secondParentDescription,
+        };
+        baby.setGender(generation->gender);
+        baby.media(generation->gender) = paths;
+        Dispatch::onMain([this, alive, generation, baby = std::move(baby)]() mutable {
+            if (alive.expired()) {
+                return;
+            }
+            if (generation->existingBaby) {
+                GeneratedBaby existing = *generation->existingBaby;
+                fillNewGender(existing, baby);
+                generation->finish(std::move(existing));
+            } else {
+                storeBabyLocally(baby);
+                generation->finish(std::move(baby));
+            }
+        });
+    });
+}
+
+std::optional<BabyMediaPaths> BabyGenerationManager::storeMedia(const Image& picture, const Image& firstParent,
+                                                                const Image& secondParent, Gender gender,
+                                                                const QString& babyId) const
+{
+    using BabyMediaFiles::MediaFile;
+    if (picture.isNull() || babyId.isEmpty()) {
+        return std::nullopt;
+    }
+    const QByteArray png = picture.pngData();
+    if (png.isEmpty()) {
+        return std::nullopt;
+    }
+    // The parents' pictures as they were given, not the prepared JPEGs.
+    const std::vector<Image> images{firstParent, secondParent, picture};
+    const double duration = m_dependencies.videoDurationSeconds;
+    const auto video = m_dependencies.videoWriter.write(BabyMediaFiles::baseName(babyId, gender, MediaFile::video),
+                                                        images, std::nullopt, duration);
+    if (!video) {
+        return std::nullopt;
+    }
+    const AssetImage watermark = AssetCatalog::named(watermarkAssetName);
+    const auto videoWatermarked =
+        m_dependencies.videoWriter.write(BabyMediaFiles::baseName(babyId, gender, MediaFile::videoWatermarked), images,
+                                         watermark.isEmpty() ? std::nullopt : std::optional(watermark.image), duration);
+    if (!videoWatermarked) {
+        return std::nullopt;
+    }
+    const auto pictureFile =
+        m_dependencies.filesManager.saveMediaToDisk(png, BabyMediaFiles::fileName(babyId, gender, MediaFile::picture));
+    if (!pictureFile) {
+        return std::nullopt;
+    }
+    return BabyMediaPaths{
+        .picturePath = pictureFile->toLocalFile(),
+        .videoPath = video->toLocalFile(),
+        .videoWatermarkedPath = videoWatermarked->toLocalFile(),
+    };
+}
+
+void BabyGenerationManager::storeBabyLocally(GeneratedBaby& baby)
+{
+    const auto written =
+        m_dependencies.realm.write([&](ObjectDatabase::WriteTransaction& transaction) { transaction.add(baby); });
+    if (!written) {
+        log(written.error().localizedDescription());
+    }
+}
+
+void BabyGenerationManager::fillNewGender(GeneratedBaby& existingBaby, const GeneratedBaby& newBaby)
+{
+    const auto fill = [&newBaby](GeneratedBaby& baby) {
+        for (const Gender variant : BabyMediaFiles::historyVariantOrder) {
+            if (!baby.media(variant)) {
+                baby.media(variant) = newBaby.media(variant);
+            }
+        }
+    };
+    fill(existingBaby);
+    // A history copy is not stored itself: the variant goes onto the stored record of the same baby.
+    std::optional<GeneratedBaby> stored;
+    if (existingBaby.rowId) {
+        stored = existingBaby;
+    } else {
+        auto babies = m_dependencies.realm.generatedBabies();
+        const auto found = std::ranges::find(babies, existingBaby.uid, &GeneratedBaby::uid);
+        if (found != babies.end()) {
+            stored = std::move(*found);
+            fill(*stored);
+        }
+    }
+    if (!stored) {
+        return;
+    }
+    const auto written =
+        m_dependencies.realm.write([&](ObjectDatabase::WriteTransaction& transaction) { transaction.update(*stored); });
+    if (!written) {
+        log(written.error().localizedDescription());
+        return;
+    }
+    if (existingBaby.rowId) {
+        existingBaby = std::move(*stored);
+    }
+}
+
+// ---- History, badge, descriptions ----------------------------------------------------------------------
+
+std::vector<GeneratedBaby> BabyGenerationManager::getHistory() const
+{
+    std::vector<GeneratedBaby> history;
+    for (const GeneratedBaby& stored : m_dependencies.realm.generatedBabies()) {
+        auto copy = BabyMediaFiles::historyCopy(stored, m_dependencies.filesManager);
+        if (!copy) {
+            log(nothingInHistoryMessage);
+            continue;
+        }
+        // The result screen passes the descriptions on to the baby's later variants.
+        copy->firstParentDescription = stored.firstParentDescription;
+        copy->secondParentDescription = stored.secondParentDescription;
+        history.push_back(std::move(*copy));
+    }
+    return history;
+}
+
+bool BabyGenerationManager::shouldShowHistoryBadge() const
+{
+    if (!m_dependencies.remoteConfig.boolean(showBadgeOnHistoryKey)) {
+        return false;
+    }
+    const auto lastOpen = m_dependencies.userDefaultsManager.getObject<Date>(UserDefaultsKey::lastHistoryOpenDate);
+    const std::vector<GeneratedBaby> history = getHistory();
+    if (!lastOpen) {
+        return !history.empty();
+    }
+    return std::ranges::any_of(history, [&](const GeneratedBaby& baby) { return baby.createdAt > *lastOpen; });
+}
+
+void BabyGenerationManager::decodeDescriptionResult(const std::expected<GetImageDescriptionReponse, AnyError>& result,
+                                                    const DescriptionCompletion& completion) const
+{
+    if (!result) {
+        completion(std::unexpected(AnyError(GenerateBabyError::cannotGenerate)));
+        return;
+    }
+    const auto bytes = strictBase64(result->data.description);
+    if (!bytes) {
+        m_dependencies.console->print(QStringLiteral("Invalid Base64 string"));
+        completion(QString());
+        return;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(*bytes);
+    if (decoder.hasError()) {
+        m_dependencies.console->print(QStringLiteral("Failed to convert data to JSON string"));
+        completion(QString());
+        return;
+    }
+    completion(text);
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "Extensions/UIKit/MorphingVideoWriter.h"
+#include "Managers/FilesManager.h"
+#include "Managers/LoggerManager.h"
+#include "Managers/ObjectDatabase.h"
+#include "Managers/UserDefaultsManager.h"
+#include "Models/GenerateBabyResponse.h"
+#include "Models/GeneratedBaby.h"
+#include "Models/GetImageDescriptionReponse.h"
+#include "Platform/Backend/CallableFunctions.h"
+#include "Platform/Backend/DocumentDatabase.h"
+#include "Platform/Console.h"
+#include "Platform/Error.h"
+#include "Platform/Image.h"
+#include "Platform/LocalBackend/LocalStorageFolder.h"
+#include "Services/RemoteConfigService.h"
+
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Turns two parent pictures into a stored baby: prepares the pictures, settles the variant, asks the
+// generation function, waits for the picture's address, downloads it, renders the two morphing videos,
+// writes the media files and records the baby (new, or a further variant of a stored one). Also lists the
+// history, decides the history badge and decodes picture descriptions. Used from the main queue; the
+// download and the media run on the global queue.
+class BabyGenerationManager {
+public:
+    static constexpr std::chrono::seconds timeoutInterval{180};
+    static constexpr double maxParentSidePoints = 520;
+    static constexpr int parentTargetKilobytes = 200;
+    static constexpr double defaultVideoDurationSeconds = 3;
+    static constexpr auto probabilityBabyIsMaleKey = "proba_baby_is_male";
+    static constexpr auto showBadgeOnHistoryKey = "show_badge_on_history";
+    static constexpr auto watermarkAssetName = "watermarks";
+    static constexpr auto generationsCollection = "generations/";
+
+    // The outcome of the cloud step (the name is the record's own spelling).
+    struct GenerateBabyReponse {
+        QString generationId;
+        QString imageUrl;
+    };
+
+    using Completion = std::function<void(std::expected<GeneratedBaby, AnyError>)>;
+    using DescriptionCompletion = std::function<void(std::expected<QString, AnyError>)>;
+    // A uniformly random integer from 0 to 100 inclusive.
+    using PercentDraw = std::function<int()>;
+
+    struct Dependencies {
+        ObjectDatabase& realm;
+        UserDefaultsManager& userDefaultsManager;
+        FilesManager& filesManager;
+        RemoteConfigService& remoteConfig;
+        std::shared_ptr<CallableFunctions> functions;
+        std::shared_ptr<DocumentDatabase> documents;
+        // Besides https, picture addresses are read only from inside this folder.
+        LocalStorageFolder storage;
+        LoggerManagerLogic& logger;
+        std::shared_ptr<Console> console;
+        MorphingVideoWriter videoWriter;
+        PercentDraw drawPercent;
+        double videoDurationSeconds = defaultVideoDurationSeconds;
+    };
+
+    explicit BabyGenerationManager(Dependencies dependencies);
+    ~BabyGenerationManager();
+    BabyGenerationManager(const BabyGenerationManager&) = delete;
+    BabyGenerationManager& operator=(const BabyGenerationManager&) = delete;
+
+    // Built on first use over the process's shared managers and platform set.
+    static BabyGenerationManager& shared();
+
+    // Makes the variant `gender` (a random boy or girl when none) of `existingBaby`, or a new baby when
+    // none. The completion runs exactly once, on the main queue, with the stored baby or an error; a
+    // generation whose document never gets a picture address keeps waiting and does not complete.
+    void generateBaby(const std::optional<GeneratedBaby>& existingBaby, std::optional<Gender> gender,
+                      const std::optional<Image>& firstParent, const std::optional<Image>& secondParent,
+                      const std::optional<QString>& firstParentDescription,
+                      const std::optional<QString>& secondParentDescription, Completion completion);
+
+    // Boy with probability (p + 1) / 101 for the remote "proba_baby_is_male" p between 0 and 100.
+    Gender randomGender() const;
+    // The variant of the draw `r` (0...100) under the probability `p`: girl when p < r.
+    static Gender genderForDraw(int r, qint64 p);
+
+    // Unmanaged copies of the stored babies with their media found again from the file names; a baby
+    // without one complete variant is left out.
+    std::vector<GeneratedBaby> getHistory() const;
+    bool shouldShowHistoryBadge() const;
+
+    // The description text of a picture-description answer; invalid base64 or UTF-8 completes with the
+    // empty text. The completion runs before this returns, on the caller's (main) queue.
+    void decodeDescriptionResult(const std::expected<GetImageDescriptionReponse, AnyError>& result,
+                                 const DescriptionCompletion& completion) const;
+
+    // The registration of the latest generation's document listener, while it waits.
+    const ListenerRegistration& generationListener() const { return m_generationListener; }
+
+private:
+    struct Generation;
+
+    void callGeneration(const std::shared_ptr<Generation>& generation);
+    void handleResponse(const std::shared_ptr<Generation>& generation,
+                        std::expected<GenerateBabyResponse, AnyError> response);
+    void listenGeneration(const std::shared_ptr<Generation>& generation, const QString& id);
+    void downloadAndStore(const std::shared_ptr<Generation>& generation, const GenerateBabyReponse& response);
+    std::optional<BabyMediaPaths> storeMedia(const Image& picture, const Image& firstParent, const Image& secondParent,
+                                             Gender gender, const QString& babyId) const;
+    void storeBabyLocally(GeneratedBaby& baby);
+    void fillNewGender(GeneratedBaby& existingBaby, const GeneratedBaby& newBaby);
+    QByteArray existingPicture(const std::optional<GeneratedBaby>& existingBaby, Gender gender) const;
+    void log(const QString& message, const SourceLocation& location = SourceLocation::current()) const;
+
+    Dependencies m_dependencies;
+    ListenerRegistration m_generationListener;
+    // Main-queue callbacks hold this weakly, so none reaches a manager that is gone.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};

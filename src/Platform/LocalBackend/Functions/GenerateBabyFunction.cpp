@@ -1,0 +1,157 @@
+#include "Platform/LocalBackend/Functions/GenerateBabyFunction.h"
+
+#include "Platform/Backend/DocumentValue.h"
+#include "Platform/Dispatch.h"
+#include "Platform/Image.h"
+#include "Platform/LocalBackend/Functions/BabyBlend.h"
+#include "Platform/LocalBackend/Functions/FunctionArguments.h"
+#include "Platform/Logging/LogLibrary.h"
+
+namespace {
+
+constexpr double outputJpegQuality = 0.92;
+
+using FunctionArguments::invalidArgument;
+
+bool isOneOf(const QString& value, std::initializer_list<const char*> allowed)
+{
+    return std::ranges::any_of(allowed, [&](const char* candidate) { return value == QLatin1String(candidate); });
+}
+
+// Present, as a text or null.
+bool isOptionalText(const nlohmann::json& data, const char* key)
+{
+    return data.contains(key) && (data[key].is_string() || data[key].is_null());
+}
+
+std::expected<BabyBlend::Tint, BackendError> checkRequest(GenerateBabyFunction::Kind kind, const nlohmann::json& data)
+{
+    using FunctionArguments::text;
+    if (!data.is_object()) {
+        return std::unexpected(invalidArgument(QStringLiteral("The request must be an object.")));
+    }
+    const auto gender = text(data, "gender");
+    if (!gender) {
+        return std::unexpected(gender.error());
+    }
+    if (kind == GenerateBabyFunction::Kind::baby) {
+        if (!isOneOf(*gender, {"boy", "girl"})) {
+            return std::unexpected(invalidArgument(QStringLiteral("\"gender\" must be \"boy\" or \"girl\".")));
+        }
+        if (!data.contains("age") || !data["age"].is_number_integer()) {
+            return std::unexpected(invalidArgument(QStringLiteral("\"age\" must be an integer.")));
+        }
+        if (const auto model = text(data, "model"); !model) {
+            return std::unexpected(model.error());
+        }
+        if (!isOptionalText(data, "pictureA_description") || !isOptionalText(data, "pictureB_description")) {
+            return std::unexpected(invalidArgument(QStringLiteral("A description must be a text or null.")));
+        }
+        return *gender == QLatin1String("boy") ? BabyBlend::Tint::boy : BabyBlend::Tint::girl;
+    }
+    if (!isOneOf(*gender, {"boyandfamily", "girlandfamily"})) {
+        return std::unexpected(
+            invalidArgument(QStringLiteral("\"gender\" must be \"boyandfamily\" or \"girlandfamily\".")));
+    }
+    if (const auto base = text(data, "pictureC"); !base) {
+        return std::unexpected(base.error());
+    }
+    if (data.contains("specialEvent") && !data["specialEvent"].is_string()) {
+        return std::unexpected(invalidArgument(QStringLiteral("\"specialEvent\" must be a text.")));
+    }
+    return *gender == QLatin1String("boyandfamily") ? BabyBlend::Tint::boy : BabyBlend::Tint::girl;
+}
+
+void writeGeneration(LocalDocumentDatabase& documents, const QString& id, const nlohmann::json& fields)
+{
+    const auto written = documents.setDocument(QStringLiteral("generations/") + id, fields, true);
+    if (!written) {
+        Log::error(QStringLiteral("Generation %1 cannot be updated: %2").arg(id, written.error().message()));
+    }
+}
+
+} // namespace
+
+GenerateBabyFunction::GenerateBabyFunction(Kind kind, std::shared_ptr<LocalDocumentDatabase> documents,
+                                           LocalStorageFolder storage, std::shared_ptr<FaceDetector> faceDetector,
+                                           Options options)
+    : m_kind(kind)
+    , m_documents(std::move(documents))
+    , m_storage(std::move(storage))
+    , m_faceDetector(std::move(faceDetector))
+    , m_options(options)
+{
+}
+
+std::expected<QImage, BackendError> GenerateBabyFunction::makePicture(const nlohmann::json& data) const
+{
+    const auto tint = checkRequest(m_kind, data);
+    if (!tint) {
+        return std::unexpected(tint.error());
+    }
+    const auto first = FunctionArguments::base64Picture(data, "pictureA");
+    if (!first) {
+        return std::unexpected(first.error());
+    }
+    const auto second = FunctionArguments::base64Picture(data, "pictureB");
+    if (!second) {
+        return std::unexpected(second.error());
+    }
+    if (m_kind == Kind::baby) {
+        return BabyBlend::baby(*first, *second, *tint, m_faceDetector.get());
+    }
+    // Without the base variant's picture, the baby is made first.
+    QImage base;
+    if (data["pictureC"].get<std::string>().empty()) {
+        base = BabyBlend::baby(*first, *second, *tint, m_faceDetector.get());
+    } else {
+        const auto given = FunctionArguments::base64Picture(data, "pictureC");
+        if (!given) {
+            return std::unexpected(given.error());
+        }
+        base = *given;
+    }
+    return BabyBlend::family(*first, *second, base, m_faceDetector.get());
+}
+
+std::expected<nlohmann::json, BackendError>
+GenerateBabyFunction::operator()(const LocalCallableFunctions::CallContext& context, const nlohmann::json& data) const
+{
+    const auto picture = makePicture(data);
+    if (!picture) {
+        return std::unexpected(picture.error());
+    }
+    const QString id = FunctionArguments::newIdentifier();
+    const auto stored =
+        m_storage.store(QStringLiteral("baby-%1.jpg").arg(id), Image(*picture).jpegData(outputJpegQuality));
+    if (!stored) {
+        return std::unexpected(
+            BackendError(BackendError::Code::internal, QStringLiteral("The picture cannot be stored.")));
+    }
+    const std::string url = stored->toString().toStdString();
+    nlohmann::json fields{{"id", id.toStdString()},
+                          {"type", m_kind == Kind::baby ? "baby" : "family"},
+                          {"status", "pending"},
+                          {"created_at", DocumentValue::serverTimestamp()}};
+    if (context.userId) {
+        fields["user_id"] = context.userId->toStdString();
+    }
+    nlohmann::json answerData{{"generationId", id.toStdString()}};
+    if (m_options.answerWithImageUrl) {
+        fields["status"] = "completed";
+        fields["url"] = url;
+        answerData["imageUrl"] = url;
+    }
+    const auto written = m_documents->setDocument(QStringLiteral("generations/") + id, fields);
+    if (!written) {
+        return std::unexpected(written.error());
+    }
+    if (!m_options.answerWithImageUrl) {
+        Dispatch::onMainAfter(m_options.urlDelay, [documents = m_documents, id, url] {
+            Dispatch::onGlobal([documents, id, url] {
+                writeGeneration(*documents, id, {{"status", "completed"}, {"url", url}});
+            });
+        });
+    }
+    return nlohmann::json{{"success", true}, {"data", std::move(answerData)}};
+}

@@ -1,0 +1,150 @@
+#include "Managers/Baby/BabyMediaFiles.h"
+#include "Managers/Baby/GenerationHarness.h"
+#include "Platform/DlibFaceDetector.h"
+#include "Platform/LocalBackend/Functions/LocalFunctions.h"
+#include "Platform/Video/FfmpegVideoEncoder.h"
+#include "Support/VideoReadback.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Image fixture(const char* name)
+{
+    return Image::load(QStringLiteral(CORVEL_FIXTURES_DIR "/faces/") + name);
+}
+
+// GIVEN the local backend's own functions and documents in a temporary folder, the real face detector and
+// the real H.264 writer (short videos).
+class BabyGenerationLocalBackendTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(documents);
+        LocalFunctions::registerAll(*functions, documents, harness.storage,
+                                    {.themedGenerationDelay = std::chrono::milliseconds(10),
+                                     .babyGeneration = {.urlDelay = std::chrono::milliseconds(50)},
+                                     .faceDetector = std::make_shared<DlibFaceDetector>()});
+    }
+    void TearDown() override { functions->waitForIdle(); }
+
+    QTemporaryDir backendFolder;
+    std::shared_ptr<LocalDocumentDatabase> documents =
+        LocalDocumentDatabase::open(backendFolder.filePath("documents.sqlite"));
+    std::shared_ptr<LocalCallableFunctions> functions =
+        std::make_shared<LocalCallableFunctions>([] { return std::optional<QString>("user-1"); });
+    GenerationHarness harness{functions, documents, std::make_shared<FfmpegVideoEncoderFactory>(), 0.5};
+};
+
+TEST_F(BabyGenerationLocalBackendTest, GeneratesABabyThenAddsTheOtherThreeVariantsToTheSameRecord)
+{
+    const Image astronaut = fixture("astronaut.jpg");
+    const Image hopper = fixture("grace_hopper.jpg");
+    ASSERT_FALSE(astronaut.isNull());
+    ASSERT_FALSE(hopper.isNull());
+    harness.remoteConfigSource->active["proba_baby_is_male"] = "100";
+
+    const auto first = harness.generate(std::nullopt, std::nullopt, astronaut, hopper, std::chrono::seconds(60));
+    ASSERT_TRUE(first->result) << first->result.error().localizedDescription().toStdString();
+    EXPECT_EQ(first->result->gender(), Gender::boy);
+    GeneratedBaby baby = *first->result;
+    for (const Gender variant : {Gender::girl, Gender::boyandfamily, Gender::girlandfamily}) {
+        const auto next = harness.generate(baby, variant, astronaut, hopper, std::chrono::seconds(60));
+        ASSERT_TRUE(next->result) << next->result.error().localizedDescription().toStdString();
+        EXPECT_EQ(next->completions, 1);
+        baby = *next->result;
+    }
+
+    const auto stored = harness.realm.generatedBabies();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].uid, first->result->uid);
+    EXPECT_EQ(stored[0].gender(), Gender::boy);
+    for (const Gender variant : BabyMediaFiles::historyVariantOrder) {
+        const auto& media = stored[0].media(variant);
+        ASSERT_TRUE(media) << rawValue(variant).toStdString();
+        // A real picture, stored as PNG under ".jpg".
+        QFile picture(media->picturePath);
+        ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(picture.read(8).startsWith("\x89PNG"));
+        EXPECT_FALSE(Image::load(media->picturePath).isNull());
+        for (const QString& video : {*media->videoPath, *media->videoWatermarkedPath}) {
+            const auto facts = VideoReadback::probe(video);
+            ASSERT_TRUE(facts) << video.toStdString();
+            EXPECT_EQ(facts->codec, "h264");
+            EXPECT_EQ(facts->width, 512);
+            EXPECT_EQ(facts->height, 512);
+            EXPECT_EQ(facts->frameRate, "60/1");
+        }
+    }
+    // The generation documents end with their picture's address, never as themed generations.
+    const auto document = documents->document("generations/" + first->result->uid);
+    ASSERT_TRUE(document && document->exists);
+    EXPECT_TRUE(document->data["url"].is_string());
+    EXPECT_NE(document->data["type"], "theme");
+    EXPECT_EQ(harness.manager->getHistory().size(), 1u);
+}
+
+TEST_F(BabyGenerationLocalBackendTest, FunctionsRefuseRequestsOfTheWrongShape)
+{
+    struct Case {
+        const char* function;
+        nlohmann::json data;
+    };
+    const std::string picture = fixture("astronaut.jpg").jpegData(0.5).toBase64().toStdString();
+    const std::vector<Case> rows{
+        {"Generate",
+         {{"pictureA", picture},
+          {"pictureB", picture},
+          {"gender", "boyandfamily"},
+          {"age", 4},
+          {"model", "m"},
+          {"pictureA_description", nullptr},
+          {"pictureB_description", nullptr}}},
+        {"Generate",
+         {{"pictureA", picture},
+          {"pictureB", picture},
+          {"gender", "boy"},
+          {"age", "4"},
+          {"model", "m"},
+          {"pictureA_description", nullptr},
+          {"pictureB_description", nullptr}}},
+        {"Generate",
+         {{"pictureA", picture},
+          {"pictureB", "not base64!"},
+          {"gender", "girl"},
+          {"age", 4},
+          {"model", "m"},
+          {"pictureA_description", nullptr},
+          {"pictureB_description", nullptr}}},
+        {"GenerateFamily", {{"pictureA", picture}, {"pictureB", picture}, {"gender", "girlandfamily"}}},
+        {"GenerateFamily", {{"pictureA", picture}, {"pictureB", picture}, {"pictureC", ""}, {"gender", "girl"}}},
+    };
+    for (const Case& row : rows) {
+        std::optional<std::expected<nlohmann::json, BackendError>> outcome;
+        functions->call(row.function, row.data, std::chrono::seconds(30), [&](auto answer) { outcome = answer; });
+        ASSERT_TRUE(runMainQueueUntil([&] { return outcome.has_value(); }));
+        ASSERT_FALSE(*outcome) << row.data.dump(0).substr(0, 80);
+        EXPECT_EQ(outcome->error().code(), BackendError::Code::invalidArgument);
+    }
+}
+
+TEST_F(BabyGenerationLocalBackendTest, AnswersWithTheAddressAtOnceWhenSetTo)
+{
+    LocalFunctions::registerAll(
+        *functions, documents, harness.storage,
+        {.themedGenerationDelay = std::chrono::milliseconds(10), .babyGeneration = {.answerWithImageUrl = true}});
+    const std::string picture = fixture("grace_hopper.jpg").jpegData(0.5).toBase64().toStdString();
+    std::optional<std::expected<nlohmann::json, BackendError>> outcome;
+    functions->call("GenerateFamily",
+                    {{"pictureA", picture}, {"pictureB", picture}, {"pictureC", ""}, {"gender", "boyandfamily"}},
+                    std::chrono::seconds(30), [&](auto answer) { outcome = answer; });
+    ASSERT_TRUE(runMainQueueUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(*outcome);
+    const QUrl address(QString::fromStdString((**outcome)["data"]["imageUrl"].get<std::string>()));
+    EXPECT_TRUE(harness.storage.contains(address));
+    EXPECT_EQ(Image::load(address.toLocalFile()).bitmap().size(), QSize(768, 512));
+}
+
+} // namespace

@@ -1,0 +1,445 @@
+#include "Managers/Baby/BabyGenerationManager.h"
+
+#include "Managers/Baby/BabyMediaFiles.h"
+#include "Managers/Baby/GenerationHarness.h"
+#include "Models/GenerateBabyError.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto nothingGenerated =
+    "Both genders are nil or missing BabyId, we don't have anything generated & downloaded.";
+
+Image solid(QColor colour, QSize size = {120, 160})
+{
+    QImage bitmap(size, QImage::Format_RGB32);
+    bitmap.fill(colour);
+    return Image(bitmap);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+nlohmann::json answer(const QString& id, const std::optional<QString>& imageUrl, bool success = true)
+{
+    nlohmann::json data{{"generationId", id.toStdString()}};
+    if (imageUrl) {
+        data["imageUrl"] = imageUrl->toStdString();
+    }
+    return {{"success", success}, {"data", data}};
+}
+
+bool isError(const std::expected<GeneratedBaby, AnyError>& result, GenerateBabyError expected)
+{
+    return !result && result.error() == AnyError(expected);
+}
+
+// GIVEN a manager over scripted callable functions, an in-memory document database and a recording video
+// encoder, with a generated picture waiting in the storage folder.
+class BabyGenerationManagerTest : public testing::Test {
+public:
+    void SetUp() override
+    {
+        FakePlatform::shared().clear();
+        generatedPicture = solid(QColor(250, 200, 180), {64, 64});
+        pictureUrl = *harness.storage.store("generated.png", generatedPicture.pngData());
+    }
+
+    std::shared_ptr<FakeCallableFunctions> functions = std::make_shared<FakeCallableFunctions>();
+    std::shared_ptr<FakeDocumentDatabase> documents = std::make_shared<FakeDocumentDatabase>();
+    std::shared_ptr<FakeVideoEncoderFactory> encoders = std::make_shared<FakeVideoEncoderFactory>();
+    GenerationHarness harness{functions, documents, encoders, 0.05};
+    Image firstParent = solid(Qt::red, {900, 600});
+    Image secondParent = solid(Qt::blue);
+    Image generatedPicture;
+    QUrl pictureUrl;
+};
+
+TEST_F(BabyGenerationManagerTest, DrawsTheVariantFromTheMaleProbability)
+{
+    struct Case {
+        const char* probability;
+        int expectedBoys;
+    };
+    for (const Case& row : {Case{"100", 101}, Case{"-1", 0}, Case{"50", 51}, Case{"0", 1}}) {
+        harness.remoteConfigSource->active["proba_baby_is_male"] = row.probability;
+        harness.draws.clear();
+        for (int draw = 0; draw <= 100; ++draw) {
+            harness.draws.push_back(draw);
+        }
+        harness.drawIndex = 0;
+        int boys = 0;
+        for (int draw = 0; draw <= 100; ++draw) {
+            boys += harness.manager->randomGender() == Gender::boy ? 1 : 0;
+        }
+        EXPECT_EQ(boys, row.expectedBoys) << "p = " << row.probability;
+    }
+}
+
+struct VariantCase {
+    Gender gender;
+    bool addressInAnswer; // else it comes through the generation's document
+    bool success;
+};
+
+class BabyGenerationVariantTest : public BabyGenerationManagerTest, public testing::WithParamInterface<VariantCase> {};
+
+TEST_P(BabyGenerationVariantTest, StoresANewBabyWithTheVariantsMedia)
+{
+    const VariantCase row = GetParam();
+    const bool family = row.gender == Gender::boyandfamily || row.gender == Gender::girlandfamily;
+    const QString function = family ? "GenerateFamily" : "Generate";
+    functions->answerWith(
+        function,
+        answer("gen-1", row.addressInAnswer ? std::optional(pictureUrl.toString()) : std::nullopt, row.success));
+
+    auto outcome = harness.start(std::nullopt, row.gender, firstParent, secondParent, "tall", std::nullopt);
+    if (!row.addressInAnswer) {
+        // Snapshots without a text "url" keep the generation waiting.
+        ASSERT_TRUE(runMainQueueUntil([&] { return documents->activeListenerCount() == 1; }));
+        documents->setDocument("generations/gen-1", {{"status", "pending"}});
+        documents->setDocument("generations/gen-1", {{"url", 42}});
+        runMainQueueFor(30ms);
+        EXPECT_EQ(outcome->completions, 0);
+        documents->setDocument("generations/gen-1", {{"url", pictureUrl.toString().toStdString()}});
+    }
+    ASSERT_TRUE(runMainQueueUntil([&] { return outcome->completions > 0; }));
+    runMainQueueFor(30ms);
+
+    EXPECT_EQ(outcome->completions, 1);
+    EXPECT_TRUE(outcome->allOnMainThread);
+    EXPECT_EQ(documents->activeListenerCount(), 0);
+    ASSERT_EQ(functions->calls.size(), 1u);
+    const auto& call = functions->calls[0];
+    EXPECT_EQ(call.name, function);
+    EXPECT_EQ(call.timeout, 180s);
+    EXPECT_EQ(call.data["gender"], rawValue(row.gender).toStdString());
+    if (family) {
+        // No existing baby: no base picture.
+        EXPECT_EQ(call.data["pictureC"], "");
+    } else {
+        EXPECT_EQ(call.data["pictureA_description"], QByteArray("tall").toBase64().toStdString());
+        EXPECT_TRUE(call.data["pictureB_description"].is_null());
+        EXPECT_EQ(call.data["model"], "local-blend");
+    }
+
+    ASSERT_TRUE(outcome->result) << outcome->result.error().localizedDescription().toStdString();
+    const GeneratedBaby& baby = *outcome->result;
+    EXPECT_EQ(baby.uid, "gen-1");
+    EXPECT_EQ(baby.gender(), row.gender);
+    EXPECT_EQ(baby.firstParent.toStdString(), call.data["pictureA"].get<std::string>());
+    EXPECT_EQ(baby.firstParentDescription, "tall");
+    for (const Gender variant : BabyMediaFiles::historyVariantOrder) {
+        EXPECT_EQ(baby.media(variant).has_value(), variant == row.gender);
+    }
+    const BabyMediaPaths& media = *baby.media(row.gender);
+    // The picture file holds the PNG bytes under its ".jpg" name.
+    EXPECT_EQ(media.picturePath,
+              harness.files
+                  .getFilePath(BabyMediaFiles::baseName("gen-1", row.gender, BabyMediaFiles::MediaFile::picture),
+                               FileExtension::jpg)
+                  ->toLocalFile());
+    EXPECT_EQ(readAll(media.picturePath), Image::decode(generatedPicture.pngData()).pngData());
+    // Both videos go first parent, second parent, baby, from the pictures as given.
+    ASSERT_EQ(encoders->recordings.size(), 2u);
+    EXPECT_EQ(encoders->recordings[0]->path, *media.videoPath);
+    EXPECT_EQ(encoders->recordings[1]->path, *media.videoWatermarkedPath);
+    EXPECT_EQ(encoders->recordings[0]->frames.front().pixelColor(256, 256), QColor(Qt::red));
+
+    const auto stored = harness.realm.generatedBabies();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].uid, "gen-1");
+    EXPECT_EQ(stored[0].media(row.gender)->picturePath, media.picturePath);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, BabyGenerationVariantTest,
+                         testing::Values(VariantCase{Gender::boy, true, true}, VariantCase{Gender::girl, false, true},
+                                         VariantCase{Gender::boyandfamily, true, false},
+                                         VariantCase{Gender::girlandfamily, false, false},
+                                         VariantCase{Gender::boy, false, false},
+                                         VariantCase{Gender::girlandfamily, true, true}));
+
+struct FailureCase {
+    const char* name;
+    std::function<void(BabyGenerationManagerTest&)> arrange;
+    bool firstParentMissing = false;
+    std::optional<GenerateBabyError> expected; // none: the download's own error
+    bool logsNothingGenerated = false;
+    bool callsFunction = true;
+};
+
+class BabyGenerationFailureTest : public BabyGenerationManagerTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(BabyGenerationFailureTest, EndsWithOneError)
+{
+    const FailureCase& row = GetParam();
+    functions->answerWith("Generate", answer("gen-1", pictureUrl.toString()));
+    row.arrange(*this);
+
+    const auto outcome = harness.generate(
+        std::nullopt, Gender::girl, row.firstParentMissing ? std::nullopt : std::optional(firstParent), secondParent);
+
+    EXPECT_EQ(outcome->completions, 1);
+    EXPECT_TRUE(outcome->allOnMainThread);
+    ASSERT_FALSE(outcome->result);
+    if (row.expected) {
+        EXPECT_TRUE(isError(outcome->result, *row.expected))
+            << outcome->result.error().localizedDescription().toStdString();
+    } else {
+        EXPECT_EQ(outcome->result.error().domain(), "corvel.DownloadError");
+    }
+    EXPECT_EQ(functions->calls.size(), row.callsFunction ? 1u : 0u);
+    const auto messages = harness.logger.messages();
+    EXPECT_EQ(std::ranges::count(messages, QString(nothingGenerated)), row.logsNothingGenerated ? 1 : 0);
+    EXPECT_TRUE(harness.realm.generatedBabies().empty());
+}
+
+void answerWithAddress(BabyGenerationManagerTest& test, const QString& address)
+{
+    test.functions->answerWith("Generate", answer("gen-1", address));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, BabyGenerationFailureTest,
+    testing::Values(
+        FailureCase{"MissingParent", [](auto&) {}, true, GenerateBabyError::cannotGenerate, false, false},
+        FailureCase{"ParentWithoutJpeg", [](auto& test) { test.firstParent = Image(); }, false,
+                    GenerateBabyError::cannotGenerate, false, false},
+        FailureCase{"CallFails",
+                    [](auto& test) {
+                        test.functions->failWith("Generate",
+                                                 BackendError(BackendError::Code::deadlineExceeded, "late"));
+                    },
+                    false, GenerateBabyError::cannotGenerate},
+        FailureCase{"DecodingFails",
+                    [](auto& test) {
+                        test.functions->answerWith("Generate", {{"data", {{"generationId", "x"}}}});
+                    },
+                    false, GenerateBabyError::cannotGenerate},
+        FailureCase{"NoData",
+                    [](auto& test) {
+                        test.functions->answerWith("Generate", {{"success", true}});
+                    },
+                    false, GenerateBabyError::cannotGenerate},
+        FailureCase{
+            "UnsafeGenerationId",
+            [](auto& test) { test.functions->answerWith("Generate", answer("../gen", test.pictureUrl.toString())); },
+            false, GenerateBabyError::cannotGenerate},
+        FailureCase{"AddressDoesNotParse", [](auto& test) { answerWithAddress(test, "https://exa mple.com/%zz"); },
+                    false, GenerateBabyError::cannotGenerate},
+        FailureCase{"PlainHttpAddress", [](auto& test) { answerWithAddress(test, "http://example.com/baby.png"); },
+                    false, GenerateBabyError::cannotGenerate},
+        FailureCase{"FileOutsideStorage",
+                    [](auto& test) {
+                        answerWithAddress(
+                            test, QUrl::fromLocalFile(test.harness.folder.filePath("default.realm")).toString());
+                    },
+                    false, GenerateBabyError::cannotGenerate},
+        FailureCase{"DownloadFails",
+                    [](auto& test) { answerWithAddress(test, test.harness.storage.urlFor("missing.png").toString()); },
+                    false, std::nullopt},
+        FailureCase{"BytesAreNoPicture",
+                    [](auto& test) {
+                        answerWithAddress(test, test.harness.storage.store("text.png", "not a picture")->toString());
+                    },
+                    false, GenerateBabyError::downloadFailed, true},
+        FailureCase{"VideoNotRendered", [](auto& test) { test.encoders->failures.refuseWith = "no encoder"; }, false,
+                    GenerateBabyError::downloadFailed, true},
+        FailureCase{"VideoFrameNotWritten", [](auto& test) { test.encoders->failures.appendFailsAt = 0; }, false,
+                    GenerateBabyError::downloadFailed, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BabyGenerationManagerTest, WaitsWithoutLimitForADocumentThatNeverGetsATextUrl)
+{
+    functions->answerWith("Generate", answer("gen-1", std::nullopt));
+    const auto outcome = harness.start(std::nullopt, Gender::boy, firstParent, secondParent);
+    ASSERT_TRUE(runMainQueueUntil([&] { return documents->activeListenerCount() == 1; }));
+    documents->setDocument("generations/gen-1", {{"url", nullptr}});
+    documents->failListeners(BackendError(BackendError::Code::unavailable, "offline"));
+    runMainQueueFor(100ms);
+
+    EXPECT_EQ(outcome->completions, 0);
+    EXPECT_TRUE(harness.manager->generationListener().isActive());
+}
+
+TEST_F(BabyGenerationManagerTest, TwoWaitingGenerationsKeepTheirOwnListeners)
+{
+    int call = 0;
+    functions->answers["Generate"] = [&](const nlohmann::json&) {
+        return FakeCallableFunctions::Outcome(answer(QString("gen-%1").arg(++call), std::nullopt));
+    };
+    const auto first = harness.start(std::nullopt, Gender::boy, firstParent, secondParent);
+    const auto second = harness.start(std::nullopt, Gender::girl, firstParent, secondParent);
+    ASSERT_TRUE(runMainQueueUntil([&] { return documents->activeListenerCount() == 2; }));
+
+    documents->setDocument("generations/gen-1", {{"url", pictureUrl.toString().toStdString()}});
+    ASSERT_TRUE(runMainQueueUntil([&] { return first->completions == 1; }));
+    EXPECT_EQ(second->completions, 0);
+    EXPECT_EQ(documents->activeListenerCount(), 1);
+
+    documents->setDocument("generations/gen-2", {{"url", pictureUrl.toString().toStdString()}});
+    ASSERT_TRUE(runMainQueueUntil([&] { return second->completions == 1; }));
+    EXPECT_EQ(first->result->uid, "gen-1");
+    EXPECT_EQ(second->result->uid, "gen-2");
+    EXPECT_EQ(harness.realm.generatedBabies().size(), 2u);
+}
+
+// GIVEN a stored girl whose picture file exists.
+class BabyGenerationExistingBabyTest : public BabyGenerationManagerTest {
+protected:
+    void SetUp() override
+    {
+        BabyGenerationManagerTest::SetUp();
+        const QString picturePath =
+            harness.files.saveMediaToDisk("girl picture bytes", "old_girl_picture.jpg")->toLocalFile();
+        existing = GeneratedBaby{.uid = "old",
+                                 .createdAt = DateTime::fromSecondsSinceReferenceDate(1000),
+                                 .firstParent = "A",
+                                 .secondParent = "B"};
+        existing.setGender(Gender::girl);
+        existing.girl = BabyMediaPaths{.picturePath = picturePath, .videoPath = "v", .videoWatermarkedPath = "w"};
+        ASSERT_TRUE(harness.realm.write([&](auto& transaction) { transaction.add(existing); }));
+    }
+
+    GeneratedBaby existing;
+};
+
+TEST_F(BabyGenerationExistingBabyTest, AFurtherVariantFillsOnlyEmptyMediaUnderTheBabysId)
+{
+    functions->answerWith("GenerateFamily", answer("gen-9", pictureUrl.toString()));
+    functions->answerWith("Generate", answer("gen-10", pictureUrl.toString()));
+
+    const auto family = harness.generate(existing, Gender::girlandfamily, firstParent, secondParent);
+    ASSERT_TRUE(family->result) << family->result.error().localizedDescription().toStdString();
+    // The family variant is built on the stored girl's picture file.
+    EXPECT_EQ(functions->calls[0].data["pictureC"], QByteArray("girl picture bytes").toBase64().toStdString());
+    // The history's copy is not stored itself: the variant still lands on the stored record.
+    GeneratedBaby copy = *family->result;
+    copy.rowId.reset();
+    const auto boy = harness.generate(copy, Gender::boy, firstParent, secondParent);
+    ASSERT_TRUE(boy->result);
+
+    const auto stored = harness.realm.generatedBabies();
+    ASSERT_EQ(stored.size(), 1u);
+    const GeneratedBaby& baby = stored[0];
+    EXPECT_EQ(baby.uid, "old");
+    EXPECT_EQ(baby.createdAt, existing.createdAt);
+    EXPECT_EQ(baby.gender(), Gender::girl);
+    EXPECT_EQ(baby.firstParent, "A");
+    EXPECT_EQ(baby.girl->picturePath, existing.girl->picturePath);
+    EXPECT_EQ(baby.girlandfamily->picturePath, QDir(harness.documentsPath()).filePath("old_girlandfamily_picture.jpg"));
+    EXPECT_EQ(baby.boy->picturePath, QDir(harness.documentsPath()).filePath("old_boy_picture.jpg"));
+    EXPECT_FALSE(baby.boyandfamily);
+    EXPECT_EQ(boy->result->boy->picturePath, baby.boy->picturePath);
+}
+
+TEST_F(BabyGenerationExistingBabyTest, AFailingWriteIsLoggedAndTheRecordStillCompletes)
+{
+    functions->answerWith("Generate", answer("gen-9", pictureUrl.toString()));
+    GeneratedBaby unknown = existing;
+    unknown.rowId = 9999;
+
+    const auto outcome = harness.generate(unknown, Gender::boy, firstParent, secondParent);
+
+    ASSERT_TRUE(outcome->result);
+    EXPECT_TRUE(outcome->result->boy);
+    EXPECT_EQ(outcome->completions, 1);
+    EXPECT_EQ(harness.logger.messages().back(), "The baby is not stored");
+}
+
+TEST_F(BabyGenerationExistingBabyTest, HistoryFindsMediaByFileNameAndLeavesOutBabiesWithoutFiles)
+{
+    // The stored paths are stale; the three boy files exist under the current documents folder.
+    GeneratedBaby complete{.uid = "new", .firstParentDescription = "tall"};
+    complete.boy = BabyMediaPaths{.picturePath = "/elsewhere/p.jpg"};
+    ASSERT_TRUE(harness.realm.write([&](auto& transaction) { transaction.add(complete); }));
+    for (const auto file : {BabyMediaFiles::MediaFile::picture, BabyMediaFiles::MediaFile::video,
+                            BabyMediaFiles::MediaFile::videoWatermarked}) {
+        ASSERT_TRUE(harness.files.saveMediaToDisk("x", BabyMediaFiles::fileName("new", Gender::boy, file)));
+    }
+
+    const auto history = harness.manager->getHistory();
+
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].uid, "new");
+    EXPECT_EQ(history[0].boy->picturePath, QDir(harness.documentsPath()).filePath("new_boy_picture.jpg"));
+    EXPECT_EQ(history[0].firstParentDescription, "tall");
+    EXPECT_FALSE(history[0].rowId);
+    EXPECT_EQ(harness.logger.messages().back(), "Both genders are nil, we don't have anything generated & downloaded.");
+}
+
+TEST_F(BabyGenerationExistingBabyTest, HistoryBadgeRules)
+{
+    GeneratedBaby complete{.uid = "new", .createdAt = DateTime::fromSecondsSinceReferenceDate(5000)};
+    ASSERT_TRUE(harness.realm.write([&](auto& transaction) { transaction.add(complete); }));
+    const auto addFiles = [&] {
+        for (const auto file : {BabyMediaFiles::MediaFile::picture, BabyMediaFiles::MediaFile::video,
+                                BabyMediaFiles::MediaFile::videoWatermarked}) {
+            harness.files.saveMediaToDisk("x", BabyMediaFiles::fileName("new", Gender::girl, file));
+        }
+    };
+    struct Case {
+        const char* name;
+        bool flag;
+        bool withFiles;
+        std::optional<double> lastOpenSeconds;
+        bool expected;
+    };
+    // The rows without a stored date come first: a date, once stored, stays.
+    for (const Case& row :
+         {Case{"no history yet", true, false, std::nullopt, false}, Case{"flag off", false, true, std::nullopt, false},
+          Case{"never opened", true, true, std::nullopt, true},
+          Case{"opened before the baby", true, true, 4999.0, true},
+          Case{"opened at the baby", true, true, 5000.0, false}}) {
+        harness.remoteConfigSource->active["show_badge_on_history"] = row.flag ? "true" : "false";
+        if (row.withFiles) {
+            addFiles();
+        }
+        if (row.lastOpenSeconds) {
+            ASSERT_TRUE(harness.userDefaults.setObject(DateTime::fromSecondsSinceReferenceDate(*row.lastOpenSeconds),
+                                                       UserDefaultsKey::lastHistoryOpenDate));
+        }
+        EXPECT_EQ(harness.manager->shouldShowHistoryBadge(), row.expected) << row.name;
+    }
+}
+
+TEST_F(BabyGenerationManagerTest, DecodesDescriptionsStrictly)
+{
+    struct Case {
+        std::expected<GetImageDescriptionReponse, AnyError> result;
+        std::expected<QString, AnyError> expected;
+        QString printed;
+    };
+    const auto response = [](const char* description) {
+        return std::expected<GetImageDescriptionReponse, AnyError>(
+            GetImageDescriptionReponse{.success = true, .data = {.description = description}});
+    };
+    const std::vector<Case> rows{
+        {response("aMOpbGxv"), QString::fromUtf8("h\xc3\xa9llo"), ""},
+        {response("aGVsbG8="), QString("hello"), ""},
+        {response("aGVsbG8"), QString(), "Invalid Base64 string"},
+        {response("aGVs bG8="), QString(), "Invalid Base64 string"},
+        {response("aGVs$G8="), QString(), "Invalid Base64 string"},
+        {response("//79"), QString(), "Failed to convert data to JSON string"},
+        {std::unexpected(AnyError("test", 1, "offline")), std::unexpected(AnyError(GenerateBabyError::cannotGenerate)),
+         ""},
+    };
+    for (const Case& row : rows) {
+        harness.console->clear();
+        std::optional<std::expected<QString, AnyError>> decoded;
+        harness.manager->decodeDescriptionResult(row.result, [&](auto text) { decoded = text; });
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(*decoded, row.expected);
+        EXPECT_EQ(harness.console->printed().join(""), row.printed);
+    }
+}
+
+} // namespace
