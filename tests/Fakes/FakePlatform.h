@@ -9,6 +9,7 @@
 #include "Fakes/FakeDocumentDatabase.h"
 #include "Fakes/FakeInterstitialAds.h"
 #include "Fakes/FakeFaceDetector.h"
+#include "Fakes/FakeHttpClient.h"
 #include "Fakes/FakeLogLibrary.h"
 #include "Fakes/FakeRemoteConfigSource.h"
 #include "Fakes/FakePictureCache.h"
@@ -32,6 +33,7 @@ struct FakePlatform {
     std::shared_ptr<FakeFaceDetector> faceDetector = std::make_shared<FakeFaceDetector>();
     std::shared_ptr<FakePictureCache> pictureCache = std::make_shared<FakePictureCache>();
     std::shared_ptr<FakeVideoEncoderFactory> videoEncoders = std::make_shared<FakeVideoEncoderFactory>();
+    std::shared_ptr<FakeHttpClient> httpClient = std::make_shared<FakeHttpClient>();
 
     static FakePlatform& shared() {
         static FakePlatform platform;
@@ -54,6 +56,7 @@ struct FakePlatform {
             .faceDetector = fakes.faceDetector,
             .pictureCache = fakes.pictureCache,
             .videoEncoders = fakes.videoEncoders,
+            .httpClient = fakes.httpClient,
         });
     }
 
@@ -66,5 +69,6 @@ struct FakePlatform {
         remoteConfig->clear();
         faceDetector->clear();
         videoEncoders->clear();
+        httpClient->clear();
     }
 };
