@@ -41,6 +41,12 @@ std::vector<QString> fetchLogLines()
     return lines;
 }
 
+// Built when used: the texts are read from the string table, which is not there before main starts.
+AnyError cannotDecode()
+{
+    return APIRequestError::cannotDecode;
+}
+
 class APIRequestManagerTest : public testing::Test {
 protected:
     void SetUp() override
@@ -78,7 +84,7 @@ struct DownloadCase {
     int status;
     QByteArray body;
     std::optional<CodableCelebritiesDatabase> catalogue; // else the error below
-    AnyError error;
+    std::optional<CelebritiesError> serverText;          // else cannotDecode
     std::vector<QString> logged; // the lines logged as the fetch; a row ending in "*" is a prefix
 };
 
@@ -102,7 +108,7 @@ TEST_P(APIRequestManagerDownloadTest, MapsTheServersAnswer)
         EXPECT_EQ(*outcome, *row.catalogue);
     } else {
         ASSERT_FALSE(outcome.has_value());
-        EXPECT_EQ(outcome.error(), row.error);
+        EXPECT_EQ(outcome.error(), row.serverText ? AnyError(*row.serverText) : cannotDecode());
     }
     const auto logged = fetchLogLines();
     ASSERT_EQ(logged.size(), row.logged.size());
@@ -115,35 +121,32 @@ TEST_P(APIRequestManagerDownloadTest, MapsTheServersAnswer)
     }
 }
 
-const AnyError cannotDecode(APIRequestError::cannotDecode);
-const AnyError getCelebrities(CelebritiesError::getCelebrities);
-
 INSTANTIATE_TEST_SUITE_P(
     Table, APIRequestManagerDownloadTest,
     testing::Values(
-        DownloadCase{"decodes", 200, oneCelebrity, oneCelebrityDecoded, cannotDecode, {}},
-        DownloadCase{"emptyCatalogue", 200, R"({"celebrities": []})", CodableCelebritiesDatabase{}, cannotDecode, {}},
+        DownloadCase{"decodes", 200, oneCelebrity, oneCelebrityDecoded, std::nullopt, {}},
+        DownloadCase{"emptyCatalogue", 200, R"({"celebrities": []})", CodableCelebritiesDatabase{}, std::nullopt, {}},
         DownloadCase{"lacksTheCelebrityArray",
                      200,
                      R"({"celebs": []})",
                      std::nullopt,
-                     cannotDecode,
+                     std::nullopt,
                      {"missing key the document.celebrities*"}},
-        DownloadCase{"notJson", 200, "<html>", std::nullopt, cannotDecode, {"*"}},
+        DownloadCase{"notJson", 200, "<html>", std::nullopt, std::nullopt, {"*"}},
         DownloadCase{"serverErrorWithText",
                      500,
                      "Database offline",
                      std::nullopt,
-                     getCelebrities,
+                     CelebritiesError::getCelebrities,
                      {"Cannot fetch celebrities Database offline"}},
         DownloadCase{"notFoundPage",
                      404,
                      "<h1>Not found</h1>",
                      std::nullopt,
-                     getCelebrities,
+                     CelebritiesError::getCelebrities,
                      {"Cannot fetch celebrities <h1>Not found</h1>"}},
-        DownloadCase{"failureWithoutBody", 503, "", std::nullopt, cannotDecode, {}},
-        DownloadCase{"failureWithBytesThatAreNotText", 500, "\xff\xfe\xfd", std::nullopt, cannotDecode, {}}),
+        DownloadCase{"failureWithoutBody", 503, "", std::nullopt, std::nullopt, {}},
+        DownloadCase{"failureWithBytesThatAreNotText", 500, "\xff\xfe\xfd", std::nullopt, std::nullopt, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(APIRequestManagerTest, NoServerIsCannotDecodeAndLogsNothing)
@@ -156,7 +159,7 @@ TEST_F(APIRequestManagerTest, NoServerIsCannotDecodeAndLogsNothing)
     const Outcome outcome = fetch(address);
 
     ASSERT_FALSE(outcome.has_value());
-    EXPECT_EQ(outcome.error(), cannotDecode);
+    EXPECT_EQ(outcome.error(), cannotDecode());
     EXPECT_TRUE(fetchLogLines().empty());
 }
 
@@ -183,7 +186,7 @@ TEST_F(APIRequestManagerTest, ReadsTheDocumentFromTheStorageFolderAndRefusesOthe
     for (const QUrl& refused : {outsideFolder, climbsOut, plainHttp}) {
         const Outcome outcome = fetch(refused);
         ASSERT_FALSE(outcome.has_value()) << refused.toString().toStdString();
-        EXPECT_EQ(outcome.error(), cannotDecode);
+        EXPECT_EQ(outcome.error(), cannotDecode());
     }
     EXPECT_TRUE(m_server->requestLines().isEmpty());
     EXPECT_TRUE(fetchLogLines().empty());

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr auto resourceFolder = "LocalBackend/celebsdb";
+// Where a content server keeps the document, under its root.
+constexpr auto servedFolder = "celebsdb";
 constexpr auto documentName = "export_corvel.json";
 constexpr auto picturesFolder = "pictures";
 
@@ -53,7 +55,7 @@ namespace LocalCelebrityCatalogue {
 
 std::expected<void, QString> install(const LocalStorageFolder& storage)
 {
-    const QDir target(QDir(storage.path()).filePath(QString::fromLatin1(resourceFolder)));
+    const QDir target(QDir(storage.path()).filePath(QString::fromLatin1(servedFolder)));
     const QString picturesTarget = target.filePath(QString::fromLatin1(picturesFolder));
     if (!QDir().mkpath(picturesTarget)) {
         return std::unexpected(QStringLiteral("The folder %1 cannot be created").arg(picturesTarget));
