@@ -1,6 +1,7 @@
 #include "Platform/NetworkHttpClient.h"
 
 #include "Platform/Dispatch.h"
+#include "Platform/DownloadPolicy.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -17,8 +18,8 @@ void deliver(HttpClient::Completion completion, std::expected<QByteArray, HttpEr
 
 } // namespace
 
-NetworkHttpClient::NetworkHttpClient(QString storageFolder, QList<QSslCertificate> trustedCertificates)
-    : m_storage(std::move(storageFolder))
+NetworkHttpClient::NetworkHttpClient(LocalStorageFolder storage, QList<QSslCertificate> trustedCertificates)
+    : m_storage(std::move(storage))
     , m_trustedCertificates(std::move(trustedCertificates))
 {
 }
@@ -27,16 +28,16 @@ NetworkHttpClient::~NetworkHttpClient() = default;
 
 void NetworkHttpClient::get(const QUrl& url, Completion completion)
 {
-    if (m_storage.contains(url)) {
-        readLocalFile(url, std::move(completion));
-        return;
-    }
-    if (url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
+    if (!DownloadPolicy::allows(url, m_storage)) {
         deliver(std::move(completion),
                 std::unexpected(HttpError(HttpError::Kind::refusedAddress,
                                           QStringLiteral("Only https addresses and the local storage folder "
                                                          "are fetched: ") +
                                               url.toDisplayString())));
+        return;
+    }
+    if (url.isLocalFile()) {
+        readLocalFile(url, std::move(completion));
         return;
     }
     if (!m_network) {

@@ -18,7 +18,7 @@ public:
     static constexpr int transferTimeoutMs = 30'000;
 
     // `trustedCertificates` are trusted beside the system's authorities, for a server with its own one.
-    explicit NetworkHttpClient(QString storageFolder, QList<QSslCertificate> trustedCertificates = {});
+    explicit NetworkHttpClient(LocalStorageFolder storage, QList<QSslCertificate> trustedCertificates = {});
     ~NetworkHttpClient() override;
 
     void get(const QUrl& url, Completion completion) override;

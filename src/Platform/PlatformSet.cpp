@@ -34,7 +34,7 @@ PlatformSet PlatformSet::makeDefault() {
         .pictureCache = std::make_shared<RemotePictureCache>(Home::folder(QStringLiteral("PictureCache")),
                                                              backend->storage()),
         .videoEncoders = std::make_shared<FfmpegVideoEncoderFactory>(),
-        .httpClient = std::make_shared<NetworkHttpClient>(backend->storage().path()),
+        .httpClient = std::make_shared<NetworkHttpClient>(backend->storage()),
     };
 }
 

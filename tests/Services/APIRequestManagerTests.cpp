@@ -58,7 +58,8 @@ protected:
             GTEST_SKIP() << failure.toStdString();
         }
         m_server.emplace(*configuration);
-        m_client = std::make_shared<NetworkHttpClient>(m_storage.path(), QList{m_server->certificate()});
+        m_client =
+            std::make_shared<NetworkHttpClient>(LocalStorageFolder(m_storage.path()), QList{m_server->certificate()});
     }
 
     Outcome fetch(const QUrl& contentServer)

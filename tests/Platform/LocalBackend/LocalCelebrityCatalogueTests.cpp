@@ -31,7 +31,7 @@ protected:
     {
         CelebritiesManager manager({
             .realm = m_realm,
-            .apiRequestManager = APIRequestManager(std::make_shared<NetworkHttpClient>(m_storage.path(), trusted),
+            .apiRequestManager = APIRequestManager(std::make_shared<NetworkHttpClient>(m_storage, trusted),
                                                    contentServer, LoggerManager::shared()),
             .userDefaultManager = m_settings,
             .remoteConfig = m_remoteConfig,
