@@ -13,6 +13,7 @@ packages=(
   librlottie-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core
+  openssl
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "Platform/DlibFaceDetector.h"
 #include "Platform/Home.h"
 #include "Platform/Logging/SpdlogLogLibrary.h"
+#include "Platform/NetworkHttpClient.h"
 #include "Platform/RemotePictureCache.h"
 #include "Platform/Video/FfmpegVideoEncoder.h"
 
@@ -33,6 +34,7 @@ PlatformSet PlatformSet::makeDefault() {
         .pictureCache = std::make_shared<RemotePictureCache>(Home::folder(QStringLiteral("PictureCache")),
                                                              backend->storage()),
         .videoEncoders = std::make_shared<FfmpegVideoEncoderFactory>(),
+        .httpClient = std::make_shared<NetworkHttpClient>(backend->storage()),
         .socialSdk = std::make_shared<DesktopSocialSdk>(),
     };
 }

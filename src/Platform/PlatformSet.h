@@ -10,6 +10,7 @@
 #include "Platform/Backend/RemoteConfigSource.h"
 #include "Platform/Console.h"
 #include "Platform/FaceDetector.h"
+#include "Platform/HttpClient.h"
 #include "Platform/Logging/LogLibrary.h"
 #include "Platform/SocialSdk.h"
 #include "Platform/PictureCache.h"
@@ -34,6 +35,7 @@ struct PlatformSet {
     std::shared_ptr<FaceDetector> faceDetector;
     std::shared_ptr<PictureCache> pictureCache;
     std::shared_ptr<VideoEncoderFactory> videoEncoders;
+    std::shared_ptr<HttpClient> httpClient;
 
     std::shared_ptr<SocialSdk> socialSdk;
     // The set for the running application: spdlog, standard output and the local backend.

@@ -9,6 +9,7 @@
 #include "Fakes/FakeDocumentDatabase.h"
 #include "Fakes/FakeInterstitialAds.h"
 #include "Fakes/FakeFaceDetector.h"
+#include "Fakes/FakeHttpClient.h"
 #include "Fakes/FakeLogLibrary.h"
 #include "Fakes/FakeRemoteConfigSource.h"
 #include "Fakes/FakeSocialSdk.h"
@@ -34,6 +35,7 @@ struct FakePlatform {
     std::shared_ptr<FakePictureCache> pictureCache = std::make_shared<FakePictureCache>();
     std::shared_ptr<FakeVideoEncoderFactory> videoEncoders = std::make_shared<FakeVideoEncoderFactory>();
     std::shared_ptr<FakeSocialSdk> socialSdk = std::make_shared<FakeSocialSdk>();
+    std::shared_ptr<FakeHttpClient> httpClient = std::make_shared<FakeHttpClient>();
 
     static FakePlatform& shared() {
         static FakePlatform platform;
@@ -56,6 +58,7 @@ struct FakePlatform {
             .faceDetector = fakes.faceDetector,
             .pictureCache = fakes.pictureCache,
             .videoEncoders = fakes.videoEncoders,
+            .httpClient = fakes.httpClient,
             .socialSdk = fakes.socialSdk,
         });
     }
@@ -69,5 +72,6 @@ struct FakePlatform {
         remoteConfig->clear();
         faceDetector->clear();
         videoEncoders->clear();
+        httpClient->clear();
     }
 };

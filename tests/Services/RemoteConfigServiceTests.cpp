@@ -109,12 +109,16 @@ TEST_P(RemoteConfigGetterTest, ReadsTheActiveValueElseTheDefaultElseTheStaticVal
 
 const QStringList allSocials{"instagram", "snapchat", "tiktok"};
 const QStringList onlyInstagram{"instagram"};
+// The highlighted celebrities of the bundled catalogue.
+const QStringList bundledHighlighted{"Mira Solenne", "Theo Brandvik", "Zoë Marchetti"};
 
 INSTANTIATE_TEST_SUITE_P(
     Values, RemoteConfigGetterTest,
     testing::Values(
-        GetterCase{"builtInDefaults", nullptr, nullptr, "proba_baby_is_male", "50", true, 50, {}, allSocials},
-        GetterCase{"builtInFlag", nullptr, nullptr, "tab_bar_enabled", "true", true, 0, {}, allSocials},
+        GetterCase{"builtInDefaults", nullptr, nullptr, "proba_baby_is_male", "50", true, 50, bundledHighlighted,
+                   allSocials},
+        GetterCase{"builtInFlag", nullptr, nullptr, "tab_bar_enabled", "true", true, 0, bundledHighlighted,
+                   allSocials},
         GetterCase{"remoteOverDefault",
                    nullptr,
                    R"({"proba_baby_is_male": 80, "highlighted_celebrities": ["Ada", "Bo"],
@@ -132,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "false",
                    false,
                    0,
-                   {},
+                   bundledHighlighted,
                    allSocials},
         GetterCase{"fractionReadAsInteger",
                    nullptr,
@@ -141,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "2.9",
                    true,
                    2,
-                   {},
+                   bundledHighlighted,
                    allSocials},
         GetterCase{"keyInNeitherPlace", R"({})", nullptr, "support_email", "", false, 0, {}, onlyInstagram},
         GetterCase{"textNotJson",

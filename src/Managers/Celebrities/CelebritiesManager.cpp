@@ -1,0 +1,258 @@
+#include "Managers/Celebrities/CelebritiesManager.h"
+
+#include "Managers/RealmManager.h"
+#include "Platform/Logging/LogLibrary.h"
+#include "Platform/PlatformSet.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+namespace {
+
+// Canonically equivalent texts (a precomposed letter and its decomposed form) are equal.
+bool sameText(const QString& first, const QString& second)
+{
+    return first.normalized(QString::NormalizationForm_C) == second.normalized(QString::NormalizationForm_C);
+}
+
+// "Author: <author>; <licence name>" when both parts are given, else the empty text.
+QString licenseText(const std::optional<CodableCelebrity::PictureLicense>& license)
+{
+    if (license && license->author && license->licenseName) {
+        return QStringLiteral("Author: ") + *license->author + QStringLiteral("; ") + *license->licenseName;
+    }
+    return QStringLiteral("");
+}
+
+// The stored form of a celebrity, or none when none of its pictures has an address. The main picture is
+// the best scored one, the earliest of equal scores; the pictures keep their document order.
+std::optional<Celebrity> storedCelebrity(const CodableCelebrity& record)
+{
+    std::vector<Picture> pictures;
+    for (const auto& picture : record.imgs) {
+        if (!picture.url) {
+            continue;
+        }
+        pictures.push_back({
+            .index = picture.index.value_or(0),
+            .url = *picture.url,
+            .license = licenseText(picture.license),
+            .aestheticScore = picture.aestheticScore.value_or(0),
+        });
+    }
+    if (pictures.empty()) {
+        return std::nullopt;
+    }
+    const Picture* main = &pictures.front();
+    for (const Picture& picture : pictures) {
+        if (picture.aestheticScore > main->aestheticScore) {
+            main = &picture;
+        }
+    }
+    return Celebrity{
+        .name = record.name,
+        .imgDescription = record.imgDescription,
+        .imageUrl = main->url,
+        .license = main->license,
+        .imgs = std::move(pictures),
+    };
+}
+
+std::optional<QUrl> urlFrom(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    return address.isEmpty() || !url.isValid() ? std::nullopt : std::optional(url);
+}
+
+} // namespace
+
+CelebritiesManager::CelebritiesManager(Dependencies dependencies)
+    : m_realm(dependencies.realm)
+    , m_apiRequestManager(std::move(dependencies.apiRequestManager))
+    , m_userDefaultManager(dependencies.userDefaultManager)
+    , m_remoteConfig(dependencies.remoteConfig)
+    , m_parents(dependencies.parents)
+    , m_files(dependencies.files)
+    , m_pictureCache(std::move(dependencies.pictureCache))
+    , m_logger(dependencies.logger)
+    , m_self(std::make_shared<CelebritiesManager*>(this))
+{
+}
+
+CelebritiesManager& CelebritiesManager::shared()
+{
+    static CelebritiesManager instance({
+        .realm = RealmManager::shared().realm(),
+        .apiRequestManager = APIRequestManager::makeDefault(),
+        .userDefaultManager = UserDefaultsManager::shared(),
+        .remoteConfig = RemoteConfigService::shared(),
+        .parents = ParentsManager::shared(),
+        .files = FilesManager::shared(),
+        .pictureCache = PlatformSet::current().pictureCache,
+        .logger = LoggerManager::shared(),
+    });
+    return instance;
+}
+
+std::vector<Celebrity> CelebritiesManager::celebrities() const
+{
+    auto catalogues = m_realm.celebritiesDatabases();
+    return catalogues.empty() ? std::vector<Celebrity>() : std::move(catalogues.front().celebrities);
+}
+
+std::vector<Celebrity> CelebritiesManager::highlightedCelebrities() const
+{
+    const QStringList names = m_remoteConfig.highlightedCelebrities();
+    auto highlighted = celebrities();
+    std::erase_if(highlighted, [&](const Celebrity& celebrity) {
+        return std::ranges::none_of(names, [&](const QString& name) { return sameText(name, celebrity.name); });
+    });
+    return highlighted;
+}
+
+bool CelebritiesManager::shouldUpdateCelebrities() const
+{
+    const auto storedVersion = m_userDefaultManager.userDefaults().string(QString::fromLatin1(celebrityVersionKey));
+    if (!storedVersion) {
+        return true;
+    }
+    if (!sameText(m_remoteConfig.string(QString::fromLatin1(remoteVersionKey)), *storedVersion)) {
+        return true;
+    }
+    return celebrities().empty();
+}
+
+void CelebritiesManager::handleCelebritiesDownload(std::expected<CodableCelebritiesDatabase, AnyError> download,
+                                                   const DownloadCompletion& completion)
+{
+    if (!download) {
+        completion(std::unexpected(download.error()));
+        return;
+    }
+    storeCelebritiesLocally(*download);
+    prefetchPopular();
+    // A failed write is logged and still reported as done: the launch goes on with the catalogue it has.
+    completion({});
+}
+
+void CelebritiesManager::storeCelebritiesLocally(const CodableCelebritiesDatabase& from)
+{
+    CelebritiesDatabase catalogue;
+    for (const auto& record : from.celebrities) {
+        if (auto celebrity = storedCelebrity(record)) {
+            catalogue.celebrities.push_back(std::move(*celebrity));
+        }
+    }
+    auto written = m_realm.write([&](ObjectDatabase::WriteTransaction& transaction) {
+        transaction.deleteAllCelebritiesDatabases();
+        transaction.add(catalogue);
+    });
+    if (!written) {
+        m_logger.log(written.error().localizedDescription(), QString::fromUtf8(__FILE__),
+                     QStringLiteral("storeCelebritiesLocally(from:)"), __LINE__);
+        return;
+    }
+    m_userDefaultManager.userDefaults().setString(m_remoteConfig.string(QString::fromLatin1(remoteVersionKey)),
+                                                  QString::fromLatin1(celebrityVersionKey));
+}
+
+void CelebritiesManager::prefetchPopular()
+{
+    QList<QUrl> urls;
+    for (const auto& celebrity : highlightedCelebrities()) {
+        if (auto url = urlFrom(celebrity.imageUrl.value_or(QString()))) {
+            urls.append(*url);
+        }
+    }
+    std::shuffle(urls.begin(), urls.end(), *QRandomGenerator::global());
+
+    // Failed and already cached addresses report too; only a report with a newly completed download may add
+    // a default parent, so one download never adds two.
+    auto handledCompletions = std::make_shared<qsizetype>(0);
+    m_pictureCache->prefetch(
+        urls,
+        [self = std::weak_ptr(m_self), handledCompletions](const PictureCache::PrefetchProgress& progress) {
+            const auto manager = self.lock();
+            if (!manager || progress.completed.size() == *handledCompletions) {
+                return;
+            }
+            *handledCompletions = progress.completed.size();
+            (*manager)->addDefaultParentFromPrefetch(progress);
+        },
+        [](const PictureCache::PrefetchProgress&) {
+            Log::info(QStringLiteral("Popular celebrities imgs prefetch done"),
+                      {QString::fromUtf8(__FILE__), QStringLiteral("prefetchPopular()"), __LINE__});
+        });
+}
+
+void CelebritiesManager::addDefaultParentFromPrefetch(const PictureCache::PrefetchProgress& progress)
+{
+    if (m_parents.storedCelebrityParents().size() > 2) {
+        return;
+    }
+    const auto completed = progress.completed.size();
+    if (completed != 1 && completed != 2) {
+        return;
+    }
+    const QUrl url = progress.completed.at(completed - 1);
+    const auto section = completed == 1 ? SelectedParent::ParentSection::top : SelectedParent::ParentSection::bottom;
+    std::optional<QString> description;
+    std::optional<QString> license;
+    const auto highlighted = highlightedCelebrities();
+    const auto celebrity = std::ranges::find_if(highlighted, [&](const Celebrity& candidate) {
+        return candidate.imageUrl && urlFrom(*candidate.imageUrl) == url;
+    });
+    if (celebrity != highlighted.end()) {
+        description = celebrity->imgDescription;
+        license = celebrity->license;
+    }
+    addCelebrityAsDefault(url, section, description, license);
+}
+
+std::optional<Celebrity> CelebritiesManager::randomCelebrity() const
+{
+    auto candidates = highlightedCelebrities();
+    if (candidates.empty()) {
+        candidates = celebrities();
+    }
+    if (candidates.empty()) {
+        return std::nullopt;
+    }
+    const auto index = QRandomGenerator::global()->bounded(static_cast<quint32>(candidates.size()));
+    return std::move(candidates[index]);
+}
+
+void CelebritiesManager::addCelebrityAsDefault(const std::optional<QUrl>& resourceURL,
+                                               SelectedParent::ParentSection section,
+                                               const std::optional<QString>& pictureDescription,
+                                               const std::optional<QString>& license)
+{
+    const QString function = QStringLiteral("addCelebrityAsDefault(resourceURL:section:pictureDescription:license:)");
+    if (!resourceURL) {
+        m_logger.log(QStringLiteral("ResourceURL nil"), QString::fromUtf8(__FILE__), function, __LINE__);
+        return;
+    }
+    m_files.retrieveImage(resourceURL->toString(QUrl::FullyEncoded),
+                          [self = std::weak_ptr(m_self), section, pictureDescription, license,
+                           function](std::expected<QByteArray, AnyError> picture) {
+                              const auto manager = self.lock();
+                              if (!manager) {
+                                  return;
+                              }
+                              if (!picture) {
+                                  (*manager)->m_logger.log(QStringLiteral("Failure to set default celebrity ") +
+                                                               picture.error().localizedDescription(),
+                                                           QString::fromUtf8(__FILE__), function, __LINE__);
+                                  return;
+                              }
+                              // The whole picture: default parents pass no face check.
+                              (*manager)->m_parents.storeParentLocally({
+                                  .picture = *picture,
+                                  .imgDescription = pictureDescription,
+                                  .license = license,
+                                  .parentSectionValue = rawValue(section),
+                                  .parentTypeValue = rawValue(SelectedParent::ParentType::celebrity),
+                              });
+                          });
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Managers/LoggerManager.h"
+#include "Models/CodableCelebritiesDatabase.h"
+#include "Platform/Error.h"
+#include "Platform/HttpClient.h"
+
+#include <QUrl>
+
+#include <expected>
+#include <functional>
+#include <memory>
+
+// Downloads the celebrity catalogue document from the content server and decodes it. Keeps no state of
+// its own: every fetch is one GET.
+class APIRequestManager {
+public:
+    static constexpr auto cataloguePath = "/celebsdb/export_corvel.json";
+    // The setting that names the content server; without it the local backend's storage folder serves.
+    static constexpr auto contentServerAddressKey = "contentServerAddress";
+
+    using Completion = std::function<void(std::expected<CodableCelebritiesDatabase, AnyError>)>;
+
+    APIRequestManager(std::shared_ptr<HttpClient> httpClient, QUrl contentServer, LoggerManagerLogic& logger);
+    // Over the process's HTTP client, with the content server of the settings.
+    static APIRequestManager makeDefault();
+
+    // The catalogue document's address on `contentServer`.
+    static QUrl catalogueURL(const QUrl& contentServer);
+
+    // Starts the download and returns at once; the completion is called exactly once, on the main queue.
+    void fetchCelebritiesJSON(Completion completion) const;
+
+private:
+    std::shared_ptr<HttpClient> m_httpClient;
+    QUrl m_contentServer;
+    LoggerManagerLogic& m_logger;
+};

@@ -1,0 +1,78 @@
+#include "Models/CodableCelebritiesDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Picture = CodableCelebrity::Picture;
+using License = CodableCelebrity::PictureLicense;
+
+CodableCelebritiesDatabase withPicture(Picture picture)
+{
+    return {{{.name = "Ada", .imgs = {std::move(picture)}}}};
+}
+
+struct DecodingCase {
+    const char* name;
+    const char* document;
+    std::optional<CodableCelebritiesDatabase> decoded; // none: the whole document is refused
+};
+
+void PrintTo(const DecodingCase& row, std::ostream* stream)
+{
+    *stream << row.name;
+}
+
+class CodableCelebritiesDatabaseTest : public testing::TestWithParam<DecodingCase> {};
+
+TEST_P(CodableCelebritiesDatabaseTest, DecodesStrictlyWithTheKeysAsWritten)
+{
+    const auto decoded = CodableCelebritiesDatabase::decode(GetParam().document);
+    if (GetParam().decoded) {
+        ASSERT_TRUE(decoded.has_value()) << decoded.error().message;
+        EXPECT_EQ(*decoded, *GetParam().decoded);
+    } else {
+        EXPECT_FALSE(decoded.has_value());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, CodableCelebritiesDatabaseTest,
+    testing::Values(
+        DecodingCase{"emptyCatalogue", R"({"celebrities": []})", CodableCelebritiesDatabase{}},
+        DecodingCase{"everyField",
+                     R"({"celebrities": [{"name": "Ada", "imgDescription": "curly hair", "imgs": [
+                          {"index": 3, "url": "https://p.test/a.png", "aestheticScore": 0.5,
+                           "license": {"author": "Bo", "licenseName": "CC0"}}]}]})",
+                     CodableCelebritiesDatabase{{{.name = "Ada",
+                                                  .imgs = {{.index = 3,
+                                                            .url = "https://p.test/a.png",
+                                                            .license = License{"CC0", "Bo"},
+                                                            .aestheticScore = 0.5}},
+                                                  .imgDescription = "curly hair"}}}},
+        DecodingCase{"emptyPictureList", R"({"celebrities": [{"name": "Ada", "imgs": []}]})",
+                     CodableCelebritiesDatabase{{{.name = "Ada"}}}},
+        DecodingCase{"wholeScore", R"({"celebrities": [{"name": "Ada", "imgs": [{"aestheticScore": 2}]}]})",
+                     withPicture({.aestheticScore = 2.0})},
+        DecodingCase{"emptyLicense", R"({"celebrities": [{"name": "Ada", "imgs": [{"license": {}}]}]})",
+                     withPicture({.license = License{}})},
+        DecodingCase{"nullsAreAbsent",
+                     R"({"celebrities": [{"name": "Ada", "imgDescription": null, "imgs": [
+                          {"url": null, "license": null, "index": null, "aestheticScore": null}]}]})",
+                     withPicture({})},
+        DecodingCase{"extraKeysIgnored",
+                     R"({"version": 2, "celebrities": [{"name": "Ada", "age": 3, "imgs": [
+                          {"url": "u", "w": 1, "license": {"author": "Bo", "year": 1}}]}]})",
+                     withPicture({.url = "u", .license = License{.author = "Bo"}})},
+        DecodingCase{"keysAreCaseSensitive", R"({"Celebrities": []})", std::nullopt},
+        DecodingCase{"celebrityWithoutPictures", R"({"celebrities": [{"name": "Ada"}]})", std::nullopt},
+        DecodingCase{"nullName", R"({"celebrities": [{"name": null, "imgs": []}]})", std::nullopt},
+        DecodingCase{"fractionalIndex", R"({"celebrities": [{"name": "Ada", "imgs": [{"index": 1.5}]}]})",
+                     std::nullopt},
+        DecodingCase{"scoreAsText", R"({"celebrities": [{"name": "Ada", "imgs": [{"aestheticScore": "1"}]}]})",
+                     std::nullopt},
+        DecodingCase{"urlAsNumber", R"({"celebrities": [{"name": "Ada", "imgs": [{"url": 1}]}]})", std::nullopt},
+        DecodingCase{"notJson", R"({"celebrities": [)", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
