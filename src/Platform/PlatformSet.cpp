@@ -4,6 +4,7 @@
 #include "Platform/DlibFaceDetector.h"
 #include "Platform/Home.h"
 #include "Platform/Logging/SpdlogLogLibrary.h"
+#include "Platform/Media/QtVideoPlayer.h"
 #include "Platform/RemotePictureCache.h"
 #include "Platform/Video/FfmpegVideoEncoder.h"
 
@@ -33,6 +34,8 @@ PlatformSet PlatformSet::makeDefault() {
         .pictureCache = std::make_shared<RemotePictureCache>(Home::folder(QStringLiteral("PictureCache")),
                                                              backend->storage()),
         .videoEncoders = std::make_shared<FfmpegVideoEncoderFactory>(),
+        .videoPlayers = std::make_shared<QtVideoPlayerFactory>(),
+        .audioSession = std::make_shared<DesktopAudioSession>(),
     };
 }
 

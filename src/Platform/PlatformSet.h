@@ -10,6 +10,8 @@
 #include "Platform/Backend/RemoteConfigSource.h"
 #include "Platform/Console.h"
 #include "Platform/FaceDetector.h"
+#include "Platform/Media/AudioSession.h"
+#include "Platform/Media/VideoPlayer.h"
 #include "Platform/Logging/LogLibrary.h"
 #include "Platform/PictureCache.h"
 #include "Platform/Video/VideoEncoder.h"
@@ -33,6 +35,8 @@ struct PlatformSet {
     std::shared_ptr<FaceDetector> faceDetector;
     std::shared_ptr<PictureCache> pictureCache;
     std::shared_ptr<VideoEncoderFactory> videoEncoders;
+    std::shared_ptr<VideoPlayerFactory> videoPlayers;
+    std::shared_ptr<AudioSession> audioSession;
 
     // The set for the running application: spdlog, standard output and the local backend.
     static PlatformSet makeDefault();

@@ -13,6 +13,7 @@
 #include "Fakes/FakeRemoteConfigSource.h"
 #include "Fakes/FakePictureCache.h"
 #include "Fakes/FakeVideoEncoder.h"
+#include "Fakes/FakeVideoPlayer.h"
 #include "Platform/PlatformSet.h"
 
 #include <memory>
@@ -32,6 +33,8 @@ struct FakePlatform {
     std::shared_ptr<FakeFaceDetector> faceDetector = std::make_shared<FakeFaceDetector>();
     std::shared_ptr<FakePictureCache> pictureCache = std::make_shared<FakePictureCache>();
     std::shared_ptr<FakeVideoEncoderFactory> videoEncoders = std::make_shared<FakeVideoEncoderFactory>();
+    std::shared_ptr<FakeVideoPlayerFactory> videoPlayers = std::make_shared<FakeVideoPlayerFactory>();
+    std::shared_ptr<FakeAudioSession> audioSession = std::make_shared<FakeAudioSession>();
 
     static FakePlatform& shared() {
         static FakePlatform platform;
@@ -54,6 +57,8 @@ struct FakePlatform {
             .faceDetector = fakes.faceDetector,
             .pictureCache = fakes.pictureCache,
             .videoEncoders = fakes.videoEncoders,
+            .videoPlayers = fakes.videoPlayers,
+            .audioSession = fakes.audioSession,
         });
     }
 
@@ -66,5 +71,7 @@ struct FakePlatform {
         remoteConfig->clear();
         faceDetector->clear();
         videoEncoders->clear();
+        videoPlayers->clear();
+        audioSession->clear();
     }
 };
