@@ -5,6 +5,7 @@
 #include "Platform/Home.h"
 #include "Platform/Logging/SpdlogLogLibrary.h"
 #include "Platform/NetworkHttpClient.h"
+#include "Platform/Media/QtVideoPlayer.h"
 #include "Platform/RemotePictureCache.h"
 #include "Platform/Video/FfmpegVideoEncoder.h"
 
@@ -35,6 +36,8 @@ PlatformSet PlatformSet::makeDefault() {
                                                              backend->storage()),
         .videoEncoders = std::make_shared<FfmpegVideoEncoderFactory>(),
         .httpClient = std::make_shared<NetworkHttpClient>(backend->storage()),
+        .videoPlayers = std::make_shared<QtVideoPlayerFactory>(),
+        .audioSession = std::make_shared<DesktopAudioSession>(),
         .socialSdk = std::make_shared<DesktopSocialSdk>(),
     };
 }

@@ -11,6 +11,8 @@
 #include "Platform/Console.h"
 #include "Platform/FaceDetector.h"
 #include "Platform/HttpClient.h"
+#include "Platform/Media/AudioSession.h"
+#include "Platform/Media/VideoPlayer.h"
 #include "Platform/Logging/LogLibrary.h"
 #include "Platform/SocialSdk.h"
 #include "Platform/PictureCache.h"
@@ -36,8 +38,10 @@ struct PlatformSet {
     std::shared_ptr<PictureCache> pictureCache;
     std::shared_ptr<VideoEncoderFactory> videoEncoders;
     std::shared_ptr<HttpClient> httpClient;
-
+    std::shared_ptr<VideoPlayerFactory> videoPlayers;
+    std::shared_ptr<AudioSession> audioSession;
     std::shared_ptr<SocialSdk> socialSdk;
+
     // The set for the running application: spdlog, standard output and the local backend.
     static PlatformSet makeDefault();
     // The installed set; the default set is installed on first use when none was.

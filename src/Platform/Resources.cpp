@@ -1,6 +1,11 @@
 #include "Platform/Resources.h"
 
+#include "Platform/FileSystem.h"
+#include "Platform/Home.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace Resources {
 
@@ -11,6 +16,24 @@ QString path(const QString& name) {
 QByteArray data(const QString& name) {
     QFile file(path(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString localFile(const QString& name)
+{
+    const QByteArray bytes = data(name);
+    if (bytes.isEmpty() || !FileSystem::isPlainFileName(QFileInfo(name).fileName())) {
+        return {};
+    }
+    const QString copy = Home::folder(QStringLiteral("Resources")) + QLatin1Char('/') + name;
+    // A copy left by an earlier build of other content is replaced.
+    QFile existing(copy);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes) {
+        return copy;
+    }
+    if (!QDir().mkpath(QFileInfo(copy).absolutePath()) || !FileSystem::writeAtomically(copy, bytes)) {
+        return {};
+    }
+    return copy;
 }
 
 } // namespace Resources

@@ -15,6 +15,7 @@
 #include "Fakes/FakeSocialSdk.h"
 #include "Fakes/FakePictureCache.h"
 #include "Fakes/FakeVideoEncoder.h"
+#include "Fakes/FakeVideoPlayer.h"
 #include "Platform/PlatformSet.h"
 
 #include <memory>
@@ -36,6 +37,8 @@ struct FakePlatform {
     std::shared_ptr<FakeVideoEncoderFactory> videoEncoders = std::make_shared<FakeVideoEncoderFactory>();
     std::shared_ptr<FakeSocialSdk> socialSdk = std::make_shared<FakeSocialSdk>();
     std::shared_ptr<FakeHttpClient> httpClient = std::make_shared<FakeHttpClient>();
+    std::shared_ptr<FakeVideoPlayerFactory> videoPlayers = std::make_shared<FakeVideoPlayerFactory>();
+    std::shared_ptr<FakeAudioSession> audioSession = std::make_shared<FakeAudioSession>();
 
     static FakePlatform& shared() {
         static FakePlatform platform;
@@ -59,6 +62,8 @@ struct FakePlatform {
             .pictureCache = fakes.pictureCache,
             .videoEncoders = fakes.videoEncoders,
             .httpClient = fakes.httpClient,
+            .videoPlayers = fakes.videoPlayers,
+            .audioSession = fakes.audioSession,
             .socialSdk = fakes.socialSdk,
         });
     }
@@ -73,5 +78,7 @@ struct FakePlatform {
         faceDetector->clear();
         videoEncoders->clear();
         httpClient->clear();
+        videoPlayers->clear();
+        audioSession->clear();
     }
 };

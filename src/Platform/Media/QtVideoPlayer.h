@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Platform/Media/VideoPlayer.h"
+
+#include <memory>
+
+class QAudioOutput;
+class QMediaPlayer;
+class QVideoSink;
+
+// A video player over Qt Multimedia: QMediaPlayer decodes into a QVideoSink, whose frames are kept as
+// images for the view to paint.
+class QtVideoPlayer final : public VideoPlayer {
+    Q_OBJECT
+
+public:
+    explicit QtVideoPlayer(const QString& path, QObject* parent = nullptr);
+    ~QtVideoPlayer() override;
+
+    void play() override;
+    void pause() override;
+    void seek(qint64 positionMs) override;
+    double rate() const override;
+    std::optional<QString> error() const override;
+    QImage currentFrame() const override;
+
+private:
+    QMediaPlayer* m_player;
+    QVideoSink* m_sink;
+    QAudioOutput* m_audio;
+    QImage m_frame;
+    bool m_atEnd = false;
+};
+
+class QtVideoPlayerFactory final : public VideoPlayerFactory {
+public:
+    std::unique_ptr<VideoPlayer> makePlayer(const QString& path) override
+    {
+        return std::make_unique<QtVideoPlayer>(path);
+    }
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "UIComponents/Carousel/UPCarouselFlowLayout.h"
+
+#include <QElapsedTimer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <functional>
+
+// A one-line scrolling view of items laid out by an UPCarouselFlowLayout. It draws each item through the
+// owner's painter at the item's scale and alpha, the centred item on top; a drag or a wheel turn scrolls
+// it, and it comes to rest where the layout says.
+class CarouselView final : public QWidget {
+    Q_OBJECT
+
+public:
+    // Draws item `index` into `rect` (the item's untransformed size, centred on the origin).
+    using ItemPainter = std::function<void(QPainter& painter, int index, const QRectF& rect)>;
+    // How long a scroll takes to glide to its resting point.
+    static constexpr int settleDurationMs = 300;
+
+    explicit CarouselView(QWidget* parent = nullptr);
+
+    UPCarouselFlowLayout& layout() { return m_layout; }
+    void setNumberOfItems(int count);
+    void setItemPainter(ItemPainter painter);
+    void setPagingEnabled(bool enabled) { m_collectionView.isPagingEnabled = enabled; }
+
+    QPointF contentOffset() const { return m_collectionView.contentOffset; }
+    void setContentOffset(QPointF offset);
+    // Scrolls so that the item is centred.
+    void scrollToItem(int index, bool animated);
+    // The item nearest to the middle of the view; -1 without items.
+    int centeredItem() const;
+
+signals:
+    // The view came to rest with this item in the middle.
+    void centeredItemChanged(int index);
+    // An item was tapped without scrolling.
+    void itemSelected(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    double mainAxis(QPointF point) const;
+    QPointF clamped(QPointF offset) const;
+    void settle(QPointF proposedOffset);
+    void glideTo(QPointF offset);
+
+    CarouselCollectionView m_collectionView;
+    UPCarouselFlowLayout m_layout;
+    ItemPainter m_itemPainter;
+    QVariantAnimation m_glide;
+    QPointF m_pressPosition;
+    QPointF m_pressOffset;
+    QPointF m_lastPosition;
+    QElapsedTimer m_sinceLastMove;
+    double m_velocityPointsPerMs = 0;
+    bool m_dragging = false;
+    int m_lastCenteredItem = -1;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// One tag: its text in a filled, outlined rounded rectangle. The text takes the widget's font.
+class TagView final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int verticalPadding = 5;
+    static constexpr int horizontalPadding = 10;
+
+    TagView(QString tag, QColor textColor, QColor foregroundColor, double borderWidth, QColor borderColor,
+            double cornerRadius, QWidget* parent = nullptr);
+
+    const QString& tag() const { return m_tag; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QString m_tag;
+    QColor m_textColor;
+    QColor m_foregroundColor;
+    double m_borderWidth;
+    QColor m_borderColor;
+    double m_cornerRadius;
+};
