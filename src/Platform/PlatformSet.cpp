@@ -18,6 +18,7 @@ std::optional<PlatformSet>& installed() {
 
 PlatformSet PlatformSet::makeDefault() {
     static const auto backend = std::make_shared<LocalBackend>();
+    const auto urlOpener = std::make_shared<DesktopUrlOpener>();
     return PlatformSet{
         .logLibrary = std::make_shared<SpdlogLogLibrary>(SpdlogLogLibrary::defaultLogFilePath()),
         .console = std::make_shared<StandardConsole>(),
@@ -33,6 +34,10 @@ PlatformSet PlatformSet::makeDefault() {
         .pictureCache = std::make_shared<RemotePictureCache>(Home::folder(QStringLiteral("PictureCache")),
                                                              backend->storage()),
         .videoEncoders = std::make_shared<FfmpegVideoEncoderFactory>(),
+        .haptics = std::make_shared<DesktopHaptics>(),
+        .urlOpener = urlOpener,
+        .mailComposer = std::make_shared<DesktopMailComposer>(urlOpener),
+        .storeReview = std::make_shared<DesktopStoreReview>(),
     };
 }
 

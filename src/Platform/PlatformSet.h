@@ -10,8 +10,12 @@
 #include "Platform/Backend/RemoteConfigSource.h"
 #include "Platform/Console.h"
 #include "Platform/FaceDetector.h"
+#include "Platform/Haptics.h"
 #include "Platform/Logging/LogLibrary.h"
+#include "Platform/MailComposer.h"
 #include "Platform/PictureCache.h"
+#include "Platform/StoreReview.h"
+#include "Platform/UrlOpener.h"
 #include "Platform/Video/VideoEncoder.h"
 
 #include <memory>
@@ -33,6 +37,10 @@ struct PlatformSet {
     std::shared_ptr<FaceDetector> faceDetector;
     std::shared_ptr<PictureCache> pictureCache;
     std::shared_ptr<VideoEncoderFactory> videoEncoders;
+    std::shared_ptr<Haptics> haptics;
+    std::shared_ptr<UrlOpener> urlOpener;
+    std::shared_ptr<MailComposer> mailComposer;
+    std::shared_ptr<StoreReview> storeReview;
 
     // The set for the running application: spdlog, standard output and the local backend.
     static PlatformSet makeDefault();

@@ -9,9 +9,13 @@
 #include "Fakes/FakeDocumentDatabase.h"
 #include "Fakes/FakeInterstitialAds.h"
 #include "Fakes/FakeFaceDetector.h"
+#include "Fakes/FakeHaptics.h"
 #include "Fakes/FakeLogLibrary.h"
+#include "Fakes/FakeMailComposer.h"
 #include "Fakes/FakeRemoteConfigSource.h"
 #include "Fakes/FakePictureCache.h"
+#include "Fakes/FakeStoreReview.h"
+#include "Fakes/FakeUrlOpener.h"
 #include "Fakes/FakeVideoEncoder.h"
 #include "Platform/PlatformSet.h"
 
@@ -32,6 +36,10 @@ struct FakePlatform {
     std::shared_ptr<FakeFaceDetector> faceDetector = std::make_shared<FakeFaceDetector>();
     std::shared_ptr<FakePictureCache> pictureCache = std::make_shared<FakePictureCache>();
     std::shared_ptr<FakeVideoEncoderFactory> videoEncoders = std::make_shared<FakeVideoEncoderFactory>();
+    std::shared_ptr<FakeHaptics> haptics = std::make_shared<FakeHaptics>();
+    std::shared_ptr<FakeUrlOpener> urlOpener = std::make_shared<FakeUrlOpener>();
+    std::shared_ptr<FakeMailComposer> mailComposer = std::make_shared<FakeMailComposer>();
+    std::shared_ptr<FakeStoreReview> storeReview = std::make_shared<FakeStoreReview>();
 
     static FakePlatform& shared() {
         static FakePlatform platform;
@@ -54,6 +62,10 @@ struct FakePlatform {
             .faceDetector = fakes.faceDetector,
             .pictureCache = fakes.pictureCache,
             .videoEncoders = fakes.videoEncoders,
+            .haptics = fakes.haptics,
+            .urlOpener = fakes.urlOpener,
+            .mailComposer = fakes.mailComposer,
+            .storeReview = fakes.storeReview,
         });
     }
 
@@ -66,5 +78,9 @@ struct FakePlatform {
         remoteConfig->clear();
         faceDetector->clear();
         videoEncoders->clear();
+        haptics->clear();
+        urlOpener->clear();
+        mailComposer->clear();
+        storeReview->clear();
     }
 };
