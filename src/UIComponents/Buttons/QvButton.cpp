@@ -110,9 +110,8 @@ void QvButton::startPulseAnimation(double intervalSeconds)
 {
     m_hapticTimer->stop();
     if (m_pulseAnimator) {
-        m_pulseAnimator->stop();
-        m_pulseAnimator->deleteLater();
-        m_pulseAnimator = nullptr;
+        // The old pulse is invisible once stopped; it goes at once.
+        delete m_pulseAnimator.data();
     }
     QWidget* superview = parentWidget();
     if (superview == nullptr) {
