@@ -112,10 +112,11 @@ void ViewController::present(std::unique_ptr<ViewController> controller, Present
     m_presented->m_presenting = this;
     m_presentedStyle = style;
     QWidget* presentedView = m_presented->view();
-    m_presented->viewWillAppear();
+    // Placed and sized first, so the screen knows its size when it is told it will appear.
     presentedView->setParent(host);
     host->installEventFilter(this);
     layOutPresented();
+    m_presented->viewWillAppear();
     presentedView->show();
     presentedView->raise();
     if (m_presented->m_transitionStyle == TransitionStyle::crossDissolve) {

@@ -98,8 +98,10 @@ void NotificationManager::scheduleHide(double afterSeconds)
 {
     pruneDestroyed();
     while (m_notificationViews.size() >= 2) {
-        delete m_notificationViews.back().data();
+        // Out of the list before it goes: its own interrupted appearance schedules a hide as it dies.
+        NotificationView* oldest = m_notificationViews.back();
         m_notificationViews.pop_back();
+        delete oldest;
     }
     m_hideNotificationViewTimer->start(AnimationTiming::seconds(afterSeconds));
 }
