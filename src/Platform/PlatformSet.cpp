@@ -20,6 +20,7 @@ std::optional<PlatformSet>& installed() {
 
 PlatformSet PlatformSet::makeDefault() {
     static const auto backend = std::make_shared<LocalBackend>();
+    const auto urlOpener = std::make_shared<DesktopUrlOpener>();
     return PlatformSet{
         .logLibrary = std::make_shared<SpdlogLogLibrary>(SpdlogLogLibrary::defaultLogFilePath()),
         .console = std::make_shared<StandardConsole>(),
@@ -39,6 +40,10 @@ PlatformSet PlatformSet::makeDefault() {
         .videoPlayers = std::make_shared<QtVideoPlayerFactory>(),
         .audioSession = std::make_shared<DesktopAudioSession>(),
         .socialSdk = std::make_shared<DesktopSocialSdk>(),
+        .haptics = std::make_shared<DesktopHaptics>(),
+        .urlOpener = urlOpener,
+        .mailComposer = std::make_shared<DesktopMailComposer>(urlOpener),
+        .storeReview = std::make_shared<DesktopStoreReview>(),
     };
 }
 

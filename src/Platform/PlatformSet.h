@@ -15,7 +15,12 @@
 #include "Platform/Media/VideoPlayer.h"
 #include "Platform/Logging/LogLibrary.h"
 #include "Platform/SocialSdk.h"
+#include "Platform/Haptics.h"
+#include "Platform/Logging/LogLibrary.h"
+#include "Platform/MailComposer.h"
 #include "Platform/PictureCache.h"
+#include "Platform/StoreReview.h"
+#include "Platform/UrlOpener.h"
 #include "Platform/Video/VideoEncoder.h"
 
 #include <memory>
@@ -41,6 +46,10 @@ struct PlatformSet {
     std::shared_ptr<VideoPlayerFactory> videoPlayers;
     std::shared_ptr<AudioSession> audioSession;
     std::shared_ptr<SocialSdk> socialSdk;
+    std::shared_ptr<Haptics> haptics;
+    std::shared_ptr<UrlOpener> urlOpener;
+    std::shared_ptr<MailComposer> mailComposer;
+    std::shared_ptr<StoreReview> storeReview;
 
     // The set for the running application: spdlog, standard output and the local backend.
     static PlatformSet makeDefault();

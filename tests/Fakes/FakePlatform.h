@@ -10,10 +10,14 @@
 #include "Fakes/FakeInterstitialAds.h"
 #include "Fakes/FakeFaceDetector.h"
 #include "Fakes/FakeHttpClient.h"
+#include "Fakes/FakeHaptics.h"
 #include "Fakes/FakeLogLibrary.h"
+#include "Fakes/FakeMailComposer.h"
 #include "Fakes/FakeRemoteConfigSource.h"
 #include "Fakes/FakeSocialSdk.h"
 #include "Fakes/FakePictureCache.h"
+#include "Fakes/FakeStoreReview.h"
+#include "Fakes/FakeUrlOpener.h"
 #include "Fakes/FakeVideoEncoder.h"
 #include "Fakes/FakeVideoPlayer.h"
 #include "Platform/PlatformSet.h"
@@ -39,6 +43,10 @@ struct FakePlatform {
     std::shared_ptr<FakeHttpClient> httpClient = std::make_shared<FakeHttpClient>();
     std::shared_ptr<FakeVideoPlayerFactory> videoPlayers = std::make_shared<FakeVideoPlayerFactory>();
     std::shared_ptr<FakeAudioSession> audioSession = std::make_shared<FakeAudioSession>();
+    std::shared_ptr<FakeHaptics> haptics = std::make_shared<FakeHaptics>();
+    std::shared_ptr<FakeUrlOpener> urlOpener = std::make_shared<FakeUrlOpener>();
+    std::shared_ptr<FakeMailComposer> mailComposer = std::make_shared<FakeMailComposer>();
+    std::shared_ptr<FakeStoreReview> storeReview = std::make_shared<FakeStoreReview>();
 
     static FakePlatform& shared() {
         static FakePlatform platform;
@@ -65,6 +73,10 @@ struct FakePlatform {
             .videoPlayers = fakes.videoPlayers,
             .audioSession = fakes.audioSession,
             .socialSdk = fakes.socialSdk,
+            .haptics = fakes.haptics,
+            .urlOpener = fakes.urlOpener,
+            .mailComposer = fakes.mailComposer,
+            .storeReview = fakes.storeReview,
         });
     }
 
@@ -80,5 +92,9 @@ struct FakePlatform {
         httpClient->clear();
         videoPlayers->clear();
         audioSession->clear();
+        haptics->clear();
+        urlOpener->clear();
+        mailComposer->clear();
+        storeReview->clear();
     }
 };

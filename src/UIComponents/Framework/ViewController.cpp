@@ -1,10 +1,14 @@
 #include "UIComponents/Framework/ViewController.h"
 
 #include "Platform/Dispatch.h"
+#include "UIComponents/Framework/AnimationTiming.h"
+#include "UIComponents/Framework/Fade.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Framework/TabBarController.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -29,9 +33,17 @@ QWidget* ViewController::view()
 {
     if (!m_view) {
         m_view = loadView();
+        m_view->installEventFilter(this);
         viewDidLoad();
     }
     return m_view;
+}
+
+void ViewController::touchesBegan(const QMouseEvent&)
+{
+    if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && m_view->isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
 }
 
 QWidget* ViewController::loadView()
@@ -100,12 +112,27 @@ void ViewController::present(std::unique_ptr<ViewController> controller, Present
     m_presented->m_presenting = this;
     m_presentedStyle = style;
     QWidget* presentedView = m_presented->view();
-    m_presented->viewWillAppear();
+    // Placed and sized first, so the screen knows its size when it is told it will appear.
     presentedView->setParent(host);
     host->installEventFilter(this);
     layOutPresented();
+    m_presented->viewWillAppear();
     presentedView->show();
     presentedView->raise();
+    if (m_presented->m_transitionStyle == TransitionStyle::crossDissolve) {
+        Fade::setOpacity(*presentedView, 0.0);
+        QPointer<ViewController> appearing = m_presented.get();
+        Fade::animate(*presentedView, 1.0, AnimationTiming::seconds(crossDissolveSeconds),
+                      [appearing, completion = std::move(completion)] {
+                          if (appearing) {
+                              appearing->viewDidAppear();
+                          }
+                          if (completion) {
+                              Dispatch::onMain(completion);
+                          }
+                      });
+        return;
+    }
     m_presented->viewDidAppear();
     if (completion) {
         Dispatch::onMain(std::move(completion));
@@ -126,14 +153,33 @@ void ViewController::dismiss(std::function<void()> completion)
     if (QWidget* host = dismissed->view()->parentWidget()) {
         host->removeEventFilter(this);
     }
+    if (dismissed->m_transitionStyle == TransitionStyle::crossDissolve) {
+        QWidget* fading = dismissed->view();
+        // The controller stays alive until it has faded out; it no longer counts as presented.
+        auto held = std::make_shared<std::unique_ptr<ViewController>>(std::move(dismissed));
+        Fade::animate(*fading, 0.0, AnimationTiming::seconds(crossDissolveSeconds),
+                      [held, completion = std::move(completion)]() mutable {
+                          finishDismissal(std::move(*held), std::move(completion));
+                      });
+        return;
+    }
+    finishDismissal(std::move(dismissed), std::move(completion));
+}
+
+void ViewController::finishDismissal(std::unique_ptr<ViewController> dismissed, std::function<void()> completion)
+{
+    if (!dismissed) {
+        return;
+    }
     dismissed->view()->hide();
     dismissed->viewDidDisappear();
     // The controller may be the one running this call: release it on a later turn.
-    Dispatch::onMain([dismissed = std::shared_ptr<ViewController>(std::move(dismissed)), completion = std::move(completion)] {
-        if (completion) {
-            completion();
-        }
-    });
+    Dispatch::onMain(
+        [dismissed = std::shared_ptr<ViewController>(std::move(dismissed)), completion = std::move(completion)] {
+            if (completion) {
+                completion();
+            }
+        });
 }
 
 void ViewController::layOutPresented()
@@ -153,6 +199,11 @@ void ViewController::layOutPresented()
 
 bool ViewController::eventFilter(QObject* watched, QEvent* event)
 {
+    // A press that reaches the screen's own view was taken by no control; it goes no further.
+    if (event->type() == QEvent::MouseButtonPress && watched == m_view) {
+        touchesBegan(*static_cast<QMouseEvent*>(event));
+        return true;
+    }
     if (event->type() == QEvent::Resize && m_presented && watched == m_presented->view()->parentWidget()) {
         layOutPresented();
     }

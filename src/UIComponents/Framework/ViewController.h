@@ -9,6 +9,7 @@
 #include <vector>
 
 class NavigationController;
+class QMouseEvent;
 class TabBarController;
 
 // A screen of the application framework: owns its view, loaded on first use, and hears of its life cycle.
@@ -19,6 +20,10 @@ class ViewController : public QObject {
 
 public:
     enum class PresentationStyle { fullScreen, overFullScreen, pageSheet };
+    // How the controller comes in when presented: at once, or fading in over the presenting screen (and
+    // out again when dismissed).
+    enum class TransitionStyle { coverVertical, crossDissolve };
+    static constexpr double crossDissolveSeconds = 0.3;
 
     explicit ViewController(QObject* parent = nullptr);
     ~ViewController() override;
@@ -43,6 +48,8 @@ public:
     // sheet); the completion runs on a later turn of the main queue.
     void present(std::unique_ptr<ViewController> controller, PresentationStyle style = PresentationStyle::fullScreen,
                  std::function<void()> completion = {});
+    TransitionStyle modalTransitionStyle() const { return m_transitionStyle; }
+    void setModalTransitionStyle(TransitionStyle style) { m_transitionStyle = style; }
     // Dismisses the controller this one presented, or this one when it was presented.
     void dismiss(std::function<void()> completion = {});
     ViewController* presentedController() const { return m_presented.get(); }
@@ -58,11 +65,14 @@ public:
 protected:
     // Builds the view; the default is an empty widget.
     virtual QWidget* loadView();
+    // A press on the view itself that no control took: ends editing in the view (the keyboard goes).
+    virtual void touchesBegan(const QMouseEvent& event);
 
 private:
     QWidget* windowContent();
     void layOutPresented();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    static void finishDismissal(std::unique_ptr<ViewController> dismissed, std::function<void()> completion);
 
     QPointer<QWidget> m_view;
     QString m_title;
@@ -71,4 +81,5 @@ private:
     std::unique_ptr<ViewController> m_presented;
     PresentationStyle m_presentedStyle = PresentationStyle::fullScreen;
     ViewController* m_presenting = nullptr;
+    TransitionStyle m_transitionStyle = TransitionStyle::coverVertical;
 };

@@ -1,0 +1,25 @@
+#include "Extensions/UIViewControllerPopup.h"
+
+#include "Platform/Dispatch.h"
+#include "UIComponents/Popup/QvPopupViewController.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace UIViewController {
+
+void presentPopup(ViewController& presenter, QvPopupViewModel viewModel)
+{
+    auto popup = std::make_shared<std::unique_ptr<ViewController>>(
+        std::make_unique<QvPopupViewController>(std::move(viewModel)));
+    (*popup)->setModalTransitionStyle(ViewController::TransitionStyle::crossDissolve);
+    // Made on the calling thread, the popup belongs to the main thread, where its view will live.
+    (*popup)->moveToThread(QCoreApplication::instance()->thread());
+    Dispatch::onMain([presenter = QPointer(&presenter), popup] {
+        if (presenter) {
+            presenter->present(std::move(*popup), ViewController::PresentationStyle::overFullScreen);
+        }
+    });
+}
+
+} // namespace UIViewController

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+struct MailDraft {
+    QStringList recipients;
+    QString subject;
+    QString body;
+    bool isHTML = false;
+};
+
+// Composes a mail for the user to send. The desktop has no composer of its own: the draft goes to the
+// default mail program as a mailto: address.
+class MailComposer {
+public:
+    virtual ~MailComposer() = default;
+    // Whether the device can send mail at all (a mail account, a mail program).
+    virtual bool canSendMail() const = 0;
+    virtual void compose(const MailDraft& draft) = 0;
+};
+
+class UrlOpener;
+
+class DesktopMailComposer final : public MailComposer {
+public:
+    explicit DesktopMailComposer(std::shared_ptr<UrlOpener> urlOpener);
+    bool canSendMail() const override;
+    void compose(const MailDraft& draft) override;
+
+private:
+    std::shared_ptr<UrlOpener> m_urlOpener;
+};
+
+namespace MailDrafts {
+// The draft as a mailto: address, the query percent-encoded. An HTML body goes as it is: mail programs
+// take the body of a mailto: address as plain text.
+QUrl mailtoUrl(const MailDraft& draft);
+} // namespace MailDrafts

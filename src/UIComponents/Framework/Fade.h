@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+
+class QPropertyAnimation;
+
+// A widget's alpha, through a QGraphicsOpacityEffect. A widget faded to 0 also stops taking clicks, since
+// an invisible widget would otherwise still catch them.
+namespace Fade {
+
+double opacity(const QWidget& widget);
+void setOpacity(QWidget& widget, double opacity);
+// Animates from the current opacity to the target; `finished` runs once at the end, also when the animation
+// is stopped by a newer one on the same widget. The animation belongs to the widget.
+QPropertyAnimation* animate(QWidget& widget, double target, std::chrono::milliseconds duration,
+                            std::function<void()> finished = {});
+
+} // namespace Fade

@@ -1,0 +1,116 @@
+#include "Fakes/FakePlatform.h"
+#include "TestSupport.h"
+#include "UIComponents/Buttons/QvButton.h"
+#include "UIComponents/Framework/AnimationTiming.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ButtonsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        FakePlatform::shared().haptics->clear();
+        AnimationTiming::speedFactor = 0.01;
+    }
+    void TearDown() override { AnimationTiming::speedFactor = 1.0; }
+    QStringList& played() { return FakePlatform::shared().haptics->played; }
+};
+
+} // namespace
+
+TEST_F(ButtonsTest, HapticFeedbackPlaysItsPatternOnTheEngine)
+{
+    const std::vector<std::pair<HapticFeedback, QStringList>> table{
+        {HapticFeedback::light, {"prepare light", "impact light"}},
+        {HapticFeedback::heavy, {"prepare heavy", "impact heavy"}},
+        {HapticFeedback::success, {"notification success"}},
+        {HapticFeedback::error, {"notification error"}},
+        {HapticFeedback::selectionChanged, {"selection"}},
+        {HapticFeedback::none, {}},
+    };
+    HapticFeedbackManager manager;
+    for (const auto& [feedback, expected] : table) {
+        played().clear();
+        manager.generate(feedback);
+        EXPECT_EQ(played(), expected) << static_cast<int>(feedback);
+    }
+}
+
+TEST_F(ButtonsTest, TemplateAdapterSelectsTheLook)
+{
+    const std::vector<std::pair<int, QvButton::Template>> table{
+        {0, QvButton::Template::green}, {1, QvButton::Template::gray},   {2, QvButton::Template::white},
+        {3, QvButton::Template::green}, {-1, QvButton::Template::green},
+    };
+    for (const auto& [rawValue, expected] : table) {
+        QvButton button;
+        button.setTemplate(QvButton::Template::gray);
+        button.setTemplateAdapter(rawValue);
+        EXPECT_EQ(button.buttonTemplate(), expected) << rawValue;
+        EXPECT_EQ(button.backgroundColor(), QvButton::look(expected).backgroundColor);
+        EXPECT_EQ(button.titleColor(), QvButton::look(expected).titleColor);
+    }
+    EXPECT_FALSE(QvButton::templateFromRawValue(3).has_value());
+    EXPECT_EQ(QvButton::look(QvButton::Template::white).backgroundColor, QColor(Qt::white));
+}
+
+TEST_F(ButtonsTest, TicksOnceAtPressEvenWhenDraggedOffAndDisabledKeepsItsLook)
+{
+    QWidget window;
+    auto* button = new QvButton(&window);
+    button->setGeometry(10, 10, 200, 56);
+    window.resize(300, 100);
+    window.show();
+    EXPECT_EQ(button->cornerRadius(), 28);
+
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(250, 90));
+    EXPECT_EQ(played(), (QStringList{"prepare light", "impact light"}));
+    EXPECT_EQ(clicks.count(), 0);
+
+    const QColor background = button->backgroundColor();
+    button->setEnabled(false);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(button->backgroundColor(), background);
+}
+
+TEST_F(ButtonsTest, PulseStartedTwiceRunsOnceAndNeedsAParentView)
+{
+    QvButton orphan;
+    orphan.startPulseAnimation(3);
+    EXPECT_EQ(orphan.pulseAnimator(), nullptr);
+    EXPECT_FALSE(orphan.isHapticTimerActive());
+
+    QWidget window;
+    auto* button = new QvButton(&window);
+    button->setGeometry(50, 50, 200, 56);
+    window.show();
+    button->startPulseAnimation(3);
+    button->startPulseAnimation(3);
+    ASSERT_TRUE(runMainQueueUntil([&] { return button->pulseAnimator()->isAnimating(); }));
+    runMainQueueFor(std::chrono::milliseconds(20));
+    const auto pulses = window.findChildren<PulseAnimator*>();
+    ASSERT_EQ(pulses.size(), 1);
+    EXPECT_EQ(pulses.front()->geometry().center(), button->geometry().center());
+    EXPECT_TRUE(button->isHapticTimerActive());
+    ASSERT_TRUE(runMainQueueUntil([&] { return played().contains("impact light"); }));
+
+    button->stopPulseAnimation();
+    EXPECT_FALSE(button->isHapticTimerActive());
+    ASSERT_TRUE(runMainQueueUntil([&] { return !button->pulseAnimator()->isAnimating(); }));
+}
+
+TEST(PulseAnimatorTest, OpacityFollowsItsKeyFrames)
+{
+    EXPECT_DOUBLE_EQ(PulseAnimator::opacityAt(0.0), 0.27);
+    EXPECT_NEAR(PulseAnimator::opacityAt(0.66), 0.1, 1e-9);
+    EXPECT_DOUBLE_EQ(PulseAnimator::opacityAt(1.0), 0.0);
+    EXPECT_EQ(PulseAnimator::scaleAt(1.0), QSizeF(1.1, 1.5));
+}

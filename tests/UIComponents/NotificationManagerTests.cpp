@@ -1,0 +1,89 @@
+#include "TestSupport.h"
+#include "UIComponents/Framework/AnimationTiming.h"
+#include "UIComponents/Notification/NotificationManager.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Exposes the presenter's own steps.
+class StepwiseNotificationManager final : public NotificationManager {
+public:
+    using NotificationManager::hide;
+};
+
+class NotificationManagerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        AnimationTiming::speedFactor = 0.01;
+        container.resize(390, 844);
+        container.show();
+    }
+    void TearDown() override { AnimationTiming::speedFactor = 1.0; }
+
+    static NotificationViewUI banner(const QString& title, std::optional<QString> subtitle,
+                                     NotificationViewAnimationStyle style = NotificationViewAnimationStyle::fade)
+    {
+        NotificationViewUI description;
+        description.title = title;
+        description.subtitle = std::move(subtitle);
+        description.visibleDuration = 2.0;
+        description.animationStyle = style;
+        return description;
+    }
+
+    QWidget container;
+    StepwiseNotificationManager manager;
+};
+
+} // namespace
+
+TEST_F(NotificationManagerTest, HeightFollowsTheSubtitle)
+{
+    manager.show(banner("One line", std::nullopt), &container);
+    NotificationView* oneLine = manager.notificationViews().front();
+    EXPECT_EQ(oneLine->height(), 40);
+    EXPECT_TRUE(oneLine->subtitleLabel()->isHidden());
+    EXPECT_EQ(oneLine->titleLabel()->textFormat(), Qt::PlainText);
+
+    manager.show(banner("Two", QStringLiteral("lines")), &container);
+    NotificationView* twoLines = manager.notificationViews().front();
+    EXPECT_EQ(twoLines->height(), 68);
+    EXPECT_FALSE(twoLines->subtitleLabel()->isHidden());
+    EXPECT_EQ(twoLines->subtitleLabel()->text(), "lines");
+}
+
+TEST_F(NotificationManagerTest, NewerBannerReplacesTheOlderOnceItHasComeIn)
+{
+    manager.show(banner("first", std::nullopt), &container);
+    ASSERT_TRUE(runMainQueueUntil([&] { return manager.isHidePending(); }));
+    QPointer<NotificationView> first = manager.notificationViews().front();
+
+    manager.show(banner("second", std::nullopt, NotificationViewAnimationStyle::translation), &container);
+    EXPECT_FALSE(manager.isHidePending()) << "the first banner's hide is cancelled";
+    ASSERT_EQ(manager.notificationViews().size(), 2u);
+    NotificationView* second = manager.notificationViews().front();
+    EXPECT_LT(second->geometry().bottom(), 0) << "a sliding banner starts above the top edge";
+
+    ASSERT_TRUE(runMainQueueUntil([&] { return first.isNull(); }));
+    EXPECT_EQ(manager.notificationViews(), std::vector<NotificationView*>{second});
+    EXPECT_EQ(second->y(), NotificationManager::topMargin);
+    EXPECT_TRUE(manager.isHidePending());
+
+    ASSERT_TRUE(runMainQueueUntil([&] { return manager.notificationViews().empty(); }));
+}
+
+TEST_F(NotificationManagerTest, HideFindsNothingWhenTheScreenRemovedItsBanners)
+{
+    manager.hide(true);
+    manager.hide(false);
+    manager.show(banner("gone", std::nullopt), &container);
+    qDeleteAll(container.findChildren<NotificationView*>());
+    EXPECT_TRUE(manager.notificationViews().empty());
+    manager.hide(true);
+    runMainQueueFor(std::chrono::milliseconds(30));
+    EXPECT_FALSE(manager.isHidePending());
+}
