@@ -7,6 +7,7 @@
 #include "Platform/NetworkHttpClient.h"
 #include "Platform/Media/QtVideoPlayer.h"
 #include "Platform/RemotePictureCache.h"
+#include "Platform/SettingsStore.h"
 #include "Platform/Video/FfmpegVideoEncoder.h"
 
 #include <optional>
@@ -44,6 +45,8 @@ PlatformSet PlatformSet::makeDefault() {
         .urlOpener = urlOpener,
         .mailComposer = std::make_shared<DesktopMailComposer>(urlOpener),
         .storeReview = std::make_shared<DesktopStoreReview>(),
+        .notificationCenter = std::make_shared<DesktopUserNotificationCenter>(std::make_shared<SettingsStore>(
+            SettingsStore::filePath(QStringLiteral("NotificationPermission")))),
     };
 }
 

@@ -21,6 +21,7 @@
 #include "Platform/PictureCache.h"
 #include "Platform/StoreReview.h"
 #include "Platform/UrlOpener.h"
+#include "Platform/UserNotificationCenter.h"
 #include "Platform/Video/VideoEncoder.h"
 
 #include <memory>
@@ -50,6 +51,7 @@ struct PlatformSet {
     std::shared_ptr<UrlOpener> urlOpener;
     std::shared_ptr<MailComposer> mailComposer;
     std::shared_ptr<StoreReview> storeReview;
+    std::shared_ptr<UserNotificationCenter> notificationCenter;
 
     // The set for the running application: spdlog, standard output and the local backend.
     static PlatformSet makeDefault();

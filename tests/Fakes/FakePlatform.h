@@ -18,6 +18,7 @@
 #include "Fakes/FakePictureCache.h"
 #include "Fakes/FakeStoreReview.h"
 #include "Fakes/FakeUrlOpener.h"
+#include "Fakes/FakeUserNotificationCenter.h"
 #include "Fakes/FakeVideoEncoder.h"
 #include "Fakes/FakeVideoPlayer.h"
 #include "Platform/PlatformSet.h"
@@ -47,6 +48,7 @@ struct FakePlatform {
     std::shared_ptr<FakeUrlOpener> urlOpener = std::make_shared<FakeUrlOpener>();
     std::shared_ptr<FakeMailComposer> mailComposer = std::make_shared<FakeMailComposer>();
     std::shared_ptr<FakeStoreReview> storeReview = std::make_shared<FakeStoreReview>();
+    std::shared_ptr<FakeUserNotificationCenter> notificationCenter = std::make_shared<FakeUserNotificationCenter>();
 
     static FakePlatform& shared() {
         static FakePlatform platform;
@@ -77,6 +79,7 @@ struct FakePlatform {
             .urlOpener = fakes.urlOpener,
             .mailComposer = fakes.mailComposer,
             .storeReview = fakes.storeReview,
+            .notificationCenter = fakes.notificationCenter,
         });
     }
 
@@ -96,5 +99,6 @@ struct FakePlatform {
         urlOpener->clear();
         mailComposer->clear();
         storeReview->clear();
+        notificationCenter->clear();
     }
 };

@@ -53,7 +53,11 @@ int displayRotation(const AVStream* stream)
 
 std::expected<QImage, QString> toImage(const AVFrame* frame)
 {
-    QImage image(frame->width, frame->height, QImage::Format_RGB32);
+    // The scaler's vector code writes whole blocks of pixels, past the end of a row whose width is not a
+    // multiple of the block: scale into a wider picture with a spare row, then keep the frame's part.
+    constexpr int blockPixels = 64;
+    const int paddedWidth = (frame->width + blockPixels - 1) / blockPixels * blockPixels;
+    QImage image(paddedWidth, frame->height + 1, QImage::Format_RGB32);
     std::unique_ptr<SwsContext, ScalerDeleter> scaler(
         sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
                        frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
@@ -63,7 +67,7 @@ std::expected<QImage, QString> toImage(const AVFrame* frame)
     uint8_t* destination[] = {image.bits()};
     const int destinationStride[] = {static_cast<int>(image.bytesPerLine())};
     sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, destination, destinationStride);
-    return image;
+    return image.copy(0, 0, frame->width, frame->height);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Models/GeneratedBaby.h"
 #include "UIComponents/Framework/ViewController.h"
+
+#include <optional>
 
 // The "Sharing" screen; until its content is built it shows its name.
 class SharingViewController final : public ViewController {
@@ -8,6 +11,9 @@ class SharingViewController final : public ViewController {
 
 public:
     explicit SharingViewController(QObject* parent = nullptr);
+
+    // The baby to share, set by the screen that opens this one.
+    std::optional<GeneratedBaby> generatedBaby;
 
 protected:
     QWidget* loadView() override;

@@ -1,0 +1,14 @@
+#include "Platform/Media/VideoThumbnail.h"
+
+#include <gtest/gtest.h>
+
+// A width that is no multiple of the scaler's pixel blocks once overran the picture's memory.
+TEST(VideoThumbnailTest, FirstFrameOfAVideoWhoseWidthIsNoMultipleOfTheScalerBlock)
+{
+    const auto frame = VideoThumbnail::firstFrame(QStringLiteral(CORVEL_FIXTURES_DIR "/width-360.mov"));
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(frame->size(), QSize(360, 360));
+    const QColor centre = frame->pixelColor(180, 180);
+    EXPECT_GT(centre.red(), 200);
+    EXPECT_LT(centre.green(), 60);
+}

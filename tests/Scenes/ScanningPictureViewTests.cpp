@@ -1,0 +1,59 @@
+#include "Scenes/GeneratingBaby/ScanningPictureView.h"
+#include "TestSupport.h"
+#include "UIComponents/Designable/QvDesignableView.h"
+#include "UIComponents/Framework/AnimationTiming.h"
+
+#include <QVariantAnimation>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScanningPictureViewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        AnimationTiming::speedFactor = 0.01;
+        m_view.resize(160, 200);
+        m_view.show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override { AnimationTiming::speedFactor = 1.0; }
+
+    ScanningPictureView m_view;
+};
+
+} // namespace
+
+TEST_F(ScanningPictureViewTest, APassTravelsToTheBottomEdgeThenFadesBackAndReturnsTheBarToTheTop)
+{
+    EXPECT_DOUBLE_EQ(m_view.pictureAlpha(), ScanningPictureView::restingAlpha);
+    m_view.setPictureAlpha(1);
+    int completions = 0;
+    m_view.startScanning(4, [&] { ++completions; });
+    ASSERT_NE(m_view.animator(), nullptr);
+    EXPECT_TRUE(m_view.scanView()->isVisible());
+    EXPECT_DOUBLE_EQ(m_view.animator()->endValue().toDouble(),
+                     m_view.contentView()->height() - m_view.scanView()->height());
+
+    ASSERT_TRUE(runMainQueueUntil([&] { return completions > 0; }));
+    runMainQueueFor(std::chrono::milliseconds(30));
+    EXPECT_EQ(completions, 1);
+    EXPECT_NEAR(m_view.pictureAlpha(), ScanningPictureView::restingAlpha, 1e-9);
+    EXPECT_FALSE(m_view.scanView()->isVisible());
+    EXPECT_EQ(m_view.scanTranslation(), 0);
+    EXPECT_EQ(m_view.scanView()->y(), 0);
+}
+
+TEST_F(ScanningPictureViewTest, AStoppedPassNeverCompletesAndLeavesTheBarWhereItStopped)
+{
+    int completions = 0;
+    m_view.startScanning(4, [&] { ++completions; });
+    ASSERT_TRUE(runMainQueueUntil([&] { return m_view.scanTranslation() > 0; }));
+    m_view.animator()->stop();
+    const double stoppedAt = m_view.scanTranslation();
+    runMainQueueFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(m_view.scanTranslation(), stoppedAt);
+    EXPECT_TRUE(m_view.scanView()->isVisible());
+}
