@@ -34,6 +34,7 @@ AppConfiguration AppConfiguration::fromJson(const QByteArray& text)
         .trackingConsentWaitSeconds = valueOr<int>(*document, "tracking_consent_wait_seconds", 0),
         .adSdkKey = valueOr<QString>(*document, "ad_sdk_key", {}),
         .interstitialAdUnitId = valueOr<QString>(*document, "interstitial_ad_unit_id", {}),
+        .storePageAddress = valueOr<QString>(*document, "store_page_address", {}),
     };
 }
 

@@ -11,6 +11,8 @@ struct AppConfiguration {
     int trackingConsentWaitSeconds = 0;
     QString adSdkKey;
     QString interstitialAdUnitId;
+    // The application's page in the application store.
+    QString storePageAddress;
 
     static const AppConfiguration& shared();
     static AppConfiguration fromJson(const QByteArray& document);
