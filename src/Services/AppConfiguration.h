@@ -11,8 +11,9 @@ struct AppConfiguration {
     int trackingConsentWaitSeconds = 0;
     QString adSdkKey;
     QString interstitialAdUnitId;
-    // The application's page in the application store.
-    QString storePageAddress;
+    QString facebookAppId;
+    QString appStoreHost;
+    QString appStoreIdentifier;
 
     static const AppConfiguration& shared();
     static AppConfiguration fromJson(const QByteArray& document);

@@ -1,5 +1,6 @@
 #include "Managers/AdjustManager.h"
 #include "Managers/AnalyticsManager.h"
+#include "Managers/AppLovinAdManager.h"
 #include "Managers/Baby/GenerationHarness.h"
 #include "Managers/Celebrities/CelebritiesManager.h"
 #include "Managers/ParentsManager.h"
@@ -74,6 +75,7 @@ protected:
                 .filesManager = m_harness.files,
                 .logger = m_harness.logger,
                 .mediaPermissionsManager = MediaPermissionsManager::shared(),
+                .appLovinAdManager = AppLovinAdManager::shared(),
                 .pickerSource = m_picker,
             });
             m_screen->view()->resize(390, 800);

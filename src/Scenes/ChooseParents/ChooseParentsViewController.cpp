@@ -1,7 +1,10 @@
 #include "Scenes/ChooseParents/ChooseParentsViewController.h"
 
 #include "App/Bundle.h"
+#include "App/LightBarNavigationController.h"
+#include "App/RootViewController.h"
 #include "App/StoryboardFactory.h"
+#include "Managers/AppLovinAdManager.h"
 #include "Extensions/UIDevice/UIDeviceModelName.h"
 #include "Extensions/UIKit/UIImagePreparation.h"
 #include "Extensions/UIViewControllerActions.h"
@@ -111,6 +114,7 @@ ChooseParentsViewController::ChooseParentsViewController(QObject* parent)
               .filesManager = FilesManager::shared(),
               .logger = LoggerManager::shared(),
               .mediaPermissionsManager = MediaPermissionsManager::shared(),
+              .appLovinAdManager = AppLovinAdManager::shared(),
               .pickerSource = DesktopImagePickerSource::shared(),
           },
           parent)
@@ -258,6 +262,10 @@ void ChooseParentsViewController::viewDidAppear()
                 self->m_bottomCollectionView->scrollToItem(1, true);
             }
         });
+    }
+    AppLovinAdManager& ads = m_dependencies.appLovinAdManager;
+    if (ads.shouldShowInterstitial() && !ads.appLaunchedAdSeen()) {
+        ads.showInterstitial();
     }
 }
 
@@ -565,7 +573,7 @@ void ChooseParentsViewController::createBabyTapped()
         .parentADescription = top->option() ? top->option()->description : std::nullopt,
         .parentBDescription = bottom->option() ? bottom->option()->description : std::nullopt,
     };
-    auto navigation = std::make_unique<NavigationController>(std::move(generating));
+    auto navigation = std::make_unique<LightBarNavigationController>(std::move(generating));
     navigation->setNavigationBarHidden(true);
     present(std::move(navigation), PresentationStyle::fullScreen);
 }
@@ -603,7 +611,7 @@ void ChooseParentsViewController::showMenu()
     sheet->addAction(
         {localized(QStringLiteral("chooseParents.rate.action.title")), AlertController::ActionStyle::defaultStyle,
          menuAction("menuRate_button", AdjustEvent::menuRateButton, [](ChooseParentsViewController& screen) {
-             UIViewController::openURL(screen, StoreLinks::writeReviewURL(), true);
+             UIViewController::openURL(screen, QUrl(writeReviewURL(), QUrl::StrictMode), true);
          })});
     sheet->addAction({localized(QStringLiteral("chooseParents.contact.action.title")),
                       AlertController::ActionStyle::defaultStyle,

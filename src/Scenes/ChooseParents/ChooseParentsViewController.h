@@ -21,6 +21,7 @@
 #include <vector>
 
 class AdjustManager;
+class AppLovinAdManager;
 class BabyGenerationManager;
 class CelebritiesManager;
 class FilesManager;
@@ -49,6 +50,7 @@ public:
         FilesManager& filesManager;
         LoggerManagerLogic& logger;
         MediaPermissionsManager& mediaPermissionsManager;
+        AppLovinAdManager& appLovinAdManager;
         std::shared_ptr<ImagePickerSource> pickerSource;
     };
 

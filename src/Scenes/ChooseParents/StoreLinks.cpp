@@ -6,14 +6,9 @@ namespace StoreLinks {
 
 QUrl storePageURL()
 {
-    return QUrl(AppConfiguration::shared().storePageAddress, QUrl::StrictMode);
-}
-
-const QUrl& writeReviewURL()
-{
-    static const QUrl url(AppConfiguration::shared().storePageAddress + QStringLiteral("?action=write-review"),
-                          QUrl::StrictMode);
-    return url;
+    const AppConfiguration& configuration = AppConfiguration::shared();
+    return QUrl(QStringLiteral("https://%1/app/Corvel/%2").arg(configuration.appStoreHost, configuration.appStoreIdentifier),
+                QUrl::StrictMode);
 }
 
 } // namespace StoreLinks

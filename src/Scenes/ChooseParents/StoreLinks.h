@@ -2,10 +2,8 @@
 
 #include <QUrl>
 
-// The application's page in the application store and its write-review page.
+// The application's page in the application store.
 namespace StoreLinks {
-// The store page address of the build settings; invalid when none is set.
+// Built from the store host and the application's store identifier of the build settings.
 QUrl storePageURL();
-// The store page followed by "?action=write-review"; built once, on first use.
-const QUrl& writeReviewURL();
 } // namespace StoreLinks
