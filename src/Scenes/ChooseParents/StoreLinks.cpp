@@ -7,8 +7,9 @@ namespace StoreLinks {
 QUrl storePageURL()
 {
     const AppConfiguration& configuration = AppConfiguration::shared();
-    return QUrl(QStringLiteral("https://%1/app/Corvel/%2").arg(configuration.appStoreHost, configuration.appStoreIdentifier),
-                QUrl::StrictMode);
+    return QUrl(
+        QStringLiteral("https://%1/app/Corvel/%2").arg(configuration.appStoreHost, configuration.appStoreIdentifier),
+        QUrl::StrictMode);
 }
 
 } // namespace StoreLinks
