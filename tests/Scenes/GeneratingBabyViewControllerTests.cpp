@@ -206,3 +206,18 @@ TEST(GeneratingBabyTextTest, NamesTheGenderInTheHeavyFaceAndMakesLocalVideoAddre
     EXPECT_EQ(GeneratingBabyViewController::videoUrl("/media/boy.mp4"), QUrl::fromLocalFile("/media/boy.mp4"));
     EXPECT_FALSE(GeneratingBabyViewController::videoUrl(""));
 }
+
+TEST(GeneratingBabyWithoutParentsTest, LogsTheMistakeAndStartsNothing)
+{
+    SceneManagers managers;
+    FakeLoggerManager logger;
+    bool requested = false;
+    GeneratingBabyViewController screen([&](auto&&...) { requested = true; }, managers.adjust, managers.analytics,
+                                        logger, HapticFeedbackManager(FakePlatform::shared().haptics),
+                                        ProgressSentences());
+    managers.show(screen);
+    EXPECT_EQ(logger.messages, QStringList{"Trying to generate a baby without parents"});
+    EXPECT_FALSE(requested);
+    EXPECT_FALSE(screen.areTimersRunning());
+    EXPECT_TRUE(FakePlatform::shared().attribution->trackedTokens.empty());
+}

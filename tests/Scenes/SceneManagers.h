@@ -8,6 +8,7 @@
 #include "Managers/ParentsManager.h"
 #include "Managers/UserDefaultsManager.h"
 #include "Platform/SettingsStore.h"
+#include "Scenes/MediaPicker/MediaPermissionsManager.h"
 #include "Scenes/UploadPicture/UploadPictureViewController.h"
 #include "Services/RemoteConfigService.h"
 #include "UIComponents/Framework/AnimationTiming.h"
@@ -41,9 +42,9 @@ struct SceneManagers {
 
     std::vector<QString> eventNames() const { return FakePlatform::shared().analytics->eventNames(); }
 
-    // The upload screen over these managers; it opens no picker, describes nothing and shows plain tabs
-    // unless a test says otherwise.
-    UploadPictureViewController::Dependencies uploadDependencies()
+    // The upload screen over these managers; it picks from the given source, describes nothing and shows
+    // plain tabs unless a test says otherwise.
+    UploadPictureViewController::Dependencies uploadDependencies(std::shared_ptr<ImagePickerSource> pickerSource = {})
     {
         return {.parentsManager = parents,
                 .faceVerificationManager = faces,
@@ -51,8 +52,9 @@ struct SceneManagers {
                 .adjustManager = adjust,
                 .remoteConfigService = remoteConfig,
                 .analyticsManager = analytics,
+                .mediaPermissionsManager = mediaPermissions,
+                .pickerSource = std::move(pickerSource),
                 .describePicture = [](const QString&, auto completion) { completion(std::nullopt); },
-                .presentImagePicker = [](UploadPictureViewController&, UploadPictureViewController::ImageSource) {},
                 .makeMainTabs = [](AnalyticsManager&) { return std::make_unique<ViewController>(); }};
     }
 
@@ -65,5 +67,6 @@ struct SceneManagers {
     FaceVerificationManager faces{FakePlatform::shared().faceDetector};
     std::shared_ptr<FakeRemoteConfigSource> remoteConfigSource = std::make_shared<FakeRemoteConfigSource>();
     RemoteConfigService remoteConfig{remoteConfigSource, std::make_shared<FakeConsole>()};
+    MediaPermissionsManager mediaPermissions{analytics};
     QMainWindow window;
 };

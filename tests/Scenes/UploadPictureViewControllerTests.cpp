@@ -1,3 +1,4 @@
+#include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 #include "SceneManagers.h"
 #include "Scenes/UploadPicture/UploadPictureViewController.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-using Source = UploadPictureViewController::ImageSource;
+using SourceType = ImagePickerSource::SourceType;
 
 Image pictureOfAFace()
 {
@@ -22,75 +23,92 @@ Image pictureOfAFace()
 
 FaceObservation faceAt(QRectF box)
 {
-    FaceObservation face;
-    face.boundingBox = box;
-    return face;
+    return FaceObservation{.boundingBox = box, .confidence = 1};
 }
 
-class UploadPictureTest : public testing::Test {
-protected:
-    void SetUp() override
+// Records the sources asked for and answers every pick with the scripted picture.
+class RecordingPickerSource final : public ImagePickerSource {
+public:
+    bool isSourceTypeAvailable(SourceType) const override { return true; }
+    void pick(SourceType source, CameraDevice camera, QWidget*, Completion completion) override
     {
-        auto dependencies = m_managers.uploadDependencies();
-        dependencies.presentImagePicker = [this](UploadPictureViewController&, Source source) {
-            m_presented.push_back(source);
-        };
+        picks.emplace_back(source, camera);
+        Dispatch::onMain([completion, answer = answer] { completion(answer); });
+    }
+    std::vector<std::pair<SourceType, CameraDevice>> picks;
+    std::optional<Pick> answer = Pick{pictureOfAFace()};
+};
+
+// The upload screen presented full screen over a root, picking from a recording source.
+struct UploadScreen {
+    explicit UploadScreen(SceneManagers& managers, QByteArray backendModel = "v2")
+    {
+        auto dependencies = managers.uploadDependencies(picker);
         dependencies.describePicture = [this](const QString& base64, auto completion) {
-            m_described.push_back(base64);
+            described << base64;
             completion(QStringLiteral("a smiling man"));
         };
-        dependencies.makeMainTabs = [this](AnalyticsManager&) {
-            auto tabs = std::make_unique<ViewController>();
-            m_tabs = tabs.get();
-            return tabs;
-        };
-        m_managers.show(m_root);
-        m_root.present(std::make_unique<UploadPictureViewController>(std::move(dependencies)));
-        m_upload = qobject_cast<UploadPictureViewController*>(m_root.presentedController());
+        managers.remoteConfigSource->active["backend_ml_model_name"] = backendModel;
+        managers.show(root);
+        root.present(std::make_unique<UploadPictureViewController>(std::move(dependencies)));
+        screen = qobject_cast<UploadPictureViewController*>(root.presentedController());
     }
 
-    SceneManagers m_managers;
-    ViewController m_root;
-    UploadPictureViewController* m_upload = nullptr;
-    std::vector<Source> m_presented;
-    QStringList m_described;
-    ViewController* m_tabs = nullptr;
+    void pickPhoto() const { QTest::mouseClick(screen->pictureButton(), Qt::LeftButton); }
+
+    std::shared_ptr<RecordingPickerSource> picker = std::make_shared<RecordingPickerSource>();
+    QStringList described;
+    ViewController root;
+    UploadPictureViewController* screen = nullptr;
 };
 
 } // namespace
 
-TEST_F(UploadPictureTest, FirstAppearanceMarksTheUploadAsShown)
+TEST(UploadPictureTest, FirstAppearanceMarksTheUploadAsShown)
 {
-    ASSERT_NE(m_upload, nullptr);
-    EXPECT_EQ(m_managers.eventNames(), std::vector<QString>{"photoGuidelines_screen"});
-    EXPECT_TRUE(m_managers.userDefaults.userDefaults().boolValue("uploadPictureAlreadyShown"));
+    SceneManagers managers;
+    UploadScreen upload(managers);
+    ASSERT_NE(upload.screen, nullptr);
+    EXPECT_EQ(managers.eventNames(), std::vector<QString>{"photoGuidelines_screen"});
+    EXPECT_TRUE(managers.userDefaults.userDefaults().boolValue("uploadPictureAlreadyShown"));
 }
 
-TEST_F(UploadPictureTest, EachButtonSendsItsEventAndOpensItsPickerDirectly)
+TEST(UploadPictureTest, EachButtonSendsItsEventAndOpensItsPickerWithoutASourceSheet)
 {
+    SceneManagers managers;
+    UploadScreen upload(managers);
+    upload.picker->answer.reset();
     FakePlatform::shared().analytics->clear();
-    QTest::mouseClick(m_upload->cameraButton(), Qt::LeftButton);
-    QTest::mouseClick(m_upload->pictureButton(), Qt::LeftButton);
-    EXPECT_EQ(m_presented, (std::vector<Source>{Source::camera, Source::photoLibrary}));
-    EXPECT_EQ(m_managers.eventNames(),
+
+    QTest::mouseClick(upload.screen->cameraButton(), Qt::LeftButton);
+    ASSERT_TRUE(runMainQueueUntil([&] { return upload.picker->picks.size() == 1; }));
+    ASSERT_TRUE(runMainQueueUntil([&] { return upload.screen->presentedController() == nullptr; }));
+    upload.pickPhoto();
+    ASSERT_TRUE(runMainQueueUntil([&] { return upload.picker->picks.size() == 2; }));
+
+    EXPECT_EQ(upload.picker->picks[0], std::pair(SourceType::camera, ImagePickerSource::CameraDevice::front));
+    EXPECT_EQ(upload.picker->picks[1].first, SourceType::photoLibrary);
+    EXPECT_EQ(managers.eventNames(),
               (std::vector<QString>{"photoGuidelinesChooseCamera_button", "photoGuidelinesChoosePhoto_button"}));
 }
 
-TEST_F(UploadPictureTest, APictureWithTwoFacesShowsTheErrorAndStoresNothing)
+TEST(UploadPictureTest, APictureWithTwoFacesShowsTheErrorAndStoresNothing)
 {
+    SceneManagers managers;
+    UploadScreen upload(managers);
     FakePlatform::shared().faceDetector->answer(
         std::vector<FaceObservation>{faceAt({0.1, 0.1, 0.3, 0.3}), faceAt({0.6, 0.6, 0.3, 0.3})});
-    m_upload->imagePickerDidFinishPicking(pictureOfAFace());
+    upload.pickPhoto();
 
     ASSERT_TRUE(runMainQueueUntil(
-        [&] { return qobject_cast<QvPopupViewController*>(m_upload->presentedController()) != nullptr; }));
-    const auto* popup = qobject_cast<QvPopupViewController*>(m_upload->presentedController());
+        [&] { return qobject_cast<QvPopupViewController*>(upload.screen->presentedController()) != nullptr; }));
+    const auto* popup = qobject_cast<QvPopupViewController*>(upload.screen->presentedController());
     EXPECT_EQ(popup->viewModel().message, localized("faceVerification.error.multipleFaces"));
-    EXPECT_TRUE(m_managers.parents.storedPhotoParents().empty());
-    EXPECT_EQ(m_upload->mainTabs(), nullptr);
+    EXPECT_TRUE(managers.parents.storedPhotoParents().empty());
+    EXPECT_EQ(upload.screen->mainTabs(), nullptr);
 }
 
-TEST_F(UploadPictureTest, AnAcceptedPictureIsStoredAsTheTopParentAndTheTabsCoverTheScreen)
+TEST(UploadPictureTest, AnAcceptedPictureIsStoredAsTheTopParentAndTheTabsCoverTheScreen)
 {
     struct Case {
         QByteArray model;
@@ -98,43 +116,40 @@ TEST_F(UploadPictureTest, AnAcceptedPictureIsStoredAsTheTopParentAndTheTabsCover
     };
     for (const Case& backend : {Case{"legacy", false}, Case{"v2", true}}) {
         SceneManagers managers;
-        auto dependencies = managers.uploadDependencies();
-        QStringList described;
-        dependencies.describePicture = [&described](const QString& base64, auto completion) {
-            described << base64;
-            completion(QStringLiteral("a smiling man"));
-        };
-        managers.remoteConfigSource->active["backend_ml_model_name"] = backend.model;
         FakePlatform::shared().faceDetector->answer(std::vector<FaceObservation>{faceAt({0.3, 0.3, 0.4, 0.4})});
-        UploadPictureViewController screen(std::move(dependencies));
-        managers.show(screen);
-
-        screen.imagePickerDidFinishPicking(pictureOfAFace());
-        ASSERT_TRUE(runMainQueueUntil([&] { return screen.mainTabs() != nullptr; })) << backend.model.data();
+        UploadScreen upload(managers, backend.model);
+        upload.pickPhoto();
+        ASSERT_TRUE(runMainQueueUntil([&] { return upload.screen->mainTabs() != nullptr; })) << backend.model.data();
 
         const auto stored = managers.parents.storedPhotoParents();
         ASSERT_EQ(stored.size(), 1u);
         EXPECT_EQ(stored[0].parentSectionValue, "top");
         EXPECT_EQ(stored[0].parentTypeValue, "importedPicture");
         EXPECT_FALSE(stored[0].license);
-        EXPECT_EQ(described.size(), backend.describes ? 1 : 0);
+        EXPECT_EQ(upload.described.size(), backend.describes ? 1 : 0);
         EXPECT_EQ(stored[0].imgDescription, backend.describes ? std::optional<QString>("a smiling man") : std::nullopt);
         if (backend.describes) {
-            EXPECT_EQ(QByteArray::fromBase64(described[0].toLatin1()), stored[0].picture);
+            EXPECT_EQ(QByteArray::fromBase64(upload.described[0].toLatin1()), stored[0].picture);
         }
-        EXPECT_EQ(screen.mainTabs()->view()->geometry(), screen.view()->rect());
-        EXPECT_EQ(screen.mainTabs()->parentController(), &screen);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(upload.screen->mainTabs()->view()->geometry(), upload.screen->view()->rect());
+        EXPECT_EQ(upload.screen->mainTabs()->parentController(), upload.screen);
     }
 }
 
-TEST_F(UploadPictureTest, APickWithoutAPictureOnlyWritesTheLogLine)
+TEST(UploadPictureTest, APickWithoutAPictureOnlyWritesTheLogLine)
 {
+    SceneManagers managers;
+    UploadScreen upload(managers);
+    upload.picker->answer = ImagePickerSource::Pick{Image()};
     FakePlatform::shared().logLibrary->clear();
-    m_upload->imagePickerDidFinishPicking(std::nullopt);
+    upload.pickPhoto();
+
     ASSERT_TRUE(runMainQueueUntil([&] {
         const auto messages = FakePlatform::shared().logLibrary->messages();
         return std::find(messages.begin(), messages.end(), "Error while retrieving image picked up") != messages.end();
     }));
-    EXPECT_EQ(m_upload->presentedController(), nullptr);
-    EXPECT_TRUE(m_managers.parents.storedPhotoParents().empty());
+    runMainQueueFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(upload.screen->presentedController(), nullptr);
+    EXPECT_TRUE(managers.parents.storedPhotoParents().empty());
 }

@@ -153,8 +153,13 @@ QWidget* GeneratingBabyViewController::loadView()
 
 void GeneratingBabyViewController::viewDidLoad()
 {
+    // A screen opened without parents is a programming error; it is logged and nothing starts, instead of
+    // stopping the process.
     if (!parents) {
-        qFatal("Trying to generate a baby without parents");
+        const SourceLocation location = SourceLocation::current();
+        m_logger.log(QStringLiteral("Trying to generate a baby without parents"), location.file, location.function,
+                     location.line);
+        return;
     }
     m_adjustManager.track(AdjustEvent::scanScreen);
 

@@ -54,6 +54,7 @@ public:
                                  HapticFeedbackManager haptics, ProgressSentences sentences, QObject* parent = nullptr);
     ~GeneratingBabyViewController() override;
 
+    // The two parent pictures, set by the opener before the view loads.
     std::optional<SelectedParents> parents;
     std::optional<GeneratedBaby> generatedBaby;
 

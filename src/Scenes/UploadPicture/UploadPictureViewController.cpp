@@ -1,6 +1,8 @@
 #include "Scenes/UploadPicture/UploadPictureViewController.h"
 
 #include "App/AppManager.h"
+#include "App/RootTabBarController.h"
+#include "App/RootViewController.h"
 #include "App/StoryboardFactory.h"
 #include "Extensions/UIKit/UIImagePreparation.h"
 #include "Extensions/UIViewControllerLoading.h"
@@ -10,26 +12,24 @@
 #include "Managers/Baby/BabyGenerationManager.h"
 #include "Managers/FaceCheckCompletion.h"
 #include "Managers/FaceVerificationManager.h"
-#include "Managers/Logger.h"
-#include "Managers/LoggerManager.h"
 #include "Managers/ParentsManager.h"
 #include "Managers/UserDefaultsManager.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
+#include "Platform/Logging/LogLibrary.h"
 #include "Platform/SettingsStore.h"
-#include "Scenes/ChooseParents/ChooseParentsViewController.h"
-#include "Services/AuthenticationService.h"
-#include "Services/FirestoreService.h"
+#include "Scenes/MediaPicker/DesktopImagePickerSource.h"
+#include "Scenes/MediaPicker/ImagePickerController.h"
+#include "Scenes/MediaPicker/MediaPermissionsManager.h"
+#include "Scenes/Sharing/Social/SocialManager.h"
 #include "Services/FunctionsService.h"
 #include "Services/RemoteConfigService.h"
 #include "UIComponents/Style/AppFont.h"
 
-#include <QFileDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,15 +62,17 @@ UploadPictureViewController::UploadPictureViewController(QObject* parent)
                                                .adjustManager = AdjustManager::shared(),
                                                .remoteConfigService = RemoteConfigService::shared(),
                                                .analyticsManager = AnalyticsManager::shared(),
+                                               .mediaPermissionsManager = MediaPermissionsManager::shared(),
+                                               .pickerSource = DesktopImagePickerSource::shared(),
                                                .describePicture = describeWithBackend,
-                                               .presentImagePicker = presentDesktopImagePicker,
                                                .makeMainTabs = makeMainTabs},
                                   parent)
 {
 }
 
 UploadPictureViewController::UploadPictureViewController(Dependencies dependencies, QObject* parent)
-    : ViewController(parent)
+    : MediaPickerController(dependencies.analyticsManager, dependencies.mediaPermissionsManager,
+                            dependencies.pickerSource, parent)
     , m_dependencies(std::move(dependencies))
 {
 }
@@ -142,56 +144,33 @@ void UploadPictureViewController::chooseCameraButtonTapped()
 {
     m_dependencies.analyticsManager.send(QStringLiteral("photoGuidelinesChooseCamera_button"));
     m_dependencies.adjustManager.track(AdjustEvent::onboardingChooseCameraButton);
-    m_dependencies.presentImagePicker(*this, ImageSource::camera);
+    presentImagePicker(ImagePickerSource::SourceType::camera, std::nullopt, PresentationStyle::overFullScreen);
 }
 
 void UploadPictureViewController::choosePictureButtonTapped()
 {
     m_dependencies.analyticsManager.send(QStringLiteral("photoGuidelinesChoosePhoto_button"));
     m_dependencies.adjustManager.track(AdjustEvent::onboardingChoosePhotoButton);
-    m_dependencies.presentImagePicker(*this, ImageSource::photoLibrary);
+    presentImagePicker(ImagePickerSource::SourceType::photoLibrary, std::nullopt, PresentationStyle::overFullScreen);
 }
 
-void UploadPictureViewController::presentDesktopImagePicker(UploadPictureViewController& screen, ImageSource source)
-{
-    if (source == ImageSource::camera) {
-        return;
-    }
-    auto* dialog =
-        new QFileDialog(screen.view(), QString(), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-                        QStringLiteral("Images (*.jpg *.jpeg *.png *.heic *.bmp *.webp)"));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, &screen, [screenPointer = QPointer(&screen)](const QString& path) {
-        if (screenPointer) {
-            Image picked = Image::load(path);
-            screenPointer->imagePickerDidFinishPicking(picked.isNull() ? std::nullopt
-                                                                       : std::optional<Image>(std::move(picked)));
-        }
-    });
-    dialog->open();
-}
-
-void UploadPictureViewController::imagePickerDidFinishPicking(std::optional<Image> picked)
+void UploadPictureViewController::imagePickerControllerDidFinishPicking(ImagePickerController& picker,
+                                                                        const ImagePickerSource::Pick& info)
 {
     UIViewController::showLoading(*this);
-    // The picker has closed by now; the rest follows on the next turn, as after its dismissal.
-    Dispatch::onMain([screen = QPointer(this), picked = std::move(picked)] {
+    picker.dismiss([screen = QPointer(this), picture = info.originalImage] {
         if (screen) {
-            screen->handlePickedPicture(picked);
+            screen->handlePickedPicture(picture);
         }
     });
 }
 
-void UploadPictureViewController::handlePickedPicture(const std::optional<Image>& picked)
+void UploadPictureViewController::handlePickedPicture(const Image& picked)
 {
-    const QByteArray imageData = picked ? UIImage::fixedOrientation(*picked).jpegData(1.0) : QByteArray();
+    const QByteArray imageData = picked.isNull() ? QByteArray() : UIImage::fixedOrientation(picked).jpegData(1.0);
     if (imageData.isEmpty()) {
         UIViewController::hideLoading(*this);
-        const SourceLocation location = SourceLocation::current();
-        LoggerManager::shared().log(QStringLiteral("Error while retrieving image picked up"), location.file,
-                                    location.function, location.line);
+        Log::error(QStringLiteral("Error while retrieving image picked up"));
         return;
     }
     m_dependencies.faceVerificationManager.verifyFace(
@@ -256,19 +235,10 @@ void UploadPictureViewController::showMainTabs()
 
 std::unique_ptr<ViewController> UploadPictureViewController::makeMainTabs(AnalyticsManager& analyticsManager)
 {
-    (void)analyticsManager;
-    struct ServiceGraph {
-        std::shared_ptr<Logger> logger = std::make_shared<Logger>();
-        std::shared_ptr<AuthenticationService> authenticationService = std::make_shared<AuthenticationService>();
-        std::shared_ptr<FirestoreService> firestoreService = std::make_shared<FirestoreService>(logger);
-        std::shared_ptr<FunctionsService> functionsService = std::make_shared<FunctionsService>();
-        std::shared_ptr<AppManager> appManager =
-            std::make_shared<AppManager>(authenticationService, firestoreService, functionsService, logger);
-    };
-    auto graph = std::make_shared<ServiceGraph>();
-    // Until the tab controller is built, the home tab's screen stands in for the tabs.
-    std::unique_ptr<ViewController> tabs = StoryboardFactory::chooseParents();
-    // The graph lives exactly as long as the tabs.
-    QObject::connect(tabs.get(), &QObject::destroyed, [graph] {});
+    std::shared_ptr<AppManager> appManager = RootViewController::makeAppManager();
+    std::shared_ptr<SocialManager> socialManager = RootViewController::makeSocialManager();
+    auto tabs = std::make_unique<RootTabBarController>(*appManager, analyticsManager, *socialManager);
+    // The second graph lives exactly as long as the tabs that use it.
+    QObject::connect(tabs.get(), &QObject::destroyed, [appManager, socialManager] {});
     return tabs;
 }

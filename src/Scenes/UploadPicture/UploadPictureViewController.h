@@ -3,7 +3,7 @@
 #include "Models/SelectedParent.h"
 #include "Platform/Error.h"
 #include "Platform/Image.h"
-#include "UIComponents/Framework/ViewController.h"
+#include "Scenes/MediaPicker/MediaPickerController.h"
 
 #include <expected>
 #include <functional>
@@ -14,6 +14,7 @@ class AdjustManager;
 class AnalyticsManager;
 class AppManager;
 class FaceVerificationManager;
+class MediaPermissionsManager;
 class ParentsManager;
 class QPushButton;
 class QStackedLayout;
@@ -23,17 +24,14 @@ class UserDefaultsManager;
 // The last onboarding screen: asks for a first picture of the user, from the camera or the photo library,
 // checks that it shows exactly one face, stores it as the top parent and then shows the main tabs, for
 // which it stays the container.
-class UploadPictureViewController final : public ViewController {
+class UploadPictureViewController final : public MediaPickerController {
     Q_OBJECT
 
 public:
-    enum class ImageSource { camera, photoLibrary };
     static constexpr auto uploadPictureAlreadyShownKey = "uploadPictureAlreadyShown";
     static constexpr auto backendModelKey = "backend_ml_model_name";
     static constexpr auto legacyModel = "legacy";
 
-    // Opens the picker for a source over the screen; a pick comes back through imagePickerDidFinishPicking.
-    using PresentImagePicker = std::function<void(UploadPictureViewController& screen, ImageSource source)>;
     // The description of a picture (base64 of its bytes); none when the request failed.
     using DescribePicture =
         std::function<void(const QString& base64Image, std::function<void(std::optional<QString>)> completion)>;
@@ -47,8 +45,9 @@ public:
         AdjustManager& adjustManager;
         RemoteConfigService& remoteConfigService;
         AnalyticsManager& analyticsManager;
+        MediaPermissionsManager& mediaPermissionsManager;
+        std::shared_ptr<ImagePickerSource> pickerSource;
         DescribePicture describePicture;
-        PresentImagePicker presentImagePicker;
         MakeMainTabs makeMainTabs;
     };
 
@@ -56,9 +55,6 @@ public:
     explicit UploadPictureViewController(Dependencies dependencies, QObject* parent = nullptr);
     ~UploadPictureViewController() override;
 
-    // The desktop picker: a file dialog on the user's Pictures folder; the desktop has no camera, so the
-    // camera source opens nothing.
-    static void presentDesktopImagePicker(UploadPictureViewController& screen, ImageSource source);
     // The main tabs built over a second, separate service graph.
     static std::unique_ptr<ViewController> makeMainTabs(AnalyticsManager& analyticsManager);
 
@@ -73,14 +69,14 @@ public:
 
     void chooseCameraButtonTapped();
     void choosePictureButtonTapped();
-    // The picker's answer: the unedited picture, or none when the pick gave no picture.
-    void imagePickerDidFinishPicking(std::optional<Image> picked);
+    void imagePickerControllerDidFinishPicking(ImagePickerController& picker,
+                                               const ImagePickerSource::Pick& info) override;
 
 protected:
     QWidget* loadView() override;
 
 private:
-    void handlePickedPicture(const std::optional<Image>& picked);
+    void handlePickedPicture(const Image& picked);
     void faceCheckAnswered(std::expected<QByteArray, AnyError> result);
     void storeParent(SelectedParent parent);
     void showMainTabs();
