@@ -44,6 +44,7 @@ PlatformSet PlatformSet::makeDefault() {
         .urlOpener = urlOpener,
         .mailComposer = std::make_shared<DesktopMailComposer>(urlOpener),
         .storeReview = std::make_shared<DesktopStoreReview>(),
+        .camera = std::make_shared<QtCamera>(),
     };
 }
 

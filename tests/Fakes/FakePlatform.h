@@ -3,6 +3,7 @@
 #include "Fakes/FakeAnalytics.h"
 #include "Fakes/FakeAttribution.h"
 #include "Fakes/FakeAuthentication.h"
+#include "Fakes/FakeCamera.h"
 #include "Fakes/FakeCallableFunctions.h"
 #include "Fakes/FakeConsole.h"
 #include "Fakes/FakeCrashReporter.h"
@@ -47,6 +48,7 @@ struct FakePlatform {
     std::shared_ptr<FakeUrlOpener> urlOpener = std::make_shared<FakeUrlOpener>();
     std::shared_ptr<FakeMailComposer> mailComposer = std::make_shared<FakeMailComposer>();
     std::shared_ptr<FakeStoreReview> storeReview = std::make_shared<FakeStoreReview>();
+    std::shared_ptr<FakeCamera> camera = std::make_shared<FakeCamera>();
 
     static FakePlatform& shared() {
         static FakePlatform platform;
@@ -77,6 +79,7 @@ struct FakePlatform {
             .urlOpener = fakes.urlOpener,
             .mailComposer = fakes.mailComposer,
             .storeReview = fakes.storeReview,
+            .camera = fakes.camera,
         });
     }
 
@@ -96,5 +99,6 @@ struct FakePlatform {
         urlOpener->clear();
         mailComposer->clear();
         storeReview->clear();
+        camera->clear();
     }
 };
