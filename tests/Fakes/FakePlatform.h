@@ -15,6 +15,7 @@
 #include "Fakes/FakeLogLibrary.h"
 #include "Fakes/FakeMailComposer.h"
 #include "Fakes/FakeRemoteConfigSource.h"
+#include "Fakes/FakeSharingPlatform.h"
 #include "Fakes/FakeSocialSdk.h"
 #include "Fakes/FakePictureCache.h"
 #include "Fakes/FakeStoreReview.h"
@@ -48,6 +49,8 @@ struct FakePlatform {
     std::shared_ptr<FakeUrlOpener> urlOpener = std::make_shared<FakeUrlOpener>();
     std::shared_ptr<FakeMailComposer> mailComposer = std::make_shared<FakeMailComposer>();
     std::shared_ptr<FakeStoreReview> storeReview = std::make_shared<FakeStoreReview>();
+    std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
+    std::shared_ptr<FakePhotoLibrary> photoLibrary = std::make_shared<FakePhotoLibrary>();
     std::shared_ptr<FakeCamera> camera = std::make_shared<FakeCamera>();
 
     static FakePlatform& shared() {
@@ -79,6 +82,8 @@ struct FakePlatform {
             .urlOpener = fakes.urlOpener,
             .mailComposer = fakes.mailComposer,
             .storeReview = fakes.storeReview,
+            .pasteboard = fakes.pasteboard,
+            .photoLibrary = fakes.photoLibrary,
             .camera = fakes.camera,
         });
     }
@@ -99,6 +104,8 @@ struct FakePlatform {
         urlOpener->clear();
         mailComposer->clear();
         storeReview->clear();
+        pasteboard->clear();
+        photoLibrary->clear();
         camera->clear();
     }
 };

@@ -10,6 +10,7 @@
 #include "Fakes/FakeLogLibrary.h"
 #include "Fakes/FakePlatform.h"
 #include "Managers/AnalyticsManager.h"
+#include "Scenes/Sharing/Social/SocialManager.h"
 #include "TestSupport.h"
 #include "UIComponents/Framework/ViewController.h"
 
@@ -18,7 +19,7 @@
 #include <gtest/gtest.h>
 
 // An AppManager over fake backend surfaces with user "u1" signed in, an analytics sender over a recording
-// fake and a root screen in a window to present from.
+// fake, the social services over the platform fakes and a root screen in a window to present from.
 class SceneFixture : public testing::Test {
 protected:
     void SetUp() override
@@ -72,6 +73,11 @@ protected:
     std::shared_ptr<FakeAnalytics> analytics = std::make_shared<FakeAnalytics>();
     AnalyticsManager analyticsManager{analytics, std::make_shared<FakeLogLibrary>()};
     std::unique_ptr<AppManager> appManager;
+    SocialManager socialManager{
+        TikTokService(FakePlatform::shared().photoLibrary, FakePlatform::shared().socialSdk,
+                      FakePlatform::shared().console),
+        SnapService(FakePlatform::shared().socialSdk),
+        InstagramService("4829105736218840", FakePlatform::shared().pasteboard, FakePlatform::shared().urlOpener)};
     QMainWindow window;
     ViewController root;
 };

@@ -10,8 +10,6 @@
 
 #include <QTest>
 
-class SocialManager;
-
 namespace {
 
 Generation generationOf(const QString& id, const QString& themeId, GenerationStatus status,
@@ -33,13 +31,6 @@ std::vector<QString> idsOf(const std::vector<Generation>& generations)
         ids.push_back(generation.id);
     }
     return ids;
-}
-
-// The share row and the screens only hold the social manager until sharing is wired; none is called.
-SocialManager& unusedSocialManager()
-{
-    static int placeholder = 0;
-    return reinterpret_cast<SocialManager&>(placeholder);
 }
 
 } // namespace
@@ -102,7 +93,7 @@ protected:
 
 TEST_F(ResultsTest, TabShowsTheEmptyStateThenGroupsAndATapOpensThatGeneration)
 {
-    ResultsViewController tab(*appManager, unusedSocialManager(), analyticsManager);
+    ResultsViewController tab(*appManager, socialManager, analyticsManager);
     root.addChild(&tab);
     tab.view();
     ResultsView* results = tab.resultsView();
@@ -152,7 +143,7 @@ class ResultViewTest : public ResultsTest {
 protected:
     std::unique_ptr<ResultView> makeView(const Generation& generation)
     {
-        return std::make_unique<ResultView>(*appManager, unusedSocialManager(), analyticsManager, generation,
+        return std::make_unique<ResultView>(*appManager, socialManager, analyticsManager, generation,
                                             std::function<void()>{});
     }
 };
