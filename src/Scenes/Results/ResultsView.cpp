@@ -84,6 +84,7 @@ ResultsView::ResultsView(AppManager& appManager, SocialManager& socialManager, A
     m_stack->addWidget(m_emptyState);
 
     QScrollArea* scroll = makeScrollArea(this, Qt::Vertical);
+    m_listScroll = scroll;
     m_list = new QWidget(scroll);
     m_sectionsLayout = new QVBoxLayout(m_list);
     m_sectionsLayout->setSpacing(20);
@@ -128,7 +129,7 @@ void ResultsView::refresh(bool forceRebuild)
         m_stack->setCurrentWidget(m_emptyState);
         return;
     }
-    m_stack->setCurrentWidget(m_list->parentWidget()->parentWidget());
+    m_stack->setCurrentWidget(m_listScroll);
     const auto sections = m_model.sections(m_appManager.generationThemes());
     std::vector<std::vector<QString>> ids;
     for (const auto& section : sections) {

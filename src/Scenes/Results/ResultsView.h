@@ -51,6 +51,7 @@ private:
 
     QStackedLayout* m_stack;
     QWidget* m_emptyState;
+    QWidget* m_listScroll;
     QWidget* m_list;
     QVBoxLayout* m_sectionsLayout;
     std::vector<GenerationCard*> m_cards;
