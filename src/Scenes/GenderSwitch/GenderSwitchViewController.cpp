@@ -2,6 +2,7 @@
 
 #include "Platform/AssetImage.h"
 #include "Platform/Localization.h"
+#include "UIComponents/Framework/AnimationTiming.h"
 #include "UIComponents/Style/AppFont.h"
 
 #include <QHBoxLayout>
@@ -32,7 +33,6 @@ private:
 GenderSwitchViewController::GenderSwitchViewController(QObject* parent)
     : ViewController(parent)
 {
-    m_slide.setDuration(slideDurationMs);
     connect(&m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_highlightOffset = value.toDouble();
         layOut();
@@ -98,6 +98,7 @@ void GenderSwitchViewController::buttonsTapped(HapticButton* sender)
         m_delegate->genderSwitch(chosen);
     }
     m_slide.stop();
+    m_slide.setDuration(static_cast<int>(AnimationTiming::seconds(slideDurationSeconds).count()));
     m_slide.setStartValue(m_highlightOffset);
     m_slide.setEndValue(static_cast<double>(m_leftSelectedConstraint));
     m_slide.start();

@@ -15,7 +15,7 @@ class GenderSwitchViewController : public ViewController {
     Q_OBJECT
 
 public:
-    static constexpr int slideDurationMs = 200;
+    static constexpr double slideDurationSeconds = 0.2;
 
     explicit GenderSwitchViewController(QObject* parent = nullptr);
 

@@ -25,7 +25,7 @@ class HistoryViewController : public ViewController {
 public:
     static constexpr auto missingHistoryMessage = "Unable to get data to build HistoryTableViewCell";
 
-    HistoryViewController(QObject* parent = nullptr);
+    explicit HistoryViewController(QObject* parent = nullptr);
     HistoryViewController(AnalyticsManager& analyticsManager, BabyGenerationManager& babyGenerationManager,
                           UserDefaultsManager& userDefaultsManager, QObject* parent = nullptr);
 

@@ -1,8 +1,8 @@
 #include "Scenes/Sharing/SharingViewController.h"
 
 #include "App/Bundle.h"
+#include "App/RootViewController.h"
 #include "App/StoryboardFactory.h"
-#include "App/WriteReviewURL.h"
 #include "Extensions/UIKit/AppImage.h"
 #include "Extensions/UIKit/UIImagePreparation.h"
 #include "Extensions/UIViewControllerActions.h"
@@ -234,8 +234,8 @@ void SharingViewController::configureResultBabyView()
     if (isFamilyModeEnabled()) {
         updateFamilyModeButton();
     } else {
+        // With the family button hidden, the row centres the switch on its own.
         m_familyMode = FamilyMode::hidden;
-        m_switchContainerCenterConstraint = view()->width() / 4;
         familyModeTitle();
     }
 }
@@ -320,7 +320,7 @@ void SharingViewController::showReviewPopup()
                            if (self) {
                                self->m_services.analyticsManager.send(QStringLiteral("storeReviewReview_button"));
                                self->m_services.adjustManager.track(AdjustEvent::reviewOkButton);
-                               UIViewController::openURL(*self, writeReviewURL(), true);
+                               UIViewController::openURL(*self, QUrl(writeReviewURL()), true);
                            }
                        },
                    .autoHide = true,

@@ -78,7 +78,6 @@ public:
     HapticButton* closeButton() const { return m_closeButton; }
     GenderSwitchViewController* genderSwitchVC() const { return m_genderSwitchVC; }
     int heightSwitchContainerConstraint() const;
-    int switchContainerCenterConstraint() const { return m_switchContainerCenterConstraint; }
 
     // Actions.
     void closeTapped();
@@ -135,5 +134,4 @@ private:
     QPointer<QPushButton> m_familyModeButton;
     QPointer<QvButton> m_seeBabyButton;
     QPointer<HapticButton> m_closeButton;
-    int m_switchContainerCenterConstraint = 0;
 };
