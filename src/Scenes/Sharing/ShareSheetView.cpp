@@ -15,7 +15,7 @@ namespace {
 
 QString askWhereToSave(QWidget& parent, const QString& suggestedPath)
 {
-    return QFileDialog::getSaveFileName(&parent, localized(QStringLiteral("share.saveCopy")), suggestedPath,
+    return QFileDialog::getSaveFileName(&parent, localized(QStringLiteral("shareSheet.saveCopy")), suggestedPath,
                                         QStringLiteral("PNG (*.png);;Text (*.txt)"), nullptr,
                                         QFileDialog::DontUseNativeDialog);
 }
@@ -47,10 +47,10 @@ ShareSheetView::ShareSheetView(std::vector<QVariant> activityItems, QStringList 
     , m_callback(std::move(callback))
     , m_saveLocation(askWhereToSave)
 {
-    setWindowTitle(localized(QStringLiteral("share.title")));
+    setWindowTitle(localized(QStringLiteral("shareSheet.title")));
     auto* layout = new QVBoxLayout(this);
-    m_saveButton = new QPushButton(localized(QStringLiteral("share.saveCopy")), this);
-    m_copyButton = new QPushButton(localized(QStringLiteral("share.copy")), this);
+    m_saveButton = new QPushButton(localized(QStringLiteral("shareSheet.saveCopy")), this);
+    m_copyButton = new QPushButton(localized(QStringLiteral("shareSheet.copy")), this);
     auto* cancel = new QPushButton(localized(QStringLiteral("common.cancel")), this);
     m_saveButton->setVisible(!m_excludedActivityTypes.contains(saveActivity));
     m_copyButton->setVisible(!m_excludedActivityTypes.contains(copyActivity));
