@@ -47,6 +47,7 @@ PlatformSet PlatformSet::makeDefault() {
         .storeReview = std::make_shared<DesktopStoreReview>(),
         .pasteboard = std::make_shared<DesktopPasteboard>(),
         .photoLibrary = std::make_shared<DesktopPhotoLibrary>(),
+        .camera = std::make_shared<QtCamera>(),
         .notificationCenter = std::make_shared<DesktopUserNotificationCenter>(std::make_shared<SettingsStore>(
             SettingsStore::filePath(QStringLiteral("NotificationPermission")))),
     };

@@ -142,7 +142,7 @@ TEST_F(GeneratingBabyTest, RevealsTheBabyCelebratesAtTheVideoEndAndHandsOverToSh
     ASSERT_TRUE(runMainQueueUntil(
         [&] { return qobject_cast<SharingViewController*>(navigation()->topViewController()) != nullptr; }));
     auto* sharing = qobject_cast<SharingViewController*>(navigation()->topViewController());
-    EXPECT_EQ(sharing->generatedBaby, m_screen->generatedBaby);
+    EXPECT_EQ(sharing->generatedBaby(), m_screen->generatedBaby);
     EXPECT_EQ(fullFlows(), 1);
     // Leaving the screen stops its player.
     EXPECT_EQ(m_screen->videoPlayerView()->player(), nullptr);

@@ -380,7 +380,7 @@ void GeneratingBabyViewController::skipButtonTapped()
 void GeneratingBabyViewController::pushSharingScreen()
 {
     std::unique_ptr<SharingViewController> sharing = StoryboardFactory::sharing();
-    sharing->generatedBaby = generatedBaby;
+    sharing->setGeneratedBaby(generatedBaby);
     if (NavigationController* navigation = navigationController()) {
         navigation->pushViewController(std::move(sharing));
     }
