@@ -1,19 +1,179 @@
 #include "App/RootViewController.h"
 
+#include "App/RootTabBarController.h"
+#include "App/StoryboardFactory.h"
+#include "Extensions/UIViewControllerActions.h"
+#include "Extensions/UIViewControllerPopup.h"
+#include "Platform/Dispatch.h"
+#include "Scenes/UploadPicture/UploadPictureViewController.h"
+#include "Scenes/Welcome/WelcomeViewController.h"
+#include "Services/AppConfiguration.h"
+#include "UIComponents/Framework/NavigationController.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace {
+
+// The launch screen shown while the catalogue is brought up to date.
+class LaunchScreenViewController final : public ViewController {
+protected:
+    QWidget* loadView() override
+    {
+        auto* view = new QWidget;
+        auto* column = new QVBoxLayout(view);
+        auto* title = new QLabel(QStringLiteral("corvel"), view);
+        title->setAlignment(Qt::AlignCenter);
+        title->setStyleSheet(QStringLiteral("color: #E30C80; font-size: 40px; font-weight: 800;"));
+        column->addWidget(title);
+        return view;
+    }
+};
+
+std::unique_ptr<ViewController> launchScreen()
+{
+    std::unique_ptr<ViewController> initial = Storyboards::instantiateInitialController(QStringLiteral("LaunchScreen"));
+    return initial ? std::move(initial) : std::make_unique<LaunchScreenViewController>();
+}
+
+// The onboarding screens sit in a navigation stack without a bar and without swipe back.
+std::unique_ptr<NavigationController> onboardingStack(std::unique_ptr<ViewController> screen)
+{
+    auto navigation = std::make_unique<NavigationController>(std::move(screen));
+    navigation->setNavigationBarHidden(true);
+    navigation->setInteractivePopGestureEnabled(false);
+    return navigation;
+}
+
+} // namespace
+
+const QString& writeReviewURL()
+{
+    static const QString address = QStringLiteral("https://%1/app/Corvel/%2?action=write-review")
+                                       .arg(AppConfiguration::shared().appStoreHost,
+                                            AppConfiguration::shared().appStoreIdentifier);
+    return address;
+}
+
 RootViewController::RootViewController(QObject* parent)
-    : ViewController(parent)
+    : RootViewController({AnalyticsManager::shared(), ParentsManager::shared(), CelebritiesManager::shared(),
+                          UserDefaultsManager::shared()},
+                         makeAppManager(), makeSocialManager(), parent)
 {
 }
 
-QWidget* RootViewController::loadView()
+RootViewController::RootViewController(Managers managers, std::shared_ptr<AppManager> appManager,
+                                       std::shared_ptr<SocialManager> socialManager, QObject* parent)
+    : ViewController(parent)
+    , m_managers(managers)
+    , m_appManager(std::move(appManager))
+    , m_socialManager(std::move(socialManager))
 {
-    auto* view = new QWidget;
-    auto* column = new QVBoxLayout(view);
-    auto* title = new QLabel(QStringLiteral("corvel"), view);
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    return view;
+}
+
+RootViewController::~RootViewController()
+{
+    m_child.reset();
+    m_formerChildren.clear();
+}
+
+std::shared_ptr<AppManager> RootViewController::makeAppManager()
+{
+    auto logger = std::make_shared<Logger>();
+    return std::make_shared<AppManager>(std::make_shared<AuthenticationService>(),
+                                        std::make_shared<FirestoreService>(logger),
+                                        std::make_shared<FunctionsService>(), logger);
+}
+
+std::shared_ptr<SocialManager> RootViewController::makeSocialManager()
+{
+    return std::make_shared<SocialManager>(TikTokService(), SnapService(),
+                                           InstagramService(AppConfiguration::shared().facebookAppId));
+}
+
+void RootViewController::viewDidLoad()
+{
+    startLaunch();
+}
+
+void RootViewController::startLaunch()
+{
+    embed(launchScreen());
+    ViewController* launch = m_child.get();
+    CelebritiesManager& celebrities = m_managers.celebritiesManager;
+    if (!celebrities.shouldUpdateCelebrities()) {
+        celebrities.prefetchPopular();
+        Dispatch::onMain([self = QPointer(this), launch] {
+            if (self) {
+                self->routeToMainScreen(launch);
+            }
+        });
+        return;
+    }
+    celebrities.apiRequestManager().fetchCelebritiesJSON([self = QPointer(this), launch](auto download) {
+        if (!self) {
+            return;
+        }
+        self->m_managers.celebritiesManager.handleCelebritiesDownload(
+            std::move(download), [self, launch](std::expected<void, AnyError> stored) {
+                if (!self) {
+                    return;
+                }
+                if (!stored) {
+                    // No route: the launch screen stays until the next start tries again.
+                    UIViewController::presentPopup(*self, QvPopupViewModel::error(stored.error().localizedDescription()));
+                    return;
+                }
+                Dispatch::onMain([self, launch] {
+                    if (self) {
+                        self->routeToMainScreen(launch);
+                    }
+                });
+            });
+    });
+}
+
+void RootViewController::routeToMainScreen(ViewController* from)
+{
+    const bool hasOwnPicture = !m_managers.parentsManager.storedPhotoParents().empty();
+    const bool uploadPictureAlreadyShown =
+        m_managers.userDefaultsManager.userDefaults().boolValue(QStringLiteral("uploadPictureAlreadyShown"));
+
+    std::unique_ptr<ViewController> screen;
+    if (uploadPictureAlreadyShown && hasOwnPicture) {
+        screen = std::make_unique<RootTabBarController>(*m_appManager, m_managers.analyticsManager, *m_socialManager);
+    } else if (uploadPictureAlreadyShown) {
+        screen = onboardingStack(StoryboardFactory::uploadPicture());
+    } else {
+        screen = onboardingStack(StoryboardFactory::welcome());
+    }
+    std::unique_ptr<ViewController> previous = std::move(m_child);
+    embed(std::move(screen));
+    if (previous && previous.get() == from) {
+        // The previous screen gives way at once and leaves the root.
+        previous->viewWillDisappear();
+        previous->view()->hide();
+        view()->layout()->removeWidget(previous->view());
+        previous->viewDidDisappear();
+        UIViewController::detachFromParent(*previous);
+    } else if (previous) {
+        m_formerChildren.push_back(std::move(previous));
+    }
+}
+
+void RootViewController::embed(std::unique_ptr<ViewController> child)
+{
+    QWidget* rootView = view();
+    auto* layout = rootView->layout();
+    if (layout == nullptr) {
+        layout = new QVBoxLayout(rootView);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    addChild(child.get());
+    child->viewWillAppear();
+    layout->addWidget(child->view());
+    child->view()->show();
+    child->viewDidAppear();
+    m_child = std::move(child);
 }

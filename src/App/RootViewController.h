@@ -1,15 +1,58 @@
 #pragma once
 
+#include "App/AppManager.h"
+#include "Managers/AnalyticsManager.h"
+#include "Managers/Celebrities/CelebritiesManager.h"
+#include "Managers/Logger.h"
+#include "Managers/ParentsManager.h"
+#include "Managers/UserDefaultsManager.h"
+#include "Scenes/Sharing/Social/SocialManager.h"
 #include "UIComponents/Framework/ViewController.h"
 
-// The root of the window for the whole life of the process: shows the launch screen, then the first
-// real screen.
+#include <memory>
+
+// The store's page where the user writes a review.
+const QString& writeReviewURL();
+
+// The root of the window for the whole life of the process. It builds the services the screens share,
+// shows the launch screen, brings the celebrity catalogue up to date when it must, and then routes once
+// to the onboarding, the picture-upload screen or the tab controller.
 class RootViewController final : public ViewController {
     Q_OBJECT
 
 public:
-    explicit RootViewController(QObject* parent = nullptr);
+    struct Managers {
+        AnalyticsManager& analyticsManager;
+        ParentsManager& parentsManager;
+        CelebritiesManager& celebritiesManager;
+        UserDefaultsManager& userDefaultsManager;
+    };
 
-protected:
-    QWidget* loadView() override;
+    explicit RootViewController(QObject* parent = nullptr);
+    RootViewController(Managers managers, std::shared_ptr<AppManager> appManager,
+                       std::shared_ptr<SocialManager> socialManager, QObject* parent = nullptr);
+    ~RootViewController() override;
+
+    void viewDidLoad() override;
+    void startLaunch();
+    void routeToMainScreen(ViewController* from);
+
+    AppManager& appManager() const { return *m_appManager; }
+    SocialManager& socialManager() const { return *m_socialManager; }
+    // The screen the root shows now: the launch screen, then the routed one.
+    ViewController* currentChild() const { return m_child.get(); }
+
+    // The graph of services a root builds; the picture-upload screen builds a second one.
+    static std::shared_ptr<AppManager> makeAppManager();
+    static std::shared_ptr<SocialManager> makeSocialManager();
+
+private:
+    void embed(std::unique_ptr<ViewController> child);
+
+    Managers m_managers;
+    std::shared_ptr<AppManager> m_appManager;
+    std::shared_ptr<SocialManager> m_socialManager;
+    std::unique_ptr<ViewController> m_child;
+    // Children that a route did not replace: they stay embedded under the routed screen.
+    std::vector<std::unique_ptr<ViewController>> m_formerChildren;
 };

@@ -1,5 +1,7 @@
 #include "App/AppDelegate.h"
 #include "App/RootViewController.h"
+#include "App/TopScreen.h"
+#include "Managers/AppLovinAdManager.h"
 
 #include <QApplication>
 
@@ -20,6 +22,8 @@ int main(int argc, char* argv[])
             delegate->didBecomeActive();
         }
     });
+    AppLovinAdManager::setTopScreenCheck([&delegate] { return topScreenAcceptsAd(delegate->rootViewController()); });
     delegate->didFinishLaunching();
+    AppLovinAdManager::shared().startLoading();
     return QApplication::exec();
 }

@@ -44,6 +44,8 @@ PlatformSet PlatformSet::makeDefault() {
         .urlOpener = urlOpener,
         .mailComposer = std::make_shared<DesktopMailComposer>(urlOpener),
         .storeReview = std::make_shared<DesktopStoreReview>(),
+        .pasteboard = std::make_shared<DesktopPasteboard>(),
+        .photoLibrary = std::make_shared<DesktopPhotoLibrary>(),
     };
 }
 

@@ -14,6 +14,8 @@
 #include "Platform/Media/AudioSession.h"
 #include "Platform/Media/VideoPlayer.h"
 #include "Platform/Logging/LogLibrary.h"
+#include "Platform/Pasteboard.h"
+#include "Platform/PhotoLibrary.h"
 #include "Platform/SocialSdk.h"
 #include "Platform/Haptics.h"
 #include "Platform/Logging/LogLibrary.h"
@@ -50,6 +52,8 @@ struct PlatformSet {
     std::shared_ptr<UrlOpener> urlOpener;
     std::shared_ptr<MailComposer> mailComposer;
     std::shared_ptr<StoreReview> storeReview;
+    std::shared_ptr<Pasteboard> pasteboard;
+    std::shared_ptr<PhotoLibrary> photoLibrary;
 
     // The set for the running application: spdlog, standard output and the local backend.
     static PlatformSet makeDefault();

@@ -34,6 +34,9 @@ AppConfiguration AppConfiguration::fromJson(const QByteArray& text)
         .trackingConsentWaitSeconds = valueOr<int>(*document, "tracking_consent_wait_seconds", 0),
         .adSdkKey = valueOr<QString>(*document, "ad_sdk_key", {}),
         .interstitialAdUnitId = valueOr<QString>(*document, "interstitial_ad_unit_id", {}),
+        .facebookAppId = valueOr<QString>(*document, "facebook_app_id", {}),
+        .appStoreHost = valueOr<QString>(*document, "app_store_host", {}),
+        .appStoreIdentifier = valueOr<QString>(*document, "app_store_identifier", {}),
     };
 }
 

@@ -11,6 +11,9 @@ struct AppConfiguration {
     int trackingConsentWaitSeconds = 0;
     QString adSdkKey;
     QString interstitialAdUnitId;
+    QString facebookAppId;
+    QString appStoreHost;
+    QString appStoreIdentifier;
 
     static const AppConfiguration& shared();
     static AppConfiguration fromJson(const QByteArray& document);

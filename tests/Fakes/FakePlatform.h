@@ -14,6 +14,7 @@
 #include "Fakes/FakeLogLibrary.h"
 #include "Fakes/FakeMailComposer.h"
 #include "Fakes/FakeRemoteConfigSource.h"
+#include "Fakes/FakeSharingPlatform.h"
 #include "Fakes/FakeSocialSdk.h"
 #include "Fakes/FakePictureCache.h"
 #include "Fakes/FakeStoreReview.h"
@@ -47,6 +48,8 @@ struct FakePlatform {
     std::shared_ptr<FakeUrlOpener> urlOpener = std::make_shared<FakeUrlOpener>();
     std::shared_ptr<FakeMailComposer> mailComposer = std::make_shared<FakeMailComposer>();
     std::shared_ptr<FakeStoreReview> storeReview = std::make_shared<FakeStoreReview>();
+    std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
+    std::shared_ptr<FakePhotoLibrary> photoLibrary = std::make_shared<FakePhotoLibrary>();
 
     static FakePlatform& shared() {
         static FakePlatform platform;
@@ -77,6 +80,8 @@ struct FakePlatform {
             .urlOpener = fakes.urlOpener,
             .mailComposer = fakes.mailComposer,
             .storeReview = fakes.storeReview,
+            .pasteboard = fakes.pasteboard,
+            .photoLibrary = fakes.photoLibrary,
         });
     }
 
@@ -96,5 +101,7 @@ struct FakePlatform {
         urlOpener->clear();
         mailComposer->clear();
         storeReview->clear();
+        pasteboard->clear();
+        photoLibrary->clear();
     }
 };

@@ -18,7 +18,31 @@ public:
         return url && url.value().scheme() == tikTokScheme;
     }
 
+    void initializeSnapKit() override { ++snapInitializations; }
+    void sendSnapSticker(const QImage& sticker, SnapCompletion completion) override
+    {
+        snapStickers.push_back(sticker);
+        completion(snapError);
+    }
+    void sendTikTokShare(const QStringList& localIdentifiers, int mediaType, const QString& redirectURI,
+                         TikTokAnswer answer) override
+    {
+        tikTokShares.push_back({localIdentifiers, mediaType, redirectURI});
+        answer(tikTokResponse);
+    }
+
+    struct TikTokShare {
+        QStringList localIdentifiers;
+        int mediaType;
+        QString redirectURI;
+    };
+
     QString tikTokScheme = QStringLiteral("tiktok-fake");
+    int snapInitializations = 0;
+    std::vector<QImage> snapStickers;
+    std::optional<AnyError> snapError;
+    std::vector<TikTokShare> tikTokShares;
+    TikTokShareResponse tikTokResponse;
     int launches = 0;
     std::vector<QUrl> openedURLs;
     std::vector<std::optional<QUrl>> tikTokURLs;

@@ -1,5 +1,7 @@
 #include "Platform/Media/VideoThumbnail.h"
 
+#include "Platform/Video/FfmpegHandles.h"
+
 #include <QFile>
 #include <QTransform>
 
@@ -25,18 +27,6 @@ QString describe(int errorCode)
 struct InputDeleter {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
 };
-struct CodecDeleter {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScalerDeleter {
-    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
-};
 
 // The clockwise turn, in degrees, that the track's display matrix asks for.
 int displayRotation(const AVStream* stream)
@@ -54,7 +44,7 @@ int displayRotation(const AVStream* stream)
 std::expected<QImage, QString> toImage(const AVFrame* frame)
 {
     QImage image(frame->width, frame->height, QImage::Format_RGB32);
-    std::unique_ptr<SwsContext, ScalerDeleter> scaler(
+    Ffmpeg::Scaler scaler(
         sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
                        frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler) {
@@ -87,7 +77,7 @@ std::expected<QImage, QString> firstFrame(const QString& path)
         return std::unexpected(describe(streamIndex));
     }
     const AVStream* stream = input->streams[streamIndex];
-    std::unique_ptr<AVCodecContext, CodecDeleter> codec(avcodec_alloc_context3(decoder));
+    Ffmpeg::CodecContext codec(avcodec_alloc_context3(decoder));
     if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0) {
         return std::unexpected(describe(AVERROR(ENOMEM)));
     }
@@ -95,8 +85,8 @@ std::expected<QImage, QString> firstFrame(const QString& path)
         return std::unexpected(describe(result));
     }
 
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
+    Ffmpeg::Packet packet(av_packet_alloc());
+    Ffmpeg::Frame frame(av_frame_alloc());
     bool draining = false;
     while (true) {
         const int received = avcodec_receive_frame(codec.get(), frame.get());

@@ -1,6 +1,7 @@
 #include "Platform/Video/FfmpegVideoEncoder.h"
 
 #include "Platform/FileSystem.h"
+#include "Platform/Video/FfmpegHandles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,18 +35,6 @@ struct FormatContextDeleter {
         }
         avformat_free_context(context);
     }
-};
-struct CodecContextDeleter {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScalerDeleter {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
 };
 
 class FfmpegVideoEncoder final : public VideoEncoder {
@@ -245,11 +234,11 @@ private:
     VideoFormat m_format;
     QTemporaryFile m_temporaryFile;
     std::unique_ptr<AVFormatContext, FormatContextDeleter> m_formatContext;
-    std::unique_ptr<AVCodecContext, CodecContextDeleter> m_codecContext;
+    Ffmpeg::CodecContext m_codecContext;
     AVStream* m_stream = nullptr;
-    std::unique_ptr<AVFrame, FrameDeleter> m_frame;
-    std::unique_ptr<AVPacket, PacketDeleter> m_packet;
-    std::unique_ptr<SwsContext, ScalerDeleter> m_scaler;
+    Ffmpeg::Frame m_frame;
+    Ffmpeg::Packet m_packet;
+    Ffmpeg::Scaler m_scaler;
     QImage m_frameBuffer;
     bool m_finished = false;
     QString m_lastError;

@@ -1,0 +1,140 @@
+#include "App/RootTabBarController.h"
+#include "App/RootViewController.h"
+#include "Fakes/FakePlatform.h"
+#include "Platform/Resources.h"
+#include "Scenes/UploadPicture/UploadPictureViewController.h"
+#include "Scenes/Welcome/WelcomeViewController.h"
+#include "TestSupport.h"
+#include "UIComponents/Framework/NavigationController.h"
+#include "UIComponents/Popup/QvPopupViewController.h"
+
+#include <QDir>
+#include <QMainWindow>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RootFixture : public testing::Test {
+protected:
+    QString path(const char* name) const { return QDir(m_folder.path()).filePath(name); }
+
+    void SetUp() override
+    {
+        FakePlatform::shared().clear();
+        fakes().httpClient->answer = Resources::data("LocalBackend/celebsdb/export_corvel.json");
+    }
+
+    static FakePlatform& fakes() { return FakePlatform::shared(); }
+
+    std::unique_ptr<RootViewController> makeRoot()
+    {
+        auto logger = std::make_shared<Logger>(fakes().console, fakes().crashReporter);
+        auto appManager = std::make_shared<AppManager>(
+            std::make_shared<AuthenticationService>(fakes().authentication, fakes().console, "QV7C2R9K4M"),
+            std::make_shared<FirestoreService>(logger, fakes().documentDatabase, fakes().console),
+            std::make_shared<FunctionsService>(fakes().callableFunctions, fakes().crashReporter, fakes().console),
+            logger);
+        auto socialManager = std::make_shared<SocialManager>(
+            TikTokService(fakes().photoLibrary, fakes().socialSdk, fakes().console), SnapService(fakes().socialSdk),
+            InstagramService("4829105736218840", fakes().pasteboard, fakes().urlOpener));
+        return std::make_unique<RootViewController>(
+            RootViewController::Managers{m_analytics, m_parents, m_celebrities, m_settings}, appManager, socialManager);
+    }
+
+    void storeParent(const char* type)
+    {
+        m_parents.storeParentLocally({.picture = "jpeg", .parentSectionValue = "top", .parentTypeValue = type});
+    }
+
+    // Shows the root in a window and waits until it routed away from the launch screen.
+    ViewController* launchAndRoute(RootViewController& root)
+    {
+        m_window.setCentralWidget(root.view());
+        m_window.show();
+        ViewController* launch = root.currentChild();
+        EXPECT_TRUE(runMainQueueUntil([&] { return root.currentChild() != launch; }));
+        return launch;
+    }
+
+    QTemporaryDir m_folder;
+    QMainWindow m_window;
+    ObjectDatabase m_realm = std::move(*ObjectDatabase::open({path("default.realm"), 4}));
+    UserDefaultsManager m_settings{std::make_shared<SettingsStore>(path("settings.json"))};
+    std::shared_ptr<FakeRemoteConfigSource> m_remote = std::make_shared<FakeRemoteConfigSource>();
+    RemoteConfigService m_remoteConfig{m_remote, fakes().console};
+    ParentsManager m_parents{m_realm, LoggerManager::shared()};
+    FilesManager m_files{m_folder.path(), fakes().pictureCache, LoggerManager::shared()};
+    CelebritiesManager m_celebrities{{
+        .realm = m_realm,
+        .apiRequestManager = APIRequestManager(fakes().httpClient, QUrl("https://content.test"), LoggerManager::shared()),
+        .userDefaultManager = m_settings,
+        .remoteConfig = m_remoteConfig,
+        .parents = m_parents,
+        .files = m_files,
+        .pictureCache = fakes().pictureCache,
+        .logger = LoggerManager::shared(),
+    }};
+    AnalyticsManager m_analytics{fakes().analytics, fakes().logLibrary};
+};
+
+template <class Screen>
+bool isInOnboardingStack(ViewController* child)
+{
+    auto* navigation = qobject_cast<NavigationController*>(child);
+    return navigation != nullptr && navigation->isNavigationBarHidden() && !navigation->isInteractivePopGestureEnabled() &&
+           qobject_cast<Screen*>(navigation->topViewController()) != nullptr;
+}
+
+} // namespace
+
+TEST_F(RootFixture, FreshInstallationRefreshesTheCatalogueAndRoutesToTheWelcomeScreen)
+{
+    storeParent("importedPicture");
+    auto root = makeRoot();
+
+    ViewController* launch = launchAndRoute(*root);
+
+    EXPECT_EQ(fakes().httpClient->requested.size(), 1u);
+    EXPECT_FALSE(m_celebrities.celebrities().empty());
+    EXPECT_TRUE(isInOnboardingStack<WelcomeViewController>(root->currentChild()));
+    EXPECT_EQ(std::ranges::count(root->children(), launch), 0) << "the launch screen left the root";
+    EXPECT_EQ(root->children().size(), 1u);
+}
+
+TEST_F(RootFixture, OnboardedUserWithOnlyCelebritiesGoesToPictureUploadAndWithOwnPictureToTheTabs)
+{
+    m_settings.userDefaults().setBool(true, "uploadPictureAlreadyShown");
+    storeParent("celebrity");
+    auto uploadRoot = makeRoot();
+    launchAndRoute(*uploadRoot);
+    EXPECT_TRUE(isInOnboardingStack<UploadPictureViewController>(uploadRoot->currentChild()));
+    m_window.takeCentralWidget();
+
+    storeParent("importedPicture");
+    auto tabsRoot = makeRoot();
+    launchAndRoute(*tabsRoot);
+    EXPECT_NE(qobject_cast<RootTabBarController*>(tabsRoot->currentChild()), nullptr);
+    EXPECT_EQ(fakes().httpClient->requested.size(), 1u) << "the second launch found the catalogue up to date";
+    m_window.takeCentralWidget();
+}
+
+TEST_F(RootFixture, FailedRefreshShowsOneErrorPopupAndStaysOnTheLaunchScreen)
+{
+    fakes().httpClient->answer = FakeHttpClient::noAnswer();
+    auto root = makeRoot();
+    m_window.setCentralWidget(root->view());
+    m_window.show();
+    ViewController* launch = root->currentChild();
+
+    ASSERT_TRUE(runMainQueueUntil([&] { return root->presentedController() != nullptr; }));
+    runMainQueueFor(std::chrono::milliseconds(50));
+
+    auto* popup = qobject_cast<QvPopupViewController*>(root->presentedController());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->viewModel().title, "common.error");
+    EXPECT_EQ(popup->viewModel().close, "common.ok");
+    EXPECT_EQ(root->currentChild(), launch);
+    m_window.takeCentralWidget();
+}

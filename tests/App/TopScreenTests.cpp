@@ -1,0 +1,33 @@
+#include "App/TopScreen.h"
+#include "Scenes/GeneratingBaby/GeneratingBabyViewController.h"
+#include "Scenes/History/HistoryViewController.h"
+#include "UIComponents/Framework/NavigationController.h"
+#include "UIComponents/Framework/TabBarController.h"
+
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+TEST(TopScreenTest, FollowsTabsStacksAndPresentedScreens)
+{
+    QMainWindow window;
+    TabBarController tabs;
+    std::vector<std::pair<std::unique_ptr<ViewController>, TabBarController::TabBarItem>> items;
+    auto stack = std::make_unique<NavigationController>(std::make_unique<HistoryViewController>());
+    NavigationController* home = stack.get();
+    items.emplace_back(std::move(stack), TabBarController::TabBarItem{});
+    tabs.setViewControllers(std::move(items));
+    window.setCentralWidget(tabs.view());
+    window.show();
+
+    EXPECT_NE(qobject_cast<HistoryViewController*>(topViewController(&tabs)), nullptr);
+    EXPECT_TRUE(topScreenAcceptsAd(&tabs));
+
+    home->pushViewController(std::make_unique<GeneratingBabyViewController>());
+    EXPECT_FALSE(topScreenAcceptsAd(&tabs)) << "no ad over the generating screen";
+
+    home->topViewController()->present(std::make_unique<HistoryViewController>());
+    EXPECT_TRUE(topScreenAcceptsAd(&tabs));
+    EXPECT_TRUE(topScreenAcceptsAd(nullptr));
+    window.takeCentralWidget();
+}

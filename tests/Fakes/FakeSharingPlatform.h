@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Platform/Pasteboard.h"
+#include "Platform/PhotoLibrary.h"
+
+#include <vector>
+
+class FakePasteboard final : public Pasteboard {
+public:
+    void setItems(const std::vector<Item>& newItems) override { items = newItems; }
+    void clear() { items.clear(); }
+
+    std::vector<Item> items;
+};
+
+// A photo library whose access a test refuses; added photos are kept in memory.
+class FakePhotoLibrary final : public PhotoLibrary {
+public:
+    std::expected<QString, AnyError> addPhoto(const QByteArray& encodedImage, const QString&) override
+    {
+        if (accessRefused) {
+            return std::unexpected(AnyError(QStringLiteral("corvel.PhotoLibrary"), 3, QStringLiteral("Access denied")));
+        }
+        photos.push_back(encodedImage);
+        return QStringLiteral("photo-%1").arg(photos.size());
+    }
+    void clear()
+    {
+        photos.clear();
+        accessRefused = false;
+    }
+
+    std::vector<QByteArray> photos;
+    bool accessRefused = false;
+};

@@ -1,0 +1,111 @@
+#include "Fakes/FakeConsole.h"
+#include "Fakes/FakeSharingPlatform.h"
+#include "Fakes/FakeSocialSdk.h"
+#include "Fakes/FakeUrlOpener.h"
+#include "Scenes/Sharing/Social/SocialManager.h"
+#include "Scenes/Sharing/Social/SocialNetwork.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Image picture()
+{
+    QImage bitmap(8, 8, QImage::Format_RGB32);
+    bitmap.fill(Qt::magenta);
+    return Image(bitmap);
+}
+
+} // namespace
+
+class SocialServicesTest : public testing::Test {
+protected:
+    std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
+    std::shared_ptr<FakeUrlOpener> urlOpener = std::make_shared<FakeUrlOpener>();
+    std::shared_ptr<FakePhotoLibrary> photoLibrary = std::make_shared<FakePhotoLibrary>();
+    std::shared_ptr<FakeSocialSdk> sdk = std::make_shared<FakeSocialSdk>();
+    std::shared_ptr<FakeConsole> console = std::make_shared<FakeConsole>();
+};
+
+TEST_F(SocialServicesTest, InstagramPutsOneBackgroundItemOnThePasteboardAndOpensStories)
+{
+    pasteboard->items = {{{"public.text", "earlier"}}, {{"public.png", "older"}}};
+    InstagramService instagram("4829105736218840", pasteboard, urlOpener);
+    int completions = 0;
+
+    instagram.shareToStories(picture(), [&] { ++completions; });
+
+    ASSERT_EQ(pasteboard->items.size(), 1u);
+    EXPECT_EQ(pasteboard->items.front().keys(), QStringList{"com.instagram.sharedSticker.backgroundImage"});
+    EXPECT_TRUE(Image::decode(pasteboard->items.front().first()).bitmap().size() == QSize(8, 8));
+    EXPECT_EQ(urlOpener->opened, std::vector<QUrl>{QUrl("instagram-stories://share?source_application=4829105736218840")});
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(SocialServicesTest, InstagramWithoutPictureOrValidAddressLeavesThePasteboard)
+{
+    pasteboard->items = {{{"public.text", "earlier"}}};
+    int completions = 0;
+    InstagramService(QStringLiteral("48291"), pasteboard, urlOpener).shareToStories(Image(), [&] { ++completions; });
+    InstagramService(QStringLiteral("bad id%%"), pasteboard, urlOpener).shareToStories(picture(), [&] { ++completions; });
+
+    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(pasteboard->items.front().keys(), QStringList{"public.text"});
+    EXPECT_TRUE(urlOpener->opened.empty());
+}
+
+TEST_F(SocialServicesTest, TikTokSavesOnePhotoAndNamesItInTheRequest)
+{
+    TikTokService tikTok(photoLibrary, sdk, console);
+    std::vector<std::optional<AnyError>> outcomes;
+
+    tikTok.share(picture(), [&](auto error) { outcomes.push_back(error); });
+
+    ASSERT_EQ(photoLibrary->photos.size(), 1u);
+    ASSERT_EQ(sdk->tikTokShares.size(), 1u);
+    EXPECT_EQ(sdk->tikTokShares.front().localIdentifiers, QStringList{"photo-1"});
+    EXPECT_EQ(sdk->tikTokShares.front().mediaType, 0);
+    EXPECT_EQ(console->printed(), QStringList{"Share succeeded!"});
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_FALSE(outcomes.front().has_value());
+}
+
+TEST_F(SocialServicesTest, TikTokWithRefusedLibraryFailsAndSendsNothing)
+{
+    photoLibrary->accessRefused = true;
+    TikTokService tikTok(photoLibrary, sdk, console);
+    std::optional<AnyError> failure;
+
+    tikTok.share(picture(), [&](auto error) { failure = error; });
+
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->localizedDescription(), "Access denied");
+    EXPECT_TRUE(sdk->tikTokShares.empty());
+}
+
+TEST_F(SocialServicesTest, SnapInitialisesTheSdkAndPassesItsError)
+{
+    SnapService snap(sdk);
+    EXPECT_EQ(sdk->snapInitializations, 1);
+    sdk->snapError = AnyError("snap", 2, "cancelled");
+    std::optional<AnyError> outcome;
+
+    snap.shareSticker(picture(), [&](auto error) { outcome = error; });
+
+    EXPECT_EQ(sdk->snapStickers.size(), 1u);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->localizedDescription(), "cancelled");
+}
+
+TEST(SocialNetworkTest, RawValuesAreExactAndInstalledChecksNeedAValidScheme)
+{
+    EXPECT_EQ(fromRawValue<SocialNetwork>(QString("unknown")), SocialNetwork::unknown);
+    EXPECT_FALSE(fromRawValue<SocialNetwork>(QString("Instagram")).has_value());
+    EXPECT_FALSE(fromRawValue<SocialNetwork>(QString()).has_value());
+
+    FakeUrlOpener opener;
+    opener.handledSchemes = {"instagram"};
+    EXPECT_TRUE(isAppInstalled("instagram", opener));
+    EXPECT_FALSE(isAppInstalled("snapchat", opener));
+    EXPECT_FALSE(isAppInstalled("insta gram", opener));
+}
