@@ -46,6 +46,7 @@ PlatformSet PlatformSet::makeDefault() {
         .storeReview = std::make_shared<DesktopStoreReview>(),
         .pasteboard = std::make_shared<DesktopPasteboard>(),
         .photoLibrary = std::make_shared<DesktopPhotoLibrary>(),
+        .camera = std::make_shared<QtCamera>(),
     };
 }
 

@@ -8,6 +8,7 @@
 #include "Platform/Backend/DocumentDatabase.h"
 #include "Platform/Backend/InterstitialAds.h"
 #include "Platform/Backend/RemoteConfigSource.h"
+#include "Platform/Camera/Camera.h"
 #include "Platform/Console.h"
 #include "Platform/FaceDetector.h"
 #include "Platform/HttpClient.h"
@@ -54,6 +55,7 @@ struct PlatformSet {
     std::shared_ptr<StoreReview> storeReview;
     std::shared_ptr<Pasteboard> pasteboard;
     std::shared_ptr<PhotoLibrary> photoLibrary;
+    std::shared_ptr<Camera> camera;
 
     // The set for the running application: spdlog, standard output and the local backend.
     static PlatformSet makeDefault();

@@ -2,28 +2,32 @@
 
 #include "UIComponents/Framework/AlertPresenter.h"
 
-#include <QPointer>
-#include <QWidget>
+#include <QString>
 
+#include <optional>
 #include <vector>
 
-// Records every alert and the view it was shown over; a test taps an action with `tap`.
+// Records the alerts shown; a test answers the latest one by tapping one of its buttons.
 class FakeAlertPresenter final : public AlertPresenter {
 public:
-    struct Shown {
-        Alert alert;
-        QPointer<QWidget> over;
-    };
+    void present(QWidget*, Alert alert) override { alerts.push_back(std::move(alert)); }
 
-    void present(const Alert& alert, QWidget* over) override { shown.push_back({alert, over}); }
+    std::vector<QString> actionTitles() const
+    {
+        std::vector<QString> titles;
+        for (const auto& action : alerts.back().actions) {
+            titles.push_back(action.title);
+        }
+        return titles;
+    }
 
-    // Runs the handler of the action titled `title` of the last alert; false when there is none.
+    // Runs the handler of the latest alert's button titled `title`; false when there is none.
     bool tap(const QString& title)
     {
-        if (shown.empty()) {
+        if (alerts.empty()) {
             return false;
         }
-        for (const Alert::Action& action : shown.back().alert.actions) {
+        for (const auto& action : alerts.back().actions) {
             if (action.title == title) {
                 if (action.handler) {
                     action.handler();
@@ -34,5 +38,5 @@ public:
         return false;
     }
 
-    std::vector<Shown> shown;
+    std::vector<Alert> alerts;
 };

@@ -3,6 +3,7 @@
 #include "Fakes/FakeAnalytics.h"
 #include "Fakes/FakeAttribution.h"
 #include "Fakes/FakeAuthentication.h"
+#include "Fakes/FakeCamera.h"
 #include "Fakes/FakeCallableFunctions.h"
 #include "Fakes/FakeConsole.h"
 #include "Fakes/FakeCrashReporter.h"
@@ -50,6 +51,7 @@ struct FakePlatform {
     std::shared_ptr<FakeStoreReview> storeReview = std::make_shared<FakeStoreReview>();
     std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
     std::shared_ptr<FakePhotoLibrary> photoLibrary = std::make_shared<FakePhotoLibrary>();
+    std::shared_ptr<FakeCamera> camera = std::make_shared<FakeCamera>();
 
     static FakePlatform& shared() {
         static FakePlatform platform;
@@ -82,6 +84,7 @@ struct FakePlatform {
             .storeReview = fakes.storeReview,
             .pasteboard = fakes.pasteboard,
             .photoLibrary = fakes.photoLibrary,
+            .camera = fakes.camera,
         });
     }
 
@@ -103,5 +106,6 @@ struct FakePlatform {
         storeReview->clear();
         pasteboard->clear();
         photoLibrary->clear();
+        camera->clear();
     }
 };

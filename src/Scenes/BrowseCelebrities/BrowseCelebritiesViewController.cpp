@@ -1,13 +1,217 @@
 #include "Scenes/BrowseCelebrities/BrowseCelebritiesViewController.h"
 
-#include "UIComponents/Framework/PlaceholderView.h"
+#include "Managers/AnalyticsManager.h"
+#include "Managers/Celebrities/CelebritiesManager.h"
+#include "Platform/Localization.h"
+#include "Platform/PlatformSet.h"
+#include "Scenes/BrowseCelebrities/BrowseCelebritiesCollectionViewCell.h"
+#include "Services/RemoteConfigService.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+constexpr int columns = 3;
+} // namespace
 
 BrowseCelebritiesViewController::BrowseCelebritiesViewController(QObject* parent)
-    : ViewController(parent)
+    : BrowseCelebritiesViewController(AnalyticsManager::shared(), CelebritiesManager::shared(),
+                                      RemoteConfigService::shared(), PlatformSet::current().pictureCache, parent)
 {
+}
+
+BrowseCelebritiesViewController::BrowseCelebritiesViewController(AnalyticsManager& analyticsManager,
+                                                                 CelebritiesManager& celebritiesManager,
+                                                                 RemoteConfigService& remoteConfigService,
+                                                                 std::shared_ptr<PictureCache> pictureCache,
+                                                                 QObject* parent)
+    : ViewController(parent)
+    , m_analyticsManager(analyticsManager)
+    , m_celebritiesManager(celebritiesManager)
+    , m_remoteConfigService(remoteConfigService)
+    , m_pictureCache(std::move(pictureCache))
+{
+}
+
+BrowseCelebritiesViewController::~BrowseCelebritiesViewController() = default;
+
+std::vector<Celebrity> BrowseCelebritiesViewController::popular(const std::vector<Celebrity>& catalogue,
+                                                                const QStringList& names)
+{
+    std::vector<Celebrity> named;
+    std::ranges::copy_if(catalogue, std::back_inserter(named),
+                         [&names](const Celebrity& celebrity) { return names.contains(celebrity.name); });
+    if (named.size() > static_cast<std::size_t>(maxHighlightedCelebrities)) {
+        named.erase(named.begin(), named.end() - maxHighlightedCelebrities);
+    }
+    return named;
+}
+
+std::vector<Celebrity> BrowseCelebritiesViewController::matching(const std::vector<Celebrity>& catalogue,
+                                                                 const QString& query)
+{
+    const QString lowered = query.toLower();
+    std::vector<Celebrity> found;
+    std::ranges::copy_if(catalogue, std::back_inserter(found),
+                         [&lowered](const Celebrity& celebrity) { return celebrity.name.toLower().contains(lowered); });
+    return found;
+}
+
+QSizeF BrowseCelebritiesViewController::itemSize(double screenWidth)
+{
+    const double width = screenWidth / 3 - 0.09 * screenWidth;
+    return {width, 1.5 * width};
 }
 
 QWidget* BrowseCelebritiesViewController::loadView()
 {
-    return makePlaceholderView(QStringLiteral("BrowseCelebrities"));
+    auto* root = new QWidget;
+    root->setObjectName(QStringLiteral("browseCelebrities"));
+    root->setAttribute(Qt::WA_StyledBackground);
+    root->setStyleSheet(QStringLiteral("#browseCelebrities { background: #0E1644; }"));
+    auto* column = new QVBoxLayout(root);
+    auto* header = new QHBoxLayout;
+    m_searchBar = new QLineEdit;
+    m_searchBar->setObjectName(QStringLiteral("searchBar"));
+    m_searchBar->setClearButtonEnabled(true);
+    auto* close = new QPushButton(QStringLiteral("✕"));
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setFlat(true);
+    close->setStyleSheet(QStringLiteral("color: white;"));
+    connect(close, &QPushButton::clicked, this, [this] { closeButtonTapped(); });
+    header->addWidget(m_searchBar, 1);
+    header->addWidget(close);
+    column->addLayout(header);
+    m_popularLabel = new QLabel(localized(QStringLiteral("browseCelebrities.popular")));
+    m_popularLabel->setObjectName(QStringLiteral("popularLabel"));
+    m_popularLabel->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: bold;"));
+    column->addWidget(m_popularLabel);
+    m_collectionView = new QScrollArea;
+    m_collectionView->setObjectName(QStringLiteral("collectionView"));
+    m_collectionView->setWidgetResizable(true);
+    m_collectionView->setFrameShape(QFrame::NoFrame);
+    m_grid = new QWidget;
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_gridLayout = new QGridLayout(m_grid);
+    m_gridLayout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    m_collectionView->setWidget(m_grid);
+    column->addWidget(m_collectionView, 1);
+    return root;
+}
+
+void BrowseCelebritiesViewController::viewDidLoad()
+{
+    connect(m_searchBar, &QLineEdit::textChanged, this, [this](const QString& text) { searchTextDidChange(text); });
+    // The keyboard's search button only ends editing; the list follows every keystroke.
+    connect(m_searchBar, &QLineEdit::returnPressed, m_searchBar, [this] { m_searchBar->clearFocus(); });
+    connect(m_collectionView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { view()->setFocus(); });
+    m_searchBar->setPlaceholderText(localized(QStringLiteral("browseCelebrities.search.placeholder")));
+    m_celebrities = m_celebritiesManager.celebrities();
+    m_highlightedCelebrities = popular(*m_celebrities, m_remoteConfigService.highlightedCelebrities());
+    showPopularState();
+}
+
+void BrowseCelebritiesViewController::viewWillAppear()
+{
+    m_analyticsManager.send(QStringLiteral("celebrities_screen"));
+}
+
+void BrowseCelebritiesViewController::showPopularState()
+{
+    const bool hasPopular = m_highlightedCelebrities && !m_highlightedCelebrities->empty();
+    m_searchedCelebrities = hasPopular ? m_highlightedCelebrities : m_celebrities;
+    setPopularLabelVisible(hasPopular);
+    reloadData();
+}
+
+void BrowseCelebritiesViewController::setPopularLabelVisible(bool visible)
+{
+    m_popularLabel->setVisible(visible);
+    m_popularLabelHeight = visible ? popularLabelShownHeight : 0;
+    m_popularLabel->setFixedHeight(m_popularLabelHeight);
+}
+
+void BrowseCelebritiesViewController::searchTextDidChange(const QString& text)
+{
+    if (text.isEmpty()) {
+        showPopularState();
+        return;
+    }
+    setPopularLabelVisible(false);
+    m_searchedCelebrities = m_celebrities ? std::optional(matching(*m_celebrities, text)) : std::nullopt;
+    reloadData();
+}
+
+void BrowseCelebritiesViewController::reloadData()
+{
+    for (const auto& cell : m_cells) {
+        if (cell) {
+            cell->prepareForReuse();
+            cell->deleteLater();
+        }
+    }
+    m_cells.clear();
+    if (!m_searchedCelebrities) {
+        return;
+    }
+    const QSizeF size = itemSize(view()->width());
+    for (std::size_t row = 0; row < m_searchedCelebrities->size(); ++row) {
+        auto* cell = new BrowseCelebritiesCollectionViewCell(m_pictureCache);
+        cell->setObjectName(QString::fromLatin1(cellReuseIdentifier));
+        cell->setFixedSize(size.toSize());
+        const int index = static_cast<int>(row);
+        connect(cell, &BrowseCelebritiesCollectionViewCell::tapped, this, [this, index] { didSelectItem(index); });
+        m_gridLayout->addWidget(cell, index / columns, index % columns);
+        cell->configure((*m_searchedCelebrities)[row]);
+        m_cells.emplace_back(cell);
+    }
+}
+
+std::vector<BrowseCelebritiesCollectionViewCell*> BrowseCelebritiesViewController::visibleCells() const
+{
+    std::vector<BrowseCelebritiesCollectionViewCell*> cells;
+    for (const auto& cell : m_cells) {
+        if (cell) {
+            cells.push_back(cell);
+        }
+    }
+    return cells;
+}
+
+void BrowseCelebritiesViewController::didSelectItem(int index)
+{
+    BrowseCelebritiesCollectionViewCell* cell =
+        index >= 0 && index < static_cast<int>(m_cells.size()) ? m_cells[index].data() : nullptr;
+    const QByteArray pictureData =
+        cell && !cell->shownImage().isNull() ? cell->shownImage().jpegData(1.0) : QByteArray();
+    const QString name = cell ? cell->celebrityName()->text() : QString();
+    // A picture that has not come yet cannot be chosen.
+    if (pictureData.isEmpty() || name.isEmpty() || cell->showsPlaceholder()) {
+        m_analyticsManager.send(QStringLiteral("celebritiesPlaceholder_button"));
+        return;
+    }
+    m_analyticsManager.send(QStringLiteral("celebritiesItem_button"),
+                            nlohmann::json{{"items_count", m_celebrities ? m_celebrities->size() : 0},
+                                           {"index", index},
+                                           {"from_popular", m_popularLabel->isVisible()}});
+    if (celebrityChosenCompletion) {
+        const auto& celebrity = cell->celebrity();
+        celebrityChosenCompletion(pictureData, name, celebrity ? celebrity->imgDescription : std::nullopt,
+                                  celebrity ? celebrity->license : std::nullopt);
+    }
+    dismiss();
+}
+
+void BrowseCelebritiesViewController::closeButtonTapped()
+{
+    m_analyticsManager.send(QStringLiteral("celebritiesClose_button"));
+    dismiss();
 }

@@ -1,14 +1,154 @@
 #pragma once
 
-#include "UIComponents/Framework/ViewController.h"
+#include "Managers/FaceVerificationManager.h"
+#include "Models/Celebrity.h"
+#include "Models/SelectedParent.h"
+#include "Scenes/ChooseParents/ChooseParentCollectionViewCell.h"
+#include "Scenes/ChooseParents/ParentOptionsUI.h"
+#include "Scenes/MediaPicker/MediaPickerController.h"
+#include "Services/FunctionsService.h"
+#include "UIComponents/Buttons/HapticFeedbackManager.h"
+#include "UIComponents/Buttons/QvButton.h"
+#include "UIComponents/Carousel/CarouselView.h"
+#include "UIComponents/Designable/QvDesignableView.h"
 
-// The "ChooseParents" screen; until its content is built it shows its name.
-class ChooseParentsViewController final : public ViewController {
+#include <QAbstractButton>
+#include <QPointer>
+#include <QPushButton>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class AdjustManager;
+class AppLovinAdManager;
+class BabyGenerationManager;
+class CelebritiesManager;
+class FilesManager;
+class LoggerManagerLogic;
+class NotificationManager;
+class ParentsManager;
+class RemoteConfigService;
+
+// The home screen of the two-parent road: one carousel per parent with its last imported picture and its
+// last stored celebrity, the buttons under each carousel that follow the centred option, the create
+// button that takes both centred pictures to the generating screen, the history button and the menu.
+// Every picture that becomes a parent is stored and then shown by rebuilding the options.
+class ChooseParentsViewController final : public MediaPickerController {
     Q_OBJECT
 
 public:
+    using Section = SelectedParent::ParentSection;
+
+    struct Dependencies {
+        ParentsManager& parentsManager;
+        CelebritiesManager& celebritiesManager;
+        BabyGenerationManager& babyGenerationManager;
+        AnalyticsManager& analyticsManager;
+        AdjustManager& adjustManager;
+        RemoteConfigService& remoteConfigService;
+        FilesManager& filesManager;
+        LoggerManagerLogic& logger;
+        MediaPermissionsManager& mediaPermissionsManager;
+        AppLovinAdManager& appLovinAdManager;
+        std::shared_ptr<ImagePickerSource> pickerSource;
+    };
+
+    static constexpr auto cellReuseIdentifier = "ChooseParentCollectionViewCell";
+    static constexpr auto topSectionIdentifier = "topSection";
+    static constexpr auto bottomSectionIdentifier = "bottomSection";
+    static constexpr auto modelNameKey = "backend_ml_model_name";
+    static constexpr int layoutReplacementDelayMs = 10;
+    static constexpr int firstScrollDelayMs = 100;
+
     explicit ChooseParentsViewController(QObject* parent = nullptr);
+    explicit ChooseParentsViewController(Dependencies dependencies, QObject* parent = nullptr);
+    ~ChooseParentsViewController() override;
+
+    const ParentOptionsUI& options() const { return m_options; }
+    bool isSetupScrollToItem() const { return m_isSetupScrollToItem; }
+
+    // Rebuilds the options from the stored parents, starts the celebrity fill of a section without a
+    // stored celebrity and reloads both carousels on the next turn of the main queue.
+    void reloadParentOptions();
+    // The cell of the item in the middle of the carousel; none when no item lies there.
+    ChooseParentCollectionViewCell* centeredCell(CarouselView* collectionView) const;
+    std::optional<SelectedParent> lastStoredParent(bool photo, Section section) const;
+    void updateHighlightAndActions(CarouselView* collectionView);
+
+    // The outlets.
+    CarouselView* topCollectionView() const { return m_topCollectionView; }
+    CarouselView* bottomCollectionView() const { return m_bottomCollectionView; }
+    QWidget* topButtonsStack() const { return m_topButtonsStack; }
+    QWidget* bottomButtonsStack() const { return m_bottomButtonsStack; }
+    QvDesignableView* historyBadgeView() const { return m_historyBadgeView; }
+    QAbstractButton* logoTitleImageView() const { return m_logoTitleImageView; }
+    QvButton* createButton() const { return m_createButton; }
+    // The cells of a carousel, in item order.
+    const std::vector<std::unique_ptr<ChooseParentCollectionViewCell>>& cells(CarouselView* collectionView) const;
+
+    // The actions of the buttons; the sender tells a button's section.
+    void historyTapped();
+    void searchButtonTapped(QWidget* sender);
+    void pictureTapped();
+    void addPhotoTapped(QWidget* sender);
+    void shuffleTapped(QWidget* sender);
+    void createBabyTapped();
+    void showMenu();
+    void didTouchLicenseTopButton();
+    void didTouchLicenseBottomButton();
+
+    // Parent intake.
+    void imagePickerControllerDidFinishPicking(ImagePickerController& picker,
+                                               const ImagePickerSource::Pick& info) override;
+    void fetchCelebrity(Section section, std::function<void()> completion);
+    void storeCelebrityParent(const QByteArray& data, const Celebrity& celebrity, Section section);
+    void showBanner(const QString& text);
+
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+    void viewDidAppear() override;
 
 protected:
     QWidget* loadView() override;
+
+private:
+    Section sectionOf(QWidget* sender) const;
+    void collectionViewDidSelectItem(CarouselView* collectionView, int index);
+    void stoppedScrolling(CarouselView* collectionView);
+    void reloadCarousel(CarouselView* collectionView);
+    void layOutCarousel(CarouselView* collectionView);
+    void placeInfoButton(CarouselView* collectionView);
+    void showLicense(CarouselView* collectionView);
+    void presentCelebrityBrowser(Section section);
+    void celebrityChosen(const QByteArray& data, const QString& name, const std::optional<QString>& description,
+                         const std::optional<QString>& license, Section section);
+    void checkCelebrityFace(const QByteArray& data, std::function<void(QByteArray)> store);
+    void storeCelebrity(const QByteArray& picture, Section section, const std::optional<QString>& description,
+                        const std::optional<QString>& license);
+    void storePhotoParent(SelectedParent parent);
+    void sendSupportMail();
+    void presentShareSheet();
+    void sendAction(const QString& event, const std::optional<nlohmann::json>& properties = std::nullopt);
+
+    Dependencies m_dependencies;
+    ParentOptionsUI m_options;
+    NotificationManager* m_notificationManager = nullptr;
+    FaceVerificationManager m_faceVerificationManager;
+    FunctionsService m_functionsService;
+    HapticFeedbackManager m_hapticFeedbackManager;
+    bool m_isSetupScrollToItem = false;
+    std::unique_ptr<QWidget> m_detachedBannerHost;
+
+    QPointer<CarouselView> m_topCollectionView;
+    QPointer<CarouselView> m_bottomCollectionView;
+    QPointer<QWidget> m_topButtonsStack;
+    QPointer<QWidget> m_bottomButtonsStack;
+    QPointer<QvDesignableView> m_historyBadgeView;
+    QPointer<QAbstractButton> m_logoTitleImageView;
+    QPointer<QvButton> m_createButton;
+    QPointer<QPushButton> m_topInfoButton;
+    QPointer<QPushButton> m_bottomInfoButton;
+    std::vector<std::unique_ptr<ChooseParentCollectionViewCell>> m_topCells;
+    std::vector<std::unique_ptr<ChooseParentCollectionViewCell>> m_bottomCells;
 };

@@ -5,6 +5,7 @@
 #include "Scenes/SuperApp/SuperAppView.h"
 #include "Scenes/SuperApp/SuperAppViewModel.h"
 #include "Scenes/SuperApp/ThemeDetail/ThemeFlowController.h"
+#include "Scenes/SuperApp/ThemeScreenView.h"
 #include "UIComponents/Framework/AlertPresenter.h"
 #include "UIComponents/Framework/HostingController.h"
 
@@ -13,7 +14,7 @@
 
 SuperAppViewController::SuperAppViewController(AppManager& appManager, SocialManager& socialManager, QObject* parent)
     : SuperAppViewController(appManager, socialManager, AnalyticsManager::shared(), *PlatformSet::current().analytics,
-                             *PlatformSet::current().pictureCache, MessageBoxAlertPresenter::shared(), parent)
+                             *PlatformSet::current().pictureCache, *AlertPresenter::desktop(), parent)
 {
 }
 
@@ -40,7 +41,7 @@ void SuperAppViewController::viewDidLoad()
     connect(m_model, &SuperAppViewModel::themeOpened, this, &SuperAppViewController::openSelectedTheme);
 
     m_hostingController =
-        std::make_unique<HostingController>([this] { return new SuperAppView(*m_model, m_pictureCache); });
+        std::make_unique<HostingController>(new ThemeScreenView(new SuperAppView(*m_model, m_pictureCache)));
     addChild(m_hostingController.get());
     auto* edges = new QVBoxLayout(view());
     edges->setContentsMargins(0, 0, 0, 0); // the whole view, not the safe area

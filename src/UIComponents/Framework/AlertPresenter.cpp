@@ -3,25 +3,34 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-void MessageBoxAlertPresenter::present(const Alert& alert, QWidget* over)
-{
-    auto* box = new QMessageBox(QMessageBox::NoIcon, alert.title, alert.message, QMessageBox::NoButton, over);
-    box->setTextFormat(Qt::PlainText); // the message is often an error text from outside
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    for (const Alert::Action& action : alert.actions) {
-        QPushButton* button =
-            box->addButton(action.title, action.role == Alert::Action::Role::cancel ? QMessageBox::RejectRole
-                                                                                    : QMessageBox::AcceptRole);
-        if (action.handler) {
-            QObject::connect(button, &QPushButton::clicked, box, action.handler);
-        }
-    }
-    box->setWindowModality(Qt::WindowModal);
-    box->open();
-}
+namespace {
 
-MessageBoxAlertPresenter& MessageBoxAlertPresenter::shared()
+class MessageBoxAlertPresenter final : public AlertPresenter {
+public:
+    void present(QWidget* over, Alert alert) override
+    {
+        auto* box = new QMessageBox(over);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::WindowModal);
+        box->setTextFormat(Qt::PlainText);
+        box->setText(alert.title);
+        box->setInformativeText(alert.message);
+        for (const auto& action : alert.actions) {
+            QPushButton* button =
+                box->addButton(action.title, action.role == AlertAction::Role::cancel ? QMessageBox::RejectRole
+                                                                                      : QMessageBox::AcceptRole);
+            if (action.handler) {
+                QObject::connect(button, &QPushButton::clicked, box, action.handler);
+            }
+        }
+        box->open();
+    }
+};
+
+} // namespace
+
+std::shared_ptr<AlertPresenter> AlertPresenter::desktop()
 {
-    static MessageBoxAlertPresenter presenter;
+    static const auto presenter = std::make_shared<MessageBoxAlertPresenter>();
     return presenter;
 }

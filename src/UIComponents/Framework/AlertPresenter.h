@@ -3,35 +3,36 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QWidget;
 
-// A system alert of the declarative screens: a title, a message and its buttons.
-struct Alert {
-    struct Action {
-        enum class Role { normal, cancel };
-
-        QString title;
-        Role role = Role::normal;
-        std::function<void()> handler; // runs after the alert has closed; may be empty
-    };
+// One button of an alert or confirmation dialog.
+struct AlertAction {
+    enum class Role { normal, cancel };
 
     QString title;
-    QString message;
-    std::vector<Action> actions;
+    Role role = Role::normal;
+    std::function<void()> handler; // none: the button only closes the alert
 };
 
-// Shows alerts over a screen. The desktop version is a window-modal message box; tests record them.
+// An alert (title, message, buttons) or a confirmation dialog offering a choice of actions.
+struct Alert {
+    enum class Style { alert, confirmationDialog };
+
+    Style style = Style::alert;
+    QString title;
+    QString message;
+    std::vector<AlertAction> actions;
+};
+
+// Shows the alerts of declarative screens. The chosen action's handler runs after the alert has closed.
 class AlertPresenter {
 public:
     virtual ~AlertPresenter() = default;
-    // Returns at once; the tapped action's handler runs later on the main queue.
-    virtual void present(const Alert& alert, QWidget* over) = 0;
-};
+    virtual void present(QWidget* over, Alert alert) = 0;
 
-class MessageBoxAlertPresenter final : public AlertPresenter {
-public:
-    void present(const Alert& alert, QWidget* over) override;
-    static MessageBoxAlertPresenter& shared();
+    // The desktop's message boxes, window-modal over the given widget.
+    static std::shared_ptr<AlertPresenter> desktop();
 };

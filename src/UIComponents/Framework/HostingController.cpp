@@ -1,31 +1,23 @@
 #include "UIComponents/Framework/HostingController.h"
 
-#include <QVBoxLayout>
-
-HostingController::HostingController(ViewFactory makeRootView, QObject* parent)
+HostingController::HostingController(HostedView* rootView, QObject* parent)
     : ViewController(parent)
-    , m_makeRootView(std::move(makeRootView))
+    , m_rootView(rootView)
 {
+    connect(m_rootView, &HostedView::dismissRequested, this, [this] { dismiss(); });
 }
 
 QWidget* HostingController::loadView()
 {
-    auto* view = new QWidget;
-    auto* edges = new QVBoxLayout(view);
-    edges->setContentsMargins(0, 0, 0, 0); // pinned to all four edges, not to a safe area
-    m_rootView = m_makeRootView();
-    edges->addWidget(m_rootView);
-    return view;
+    return m_rootView;
 }
 
-void HostingController::viewWillAppear()
+void HostingController::viewDidAppear()
 {
-    ViewController::viewWillAppear();
-    emit appearing();
+    m_rootView->onAppear();
 }
 
 void HostingController::viewDidDisappear()
 {
-    ViewController::viewDidDisappear();
-    emit disappeared();
+    m_rootView->onDisappear();
 }

@@ -2,31 +2,40 @@
 
 #include "UIComponents/Framework/ViewController.h"
 
-#include <functional>
+#include <QWidget>
 
-// Hosts a declarative screen's widget: the widget fills the controller's whole view, and the screen hears
-// when it comes on and goes off screen.
+// The widget of a declarative screen: it hears when its screen appears and disappears and asks its host
+// to close it.
+class HostedView : public QWidget {
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+
+    virtual void onAppear() {}
+    virtual void onDisappear() {}
+
+signals:
+    // The screen's dismiss action: the hosting controller closes its presentation.
+    void dismissRequested();
+};
+
+// A controller whose view is one declarative screen's widget; it passes the life cycle on to it and
+// dismisses itself when the widget asks.
 class HostingController : public ViewController {
     Q_OBJECT
 
 public:
-    using ViewFactory = std::function<QWidget*()>;
+    explicit HostingController(HostedView* rootView, QObject* parent = nullptr);
 
-    explicit HostingController(ViewFactory makeRootView, QObject* parent = nullptr);
+    HostedView* rootView() const { return m_rootView; }
 
-    QWidget* rootView() const { return m_rootView; }
-
-    void viewWillAppear() override;
+    void viewDidAppear() override;
     void viewDidDisappear() override;
-
-signals:
-    void appearing();
-    void disappeared();
 
 protected:
     QWidget* loadView() override;
 
 private:
-    ViewFactory m_makeRootView;
-    QWidget* m_rootView = nullptr;
+    HostedView* m_rootView;
 };

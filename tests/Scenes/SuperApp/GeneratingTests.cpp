@@ -114,7 +114,7 @@ TEST_F(GeneratingTest, UploadsLocalPicturesThenGeneratesFromEveryAddressInSlotOr
                                                   {"generation_theme_screen", "-"},
                                                   {"theme_generation_start", "th"},
                                                   {"theme_generation_finish", "th"}}));
-    EXPECT_TRUE(services.alertPresenter.shown.empty());
+    EXPECT_TRUE(services.alertPresenter.alerts.empty());
 }
 
 TEST_F(GeneratingTest, AFailedUploadRaisesTheAlertAndTheRunGoesOnWithTheOtherPictures)
@@ -132,11 +132,10 @@ TEST_F(GeneratingTest, AFailedUploadRaisesTheAlertAndTheRunGoesOnWithTheOtherPic
     screen->appear();
     ASSERT_TRUE(runMainQueueUntil([&] { return runEnded(); }));
 
-    ASSERT_EQ(services.alertPresenter.shown.size(), 1u);
-    const Alert& alert = services.alertPresenter.shown[0].alert;
+    ASSERT_EQ(services.alertPresenter.alerts.size(), 1u);
+    const Alert& alert = services.alertPresenter.alerts[0];
     EXPECT_EQ(alert.title, "Generation Failed");
     EXPECT_EQ(alert.message, "Offline");
-    EXPECT_EQ(services.alertPresenter.shown[0].over, &window);
     EXPECT_EQ(callData("UploadCharacter")[1]["type"], "boy");
     const ThemeInputSlot& failed = binding->value()->inputImageItems[0];
     ASSERT_TRUE(failed.item.has_value());
@@ -160,7 +159,7 @@ TEST_F(GeneratingTest, AFailedGenerationAlertsBeforeTheRunFinishes)
     setBuilder({{InputType::pet, ThemePhotoItem::remote("https://example.org/pet.jpg")}});
     for (const auto& [name, outcome] : failures) {
         services.analytics->clear();
-        services.alertPresenter.shown.clear();
+        services.alertPresenter.alerts.clear();
         services.functions->answers["GenerateFromTheme"] = [outcome](const nlohmann::json&) { return outcome; };
 
         screen->appear();
@@ -171,7 +170,7 @@ TEST_F(GeneratingTest, AFailedGenerationAlertsBeforeTheRunFinishes)
                   (std::vector<QString>{"theme_generate_click", "generation_theme_screen", "theme_generation_start",
                                         "theme_generation_fail", "theme_generation_finish"}))
             << name;
-        EXPECT_EQ(services.alertPresenter.shown.size(), 1u) << name;
+        EXPECT_EQ(services.alertPresenter.alerts.size(), 1u) << name;
         EXPECT_FALSE(screen->generation().has_value()) << name;
     }
 }
@@ -191,14 +190,17 @@ TEST_F(GeneratingTest, AlertsRaisedBeforeTheScreenAppearedAfterItLeftOrWithoutAW
     services.functions->answerWith("GenerateFromTheme", generated);
     screen->appear();
     ASSERT_TRUE(runMainQueueUntil([&] { return runEnded(); }));
-    EXPECT_TRUE(services.alertPresenter.shown.empty());
+    EXPECT_TRUE(services.alertPresenter.alerts.empty());
 
     screen->disappear(); // a screen gone from view shows no more alerts
     GeneratingViewModel hidden(
         *appManager, services.analyticsManager, binding, [] {}, services.alertPresenter, [] { return nullptr; });
     hidden.appear();
     appManager->logger().log(ServiceError::cloudFunctionFailed(), {Logger::Output::alert});
-    EXPECT_TRUE(services.alertPresenter.shown.empty());
+    EXPECT_TRUE(services.alertPresenter.alerts.empty());
+    // The second run still ends, before the services go.
+    ASSERT_TRUE(runMainQueueUntil(
+        [&] { return std::ranges::count(services.analytics->eventNames(), "theme_generation_finish") == 2; }));
     const auto names = services.analytics->eventNames();
     EXPECT_EQ(std::ranges::count(names, "theme_generation_fail"), 0);
 }

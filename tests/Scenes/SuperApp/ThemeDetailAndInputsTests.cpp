@@ -35,7 +35,7 @@ TEST(ThemeBuilderViewModelTest, EachAppearanceSendsTheScreenEventAndStartsWithEm
     EXPECT_FALSE(detail.themeBuilder()->value().has_value()) << "no builder before the first appearance";
 
     detail.appear();
-    detail.themeBuilder()->builder()->fill(0, ThemePhotoItem::remote("https://example.org/m.jpg"));
+    detail.themeBuilder()->replace(0, InputType::mother, ThemePhotoItem::remote("https://example.org/m.jpg"));
     detail.appear();
 
     const std::optional<ThemeBuilder>& builder = detail.themeBuilder()->value();
@@ -126,7 +126,7 @@ TEST(PicturesSelectionViewModelTest, GenerateNeedsAPictureInEverySlot)
         binding->set(ThemeBuilder::forTheme(theme));
         for (std::size_t position = 0; position < testCase.items.size(); ++position) {
             if (testCase.items[position]) {
-                binding->builder()->fill(position, *testCase.items[position]);
+                binding->replace(position, testCase.inputTypes[position], *testCase.items[position]);
             }
         }
         PicturesSelectionViewModel inputs(theme, binding, services.analyticsManager);
@@ -138,7 +138,7 @@ TEST(PicturesSelectionViewModelTest, GenerateNeedsAPictureInEverySlot)
     EXPECT_EQ(alert.message, "Add all inputs for your theme");
     ASSERT_EQ(alert.actions.size(), 1u);
     EXPECT_EQ(alert.actions[0].title, "Ok");
-    EXPECT_EQ(alert.actions[0].role, Alert::Action::Role::cancel);
+    EXPECT_EQ(alert.actions[0].role, AlertAction::Role::cancel);
 }
 
 TEST(PicturesSelectionViewTest, LaysOutOneSlotPerInputInOrderAndReportsGenerate)
@@ -148,11 +148,19 @@ TEST(PicturesSelectionViewTest, LaysOutOneSlotPerInputInOrderAndReportsGenerate)
     auto binding = std::make_shared<ThemeBuilderBinding>();
     binding->set(ThemeBuilder::forTheme(theme));
     PicturesSelectionViewModel inputs(theme, binding, services.analyticsManager);
-    PicturesSelectionView view(inputs);
+    std::vector<std::pair<std::size_t, InputType>> made;
+    PicturesSelectionView view(inputs, [&](std::size_t index, InputType type) {
+        made.emplace_back(index, type);
+        auto* slot = new QWidget;
+        slot->setFixedSize(330, 200);
+        return slot;
+    });
     view.resize(390, 844);
     view.show();
     QSignalSpy generates(&view, &PicturesSelectionView::generateTapped);
 
+    using Made = std::vector<std::pair<std::size_t, InputType>>;
+    EXPECT_EQ(made, (Made{{0, InputType::mother}, {1, InputType::father}, {2, InputType::pet}}));
     ASSERT_EQ(view.slotViews().size(), 3u);
     EXPECT_LT(view.slotViews()[0]->y(), view.slotViews()[1]->y());
     EXPECT_LT(view.slotViews()[1]->y(), view.slotViews()[2]->y());

@@ -1,4 +1,5 @@
 #include "Fakes/FakePlatform.h"
+#include "Scenes/Results/ResultView.h"
 #include "Scenes/Sharing/Social/SocialManager.h"
 #include "Scenes/SuperApp/PicturesSelection/PicturesSelectionView.h"
 #include "Scenes/SuperApp/SuperAppViewController.h"
@@ -6,7 +7,7 @@
 #include "Scenes/SuperApp/ThemeDetail/ThemeBuilderView.h"
 #include "Scenes/SuperApp/ThemeDetail/ThemeFlowController.h"
 #include "Scenes/SuperApp/ThemeRoadServices.h"
-#include "UIComponents/Framework/HostingController.h"
+#include "Scenes/SuperApp/ThemeScreenView.h"
 #include "UIComponents/Styles/CapsuleButton.h"
 
 #include <QMainWindow>
@@ -69,7 +70,8 @@ protected:
     template <class View> View* top() const
     {
         auto* screen = dynamic_cast<HostingController*>(flow()->topViewController());
-        return screen != nullptr ? dynamic_cast<View*>(screen->rootView()) : nullptr;
+        auto* hosted = screen != nullptr ? dynamic_cast<ThemeScreenView*>(screen->rootView()) : nullptr;
+        return hosted != nullptr ? dynamic_cast<View*>(hosted->content()) : nullptr;
     }
 };
 
@@ -85,12 +87,12 @@ TEST_F(ThemeRoadFlowTest, FromCardToResultAndBackToTheHome)
     ASSERT_NE(top<PicturesSelectionView>(), nullptr);
     EXPECT_FALSE(road->isNavigationBarHidden()) << "the inputs screen has the back button";
     QTest::mouseClick(top<PicturesSelectionView>()->generateButton(), Qt::LeftButton);
-    ASSERT_EQ(services.alertPresenter.shown.size(), 1u);
-    EXPECT_EQ(services.alertPresenter.shown[0].alert.title, "Input missing");
+    ASSERT_EQ(services.alertPresenter.alerts.size(), 1u);
+    EXPECT_EQ(services.alertPresenter.alerts[0].title, "Input missing");
     ASSERT_NE(top<PicturesSelectionView>(), nullptr);
 
     // WHEN the slot holds a picture and the generation answers
-    road->detail().themeBuilder()->builder()->fill(0, ThemePhotoItem::remote("https://example.org/pet.jpg"));
+    road->detail().themeBuilder()->replace(0, InputType::pet, ThemePhotoItem::remote("https://example.org/pet.jpg"));
     services.functions->answerWith("GenerateFromTheme", {{"success", true}, {"data", {{"generation_id", "g7"}}}});
     QTest::mouseClick(top<PicturesSelectionView>()->generateButton(), Qt::LeftButton);
     EXPECT_TRUE(road->isNavigationBarHidden()) << "the generating screen has no back button";
@@ -98,15 +100,22 @@ TEST_F(ThemeRoadFlowTest, FromCardToResultAndBackToTheHome)
     ASSERT_TRUE(runMainQueueUntil([&] { return generating->presentedController() != nullptr; }));
 
     // THEN the result is presented, and closing it ends the whole road
-    auto* close = generating->presentedController()->view()->findChild<QPushButton*>("closeButton");
-    ASSERT_NE(close, nullptr);
-    QTest::mouseClick(close, Qt::LeftButton);
+    auto* result = dynamic_cast<ResultView*>(generating->presentedController()->view());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->generation()->id, "g7");
+    QTest::mouseClick(result->closeButton(), Qt::LeftButton);
     EXPECT_EQ(home->presentedController(), nullptr);
     EXPECT_FALSE(home->model()->generationThemeSelected().has_value());
     const std::vector<QString> expected{"theme_open_click",       "theme_screen",           "theme_continue_button",
                                         "input_theme_screen",     "theme_generate_click",   "generation_theme_screen",
                                         "theme_generation_start", "theme_generation_finish"};
-    EXPECT_EQ(services.analytics->eventNames(), expected);
+    // In this order, among the result screen's own events.
+    const std::vector<QString> sent = services.analytics->eventNames();
+    auto next = sent.begin();
+    for (const QString& event : expected) {
+        next = std::find(next, sent.end(), event);
+        ASSERT_NE(next, sent.end()) << event.toStdString();
+    }
 
     // Opening the theme again starts with empty slots.
     runMainQueueFor(std::chrono::milliseconds(20));

@@ -12,6 +12,22 @@ struct GeneratingViewModel::Run {
     AnalyticsManager& analyticsManager;
     std::shared_ptr<ThemeBuilderBinding> themeBuilder;
     QPointer<GeneratingViewModel> screen;
+    // The upload step writes into this copy of the builder as it stands just before each write; the copy
+    // then goes back through the binding, so every holder redraws.
+    std::optional<ThemeBuilder> writing = std::nullopt;
+
+    ThemeBuilder* builderToWrite()
+    {
+        writing = themeBuilder->value();
+        return writing ? &*writing : nullptr;
+    }
+    void publishWrite()
+    {
+        if (writing && themeBuilder->value()) {
+            themeBuilder->set(std::move(writing));
+        }
+        writing.reset();
+    }
 
     // The builder's theme as it is now; the empty text without a builder.
     void send(const QString& event) const
@@ -60,21 +76,24 @@ void GeneratingViewModel::startRun()
     auto run = std::make_shared<Run>(Run{m_appManager, m_analyticsManager, m_themeBuilder, this});
     run->send(QStringLiteral("theme_generation_start"));
     ThemeInputsUpload::run(
-        [run] { return run->themeBuilder->builder(); },
+        [run] { return run->builderToWrite(); },
         [run](const QString& image, CharacterType type, ThemeInputsUpload::UploadCompletion completion) {
             run->appManager.uploadCharacter(
                 image, type, [run, completion](std::optional<UploadCharacterResponse> response) {
-                    completion(std::move(response)); // writes the outcome into the builder, then goes on
-                    run->themeBuilder->notifyChanged();
+                    completion(std::move(response)); // writes the outcome, then starts the next upload
+                    run->publishWrite();
                 });
         },
-        [run] { generate(run); });
+        [run] {
+            run->publishWrite(); // the last upload's outcome is in before the inputs are read
+            generate(run);
+        });
 }
 
 void GeneratingViewModel::generate(const std::shared_ptr<Run>& run)
 {
-    const ThemeBuilder* builder = run->themeBuilder->builder();
-    if (builder == nullptr) {
+    const std::optional<ThemeBuilder>& builder = run->themeBuilder->value();
+    if (!builder) {
         run->send(QStringLiteral("theme_generation_finish"));
         return;
     }
@@ -111,10 +130,9 @@ void GeneratingViewModel::showFailure()
     }
     const Run events{m_appManager, m_analyticsManager, m_themeBuilder, this};
     events.send(QStringLiteral("theme_generation_fail"));
-    m_alertPresenter.present(Alert{.title = QStringLiteral("Generation Failed"),
-                                   .message = error->localizedDescription(),
-                                   .actions = {{.title = QStringLiteral("Close"),
-                                                .role = Alert::Action::Role::normal,
-                                                .handler = m_dismissNavigation}}},
-                             over);
+    m_alertPresenter.present(over, Alert{.title = QStringLiteral("Generation Failed"),
+                                         .message = error->localizedDescription(),
+                                         .actions = {{.title = QStringLiteral("Close"),
+                                                      .role = AlertAction::Role::normal,
+                                                      .handler = m_dismissNavigation}}});
 }

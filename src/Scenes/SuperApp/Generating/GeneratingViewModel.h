@@ -3,7 +3,7 @@
 #include "App/AppManager.h"
 #include "Managers/AnalyticsManager.h"
 #include "Models/Generation.h"
-#include "Scenes/SuperApp/ThemeDetail/ThemeBuilderBinding.h"
+#include "Scenes/ThemeInputs/ThemeBuilderBinding.h"
 #include "UIComponents/Framework/AlertPresenter.h"
 
 #include <QMetaObject>

@@ -1,7 +1,6 @@
 #include "Scenes/SuperApp/PicturesSelection/PicturesSelectionView.h"
 
 #include "Platform/Localization.h"
-#include "Scenes/SuperApp/PicturesSelection/PictureSelectionPlaceholder.h"
 #include "Scenes/SuperApp/PicturesSelection/PicturesSelectionViewModel.h"
 #include "Scenes/SuperApp/ShrinkingLabel.h"
 #include "Scenes/SuperApp/ThemeStyle.h"
@@ -10,7 +9,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-PicturesSelectionView::PicturesSelectionView(const PicturesSelectionViewModel& model, QWidget* parent)
+PicturesSelectionView::PicturesSelectionView(const PicturesSelectionViewModel& model, const SlotFactory& makeSlot,
+                                             QWidget* parent)
     : QWidget(parent)
     , m_generateButton(new CapsuleButton(localized(QStringLiteral("Generate")),
                                          CapsuleButtonStyle{CapsuleButtonStyle::Scheme::green}, this))
@@ -40,7 +40,7 @@ PicturesSelectionView::PicturesSelectionView(const PicturesSelectionViewModel& m
     title->setStyleSheet(QStringLiteral("color: white;"));
     column->addWidget(title);
     for (const PicturesSelectionViewModel::Slot& slot : model.inputSlots()) {
-        QWidget* slotView = new PictureSelectionPlaceholder(slot.index, slot.inputType, model.themeBuilder(), content);
+        QWidget* slotView = makeSlot(slot.index, slot.inputType);
         m_slotViews.push_back(slotView);
         column->addWidget(slotView, 0, Qt::AlignHCenter);
     }

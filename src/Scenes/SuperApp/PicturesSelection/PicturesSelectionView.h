@@ -1,6 +1,11 @@
 #pragma once
 
+#include "Models/InputType.h"
+
 #include <QWidget>
+
+#include <functional>
+#include <vector>
 
 class CapsuleButton;
 class PicturesSelectionViewModel;
@@ -11,7 +16,11 @@ class PicturesSelectionView final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PicturesSelectionView(const PicturesSelectionViewModel& model, QWidget* parent = nullptr);
+    // Makes the input slot for one position of the builder.
+    using SlotFactory = std::function<QWidget*(std::size_t index, InputType inputType)>;
+
+    PicturesSelectionView(const PicturesSelectionViewModel& model, const SlotFactory& makeSlot,
+                          QWidget* parent = nullptr);
 
     CapsuleButton* generateButton() const { return m_generateButton; }
     const std::vector<QWidget*>& slotViews() const { return m_slotViews; }

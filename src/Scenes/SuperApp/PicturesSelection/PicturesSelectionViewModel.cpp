@@ -43,5 +43,5 @@ Alert PicturesSelectionViewModel::inputMissingAlert()
 {
     return Alert{.title = localized(QStringLiteral("Input missing")),
                  .message = localized(QStringLiteral("Add all inputs for your theme")),
-                 .actions = {{.title = localized(QStringLiteral("Ok")), .role = Alert::Action::Role::cancel}}};
+                 .actions = {{.title = localized(QStringLiteral("Ok")), .role = AlertAction::Role::cancel}}};
 }

@@ -2,7 +2,7 @@
 
 #include "Managers/AnalyticsManager.h"
 #include "Models/GenerationTheme.h"
-#include "Scenes/SuperApp/ThemeDetail/ThemeBuilderBinding.h"
+#include "Scenes/ThemeInputs/ThemeBuilderBinding.h"
 #include "UIComponents/Framework/AlertPresenter.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 #include "Managers/AnalyticsManager.h"
 #include "Models/GenerationTheme.h"
 #include "Scenes/SuperApp/ThemeAddress.h"
-#include "Scenes/SuperApp/ThemeDetail/ThemeBuilderBinding.h"
+#include "Scenes/ThemeInputs/ThemeBuilderBinding.h"
 
 #include <QUrl>
 

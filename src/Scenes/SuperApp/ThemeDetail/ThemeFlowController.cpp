@@ -6,22 +6,21 @@
 #include "Scenes/SuperApp/PicturesSelection/PicturesSelectionView.h"
 #include "Scenes/SuperApp/PicturesSelection/PicturesSelectionViewModel.h"
 #include "Scenes/SuperApp/ThemeDetail/ThemeBuilderView.h"
-#include "UIComponents/Framework/HostingController.h"
+#include "Scenes/SuperApp/ThemeScreenView.h"
+#include "Scenes/ThemeInputs/PictureSelectionView.h"
+#include "Scenes/ThemeInputs/ThemeInputsEnvironment.h"
 
 #include <QPointer>
 
 namespace {
 
-std::unique_ptr<HostingController> makeDetailScreen(const std::shared_ptr<ThemeBuilderViewModel>& detail,
-                                                    ThemeFlowController& flow, PictureCache& cache,
+// The detail's close ends the road; its other button is wired once the road exists.
+std::unique_ptr<HostingController> makeDetailScreen(const ThemeBuilderViewModel& detail, PictureCache& cache,
                                                     std::function<void()> dismissNavigation)
 {
-    return std::make_unique<HostingController>([detail, &flow, &cache, dismissNavigation] {
-        auto* view = new ThemeBuilderView(*detail, cache);
-        QObject::connect(view, &ThemeBuilderView::closeTapped, view, [dismissNavigation] { dismissNavigation(); });
-        QObject::connect(view, &ThemeBuilderView::letsGoTapped, &flow, &ThemeFlowController::showPicturesSelection);
-        return view;
-    });
+    auto* view = new ThemeBuilderView(detail, cache);
+    QObject::connect(view, &ThemeBuilderView::closeTapped, view, [dismissNavigation] { dismissNavigation(); });
+    return std::make_unique<HostingController>(new ThemeScreenView(view));
 }
 
 } // namespace
@@ -36,14 +35,17 @@ ThemeFlowController::ThemeFlowController(const GenerationTheme& theme, ThemeEnvi
 ThemeFlowController::ThemeFlowController(const GenerationTheme&, ThemeEnvironment environment,
                                          std::function<void()> dismissNavigation,
                                          std::shared_ptr<ThemeBuilderViewModel> detail, QObject* parent)
-    : NavigationController(makeDetailScreen(detail, *this, environment.pictureCache, dismissNavigation), parent)
+    : NavigationController(makeDetailScreen(*detail, environment.pictureCache, dismissNavigation), parent)
     , m_detail(std::move(detail))
     , m_environment(environment)
     , m_dismissNavigation(std::move(dismissNavigation))
 {
+    auto* root = static_cast<ThemeScreenView*>(static_cast<HostingController*>(viewControllers().front())->rootView());
+    connect(static_cast<ThemeBuilderView*>(root->content()), &ThemeBuilderView::letsGoTapped, this,
+            &ThemeFlowController::showPicturesSelection);
     // The detail has its own close button and no back button.
     setNavigationBarHidden(true);
-    showsBar(static_cast<HostingController*>(viewControllers().front()), false);
+    showsBar(root, false);
 }
 
 void ThemeFlowController::viewWillAppear()
@@ -56,25 +58,38 @@ void ThemeFlowController::showPicturesSelection()
 {
     auto model = std::make_shared<PicturesSelectionViewModel>(m_detail->theme(), m_detail->themeBuilder(),
                                                               m_environment.analyticsManager);
-    auto screen = std::make_unique<HostingController>([model, this] {
-        auto* view = new PicturesSelectionView(*model);
-        connect(view, &PicturesSelectionView::generateTapped, this, [this, model, view] {
-            if (!model->hasAllInputs()) {
-                m_environment.alertPresenter.present(PicturesSelectionViewModel::inputMissingAlert(), view);
-                return;
-            }
-            showGenerating();
-        });
-        return view;
+    // The slots present their pickers from the road and send their events through the road's analytics.
+    const ThemeInputsEnvironment standard = ThemeInputsEnvironment::standard(m_environment.appManager, *this);
+    const ThemeInputsEnvironment slotEnvironment{.appManager = m_environment.appManager,
+                                                 .analyticsManager = m_environment.analyticsManager,
+                                                 .presenter = *this,
+                                                 .camera = standard.camera,
+                                                 .alerts = standard.alerts,
+                                                 .photoLibrary = standard.photoLibrary,
+                                                 .urlOpener = standard.urlOpener,
+                                                 .celebrities = standard.celebrities};
+    std::shared_ptr<ThemeBuilderBinding> binding = m_detail->themeBuilder();
+    auto* view = new PicturesSelectionView(*model, [slotEnvironment, binding](std::size_t index, InputType inputType) {
+        return new PictureSelectionView(slotEnvironment, index, inputType, *binding);
     });
-    connect(screen.get(), &HostingController::appearing, screen.get(), [model] { model->appear(); });
-    showsBar(screen.get(), true);
+    auto* host = new ThemeScreenView(view);
+    connect(view, &PicturesSelectionView::generateTapped, this, [this, model, view] {
+        if (!model->hasAllInputs()) {
+            m_environment.alertPresenter.present(view, PicturesSelectionViewModel::inputMissingAlert());
+            return;
+        }
+        showGenerating();
+    });
+    connect(host, &ThemeScreenView::appeared, host, [model] { model->appear(); });
+    showsBar(host, true);
+    auto screen = std::make_unique<HostingController>(host);
     pushViewController(std::move(screen));
 }
 
 void ThemeFlowController::showGenerating()
 {
-    auto screen = std::make_unique<HostingController>([] { return new GeneratingView; });
+    auto* hosted = new ThemeScreenView(new GeneratingView);
+    auto screen = std::make_unique<HostingController>(hosted);
     QPointer<HostingController> host = screen.get();
     auto* model = new GeneratingViewModel(
         m_environment.appManager, m_environment.analyticsManager, m_detail->themeBuilder(), m_dismissNavigation,
@@ -84,18 +99,18 @@ void ThemeFlowController::showGenerating()
             return host && host->isViewLoaded() && host->view()->isVisible() ? host->view()->window() : nullptr;
         },
         screen.get());
-    connect(screen.get(), &HostingController::appearing, model, &GeneratingViewModel::appear);
-    connect(screen.get(), &HostingController::disappeared, model, &GeneratingViewModel::disappear);
+    connect(hosted, &ThemeScreenView::appeared, model, &GeneratingViewModel::appear);
+    connect(hosted, &ThemeScreenView::disappeared, model, &GeneratingViewModel::disappear);
     connect(model, &GeneratingViewModel::generationChanged, screen.get(), [this, host, model] {
         if (host && model->generation()) {
             host->present(makeThemedResultScreen(*model->generation(), m_dismissNavigation, m_environment));
         }
     });
-    showsBar(screen.get(), false);
+    showsBar(hosted, false);
     pushViewController(std::move(screen));
 }
 
-void ThemeFlowController::showsBar(HostingController* screen, bool barShown)
+void ThemeFlowController::showsBar(ThemeScreenView* screen, bool barShown)
 {
-    connect(screen, &HostingController::appearing, this, [this, barShown] { setNavigationBarHidden(!barShown); });
+    connect(screen, &ThemeScreenView::appeared, this, [this, barShown] { setNavigationBarHidden(!barShown); });
 }

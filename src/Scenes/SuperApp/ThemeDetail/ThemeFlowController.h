@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class HostingController;
+class ThemeScreenView;
 
 // The theme road presented over the themes home: the theme detail at the root of its own navigation
 // stack, then the inputs screen and the generating screen pushed inside it. `dismissNavigation` closes
@@ -33,7 +33,7 @@ private:
                         QObject* parent);
 
     // Whether the bar (with its back button) shows while `screen` is on top.
-    void showsBar(HostingController* screen, bool barShown);
+    void showsBar(ThemeScreenView* screen, bool barShown);
 
     std::shared_ptr<ThemeBuilderViewModel> m_detail;
     ThemeEnvironment m_environment;

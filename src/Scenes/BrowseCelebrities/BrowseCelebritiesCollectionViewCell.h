@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Models/Celebrity.h"
+#include "Platform/Image.h"
+#include "UIComponents/Designable/QvImageView.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class PictureCache;
+
+// One celebrity of the browser's grid: its picture (the placeholder until the picture has come) over its
+// name. A tap reports `tapped`.
+class BrowseCelebritiesCollectionViewCell final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr auto placeholderAsset = "placeholder";
+    static constexpr double fadeInSeconds = 0.1;
+
+    explicit BrowseCelebritiesCollectionViewCell(std::shared_ptr<PictureCache> pictureCache, QWidget* parent = nullptr);
+
+    void configure(const Celebrity& celebrity);
+    void prepareForReuse();
+
+    RoundedImageView* celebrityPicture() const { return m_celebrityPicture; }
+    QLabel* celebrityName() const { return m_celebrityName; }
+    const std::optional<Celebrity>& celebrity() const { return m_celebrity; }
+    // The picture the cell shows; null when it shows none.
+    const Image& shownImage() const;
+    bool showsPlaceholder() const { return m_showsPlaceholder; }
+
+signals:
+    void tapped();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::shared_ptr<PictureCache> m_pictureCache;
+    QPointer<RoundedImageView> m_celebrityPicture;
+    QPointer<QLabel> m_celebrityName;
+    std::optional<Celebrity> m_celebrity;
+    bool m_showsPlaceholder = false;
+    // Answers for an earlier configuration are dropped.
+    int m_configuration = 0;
+};

@@ -1,0 +1,25 @@
+#include "Scenes/Results/GenerationCard.h"
+
+#include "UIComponents/RemoteImage/LazyImageView.h"
+
+#include <QHBoxLayout>
+
+GenerationCard::GenerationCard(const Generation& generation, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_picture(new LazyImageView(this))
+{
+    setFixedSize(side, side);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_picture->setShape(LazyImageView::Shape::roundedRectangle, 10);
+    m_picture->setMaximumPictureWidth(side);
+    layout->addWidget(m_picture);
+    setGeneration(generation);
+}
+
+void GenerationCard::setGeneration(const Generation& generation)
+{
+    m_generation = generation;
+    m_picture->setRemoteUrl(generation.url ? std::optional(QUrl(*generation.url)) : std::nullopt);
+}

@@ -1,0 +1,290 @@
+#include "Scenes/Results/ResultView.h"
+
+#include "App/AppManager.h"
+#include "Managers/AnalyticsManager.h"
+#include "Platform/Localization.h"
+#include "Scenes/Results/ResultSeams.h"
+#include "Scenes/ThemeInputs/ThemeInputsStyle.h"
+#include "UIComponents/Loading/ActivityIndicatorView.h"
+#include "UIComponents/RemoteImage/LazyImageView.h"
+#include "UIComponents/Style/AppFont.h"
+#include "UIComponents/Styles/LinearGradient.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QColor background(7, 10, 37);
+
+// The picture square: the largest square that fits, with the badge 10 points inside its top-right corner.
+class PictureSquare final : public QWidget {
+public:
+    PictureSquare(LazyImageView* picture, QWidget* badge, QWidget* parent)
+        : QWidget(parent)
+        , m_picture(picture)
+        , m_badge(badge)
+    {
+        m_picture->setParent(this);
+        m_badge->setParent(this);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const int side = std::min(width(), height());
+        const QRect square((width() - side) / 2, (height() - side) / 2, side, side);
+        m_picture->setGeometry(square);
+        m_badge->move(square.right() + 1 - 10 - m_badge->width(), square.top() + 10);
+        m_badge->raise();
+    }
+
+private:
+    LazyImageView* m_picture;
+    QWidget* m_badge;
+};
+
+QLabel* makeLabel(const QString& text, const QString& font, double size, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(AppFont::named(font, size));
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    return label;
+}
+
+} // namespace
+
+ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, AnalyticsManager& analyticsManager,
+                       std::optional<Generation> generation, std::function<void()> dismissNavigation, QWidget* parent)
+    : HostedView(parent)
+    , m_appManager(appManager)
+    , m_analyticsManager(analyticsManager)
+    , m_dismissNavigation(std::move(dismissNavigation))
+    , m_generation(std::move(generation))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+
+    auto* toolbar = new QHBoxLayout;
+    toolbar->addStretch();
+    m_closeButton = ThemeInputsStyle::makeCloseButton(this, Qt::white, 24);
+    connect(m_closeButton, &QAbstractButton::clicked, this, &ResultView::close);
+    toolbar->addWidget(m_closeButton);
+    layout->addLayout(toolbar);
+
+    m_title = makeLabel({}, QStringLiteral("Fredoka-Medium"), 38, this);
+    m_title->setAlignment(Qt::AlignCenter);
+    auto* glow = new QGraphicsDropShadowEffect(m_title);
+    glow->setColor(QColor(227, 12, 128));
+    glow->setOffset(0, 0);
+    glow->setBlurRadius(12);
+    m_title->setGraphicsEffect(glow);
+    layout->addWidget(m_title);
+    layout->addSpacing(30);
+
+    m_picture = new LazyImageView(this);
+    m_picture->setShape(LazyImageView::Shape::roundedRectangle, 10);
+    m_badge = new WatermarkBadgeSeam(this);
+    layout->addWidget(new PictureSquare(m_picture, m_badge, this), 1);
+    layout->addSpacing(20);
+
+    auto* switchRow = new QWidget(this);
+    switchRow->setObjectName(QStringLiteral("switchRow"));
+    switchRow->setAttribute(Qt::WA_StyledBackground);
+    switchRow->setStyleSheet(
+        QStringLiteral("#switchRow { background: rgba(255, 255, 255, 26); border-radius: 20px; }"));
+    switchRow->setFixedHeight(60);
+    auto* switchLayout = new QHBoxLayout(switchRow);
+    switchLayout->setContentsMargins(20, 15, 20, 15);
+    switchLayout->addWidget(
+        makeLabel(localized(QStringLiteral("Show watermark")), QStringLiteral("Fredoka-Regular"), 18, switchRow));
+    switchLayout->addStretch();
+    m_watermarkSwitch = new QCheckBox(switchRow);
+    m_watermarkSwitch->setChecked(true);
+    connect(m_watermarkSwitch, &QCheckBox::toggled, this, &ResultView::setShowWatermark);
+    switchLayout->addWidget(m_watermarkSwitch);
+    layout->addWidget(switchRow);
+    layout->addStretch();
+
+    layout->addWidget(makeLabel(localized(QStringLiteral("Share it")), QStringLiteral("Fredoka-SemiBold"), 24, this));
+    auto* shareHolder = new QWidget(this);
+    auto* shareLayout = new QHBoxLayout(shareHolder);
+    shareLayout->setContentsMargins(30, 10, 30, 10);
+    m_shareRow = new ShareRowSeam(socialManager, shareHolder);
+    shareLayout->addWidget(m_shareRow);
+    layout->addWidget(shareHolder);
+
+    // Covers the row and 10 points around it until the first share picture is under way.
+    m_renderingOverlay = new QWidget(shareHolder);
+    m_renderingOverlay->setObjectName(QStringLiteral("renderingOverlay"));
+    m_renderingOverlay->setAttribute(Qt::WA_StyledBackground);
+    m_renderingOverlay->setStyleSheet(
+        QStringLiteral("#renderingOverlay { background: rgba(0, 0, 0, 204); border-radius: 20px; }"));
+    auto* overlayLayout = new QHBoxLayout(m_renderingOverlay);
+    overlayLayout->addStretch();
+    auto* spinner = new ActivityIndicatorView(m_renderingOverlay);
+    spinner->setColor(Qt::white);
+    spinner->startAnimating();
+    overlayLayout->addWidget(spinner);
+    overlayLayout->addWidget(makeLabel(localized(QStringLiteral("Share card creation...")),
+                                       QStringLiteral("Fredoka-Medium"), 18, m_renderingOverlay));
+    overlayLayout->addStretch();
+    shareHolder->installEventFilter(this);
+
+    connect(m_picture, &LazyImageView::pictureLoaded, this, [this] {
+        m_loadedImage = m_picture->picture();
+        renderShareImage();
+    });
+    connect(&m_imageCapturingViewModel, &ShareImageCapture::imageChanged, this, &ResultView::receiveCapture);
+    receiveCapture(m_imageCapturingViewModel.image());
+    connect(&m_appManager, &AppManager::generationThemesChanged, this, &ResultView::updateTitle);
+    if (m_generation) {
+        setGeneration(*m_generation);
+    }
+    updateTitle();
+}
+
+void ResultView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), background);
+    QLinearGradient gradient = LinearGradient::style(GradientStyle::background);
+    gradient.setCoordinateMode(QGradient::ObjectMode);
+    painter.fillRect(rect(), gradient);
+}
+
+bool ResultView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_shareRow->parentWidget() && event->type() == QEvent::Resize) {
+        m_renderingOverlay->setGeometry(m_shareRow->parentWidget()->rect().adjusted(20, 0, -20, 0));
+        m_renderingOverlay->raise();
+    }
+    return HostedView::eventFilter(watched, event);
+}
+
+void ResultView::onAppear()
+{
+    m_analyticsManager.send(QStringLiteral("generation_theme_screen"));
+    if (m_generation) {
+        followGeneration(m_generation->id);
+    }
+}
+
+void ResultView::onDisappear()
+{
+    m_viewModel.cancellables.clear();
+}
+
+void ResultView::followGeneration(const QString& id)
+{
+    // An error ends the following; the screen keeps the generation it has.
+    m_viewModel.cancellables.push_back(m_appManager.firestoreService().generationPublisher(id).subscribe(
+        [this](const std::optional<Generation>& value) {
+            if (value && value->status == GenerationStatus::completed) {
+                setGeneration(*value);
+            }
+        },
+        [](const BackendError&) {}));
+}
+
+void ResultView::setGeneration(const Generation& generation)
+{
+    m_generation = generation;
+    m_picture->setRemoteUrl(generation.url ? std::optional(QUrl(*generation.url)) : std::nullopt);
+    updateTitle();
+}
+
+QString ResultView::themeTitle() const
+{
+    const auto& themes = m_appManager.generationThemes();
+    if (!m_generation || !themes) {
+        return {};
+    }
+    const auto theme = std::ranges::find(*themes, m_generation->themeId, &GenerationTheme::id);
+    return theme == themes->end() ? QString() : theme->title;
+}
+
+void ResultView::updateTitle()
+{
+    m_title->setText(themeTitle());
+}
+
+void ResultView::setShowWatermark(bool show)
+{
+    if (show == m_showWatermark) {
+        return;
+    }
+    m_showWatermark = show;
+    m_watermarkSwitch->setChecked(show);
+    m_badge->setVisible(show);
+    renderShareImage();
+}
+
+QImage ResultView::drawShareImage(const QImage& loaded, bool watermark, double scale)
+{
+    QImage image((shareImageSize * scale).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame((shareImageSize.width() - sharePictureSide) / 2,
+                       (shareImageSize.height() - sharePictureSide) / 2, sharePictureSide, sharePictureSide);
+    // Aspect fill without a clip: a picture that is not square reaches past its frame.
+    const QSizeF filled = QSizeF(loaded.size()).scaled(frame.size(), Qt::KeepAspectRatioByExpanding);
+    painter.drawImage(QRectF(frame.center() - QPointF(filled.width() / 2, filled.height() / 2), filled), loaded);
+    if (watermark) {
+        WatermarkBadgeSeam::paint(painter, frame.topRight() + QPointF(-10, 10));
+    }
+    return image;
+}
+
+void ResultView::renderShareImage()
+{
+    if (!m_loadedImage) {
+        return;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double scale = screen ? screen->devicePixelRatio() : 1.0;
+    m_imageCapturingViewModel.render([loaded = *m_loadedImage, watermark = m_showWatermark, scale] {
+        return drawShareImage(loaded, watermark, scale);
+    });
+    setImageToShare(m_imageCapturingViewModel.image());
+    m_imageIsRendering = false;
+    m_renderingOverlay->hide();
+}
+
+void ResultView::receiveCapture(const std::optional<QImage>& image)
+{
+    if (image) {
+        setImageToShare(image);
+    } else if (!m_imageToShare) {
+        renderShareImage();
+    }
+}
+
+void ResultView::setImageToShare(const std::optional<QImage>& image)
+{
+    m_imageToShare = image;
+    m_shareRow->setImageToShare(image);
+}
+
+void ResultView::close()
+{
+    if (m_dismissNavigation) {
+        m_dismissNavigation();
+        return;
+    }
+    emit dismissRequested();
+}

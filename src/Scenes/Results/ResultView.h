@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Models/Generation.h"
+#include "Scenes/Results/ShareImageCapture.h"
+#include "Services/DocumentStream.h"
+#include "UIComponents/Framework/HostingController.h"
+
+#include <QImage>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class AnalyticsManager;
+class AppManager;
+class LazyImageView;
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class ShareRowSeam;
+class SocialManager;
+class WatermarkBadgeSeam;
+
+// Holds the screen's subscription to its generation's document.
+class ResultViewMV {
+public:
+    std::vector<Subscription> cancellables;
+};
+
+// The result of one themed generation, full screen: the theme's title, the picture with the badge, the
+// "Show watermark" switch and the share row. While shown it follows the generation's document and takes
+// every completed version of it; it renders the share picture (355 x 415 points) the share row shares.
+class ResultView : public HostedView {
+    Q_OBJECT
+
+public:
+    static constexpr QSizeF shareImageSize{355, 415};
+    static constexpr double sharePictureSide = 300;
+
+    ResultView(AppManager& appManager, SocialManager& socialManager, AnalyticsManager& analyticsManager,
+               std::optional<Generation> generation, std::function<void()> dismissNavigation,
+               QWidget* parent = nullptr);
+
+    void onAppear() override;
+    void onDisappear() override;
+
+    const std::optional<Generation>& generation() const { return m_generation; }
+    QString themeTitle() const;
+    bool showWatermark() const { return m_showWatermark; }
+    void setShowWatermark(bool show);
+    bool imageIsRendering() const { return m_imageIsRendering; }
+    const std::optional<QImage>& loadedImage() const { return m_loadedImage; }
+    const std::optional<QImage>& imageToShare() const { return m_imageToShare; }
+    bool isFollowing() const { return !m_viewModel.cancellables.empty(); }
+
+    LazyImageView* picture() const { return m_picture; }
+    QAbstractButton* closeButton() const { return m_closeButton; }
+    ShareRowSeam* shareRow() const { return m_shareRow; }
+
+    // The share picture of `loaded`, with or without the badge, at `scale` pixels per point.
+    static QImage drawShareImage(const QImage& loaded, bool watermark, double scale);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void followGeneration(const QString& id);
+    void setGeneration(const Generation& generation);
+    void updateTitle();
+    void renderShareImage();
+    void receiveCapture(const std::optional<QImage>& image);
+    void setImageToShare(const std::optional<QImage>& image);
+    void close();
+
+    AppManager& m_appManager;
+    AnalyticsManager& m_analyticsManager;
+    ResultViewMV m_viewModel;
+    std::function<void()> m_dismissNavigation;
+    std::optional<Generation> m_generation;
+    std::optional<QImage> m_loadedImage;
+    ShareImageCapture m_imageCapturingViewModel;
+    bool m_imageIsRendering = true;
+    std::optional<QImage> m_imageToShare;
+    bool m_showWatermark = true;
+
+    QLabel* m_title;
+    LazyImageView* m_picture;
+    WatermarkBadgeSeam* m_badge;
+    QCheckBox* m_watermarkSwitch;
+    ShareRowSeam* m_shareRow;
+    QWidget* m_renderingOverlay;
+    QAbstractButton* m_closeButton;
+};

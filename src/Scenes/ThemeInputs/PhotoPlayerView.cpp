@@ -1,0 +1,41 @@
+#include "Scenes/ThemeInputs/PhotoPlayerView.h"
+
+#include "Scenes/ThemeInputs/ThemeInputsStyle.h"
+#include "UIComponents/RemoteImage/LazyImageView.h"
+
+#include <QAbstractButton>
+#include <QVBoxLayout>
+
+PhotoPlayerView::PhotoPlayerView(InputType inputType, ThemePhotoItem item, QWidget* parent)
+    : HostedView(parent)
+    , m_inputType(inputType)
+    , m_item(std::move(item))
+{
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ThemeInputsStyle::previewBackground);
+    setPalette(palette);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* toolbar = new QHBoxLayout;
+    toolbar->addStretch();
+    m_closeButton = ThemeInputsStyle::makeCloseButton(this, Qt::white, 24);
+    connect(m_closeButton, &QAbstractButton::clicked, this, &HostedView::dismissRequested);
+    toolbar->addWidget(m_closeButton);
+    layout->addLayout(toolbar);
+    layout->addStretch();
+
+    m_picture = new LazyImageView(this);
+    m_picture->setFixedSize(pictureSide, pictureSide);
+    m_picture->setShape(LazyImageView::Shape::circle);
+    m_picture->setPlaceholderColors(QColor(255, 255, 255, 51), ThemeInputsStyle::translucentWhite);
+    m_picture->setFadeInSeconds(0);
+    // A remote address wins over a picture held in memory.
+    if (m_item.remoteImageUrl) {
+        m_picture->setRemoteUrl(QUrl(*m_item.remoteImageUrl));
+    } else {
+        m_picture->setLocalImage(m_item.uiImage.value_or(Image()));
+    }
+    layout->addWidget(m_picture, 0, Qt::AlignCenter);
+    layout->addStretch();
+}

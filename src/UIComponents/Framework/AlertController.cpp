@@ -1,0 +1,109 @@
+#include "UIComponents/Framework/AlertController.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AlertController::AlertController(std::optional<QString> title, std::optional<QString> message, Style style,
+                                 QObject* parent)
+    : ViewController(parent)
+    , m_title(std::move(title))
+    , m_message(std::move(message))
+    , m_style(style)
+{
+}
+
+void AlertController::addAction(Action action)
+{
+    m_actions.push_back(std::move(action));
+}
+
+bool AlertController::chooseAction(const QString& title)
+{
+    for (std::size_t index = 0; index < m_actions.size(); ++index) {
+        if (m_actions[index].title == title) {
+            choose(index);
+            return true;
+        }
+    }
+    return false;
+}
+
+void AlertController::choose(std::size_t index)
+{
+    // A second tap while the first dismissal is under way does nothing.
+    if (m_chosen) {
+        return;
+    }
+    m_chosen = true;
+    dismiss([handler = m_actions[index].handler] {
+        if (handler) {
+            handler();
+        }
+    });
+}
+
+void AlertController::show(ViewController& presenter, std::unique_ptr<AlertController> alert,
+                           std::function<void()> completion)
+{
+    presenter.present(std::move(alert), PresentationStyle::overFullScreen, std::move(completion));
+}
+
+QWidget* AlertController::loadView()
+{
+    auto* backdrop = new QWidget;
+    backdrop->setObjectName(QStringLiteral("alertBackdrop"));
+    backdrop->setAttribute(Qt::WA_StyledBackground);
+    backdrop->setStyleSheet(QStringLiteral("#alertBackdrop { background: rgba(0, 0, 0, 110); }"));
+    auto* outer = new QVBoxLayout(backdrop);
+    auto* card = new QWidget;
+    card->setObjectName(QStringLiteral("alertCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#alertCard { background: #F2F2F7; border-radius: 14px; }"));
+    card->setMaximumWidth(m_style == Style::alert ? 300 : 480);
+    auto* column = new QVBoxLayout(card);
+    for (const auto& [text, bold] : {std::pair{m_title, true}, std::pair{m_message, false}}) {
+        if (!text) {
+            continue;
+        }
+        auto* label = new QLabel(*text);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+        if (bold) {
+            QFont font = label->font();
+            font.setBold(true);
+            label->setFont(font);
+        }
+        column->addWidget(label);
+    }
+    // Like the platform, the cancel button goes last in a sheet.
+    std::vector<std::size_t> order;
+    for (std::size_t index = 0; index < m_actions.size(); ++index) {
+        if (m_style != Style::actionSheet || m_actions[index].style != ActionStyle::cancel) {
+            order.push_back(index);
+        }
+    }
+    for (std::size_t index = 0; index < m_actions.size(); ++index) {
+        if (m_style == Style::actionSheet && m_actions[index].style == ActionStyle::cancel) {
+            order.push_back(index);
+        }
+    }
+    for (const std::size_t index : order) {
+        const Action& action = m_actions[index];
+        auto* button = new QPushButton(action.title);
+        button->setFlat(true);
+        QColor color = action.style == ActionStyle::destructive ? QColor(255, 59, 48) : m_tintColor;
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 10px; font-weight: %2; }")
+                                  .arg(color.name(), action.style == ActionStyle::cancel ? "bold" : "normal"));
+        connect(button, &QPushButton::clicked, this, [this, index] { choose(index); });
+        column->addWidget(button);
+    }
+    if (m_style == Style::actionSheet) {
+        outer->addStretch();
+        outer->addWidget(card, 0, Qt::AlignHCenter | Qt::AlignBottom);
+    } else {
+        outer->addWidget(card, 0, Qt::AlignCenter);
+    }
+    return backdrop;
+}

@@ -1,0 +1,264 @@
+#include "Managers/AdjustManager.h"
+#include "Managers/AnalyticsManager.h"
+#include "Managers/AppLovinAdManager.h"
+#include "Managers/Baby/GenerationHarness.h"
+#include "Managers/Celebrities/CelebritiesManager.h"
+#include "Managers/ParentsManager.h"
+#include "Platform/Localization.h"
+#include "Scenes/BrowseCelebrities/BrowseCelebritiesViewController.h"
+#include "Scenes/ChooseParents/ChooseParentsViewController.h"
+#include "Scenes/GeneratingBaby/GeneratingBabyViewController.h"
+#include "UIComponents/Framework/AlertController.h"
+#include "UIComponents/Framework/NavigationController.h"
+#include "UIComponents/Popup/QvPopupViewController.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Section = SelectedParent::ParentSection;
+
+QByteArray jpegPicture(QColor color = Qt::red)
+{
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+SelectedParent parent(const QString& section, const QString& type, const QByteArray& picture = jpegPicture(),
+                      std::optional<QString> license = std::nullopt)
+{
+    return {.picture = picture,
+            .imgDescription = "d",
+            .license = std::move(license),
+            .parentSectionValue = section,
+            .parentTypeValue = type};
+}
+
+// Answers every pick with the scripted picture.
+class ScriptedPickerSource final : public ImagePickerSource {
+public:
+    bool isSourceTypeAvailable(SourceType source) const override { return source == SourceType::photoLibrary; }
+    void pick(SourceType, CameraDevice, QWidget*, Completion completion) override
+    {
+        ++picks;
+        Dispatch::onMain([completion, answer = answer] { completion(answer); });
+    }
+    std::optional<Pick> answer = Pick{Image::decode(jpegPicture())};
+    int picks = 0;
+};
+
+class ChooseParentsTest : public testing::Test {
+protected:
+    void SetUp() override { FakePlatform::shared().clear(); }
+    void TearDown() override { FakePlatform::shared().clear(); }
+
+    // The screen, loaded in a window of phone size, with its first queued passes done.
+    ChooseParentsViewController& screen()
+    {
+        if (!m_screen) {
+            m_screen = std::make_unique<ChooseParentsViewController>(ChooseParentsViewController::Dependencies{
+                .parentsManager = m_parents,
+                .celebritiesManager = m_celebrities,
+                .babyGenerationManager = *m_harness.manager,
+                .analyticsManager = AnalyticsManager::shared(),
+                .adjustManager = AdjustManager::shared(),
+                .remoteConfigService = m_harness.remoteConfig,
+                .filesManager = m_harness.files,
+                .logger = m_harness.logger,
+                .mediaPermissionsManager = MediaPermissionsManager::shared(),
+                .appLovinAdManager = AppLovinAdManager::shared(),
+                .pickerSource = m_picker,
+            });
+            m_screen->view()->resize(390, 800);
+            m_screen->view()->show();
+            runMainQueueFor(std::chrono::milliseconds(60));
+        }
+        return *m_screen;
+    }
+    std::vector<QString> events() const { return FakePlatform::shared().analytics->eventNames(); }
+    long count(const QString& event) const { return std::ranges::count(events(), event); }
+    void storeCatalogue(std::vector<Celebrity> celebrities)
+    {
+        CelebritiesDatabase catalogue{.celebrities = std::move(celebrities)};
+        ASSERT_TRUE(m_harness.realm.write([&](auto& transaction) { transaction.add(catalogue); }));
+    }
+    void setRemote(const QString& key, const QByteArray& value)
+    {
+        m_harness.remoteConfigSource->active.insert(key, value);
+    }
+    template <class Presented> Presented* presented() const
+    {
+        return qobject_cast<Presented*>(m_screen->presentedController());
+    }
+
+    GenerationHarness m_harness{FakePlatform::shared().callableFunctions, FakePlatform::shared().documentDatabase,
+                                FakePlatform::shared().videoEncoders, 0.1};
+    ParentsManager m_parents{m_harness.realm, m_harness.logger};
+    CelebritiesManager m_celebrities{{
+        .realm = m_harness.realm,
+        .apiRequestManager =
+            APIRequestManager(FakePlatform::shared().httpClient, QUrl("https://content.test"), m_harness.logger),
+        .userDefaultManager = m_harness.userDefaults,
+        .remoteConfig = m_harness.remoteConfig,
+        .parents = m_parents,
+        .files = m_harness.files,
+        .pictureCache = FakePlatform::shared().pictureCache,
+        .logger = m_harness.logger,
+    }};
+    std::shared_ptr<ScriptedPickerSource> m_picker = std::make_shared<ScriptedPickerSource>();
+    std::unique_ptr<ChooseParentsViewController> m_screen;
+};
+
+TEST(ParentOptionsUITest, EachSectionOffersItsLastPhotoAndLastCelebrity)
+{
+    const std::vector<SelectedParent> photos{
+        parent("bottom", "importedPicture", "b1"), parent("top", "importedPicture", "t1"),
+        parent("sideways", "importedPicture", "unknown section"), parent("bottom", "importedPicture", "b2")};
+    EXPECT_EQ(ParentOptionsUI::lastInSection(photos, Section::top)->picture, "unknown section");
+    EXPECT_EQ(ParentOptionsUI::lastInSection(photos, Section::bottom)->picture, "b2");
+    EXPECT_FALSE(ParentOptionsUI::lastInSection({}, Section::top));
+
+    const auto options = ParentOptionsUI::sectionOptions(parent("top", "importedPicture", "p", "ignored"),
+                                                         parent("top", "celebrity", "c", "CC0"));
+    ASSERT_EQ(options.size(), 2u);
+    EXPECT_EQ(options[0], (ParentOptionsUI::ParentOption{"p", ParentOptionsUI::ParentType::photo, "d", std::nullopt}));
+    EXPECT_EQ(options[1], (ParentOptionsUI::ParentOption{"c", ParentOptionsUI::ParentType::celebrity, "d", "CC0"}));
+    const auto empty = ParentOptionsUI::sectionOptions(std::nullopt, std::nullopt);
+    EXPECT_EQ(empty[1], ParentOptionsUI::ParentOption{.type = ParentOptionsUI::ParentType::celebrity});
+}
+
+TEST_F(ChooseParentsTest, WithoutCatalogueBothCarouselsShowPlaceholdersAndOnlyTheFillEventIsSent)
+{
+    auto& chooseParents = screen();
+
+    for (const auto& options : {chooseParents.options().top, chooseParents.options().bottom}) {
+        ASSERT_EQ(options.size(), 2u);
+        EXPECT_FALSE(options[0].picture);
+        EXPECT_FALSE(options[1].picture);
+    }
+    for (auto* carousel : {chooseParents.topCollectionView(), chooseParents.bottomCollectionView()}) {
+        ASSERT_EQ(chooseParents.cells(carousel).size(), 2u);
+        EXPECT_TRUE(chooseParents.cells(carousel)[0]->isPlaceholderVisible());
+    }
+    EXPECT_EQ(count("chooseParentsFetchCelebrityNeeded"), 2);
+    EXPECT_TRUE(FakePlatform::shared().httpClient->requested.empty());
+}
+
+TEST_F(ChooseParentsTest, TheFillStoresARandomCelebrityWholeWhenNoSingleFaceIsFound)
+{
+    storeCatalogue(
+        {{.name = "Ada", .imgDescription = "curls", .imageUrl = "https://p.test/ada.jpg", .license = "CC0"}});
+    const QByteArray picture = jpegPicture(Qt::blue);
+    FakePlatform::shared().httpClient->answer = picture;
+
+    auto& chooseParents = screen();
+    ASSERT_TRUE(runMainQueueUntil(
+        [&] { return chooseParents.options().top[1].picture && chooseParents.options().bottom[1].picture; }));
+
+    EXPECT_EQ(chooseParents.options().top[1],
+              (ParentOptionsUI::ParentOption{picture, ParentOptionsUI::ParentType::celebrity, "curls", "CC0"}));
+    EXPECT_EQ(chooseParents.lastStoredParent(false, Section::bottom)->picture, picture);
+    EXPECT_FALSE(chooseParents.options().top[0].picture);
+}
+
+struct PhotoIntakeCase {
+    const char* name;
+    std::vector<FaceObservation> faces;
+    std::optional<QString> popupMessage;
+};
+
+class PhotoIntakeTest : public ChooseParentsTest, public testing::WithParamInterface<PhotoIntakeCase> {};
+
+TEST_P(PhotoIntakeTest, TheFaceCheckDecidesBetweenStoringAndThePopup)
+{
+    const PhotoIntakeCase& row = GetParam();
+    setRemote("backend_ml_model_name", "legacy");
+    FakePlatform::shared().faceDetector->answer(row.faces);
+    auto& chooseParents = screen();
+
+    chooseParents.addPhotoTapped(chooseParents.bottomButtonsStack()->findChild<QPushButton*>("bottomAddButton"));
+    auto* sheet = presented<AlertController>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->chooseAction(localized("importMedia.choice.gallery")));
+    ASSERT_TRUE(runMainQueueUntil(
+        [&] { return presented<QvPopupViewController>() != nullptr || chooseParents.options().bottom[0].picture; }));
+
+    if (row.popupMessage) {
+        EXPECT_EQ(presented<QvPopupViewController>()->viewModel().message, localized(*row.popupMessage));
+        EXPECT_TRUE(m_parents.storedPhotoParents().empty());
+    } else {
+        ASSERT_EQ(m_parents.storedPhotoParents().size(), 1u);
+        EXPECT_EQ(m_parents.storedPhotoParents()[0].parentSectionValue, "bottom");
+        EXPECT_EQ(m_parents.storedPhotoParents()[0].parentTypeValue, "importedPicture");
+    }
+    const auto sent = events();
+    EXPECT_NE(std::ranges::find(sent, "chooseParentsAdd_button"), sent.end());
+    EXPECT_NE(std::ranges::find(sent, "mediaSourceSheetGallery_button"), sent.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PhotoIntakeTest,
+                         testing::Values(PhotoIntakeCase{"noFace", {}, "faceVerification.error.noFace"},
+                                         PhotoIntakeCase{
+                                             "twoFaces",
+                                             {{QRectF(0.1, 0.1, 0.2, 0.2), 1}, {QRectF(0.6, 0.6, 0.2, 0.2), 1}},
+                                             "faceVerification.error.multipleFaces"},
+                                         PhotoIntakeCase{"oneFace", {{QRectF(0.3, 0.3, 0.4, 0.4), 1}}, std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChooseParentsTest, CreateRefusesAnEmptyCentredOptionAndHandsOverTheDisplayedPictures)
+{
+    auto& chooseParents = screen();
+    chooseParents.createBabyTapped();
+    ASSERT_TRUE(runMainQueueUntil([&] { return presented<QvPopupViewController>() != nullptr; }));
+    EXPECT_EQ(presented<QvPopupViewController>()->viewModel().message, localized("chooseParents.error.parentMissing"));
+    EXPECT_EQ(count("chooseParentsCreateBaby_button"), 1);
+    chooseParents.dismiss();
+    runMainQueueFor(std::chrono::milliseconds(400));
+
+    m_parents.storeParentLocally(parent("top", "importedPicture"));
+    m_parents.storeParentLocally(parent("bottom", "importedPicture", jpegPicture(Qt::green)));
+    chooseParents.reloadParentOptions();
+    runMainQueueFor(std::chrono::milliseconds(30));
+    chooseParents.createBabyTapped();
+
+    auto* navigation = presented<NavigationController>();
+    ASSERT_NE(navigation, nullptr);
+    auto* generating = qobject_cast<GeneratingBabyViewController*>(navigation->topViewController());
+    ASSERT_NE(generating, nullptr);
+    EXPECT_EQ(generating->parents.parentA,
+              chooseParents.centeredCell(chooseParents.topCollectionView())->optionImage().jpegData(0.75));
+    EXPECT_EQ(generating->parents.parentADescription, "d");
+    EXPECT_FALSE(generating->parents.parentB.isEmpty());
+}
+
+TEST(BrowseCelebritiesTest, PopularKeepsTheLastFifteenNamedInCatalogueOrderAndSearchIgnoresCase)
+{
+    std::vector<Celebrity> catalogue;
+    QStringList names;
+    for (int index = 0; index < 20; ++index) {
+        catalogue.push_back({.name = QStringLiteral("Star %1").arg(index)});
+        names.prepend(QStringLiteral("Star %1").arg(index));
+    }
+    catalogue.push_back({.name = "Ada Lovelace"});
+    names.append("ada lovelace");
+
+    const auto popular = BrowseCelebritiesViewController::popular(catalogue, names);
+    ASSERT_EQ(popular.size(), 15u);
+    EXPECT_EQ(popular.front().name, "Star 5");
+    EXPECT_EQ(popular.back().name, "Star 19");
+
+    EXPECT_EQ(BrowseCelebritiesViewController::matching(catalogue, "LOVE").size(), 1u);
+    EXPECT_EQ(BrowseCelebritiesViewController::matching(catalogue, " ").size(), 21u);
+    EXPECT_TRUE(BrowseCelebritiesViewController::matching(catalogue, "zz").empty());
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+#include "Scenes/Results/GenerationCard.h"
+#include "Scenes/Results/ResultSeams.h"
+#include "Scenes/Results/ResultView.h"
+#include "Scenes/Results/ResultsModel.h"
+#include "Scenes/Results/ResultsView.h"
+#include "Scenes/Results/ResultsViewController.h"
+#include "Scenes/SceneFixture.h"
+#include "UIComponents/Framework/HostingController.h"
+#include "UIComponents/RemoteImage/LazyImageView.h"
+
+#include <QTest>
+
+namespace {
+
+Generation generationOf(const QString& id, const QString& themeId, GenerationStatus status,
+                        std::optional<QString> url = std::nullopt)
+{
+    return {.createdAt = std::nullopt,
+            .id = id,
+            .themeId = themeId,
+            .type = "theme",
+            .url = std::move(url),
+            .userId = "u1",
+            .status = status};
+}
+
+std::vector<QString> idsOf(const std::vector<Generation>& generations)
+{
+    std::vector<QString> ids;
+    for (const Generation& generation : generations) {
+        ids.push_back(generation.id);
+    }
+    return ids;
+}
+
+} // namespace
+
+TEST(ResultsModelTest, FailedGenerationsAloneGiveTheEmptyState)
+{
+    ResultsModel model;
+    EXPECT_TRUE(model.isEmpty());
+    model.receiveGenerations(std::vector{generationOf("a", "t", GenerationStatus::failed)});
+    EXPECT_TRUE(model.isEmpty());
+    model.receiveGenerations(std::vector{generationOf("a", "t", GenerationStatus::failed),
+                                         generationOf("b", "t", GenerationStatus::pending)});
+    EXPECT_FALSE(model.isEmpty());
+}
+
+TEST(ResultsModelTest, SectionsAreSortedByThemeIdKeepPublishedOrderAndTakeTitlesFromThemes)
+{
+    ResultsModel model;
+    model.receiveGenerations(std::vector{
+        generationOf("1", "zoo", GenerationStatus::completed), generationOf("2", "alpha", GenerationStatus::pending),
+        generationOf("3", "zoo", GenerationStatus::failed), generationOf("4", "zoo", GenerationStatus::completed)});
+    GenerationTheme zoo{.id = "zoo", .title = "A zoo", .order = 0};
+    GenerationTheme alpha{.id = "alpha", .title = "Zzz last by title", .order = 9};
+    const auto sections = model.sections(std::vector{zoo});
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections[0].themeId, "alpha");
+    EXPECT_EQ(sections[0].title, "") << "an unknown theme gives an empty title";
+    EXPECT_EQ(idsOf(sections[0].generations), std::vector<QString>{"2"});
+    EXPECT_EQ(sections[1].title, "A zoo");
+    EXPECT_EQ(idsOf(sections[1].generations), (std::vector<QString>{"1", "4"}));
+    EXPECT_EQ(model.sections(std::vector{zoo, alpha})[0].title, "Zzz last by title");
+}
+
+TEST(ResultsModelTest, OnlyMoreGenerationsOrNewThemesGiveTheListANewIdentity)
+{
+    ResultsModel model;
+    EXPECT_FALSE(model.receiveThemes()) << "no list yet";
+    const auto first = model.scrollViewID();
+    const std::vector<Generation> one{generationOf("a", "t", GenerationStatus::pending)};
+    EXPECT_TRUE(model.receiveGenerations(one));
+    const auto grown = model.scrollViewID();
+    EXPECT_NE(grown, first);
+    EXPECT_FALSE(model.receiveGenerations(one)) << "an equal list changes nothing";
+    EXPECT_TRUE(
+        model.receiveGenerations(std::vector{generationOf("a", "t", GenerationStatus::completed, "https://x/a")}));
+    EXPECT_EQ(model.scrollViewID(), grown) << "a status change updates in place";
+    EXPECT_TRUE(model.receiveThemes());
+    EXPECT_NE(model.scrollViewID(), grown);
+}
+
+class ResultsTest : public SceneFixture {
+protected:
+    void publish(const std::string& id, const std::string& themeId, const std::string& status, std::int64_t created,
+                 std::optional<std::string> url = std::nullopt)
+    {
+        documents->setDocument(QString::fromStdString("generations/" + id),
+                               generationDocument(id, themeId, status, created, url));
+    }
+};
+
+TEST_F(ResultsTest, TabShowsTheEmptyStateThenGroupsAndATapOpensThatGeneration)
+{
+    ResultsViewController tab(*appManager, socialManager, analyticsManager);
+    root.addChild(&tab);
+    tab.view();
+    ResultsView* results = tab.resultsView();
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(results->showsEmptyState());
+
+    publish("f", "t1", "failed", 5);
+    ASSERT_TRUE(runMainQueueUntil([&] { return appManager->generations()->size() == 1; }));
+    EXPECT_TRUE(results->showsEmptyState());
+
+    documents->setDocument("themes/t1", themeDocument("t1", "Space"));
+    publish("a", "t2", "pending", 4);
+    publish("b", "t1", "completed", 3, "https://x/b.jpg");
+    publish("c", "t1", "pending", 2);
+    publish("d", "t1", "completed", 1, "https://x/d.jpg");
+    ASSERT_TRUE(runMainQueueUntil([&] { return results->cards().size() == 4; }));
+    EXPECT_FALSE(results->showsEmptyState());
+    std::vector<QString> cardIds;
+    for (const GenerationCard* card : results->cards()) {
+        cardIds.push_back(card->generation().id);
+    }
+    EXPECT_EQ(cardIds, (std::vector<QString>{"b", "c", "d", "a"}));
+    EXPECT_EQ(results->sectionHeaders().front().second, "3 photos");
+
+    GenerationCard* pending = results->cards()[1];
+    publish("c", "t1", "completed", 2, "https://x/c.jpg");
+    ASSERT_TRUE(runMainQueueUntil([&] { return results->cards()[1]->generation().url.has_value(); }));
+    EXPECT_EQ(results->cards()[1], pending) << "a changed generation is updated in place";
+    EXPECT_EQ(pending->picture()->remoteUrl(), QUrl("https://x/c.jpg"));
+
+    QTest::mouseClick(results->cards()[2], Qt::LeftButton);
+    EXPECT_EQ(eventNames(), (std::vector<QString>{"result_open_click", "generation_theme_screen"}));
+    EXPECT_EQ(analytics->events()[0].parameters, (nlohmann::json{{"theme", "t1"}}));
+    auto* host = dynamic_cast<HostingController*>(tab.presentedController());
+    ASSERT_NE(host, nullptr);
+    auto* result = dynamic_cast<ResultView*>(host->rootView());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->generation()->id, "d");
+    EXPECT_EQ(results->generationSelected()->id, "d");
+
+    QTest::mouseClick(result->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(runMainQueueUntil([&] { return !results->generationSelected().has_value(); }));
+    EXPECT_EQ(tab.presentedController(), nullptr);
+}
+
+class ResultViewTest : public ResultsTest {
+protected:
+    std::unique_ptr<ResultView> makeView(const Generation& generation)
+    {
+        return std::make_unique<ResultView>(*appManager, socialManager, analyticsManager, generation,
+                                            std::function<void()>{});
+    }
+};
+
+TEST_F(ResultViewTest, FollowsTheDocumentAndReplacesTheGenerationOnlyWhenCompleted)
+{
+    FakePlatform::shared().pictureCache->answer = Image(QImage(40, 20, QImage::Format_RGB32));
+    publish("g", "t1", "pending", 1);
+    const auto view = makeView(generationOf("g", "t1", GenerationStatus::pending));
+    view->show();
+    view->onAppear();
+    EXPECT_EQ(eventNames(), std::vector<QString>{"generation_theme_screen"});
+    EXPECT_TRUE(view->isFollowing());
+    EXPECT_TRUE(view->imageIsRendering());
+    EXPECT_EQ(view->picture()->state(), LazyImageView::State::empty);
+
+    publish("g", "t1", "failed", 1, "https://x/failed.jpg");
+    runMainQueueFor(std::chrono::milliseconds(30));
+    EXPECT_EQ(view->generation()->status, GenerationStatus::pending) << "a failed document changes nothing";
+    EXPECT_FALSE(view->generation()->url.has_value());
+
+    publish("g", "t1", "completed", 1, "https://x/g.jpg");
+    ASSERT_TRUE(runMainQueueUntil([&] { return view->imageToShare().has_value(); }));
+    EXPECT_EQ(view->generation()->status, GenerationStatus::completed);
+    EXPECT_EQ(view->picture()->remoteUrl(), QUrl("https://x/g.jpg"));
+    EXPECT_FALSE(view->imageIsRendering());
+    EXPECT_EQ(view->shareRow()->imageToShare()->size(),
+              (ResultView::shareImageSize * view->imageToShare()->devicePixelRatio()).toSize());
+
+    view->onDisappear();
+    EXPECT_FALSE(view->isFollowing());
+    publish("g", "t1", "completed", 1, "https://x/later.jpg");
+    runMainQueueFor(std::chrono::milliseconds(30));
+    EXPECT_EQ(view->generation()->url, "https://x/g.jpg") << "not followed while away";
+}
+
+TEST_F(ResultViewTest, WatermarkSwitchRendersANewSharePictureAndKeepsThePreviousUntilThen)
+{
+    FakePlatform::shared().pictureCache->answer = Image(QImage(40, 40, QImage::Format_RGB32));
+    const auto view = makeView(generationOf("g", "t1", GenerationStatus::completed, "https://x/g.jpg"));
+    view->show();
+    ASSERT_TRUE(runMainQueueUntil([&] { return view->imageToShare().has_value(); }));
+    const QImage withBadge = *view->imageToShare();
+
+    view->setShowWatermark(false);
+    EXPECT_EQ(view->imageToShare()->cacheKey(), withBadge.cacheKey()) << "the previous picture until the new one";
+    ASSERT_TRUE(runMainQueueUntil([&] { return view->imageToShare()->cacheKey() != withBadge.cacheKey(); }));
+    EXPECT_NE(*view->imageToShare(), withBadge);
+    EXPECT_EQ(view->themeTitle(), "");
+}
+
+TEST(ResultViewShareImageTest, ANonSquarePictureOverflowsItsFrameIntoTheBackground)
+{
+    QImage wide(200, 100, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    const QImage share = ResultView::drawShareImage(wide, false, 1.0);
+    ASSERT_EQ(share.size(), QSize(355, 415));
+    EXPECT_EQ(share.pixelColor(5, 207), QColor(Qt::red)) << "past the 300-point frame at the side";
+    EXPECT_EQ(share.pixelColor(177, 100), QColor(Qt::red)) << "inside the frame";
+    EXPECT_EQ(share.pixelColor(177, 30), QColor(7, 10, 37)) << "above the picture: the background";
+}

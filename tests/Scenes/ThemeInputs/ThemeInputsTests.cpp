@@ -1,0 +1,318 @@
+#include "Fakes/FakeAlertPresenter.h"
+#include "Fakes/FakeCamera.h"
+#include "Fakes/FakePhotoLibraryPicker.h"
+#include "Fakes/FakeUrlOpener.h"
+#include "Scenes/SceneFixture.h"
+#include "Scenes/ThemeInputs/CameraView.h"
+#include "Scenes/ThemeInputs/CelebritiesView.h"
+#include "Scenes/ThemeInputs/CharactersView.h"
+#include "Scenes/ThemeInputs/PhotoPlayerView.h"
+#include "Scenes/ThemeInputs/PictureSelectionView.h"
+#include "Scenes/ThemeInputs/ThemeBuilderBinding.h"
+#include "UIComponents/Framework/HostingController.h"
+#include "UIComponents/RemoteImage/LazyImageView.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QTest>
+
+namespace {
+
+ThemeBuilder builderOf(std::vector<InputType> types)
+{
+    ThemeBuilder builder{.themeId = "t1", .inputImageItems = {}};
+    for (const InputType type : types) {
+        builder.inputImageItems.push_back({type, std::nullopt});
+    }
+    return builder;
+}
+
+Celebrity celebrityOf(const QString& name, std::vector<QString> urls)
+{
+    Celebrity celebrity;
+    celebrity.name = name;
+    for (const QString& url : urls) {
+        celebrity.imgs.push_back(Picture{.url = url});
+    }
+    return celebrity;
+}
+
+QByteArray pngBytes()
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+template <class View> View* presentedView(ViewController& root)
+{
+    auto* host = dynamic_cast<HostingController*>(root.presentedController());
+    return host ? dynamic_cast<View*>(host->rootView()) : nullptr;
+}
+
+} // namespace
+
+class ThemeInputsTest : public SceneFixture {
+protected:
+    ThemeInputsEnvironment environment()
+    {
+        return {.appManager = *appManager,
+                .analyticsManager = analyticsManager,
+                .presenter = root,
+                .camera = camera,
+                .alerts = alerts,
+                .photoLibrary = photoLibrary,
+                .urlOpener = urlOpener,
+                .celebrities = [this] { return catalogue; }};
+    }
+
+    std::unique_ptr<PictureSelectionView> slotAt(std::size_t index)
+    {
+        const InputType type = binding.value()->inputImageItems[index].type;
+        return std::make_unique<PictureSelectionView>(environment(), index, type, binding);
+    }
+
+    std::shared_ptr<FakeCamera> camera = std::make_shared<FakeCamera>();
+    std::shared_ptr<FakeAlertPresenter> alerts = std::make_shared<FakeAlertPresenter>();
+    std::shared_ptr<FakePhotoLibraryPicker> photoLibrary = std::make_shared<FakePhotoLibraryPicker>();
+    std::shared_ptr<FakeUrlOpener> urlOpener = std::make_shared<FakeUrlOpener>();
+    std::vector<Celebrity> catalogue;
+    ThemeBuilderBinding binding{builderOf({InputType::child, InputType::father, InputType::mother})};
+};
+
+TEST(PictureSelectionOptionsTest, EachInputKindOffersItsWays)
+{
+    using enum InputOption;
+    const std::vector<std::pair<InputType, std::vector<InputOption>>> table = {
+        {InputType::celebrity, {celebrity}},
+        {InputType::pet, {cameraGallery, character}},
+        {InputType::child, {cameraGallery, character}},
+        {InputType::grandParent, {cameraGallery, character}},
+        {InputType::father, {cameraGallery, character, celebrity}},
+        {InputType::parent, {cameraGallery, character, celebrity}},
+    };
+    for (const auto& [type, options] : table) {
+        EXPECT_EQ(PictureSelectionView::options(type), options) << rawValue(type).toStdString();
+    }
+}
+
+TEST(ImageWrapperTest, IdentityMakesTheSamePictureTwoWrappers)
+{
+    const ImageWrapper first = ImageWrapper::make(Image(QImage(2, 2, QImage::Format_RGB32)));
+    const ImageWrapper copy = first;
+    const ImageWrapper sameImageNewId{QUuid::createUuid(), first.image};
+    EXPECT_EQ(first, copy);
+    EXPECT_NE(first, sameImageNewId);
+}
+
+TEST_F(ThemeInputsTest, SlotShowsItsOptionButtonsAndOnlyAFilledSlotOpensThePreview)
+{
+    const auto slot = slotAt(1);
+    EXPECT_EQ(slot->optionButtons().size(), 3u);
+    EXPECT_FALSE(slot->isFilled());
+
+    QTest::mouseClick(slot->pictureButton(), Qt::LeftButton);
+    EXPECT_EQ(root.presentedController(), nullptr);
+
+    binding.replace(1, InputType::father, ThemePhotoItem::remote("https://x/p.jpg"));
+    EXPECT_TRUE(slot->isFilled());
+    EXPECT_EQ(slot->picture()->remoteUrl(), QUrl("https://x/p.jpg"));
+    QTest::mouseClick(slot->pictureButton(), Qt::LeftButton);
+    const auto* preview = presentedView<PhotoPlayerView>(root);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->item(), ThemePhotoItem::remote("https://x/p.jpg"));
+    EXPECT_EQ(preview->picture()->remoteUrl(), QUrl("https://x/p.jpg"));
+
+    QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(root.presentedController(), nullptr);
+    EXPECT_EQ(binding.item(1), ThemePhotoItem::remote("https://x/p.jpg"));
+}
+
+TEST_F(ThemeInputsTest, PreviewPrefersTheRemotePictureOverTheLocalOne)
+{
+    ThemePhotoItem both = ThemePhotoItem::inMemory(Image(QImage(4, 2, QImage::Format_RGB32)));
+    both.remoteImageUrl = "https://x/r.jpg";
+    PhotoPlayerView preview(InputType::pet, both);
+    EXPECT_EQ(preview.picture()->remoteUrl(), QUrl("https://x/r.jpg"));
+    EXPECT_EQ(preview.picture()->state(), LazyImageView::State::loading);
+
+    PhotoPlayerView local(InputType::pet, ThemePhotoItem::inMemory(Image(QImage(4, 2, QImage::Format_RGB32))));
+    EXPECT_EQ(local.picture()->state(), LazyImageView::State::loaded);
+}
+
+TEST_F(ThemeInputsTest, CelebrityPickWritesOnlyItsPairWithTheSlotsTypeAndCloses)
+{
+    catalogue = {celebrityOf("No pictures", {}), celebrityOf("Ada", {"https://x/ada1.jpg", "https://x/ada2.jpg"})};
+    binding.replace(2, InputType::mother, ThemePhotoItem::inMemory(Image(QImage(2, 2, QImage::Format_RGB32))));
+    const auto slot = slotAt(2);
+
+    QTest::mouseClick(slot->optionButtons()[2], Qt::LeftButton);
+    EXPECT_EQ(eventNames(), std::vector<QString>{"input_celebrity_click"});
+    auto* sheet = presentedView<CelebritiesView>(root);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->tiles().size(), 1u) << "a celebrity without pictures is left out";
+    EXPECT_EQ(sheet->celebrities().front().name, "Ada");
+
+    QTest::mouseClick(sheet->tiles().front(), Qt::LeftButton);
+    EXPECT_EQ(root.presentedController(), nullptr);
+    const auto& items = binding.value()->inputImageItems;
+    EXPECT_FALSE(items[0].item.has_value());
+    EXPECT_FALSE(items[1].item.has_value());
+    EXPECT_EQ(items[2].type, InputType::mother);
+    EXPECT_EQ(items[2].item, ThemePhotoItem::remote("https://x/ada1.jpg"));
+    EXPECT_EQ(slot->picture()->remoteUrl(), QUrl("https://x/ada1.jpg"));
+}
+
+TEST_F(ThemeInputsTest, CelebrityPickWithoutABuilderOnlyCloses)
+{
+    ThemeBuilderBinding empty;
+    bool dismissed = false;
+    CelebritiesView sheet(0, InputType::father, empty,
+                          [] { return std::vector{celebrityOf("Ada", {"https://x/ada.jpg"})}; });
+    QObject::connect(&sheet, &HostedView::dismissRequested, [&] { dismissed = true; });
+    sheet.onAppear();
+    sheet.choose(sheet.celebrities().front());
+    EXPECT_TRUE(dismissed);
+    EXPECT_FALSE(empty.value().has_value());
+}
+
+TEST_F(ThemeInputsTest, PreviousPicturesAreFilteredByCompatibleKindAndSnapshotOnAppearance)
+{
+    const std::vector<std::pair<std::string, std::string>> stored = {
+        {"g", "girl"}, {"m", "mother"}, {"b", "boy"}, {"f", "father"}, {"p", "pet"}, {"gm", "grand_mother"}};
+    std::int64_t created = 100;
+    for (const auto& [id, type] : stored) {
+        documents->setDocument(QString::fromStdString("users/u1/characters/" + id),
+                               {{"id", id},
+                                {"type", type},
+                                {"img_url", "https://x/" + id + ".jpg"},
+                                {"created_at", {{"$timestamp", created--}}}});
+    }
+    ASSERT_TRUE(runMainQueueUntil([&] { return appManager->characters() && appManager->characters()->size() == 6; }));
+
+    const std::vector<std::pair<InputType, std::vector<QString>>> table = {
+        {InputType::child, {"g", "b"}}, {InputType::parent, {"m", "f"}}, {InputType::grandParent, {"gm"}},
+        {InputType::pet, {"p"}},        {InputType::celebrity, {}},
+    };
+    for (const auto& [type, expected] : table) {
+        CharactersView sheet(*appManager, 0, type, binding);
+        sheet.onAppear();
+        std::vector<QString> ids;
+        for (const Character& character : sheet.shownCharacters()) {
+            ids.push_back(character.id);
+        }
+        EXPECT_EQ(ids, expected) << rawValue(type).toStdString();
+        EXPECT_EQ(sheet.tiles().size(), expected.size());
+    }
+
+    CharactersView open(*appManager, 0, InputType::child, binding);
+    open.onAppear();
+    documents->setDocument(
+        "users/u1/characters/new",
+        {{"id", "new"}, {"type", "girl"}, {"img_url", "https://x/new.jpg"}, {"created_at", {{"$timestamp", 999}}}});
+    ASSERT_TRUE(runMainQueueUntil([&] { return appManager->characters()->size() == 7; }));
+    EXPECT_EQ(open.shownCharacters().size(), 2u) << "published while open: shown on the next appearance";
+    open.onAppear();
+    EXPECT_EQ(open.shownCharacters().front().id, "new");
+}
+
+TEST_F(ThemeInputsTest, PreviousPictureReplacesACameraPictureAndTakesTheSlotsType)
+{
+    documents->setDocument(
+        "users/u1/characters/g",
+        {{"id", "g"}, {"type", "girl"}, {"img_url", "https://x/g.jpg"}, {"created_at", {{"$timestamp", 1}}}});
+    ASSERT_TRUE(runMainQueueUntil([&] { return appManager->characters() && !appManager->characters()->empty(); }));
+    const auto slot = slotAt(0);
+    binding.replace(0, InputType::boy, ThemePhotoItem::inMemory(Image(QImage(2, 2, QImage::Format_RGB32))));
+
+    QTest::mouseClick(slot->optionButtons()[1], Qt::LeftButton);
+    EXPECT_EQ(eventNames(), std::vector<QString>{"input_character_click"});
+    auto* sheet = presentedView<CharactersView>(root);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->tiles().size(), 1u);
+    QTest::mouseClick(sheet->tiles().front(), Qt::LeftButton);
+
+    EXPECT_EQ(root.presentedController(), nullptr);
+    EXPECT_EQ(binding.value()->inputImageItems[0].type, InputType::child);
+    EXPECT_EQ(binding.item(0), ThemePhotoItem::remote("https://x/g.jpg"));
+}
+
+TEST_F(ThemeInputsTest, DeniedCameraShowsThePermissionAlertAndWritesNothing)
+{
+    camera->authorization = CameraAuthorization::denied;
+    urlOpener->handledSchemes.insert("app-settings");
+    const auto slot = slotAt(0);
+
+    QTest::mouseClick(slot->optionButtons()[0], Qt::LeftButton);
+    EXPECT_EQ(alerts->alerts.back().title, "Source");
+    EXPECT_EQ(alerts->actionTitles(), (std::vector<QString>{"Photo library", "Camera", "Cancel"}));
+    ASSERT_TRUE(alerts->tap("Camera"));
+
+    EXPECT_EQ(eventNames(), std::vector<QString>{"input_camera_click"});
+    EXPECT_EQ(alerts->alerts.back().title, "Permission denied");
+    EXPECT_EQ(alerts->alerts.back().message, "Please allow access");
+    EXPECT_EQ(alerts->actionTitles(), (std::vector<QString>{"Settings", "Cancel"}));
+    EXPECT_EQ(root.presentedController(), nullptr);
+    ASSERT_TRUE(alerts->tap("Settings"));
+    EXPECT_EQ(urlOpener->opened, std::vector<QUrl>{PictureSelectionView::appSettingsUrl()});
+    EXPECT_FALSE(binding.item(0).has_value());
+}
+
+TEST_F(ThemeInputsTest, CameraOpensOnTheFrontAndItsPhotoFillsTheSlot)
+{
+    camera->authorization = CameraAuthorization::notDetermined;
+    const auto slot = slotAt(0);
+    slot->chooseCamera();
+    auto* cameraView = presentedView<CameraView>(root);
+    ASSERT_NE(cameraView, nullptr);
+    EXPECT_EQ(camera->openedPositions, std::vector<CameraPosition>{CameraPosition::front});
+    EXPECT_TRUE(cameraView->hasCamera());
+
+    QTest::mouseClick(cameraView->shutterButton(), Qt::LeftButton);
+    ASSERT_TRUE(runMainQueueUntil([&] { return root.presentedController() == nullptr; }));
+    EXPECT_EQ(camera->captureCount, 1);
+    const auto item = binding.item(0);
+    ASSERT_TRUE(item && item->uiImage);
+    EXPECT_FALSE(item->remoteImageUrl || item->photosPickerItem);
+    EXPECT_EQ(binding.value()->inputImageItems[0].type, InputType::child);
+}
+
+TEST_F(ThemeInputsTest, CameraWithoutADeviceSaysSoAndOnlyCancels)
+{
+    camera->hasCamera = false;
+    bool written = false;
+    CameraView view(*camera, [&](const ImageWrapper&) { written = true; });
+    EXPECT_FALSE(view.hasCamera());
+    EXPECT_TRUE(view.shutterButton()->isHidden());
+    view.takePhoto();
+    runMainQueueFor(std::chrono::milliseconds(20));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(camera->captureCount, 0);
+}
+
+TEST_F(ThemeInputsTest, LibraryPickIsWrittenEachTimeAndAnUndecodablePickIsDropped)
+{
+    photoLibrary->files = {{"/p/good.png", pngBytes()}, {"/p/bad.png", "not a picture"}};
+    const auto slot = slotAt(1);
+
+    photoLibrary->picked = PhotosPickerItem{"/p/bad.png"};
+    slot->choosePhotoLibrary();
+    ASSERT_TRUE(runMainQueueUntil([&] { return photoLibrary->loadCount == 1; }));
+    EXPECT_FALSE(binding.item(1).has_value());
+    EXPECT_EQ(eventNames(), std::vector<QString>{"input_gallery_click"});
+
+    photoLibrary->picked = PhotosPickerItem{"/p/good.png"};
+    std::vector<std::optional<Image>> written;
+    QObject::connect(&binding, &ThemeBuilderBinding::changed, [&] { written.push_back(binding.item(1)->uiImage); });
+    slot->choosePhotoLibrary();
+    slot->choosePhotoLibrary();
+    ASSERT_TRUE(runMainQueueUntil([&] { return written.size() == 2; }));
+    const auto item = binding.item(1);
+    ASSERT_TRUE(item && item->uiImage);
+    EXPECT_FALSE(item->photosPickerItem.has_value());
+    EXPECT_EQ(item->uiImage->bitmap().size(), QSize(8, 6));
+}
