@@ -3,6 +3,7 @@
 #include "Platform/FileSystem.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -34,4 +35,10 @@ std::expected<QString, AnyError> DesktopPhotoLibrary::addPhoto(const QByteArray&
         return failed(QStringLiteral("The photo cannot be saved in the Pictures folder."));
     }
     return path;
+}
+
+PhotoLibrary::AuthorizationStatus DesktopPhotoLibrary::addOnlyAuthorizationStatus() const
+{
+    const bool writable = QDir().mkpath(m_folder) && QFileInfo(m_folder).isWritable();
+    return writable ? AuthorizationStatus::authorized : AuthorizationStatus::denied;
 }

@@ -24,12 +24,15 @@ public:
         photos.push_back(encodedImage);
         return QStringLiteral("photo-%1").arg(photos.size());
     }
+    AuthorizationStatus addOnlyAuthorizationStatus() const override { return status; }
     void clear()
     {
         photos.clear();
         accessRefused = false;
+        status = AuthorizationStatus::authorized;
     }
 
     std::vector<QByteArray> photos;
     bool accessRefused = false;
+    AuthorizationStatus status = AuthorizationStatus::authorized;
 };

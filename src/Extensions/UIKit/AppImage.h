@@ -30,6 +30,7 @@ enum class AppImage {
     instagram,
     download,
     shareMore,
+    logo,
 };
 
 template <> struct RawValues<AppImage> {
@@ -59,6 +60,7 @@ template <> struct RawValues<AppImage> {
         std::pair{AppImage::instagram, "instagram"},
         std::pair{AppImage::download, "download"},
         std::pair{AppImage::shareMore, "share_more"},
+        std::pair{AppImage::logo, "logo"},
     };
 };
 

@@ -1,13 +1,222 @@
 #include "Scenes/History/HistoryViewController.h"
 
-#include "UIComponents/Framework/PlaceholderView.h"
+#include "App/StoryboardFactory.h"
+#include "Extensions/UIKit/AppImage.h"
+#include "Managers/AnalyticsManager.h"
+#include "Managers/Baby/BabyGenerationManager.h"
+#include "Managers/UserDefaultsManager.h"
+#include "Platform/Date.h"
+#include "Platform/Localization.h"
+#include "Scenes/History/HistoryTableViewCell.h"
+#include "Scenes/Sharing/SharingViewController.h"
+#include "UIComponents/Designable/QvImageView.h"
+#include "UIComponents/Style/AppFont.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int topContentInset = 4;
+
+// The list gives every row the height its card needs at the list's current width.
+class HistoryTableView final : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+    void setTopContentInset(int inset) { setViewportMargins(0, inset, 0, 0); }
+
+    void updateRowHeights()
+    {
+        const int width = viewport()->width();
+        for (int row = 0; row < count(); ++row) {
+            if (QWidget* cell = itemWidget(item(row))) {
+                item(row)->setSizeHint(QSize(width, cell->heightForWidth(width)));
+            }
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QListWidget::resizeEvent(event);
+        updateRowHeights();
+    }
+};
+
+} // namespace
 
 HistoryViewController::HistoryViewController(QObject* parent)
+    : HistoryViewController(AnalyticsManager::shared(), BabyGenerationManager::shared(), UserDefaultsManager::shared(),
+                            parent)
+{
+}
+
+HistoryViewController::HistoryViewController(AnalyticsManager& analyticsManager,
+                                             BabyGenerationManager& babyGenerationManager,
+                                             UserDefaultsManager& userDefaultsManager, QObject* parent)
     : ViewController(parent)
+    , m_analyticsManager(analyticsManager)
+    , m_babyGenerationManager(babyGenerationManager)
+    , m_userDefaultsManager(userDefaultsManager)
 {
 }
 
 QWidget* HistoryViewController::loadView()
 {
-    return makePlaceholderView(QStringLiteral("History"));
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("HistoryView"));
+    view->setAttribute(Qt::WA_StyledBackground);
+    view->setStyleSheet(QStringLiteral("#HistoryView { background-color: #070A25; }"));
+    auto* layout = new QVBoxLayout(view);
+
+    auto* bar = new QHBoxLayout;
+    auto* title = new QLabel(localized(QStringLiteral("history.title")), view);
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(AppFont::named(QStringLiteral("Fredoka-SemiBold"), 24));
+    title->setStyleSheet(QStringLiteral("color: white;"));
+    m_closeButton = new HapticButton(view);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_closeButton->setIcon(QIcon(QPixmap::fromImage(AppImages::uiImage(AppImage::xmark).image.bitmap())));
+    m_closeButton->setFlat(true);
+    m_closeButton->setFixedSize(44, 44);
+    bar->addWidget(title);
+    bar->addStretch();
+    bar->addWidget(m_closeButton);
+    layout->addLayout(bar);
+
+    m_historyTableView = new HistoryTableView(view);
+    m_historyTableView->setFrameShape(QFrame::NoFrame);
+    m_historyTableView->setStyleSheet(QStringLiteral("background: transparent;"));
+    layout->addWidget(m_historyTableView, 1);
+
+    m_placeholderView = new QWidget(view);
+    auto* placeholderLayout = new QVBoxLayout(m_placeholderView);
+    auto* illustration = new QvImageView(m_placeholderView);
+    illustration->setAspectFit(true);
+    illustration->setImage(AppImages::uiImage(AppImage::resultsPlaceholder));
+    illustration->setMinimumSize(200, 200);
+    auto* message = new QLabel(localized(QStringLiteral("history.placeholder.title")), m_placeholderView);
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignCenter);
+    message->setStyleSheet(QStringLiteral("color: white;"));
+    m_placeholderButton = new QvButton(m_placeholderView);
+    m_placeholderButton->setTitle(localized(QStringLiteral("history.placeholder.button")));
+    placeholderLayout->addStretch();
+    placeholderLayout->addWidget(illustration, 0, Qt::AlignHCenter);
+    placeholderLayout->addWidget(message);
+    placeholderLayout->addWidget(m_placeholderButton);
+    placeholderLayout->addStretch();
+    layout->addWidget(m_placeholderView, 1);
+
+    connect(m_closeButton, &QPushButton::clicked, this, &HistoryViewController::closeTapped);
+    connect(m_placeholderButton, &QPushButton::clicked, this, &HistoryViewController::placeholderButtonTapped);
+    connect(m_historyTableView, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { didSelectRow(m_historyTableView->row(item)); });
+    return view;
+}
+
+void HistoryViewController::viewDidLoad()
+{
+    configureUI();
+}
+
+void HistoryViewController::configureUI()
+{
+    setupTableView();
+    loadHistory();
+    m_placeholderButton->setFont(AppFont::named(QStringLiteral("SFProDisplay-Bold"), 20));
+}
+
+void HistoryViewController::setupTableView()
+{
+    m_historyTableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_historyTableView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    static_cast<HistoryTableView*>(m_historyTableView.data())->setTopContentInset(topContentInset);
+}
+
+void HistoryViewController::loadHistory()
+{
+    std::vector<GeneratedBaby> babies = m_babyGenerationManager.getHistory();
+    // Newest first; equal dates keep their order.
+    std::ranges::stable_sort(babies, std::ranges::greater{}, &GeneratedBaby::createdAt);
+    m_history = std::move(babies);
+    m_placeholderView->setVisible(m_history->empty());
+    reloadData();
+}
+
+void HistoryViewController::reloadData()
+{
+    m_historyTableView->clear();
+    for (int row = 0; row < numberOfRows(); ++row) {
+        auto* item = new QListWidgetItem(m_historyTableView);
+        m_historyTableView->setItemWidget(item, cellForRow(row));
+    }
+    static_cast<HistoryTableView*>(m_historyTableView.data())->updateRowHeights();
+}
+
+void HistoryViewController::viewWillAppear()
+{
+    m_analyticsManager.send(QStringLiteral("history_screen"));
+    storeLastOpenDate();
+}
+
+void HistoryViewController::storeLastOpenDate()
+{
+    // An encoding failure stores nothing and leaves the previous date.
+    (void)m_userDefaultsManager.setObject(DateTime::now(), UserDefaultsKey::lastHistoryOpenDate);
+}
+
+const std::vector<GeneratedBaby>& HistoryViewController::requireHistory() const
+{
+    if (!m_history) {
+        qFatal("%s", missingHistoryMessage);
+    }
+    return *m_history;
+}
+
+int HistoryViewController::numberOfRows() const
+{
+    return m_history ? static_cast<int>(m_history->size()) : 0;
+}
+
+HistoryTableViewCell* HistoryViewController::cellForRow(int row)
+{
+    const GeneratedBaby& baby = requireHistory().at(static_cast<std::size_t>(row));
+    auto* cell = new HistoryTableViewCell;
+    cell->babyResultView()->configure(baby, false);
+    return cell;
+}
+
+void HistoryViewController::didSelectRow(int row)
+{
+    const std::vector<GeneratedBaby>& history = requireHistory();
+    if (row < 0 || row >= static_cast<int>(history.size())) {
+        return;
+    }
+    const GeneratedBaby& baby = history[static_cast<std::size_t>(row)];
+    m_analyticsManager.send(
+        QStringLiteral("historyItem_button"),
+        AnalyticsManager::Properties{{"items_count", static_cast<int>(history.size())}, {"index", row}});
+    std::unique_ptr<SharingViewController> sharing = StoryboardFactory::sharing();
+    sharing->setGeneratedBaby(baby);
+    present(std::move(sharing));
+}
+
+void HistoryViewController::closeTapped()
+{
+    m_analyticsManager.send(QStringLiteral("historyClose_button"));
+    dismiss();
+}
+
+void HistoryViewController::placeholderButtonTapped()
+{
+    m_analyticsManager.send(QStringLiteral("historyPlaceholder_button"));
+    dismiss();
 }

@@ -1,14 +1,69 @@
 #pragma once
 
+#include "Models/GeneratedBaby.h"
+#include "UIComponents/Buttons/HapticButton.h"
+#include "UIComponents/Buttons/QvButton.h"
 #include "UIComponents/Framework/ViewController.h"
 
-// The "History" screen; until its content is built it shows its name.
-class HistoryViewController final : public ViewController {
+#include <QListWidget>
+#include <QPointer>
+
+#include <optional>
+#include <vector>
+
+class AnalyticsManager;
+class BabyGenerationManager;
+class HistoryTableViewCell;
+class UserDefaultsManager;
+
+// Every two-parent generation stored on the device, newest first, each as a result card; choosing one
+// opens its sharing screen over the history. Empty, it shows a state whose button closes the screen.
+// Opening it records the date the history's badge compares with.
+class HistoryViewController : public ViewController {
     Q_OBJECT
 
 public:
+    static constexpr auto missingHistoryMessage = "Unable to get data to build HistoryTableViewCell";
+
     explicit HistoryViewController(QObject* parent = nullptr);
+    HistoryViewController(AnalyticsManager& analyticsManager, BabyGenerationManager& babyGenerationManager,
+                          UserDefaultsManager& userDefaultsManager, QObject* parent = nullptr);
+
+    const std::optional<std::vector<GeneratedBaby>>& history() const { return m_history; }
+
+    QListWidget* historyTableView() const { return m_historyTableView; }
+    QWidget* placeholderView() const { return m_placeholderView; }
+    QvButton* placeholderButton() const { return m_placeholderButton; }
+    HapticButton* closeButton() const { return m_closeButton; }
+
+    // The table's data source and delegate.
+    int numberOfRows() const;
+    HistoryTableViewCell* cellForRow(int row);
+    void didSelectRow(int row);
+
+    void closeTapped();
+    void placeholderButtonTapped();
+
+    void viewDidLoad() override;
+    void viewWillAppear() override;
 
 protected:
     QWidget* loadView() override;
+
+private:
+    void configureUI();
+    void setupTableView();
+    void loadHistory();
+    void reloadData();
+    void storeLastOpenDate();
+    const std::vector<GeneratedBaby>& requireHistory() const;
+
+    AnalyticsManager& m_analyticsManager;
+    BabyGenerationManager& m_babyGenerationManager;
+    UserDefaultsManager& m_userDefaultsManager;
+    std::optional<std::vector<GeneratedBaby>> m_history;
+    QPointer<QListWidget> m_historyTableView;
+    QPointer<QWidget> m_placeholderView;
+    QPointer<QvButton> m_placeholderButton;
+    QPointer<HapticButton> m_closeButton;
 };

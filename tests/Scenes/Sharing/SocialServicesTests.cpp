@@ -38,7 +38,8 @@ TEST_F(SocialServicesTest, InstagramPutsOneBackgroundItemOnThePasteboardAndOpens
     ASSERT_EQ(pasteboard->items.size(), 1u);
     EXPECT_EQ(pasteboard->items.front().keys(), QStringList{"com.instagram.sharedSticker.backgroundImage"});
     EXPECT_TRUE(Image::decode(pasteboard->items.front().first()).bitmap().size() == QSize(8, 8));
-    EXPECT_EQ(urlOpener->opened, std::vector<QUrl>{QUrl("instagram-stories://share?source_application=4829105736218840")});
+    EXPECT_EQ(urlOpener->opened,
+              std::vector<QUrl>{QUrl("instagram-stories://share?source_application=4829105736218840")});
     EXPECT_EQ(completions, 1);
 }
 
@@ -47,7 +48,9 @@ TEST_F(SocialServicesTest, InstagramWithoutPictureOrValidAddressLeavesThePastebo
     pasteboard->items = {{{"public.text", "earlier"}}};
     int completions = 0;
     InstagramService(QStringLiteral("48291"), pasteboard, urlOpener).shareToStories(Image(), [&] { ++completions; });
-    InstagramService(QStringLiteral("bad id%%"), pasteboard, urlOpener).shareToStories(picture(), [&] { ++completions; });
+    InstagramService(QStringLiteral("bad id%%"), pasteboard, urlOpener).shareToStories(picture(), [&] {
+        ++completions;
+    });
 
     EXPECT_EQ(completions, 2);
     EXPECT_EQ(pasteboard->items.front().keys(), QStringList{"public.text"});

@@ -1,0 +1,117 @@
+#include "Scenes/Sharing/ShareSheetView.h"
+
+#include "Platform/FileSystem.h"
+#include "Platform/Localization.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+
+QString askWhereToSave(QWidget& parent, const QString& suggestedPath)
+{
+    return QFileDialog::getSaveFileName(&parent, localized(QStringLiteral("shareSheet.saveCopy")), suggestedPath,
+                                        QStringLiteral("PNG (*.png);;Text (*.txt)"), nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+}
+
+// The file bytes of a shared item: PNG for a picture, UTF-8 for a text.
+std::optional<QByteArray> fileBytes(const QVariant& item)
+{
+    if (item.canConvert<QImage>() && !item.value<QImage>().isNull()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !item.value<QImage>().save(&buffer, "PNG")) {
+            return std::nullopt;
+        }
+        return png;
+    }
+    if (item.typeId() == QMetaType::QString) {
+        return item.toString().toUtf8();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+ShareSheetView::ShareSheetView(std::vector<QVariant> activityItems, QStringList excludedActivityTypes,
+                               Callback callback, QWidget* parent)
+    : QDialog(parent)
+    , m_activityItems(std::move(activityItems))
+    , m_excludedActivityTypes(std::move(excludedActivityTypes))
+    , m_callback(std::move(callback))
+    , m_saveLocation(askWhereToSave)
+{
+    setWindowTitle(localized(QStringLiteral("shareSheet.title")));
+    auto* layout = new QVBoxLayout(this);
+    m_saveButton = new QPushButton(localized(QStringLiteral("shareSheet.saveCopy")), this);
+    m_copyButton = new QPushButton(localized(QStringLiteral("shareSheet.copy")), this);
+    auto* cancel = new QPushButton(localized(QStringLiteral("common.cancel")), this);
+    m_saveButton->setVisible(!m_excludedActivityTypes.contains(saveActivity));
+    m_copyButton->setVisible(!m_excludedActivityTypes.contains(copyActivity));
+    const bool hasItems = !m_activityItems.empty();
+    m_saveButton->setEnabled(hasItems);
+    m_copyButton->setEnabled(hasItems);
+    layout->addWidget(m_saveButton);
+    layout->addWidget(m_copyButton);
+    layout->addWidget(cancel);
+
+    connect(m_saveButton, &QPushButton::clicked, this, &ShareSheetView::saveCopy);
+    connect(m_copyButton, &QPushButton::clicked, this, &ShareSheetView::copyToClipboard);
+    connect(cancel, &QPushButton::clicked, this, [this] { finish({}, false); });
+    connect(this, &QDialog::rejected, this, [this] {
+        if (m_callback) {
+            // Closed without an activity.
+            std::exchange(m_callback, {})(std::nullopt, false, std::nullopt, std::nullopt);
+        }
+    });
+}
+
+void ShareSheetView::saveCopy()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    for (std::size_t index = 0; index < m_activityItems.size(); ++index) {
+        const auto bytes = fileBytes(m_activityItems[index]);
+        if (!bytes) {
+            continue;
+        }
+        const bool isText = m_activityItems[index].typeId() == QMetaType::QString;
+        const QString suggested =
+            QDir(folder).filePath(QStringLiteral("corvel-%1.%2").arg(index + 1).arg(isText ? "txt" : "png"));
+        const QString path = m_saveLocation(*this, suggested);
+        if (path.isEmpty()) {
+            finish(saveActivity, false);
+            return;
+        }
+        if (auto written = FileSystem::writeAtomically(path, *bytes); !written) {
+            finish(saveActivity, false, AnyError(QStringLiteral("ShareSheetView"), 1, written.error()));
+            return;
+        }
+    }
+    finish(saveActivity, true);
+}
+
+void ShareSheetView::copyToClipboard()
+{
+    const QVariant& item = m_activityItems.front();
+    if (item.canConvert<QImage>() && !item.value<QImage>().isNull()) {
+        QGuiApplication::clipboard()->setImage(item.value<QImage>());
+    } else {
+        QGuiApplication::clipboard()->setText(item.toString());
+    }
+    finish(copyActivity, true);
+}
+
+void ShareSheetView::finish(const QString& activity, bool completed, std::optional<AnyError> error)
+{
+    if (auto callback = std::exchange(m_callback, {})) {
+        callback(activity.isEmpty() ? std::nullopt : std::optional(activity), completed, std::nullopt,
+                 std::move(error));
+    }
+    accept();
+}

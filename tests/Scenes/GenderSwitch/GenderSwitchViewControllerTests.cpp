@@ -1,0 +1,52 @@
+#include "Scenes/GenderSwitch/GenderSwitchViewController.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingDelegate final : public GenderSwitchDelegate {
+public:
+    void genderSwitch(Gender didSelect) override { chosen.push_back(didSelect); }
+    std::vector<Gender> chosen;
+};
+
+struct SwitchCase {
+    Gender defaultGender;
+    Gender opposite;
+    QString leftTitle;
+    QString rightTitle;
+};
+
+class GenderSwitchTest : public testing::TestWithParam<SwitchCase> {};
+
+TEST_P(GenderSwitchTest, OffersTheBabysGenderOnTheLeftAndItsOppositeOnTheRight)
+{
+    const SwitchCase& row = GetParam();
+    GenderSwitchViewController controller;
+    RecordingDelegate delegate;
+    controller.setDelegate(&delegate);
+    controller.view()->resize(200, 40);
+    controller.view()->show();
+    controller.setDefaultGender(row.defaultGender);
+
+    EXPECT_EQ(controller.leftButton()->text(), row.leftTitle);
+    EXPECT_EQ(controller.rightButton()->text(), row.rightTitle);
+
+    QTest::mouseClick(controller.rightButton(), Qt::LeftButton);
+    EXPECT_EQ(controller.leftSelectedConstraint(), controller.leftButton()->width());
+    QTest::mouseClick(controller.leftButton(), Qt::LeftButton);
+    QTest::mouseClick(controller.leftButton(), Qt::LeftButton);
+
+    EXPECT_EQ(delegate.chosen, (std::vector{row.opposite, row.defaultGender, row.defaultGender}));
+    EXPECT_EQ(controller.leftSelectedConstraint(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Genders, GenderSwitchTest,
+                         testing::Values(SwitchCase{Gender::boy, Gender::girl, "Boy", "Girl"},
+                                         SwitchCase{Gender::girl, Gender::boy, "Girl", "Boy"},
+                                         SwitchCase{Gender::boyandfamily, Gender::girlandfamily, "Boy & family",
+                                                    "Girl & family"}));
+
+} // namespace

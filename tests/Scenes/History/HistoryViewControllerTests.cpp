@@ -1,0 +1,111 @@
+#include "Scenes/History/HistoryViewController.h"
+
+#include "App/StoryboardFactory.h"
+#include "Scenes/History/HistoryTableViewCell.h"
+#include "Scenes/ResultScreensHarness.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+Date at(int hour)
+{
+    return DateTime::fromSecondsSinceReferenceDate(800'000'000 + hour * 3600);
+}
+
+class HistoryScreenTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        harness.generation.userDefaults.userDefaults().setBool(true, SharingViewController::hasSeenReviewPopupKey);
+        Storyboards::registerInitialController(
+            "Sharing", [this] { return std::make_unique<SharingViewController>(harness.sharingServices()); });
+    }
+    void TearDown() override { Storyboards::unregister("Sharing"); }
+
+    HistoryViewController& open()
+    {
+        auto screen = std::make_unique<HistoryViewController>(harness.analytics, *harness.generation.manager,
+                                                              harness.generation.userDefaults);
+        HistoryViewController& opened = *screen;
+        harness.root.present(std::move(screen));
+        runMainQueueFor(20ms);
+        return opened;
+    }
+
+    ResultScreensHarness harness;
+};
+
+TEST_F(HistoryScreenTest, ListsTheBabiesNewestFirst)
+{
+    for (const auto& [hour, uid] : {std::pair{10, "ten"}, {12, "twelve"}, {11, "eleven"}}) {
+        harness.storeBaby(Gender::boy, {{Gender::boy, Qt::green}}, at(hour), uid);
+    }
+    auto& screen = open();
+
+    ASSERT_TRUE(screen.history());
+    std::vector<QString> uids;
+    for (const GeneratedBaby& baby : *screen.history()) {
+        uids.push_back(baby.uid);
+    }
+    EXPECT_EQ(uids, (std::vector<QString>{"twelve", "eleven", "ten"}));
+    EXPECT_EQ(screen.historyTableView()->count(), 3);
+    EXPECT_TRUE(screen.placeholderView()->isHidden());
+}
+
+TEST_F(HistoryScreenTest, ChoosingARowOpensItsSharingScreen)
+{
+    for (const auto& [hour, uid] : {std::pair{10, "ten"}, {12, "twelve"}, {11, "eleven"}}) {
+        harness.storeBaby(Gender::boy, {{Gender::boy, Qt::green}}, at(hour), uid);
+    }
+    auto& screen = open();
+
+    QListWidget* table = screen.historyTableView();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(1)).center());
+
+    EXPECT_EQ(harness.eventsNamed("historyItem_button"),
+              (std::vector<nlohmann::json>{{{"items_count", 3}, {"index", 1}}}));
+    auto* sharing = qobject_cast<SharingViewController*>(screen.presentedController());
+    ASSERT_NE(sharing, nullptr);
+    EXPECT_EQ(sharing->generatedBaby()->uid, "eleven");
+
+    // Back from the sharing screen, the list is the one read when the history opened.
+    harness.storeBaby(Gender::girl, {{Gender::girl, Qt::red}}, at(13), "thirteen");
+    QTest::mouseClick(sharing->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(runMainQueueUntil([&] { return screen.presentedController() == nullptr; }));
+    EXPECT_EQ(screen.history()->size(), 3u);
+    EXPECT_EQ(harness.root.presentedController(), &screen);
+}
+
+TEST_F(HistoryScreenTest, WithoutBabiesThePlaceholderButtonClosesTheHistory)
+{
+    auto& screen = open();
+    EXPECT_FALSE(screen.placeholderView()->isHidden());
+    EXPECT_EQ(screen.historyTableView()->count(), 0);
+
+    QTest::mouseClick(screen.placeholderButton(), Qt::LeftButton);
+
+    EXPECT_EQ(harness.eventsNamed("historyPlaceholder_button").size(), 1u);
+    EXPECT_TRUE(runMainQueueUntil([&] { return harness.root.presentedController() == nullptr; }));
+}
+
+TEST_F(HistoryScreenTest, OpeningRecordsTheDateTheBadgeComparesWith)
+{
+    harness.setRemote("show_badge_on_history", "true");
+    harness.storeBaby(Gender::boy, {{Gender::boy, Qt::green}}, at(10), "old");
+    ASSERT_TRUE(harness.generation.manager->shouldShowHistoryBadge());
+
+    open();
+
+    EXPECT_EQ(harness.eventsNamed("history_screen").size(), 1u);
+    EXPECT_TRUE(harness.generation.userDefaults.getObject<Date>(UserDefaultsKey::lastHistoryOpenDate).has_value());
+    EXPECT_FALSE(harness.generation.manager->shouldShowHistoryBadge());
+    harness.storeBaby(Gender::girl, {{Gender::girl, Qt::red}}, DateTime::now() + std::chrono::seconds(5), "new");
+    EXPECT_TRUE(harness.generation.manager->shouldShowHistoryBadge());
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "Scenes/Sharing/ShareSheetView.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Finish {
+    std::optional<QString> activity;
+    bool completed = false;
+    int calls = 0;
+};
+
+ShareSheetView::Callback recordInto(Finish& finish)
+{
+    return [&finish](std::optional<QString> activity, bool completed, auto, auto) {
+        finish.activity = std::move(activity);
+        finish.completed = completed;
+        ++finish.calls;
+    };
+}
+
+QImage picture()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    return image;
+}
+
+TEST(ShareSheetTest, CopiesThePictureToTheClipboard)
+{
+    Finish finish;
+    ShareSheetView sheet({QVariant(picture())}, {}, recordInto(finish));
+
+    QTest::mouseClick(sheet.copyButton(), Qt::LeftButton);
+
+    EXPECT_EQ(QGuiApplication::clipboard()->image().pixelColor(0, 0), QColor(Qt::magenta));
+    EXPECT_EQ(finish.activity, ShareSheetView::copyActivity);
+    EXPECT_TRUE(finish.completed);
+    EXPECT_EQ(finish.calls, 1);
+}
+
+TEST(ShareSheetTest, SavesACopyWhereTheUserChoosesOrNothingWhenCancelled)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("card.png");
+    for (const bool cancel : {true, false}) {
+        Finish finish;
+        ShareSheetView sheet({QVariant(picture())}, {}, recordInto(finish));
+        sheet.setSaveLocation([&](QWidget&, const QString&) { return cancel ? QString() : path; });
+
+        sheet.saveCopy();
+
+        EXPECT_EQ(finish.completed, !cancel);
+        EXPECT_EQ(QFile::exists(path), !cancel);
+    }
+    EXPECT_EQ(QImage(path).pixelColor(0, 0), QColor(Qt::magenta));
+}
+
+TEST(ShareSheetTest, WithoutItemsOrWithExcludedActivitiesOffersLess)
+{
+    ShareSheetView empty({});
+    EXPECT_FALSE(empty.copyButton()->isEnabled());
+    EXPECT_FALSE(empty.saveButton()->isEnabled());
+
+    ShareSheetView noCopy({QVariant(picture())}, {ShareSheetView::copyActivity});
+    EXPECT_TRUE(noCopy.copyButton()->isHidden());
+    EXPECT_FALSE(noCopy.saveButton()->isHidden());
+}
+
+} // namespace
