@@ -1,15 +1,73 @@
 #include "Scenes/SuperApp/SuperAppViewController.h"
 
-#include "UIComponents/Framework/PlaceholderView.h"
+#include "Managers/AnalyticsManager.h"
+#include "Platform/PlatformSet.h"
+#include "Scenes/SuperApp/SuperAppView.h"
+#include "Scenes/SuperApp/SuperAppViewModel.h"
+#include "Scenes/SuperApp/ThemeDetail/ThemeFlowController.h"
+#include "Scenes/SuperApp/ThemeScreenView.h"
+#include "UIComponents/Framework/AlertPresenter.h"
+#include "UIComponents/Framework/HostingController.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
 
 SuperAppViewController::SuperAppViewController(AppManager& appManager, SocialManager& socialManager, QObject* parent)
-    : ViewController(parent)
-    , m_appManager(appManager)
-    , m_socialManager(socialManager)
+    : SuperAppViewController(appManager, socialManager, AnalyticsManager::shared(), *PlatformSet::current().analytics,
+                             *PlatformSet::current().pictureCache, *AlertPresenter::desktop(), parent)
 {
 }
 
-QWidget* SuperAppViewController::loadView()
+SuperAppViewController::SuperAppViewController(AppManager& appManager, SocialManager& socialManager,
+                                               AnalyticsManager& analyticsManager, Analytics& analytics,
+                                               PictureCache& pictureCache, AlertPresenter& alertPresenter,
+                                               QObject* parent)
+    : ViewController(parent)
+    , m_appManager(appManager)
+    , m_socialManager(socialManager)
+    , m_analyticsManager(analyticsManager)
+    , m_analytics(analytics)
+    , m_pictureCache(pictureCache)
+    , m_alertPresenter(alertPresenter)
 {
-    return makePlaceholderView(QStringLiteral("Themes"));
+}
+
+SuperAppViewController::~SuperAppViewController() = default;
+
+void SuperAppViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    m_model = new SuperAppViewModel(m_appManager, m_analyticsManager, m_analytics, this);
+    connect(m_model, &SuperAppViewModel::themeOpened, this, &SuperAppViewController::openSelectedTheme);
+
+    m_hostingController =
+        std::make_unique<HostingController>(new ThemeScreenView(new SuperAppView(*m_model, m_pictureCache)));
+    addChild(m_hostingController.get());
+    auto* edges = new QVBoxLayout(view());
+    edges->setContentsMargins(0, 0, 0, 0); // the whole view, not the safe area
+    edges->addWidget(m_hostingController->view());
+}
+
+void SuperAppViewController::openSelectedTheme()
+{
+    if (!m_model->generationThemeSelected() || presentedController() != nullptr) {
+        return;
+    }
+    QPointer<SuperAppViewController> self = this;
+    auto flow = std::make_unique<ThemeFlowController>(
+        *m_model->generationThemeSelected(),
+        ThemeEnvironment{m_appManager, m_analyticsManager, m_socialManager, m_pictureCache, m_alertPresenter}, [self] {
+            if (self) {
+                self->closeTheme();
+            }
+        });
+    present(std::move(flow), PresentationStyle::fullScreen);
+}
+
+void SuperAppViewController::closeTheme()
+{
+    m_model->clearSelection();
+    if (presentedController() != nullptr) {
+        dismiss();
+    }
 }

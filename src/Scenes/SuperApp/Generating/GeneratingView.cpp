@@ -1,0 +1,44 @@
+#include "Scenes/SuperApp/Generating/GeneratingView.h"
+
+#include "Platform/Localization.h"
+#include "Scenes/SuperApp/ShrinkingLabel.h"
+#include "Scenes/SuperApp/ThemeStyle.h"
+#include "UIComponents/Lottie/LottieView.h"
+#include "UIComponents/Styles/LinearGradient.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+GeneratingView::GeneratingView(QWidget* parent)
+    : QWidget(parent)
+    , m_loader(new LottieView(AnimationQuark::circleLoader, this))
+    , m_texts(new QWidget(this))
+{
+    auto* column = new QVBoxLayout(m_texts);
+    column->setContentsMargins(20, 20, 20, 20 + 100); // the lines sit 120 points above the bottom
+    column->addStretch();
+    const auto addLine = [&](const QString& key, const QString& weight, double pointSize) {
+        auto* line = new ShrinkingLabel(localized(key), ThemeStyle::fredoka(weight, pointSize), 0.6, m_texts);
+        line->setStyleSheet(QStringLiteral("color: white;"));
+        column->addWidget(line);
+    };
+    addLine(QStringLiteral("Creation in progress"), QStringLiteral("Semibold"), 24);
+    addLine(QStringLiteral("This could take a moment..."), QStringLiteral("Regular"), 18);
+}
+
+void GeneratingView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), ThemeStyle::background());
+    QLinearGradient gradient = LinearGradient::style(GradientStyle::background);
+    painter.fillRect(rect(), gradient);
+}
+
+void GeneratingView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Wider than the screen, centred: what lies outside is not seen.
+    m_loader->setGeometry((width() - animationSide) / 2, (height() - animationSide) / 2, animationSide, animationSide);
+    m_texts->setGeometry(rect());
+    m_texts->raise();
+}

@@ -1,0 +1,60 @@
+#include "Scenes/SuperApp/PicturesSelection/PicturesSelectionView.h"
+
+#include "Platform/Localization.h"
+#include "Scenes/SuperApp/PicturesSelection/PicturesSelectionViewModel.h"
+#include "Scenes/SuperApp/ShrinkingLabel.h"
+#include "Scenes/SuperApp/ThemeStyle.h"
+#include "UIComponents/Styles/CapsuleButton.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+PicturesSelectionView::PicturesSelectionView(const PicturesSelectionViewModel& model, const SlotFactory& makeSlot,
+                                             QWidget* parent)
+    : QWidget(parent)
+    , m_generateButton(new CapsuleButton(localized(QStringLiteral("Generate")),
+                                         CapsuleButtonStyle{CapsuleButtonStyle::Scheme::green}, this))
+{
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ThemeStyle::background());
+    setPalette(palette);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(scroll);
+
+    auto* content = new QWidget;
+    content->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto* column = new QVBoxLayout(content);
+    column->setSpacing(20);
+    column->setContentsMargins(0, 100, 0, 120);
+    auto* title =
+        new ShrinkingLabel(model.theme().title, ThemeStyle::fredoka(QStringLiteral("Medium"), 20), 0.6, content);
+    title->setStyleSheet(QStringLiteral("color: white;"));
+    column->addWidget(title);
+    for (const PicturesSelectionViewModel::Slot& slot : model.inputSlots()) {
+        QWidget* slotView = makeSlot(slot.index, slot.inputType);
+        m_slotViews.push_back(slotView);
+        column->addWidget(slotView, 0, Qt::AlignHCenter);
+    }
+    column->addStretch();
+    scroll->setWidget(content);
+
+    m_generateButton->raise();
+    connect(m_generateButton, &QAbstractButton::clicked, this, &PicturesSelectionView::generateTapped);
+}
+
+void PicturesSelectionView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QSize button = m_generateButton->sizeHint().boundedTo({width(), 1000});
+    m_generateButton->setGeometry((width() - button.width()) / 2, height() - button.height(), button.width(),
+                                  button.height());
+}

@@ -1,0 +1,152 @@
+#include "Scenes/SuperApp/ThemeDetail/ThemeBuilderView.h"
+
+#include "Extensions/UIKit/AppImage.h"
+#include "Platform/Localization.h"
+#include "Scenes/SuperApp/ShrinkingLabel.h"
+#include "Scenes/SuperApp/TextGlow.h"
+#include "Scenes/SuperApp/ThemeDetail/InputTagView.h"
+#include "Scenes/SuperApp/ThemeDetail/ThemeBuilderViewModel.h"
+#include "Scenes/SuperApp/ThemeStyle.h"
+#include "UIComponents/RemoteImage/RemoteImageView.h"
+#include "UIComponents/Styles/CapsuleButton.h"
+#include "UIComponents/TagCloud/TagCloudView.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRegion>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int edgePadding = 20;
+constexpr int inputPictureHeight = 70;
+constexpr int inputPictureOverlap = 35; // how far the input picture covers the square's lower edge
+
+// The square cover as wide as the column, and the input picture pulled up over its lower edge.
+class CoverStack final : public QWidget {
+public:
+    CoverStack(RemoteImageView* cover, RemoteImageView* input, QWidget* parent)
+        : QWidget(parent)
+        , m_cover(cover)
+        , m_input(input)
+    {
+        cover->setParent(this);
+        input->setParent(this);
+        input->raise();
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return width + inputPictureHeight - inputPictureOverlap; }
+    QSize sizeHint() const override { return {350, heightForWidth(350)}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const int side = width();
+        m_cover->setGeometry(0, 0, side, side);
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(0, 0, side, side), 10, 10);
+        m_cover->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+        m_input->setGeometry(edgePadding, side - inputPictureOverlap, side - 2 * edgePadding, inputPictureHeight);
+    }
+
+private:
+    RemoteImageView* m_cover;
+    RemoteImageView* m_input;
+};
+
+// White text on the dark page; the labels draw nothing behind it.
+ShrinkingLabel* makeHeading(const QString& text, double pointSize, QWidget* parent)
+{
+    auto* label = new ShrinkingLabel(text, ThemeStyle::fredoka(QStringLiteral("Medium"), pointSize), 0.6, parent);
+    label->setStyleSheet(QStringLiteral("color: white;"));
+    return label;
+}
+
+// The white "xmark" symbol; an empty picture when the symbol is missing.
+QPixmap closeSymbol()
+{
+    QImage symbol = AppImages::uiImage(AppImage::xmark).image.bitmap();
+    if (symbol.isNull()) {
+        return {};
+    }
+    symbol = symbol.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter tint(&symbol);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(symbol.rect(), Qt::white);
+    tint.end();
+    return QPixmap::fromImage(symbol);
+}
+
+} // namespace
+
+ThemeBuilderView::ThemeBuilderView(const ThemeBuilderViewModel& model, PictureCache& cache, QWidget* parent)
+    : QWidget(parent)
+    , m_closeButton(new QPushButton(this))
+    , m_letsGoButton(new CapsuleButton(localized(QStringLiteral("Let’s go!")),
+                                       CapsuleButtonStyle{CapsuleButtonStyle::Scheme::pink}, this))
+{
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ThemeStyle::background());
+    setPalette(palette);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(scroll);
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setSpacing(20);
+    column->setContentsMargins(edgePadding, 120, edgePadding, 140);
+
+    auto* title = makeHeading(model.theme().title, 38, content);
+    Text::glow(title, ThemeStyle::accent());
+    column->addWidget(title);
+
+    m_cover = new RemoteImageView(cache, model.coverUrl(), RemoteImageView::ContentMode::fill);
+    m_cover->setPlaceholder(ThemeStyle::placeholder());
+    m_inputCover = new RemoteImageView(cache, model.inputCoverUrl(), RemoteImageView::ContentMode::fit);
+    column->addWidget(new CoverStack(m_cover, m_inputCover, content));
+
+    auto* needs = new QVBoxLayout;
+    needs->setSpacing(10);
+    needs->addWidget(makeHeading(localized(QStringLiteral("You need")), 22, content));
+    // One tag per listed input, repetitions included.
+    m_tags = TagCloudView::make(
+        model.theme().inputTypes, 10, 10, [](InputType type) -> QWidget* { return new InputTagView(type); }, content);
+    needs->addWidget(m_tags);
+    column->addLayout(needs);
+    column->addStretch();
+    scroll->setWidget(content);
+
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_closeButton->setStyleSheet(QStringLiteral("border: none;"));
+    m_closeButton->setIcon(closeSymbol());
+    m_closeButton->setIconSize({22, 22});
+    m_closeButton->setFixedSize(44, 44);
+    m_closeButton->raise();
+    m_letsGoButton->raise();
+    connect(m_closeButton, &QAbstractButton::clicked, this, &ThemeBuilderView::closeTapped);
+    connect(m_letsGoButton, &QAbstractButton::clicked, this, &ThemeBuilderView::letsGoTapped);
+}
+
+void ThemeBuilderView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_closeButton->move(width() - m_closeButton->width() - 8, 8);
+    const QSize button = m_letsGoButton->sizeHint().boundedTo({width() - 2 * edgePadding, 1000});
+    m_letsGoButton->setGeometry((width() - button.width()) / 2, height() - edgePadding - button.height(),
+                                button.width(), button.height());
+}

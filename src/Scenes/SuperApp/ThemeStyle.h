@@ -1,0 +1,31 @@
+#pragma once
+
+#include "UIComponents/Style/AppFont.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+// The colours and faces the themed screens share.
+namespace ThemeStyle {
+
+inline QColor background()
+{
+    return QColor(7, 10, 37);
+}
+inline QColor accent()
+{
+    return QColor(227, 12, 128);
+}
+inline QColor placeholder()
+{
+    return QColor::fromRgbF(1, 1, 1, 0.1);
+}
+
+// "Fredoka-" followed by the capitalised weight ("Medium", "Regular", "Semibold").
+inline QFont fredoka(const QString& weight, double pointSize)
+{
+    return AppFont::named(QStringLiteral("Fredoka-") + weight, pointSize);
+}
+
+} // namespace ThemeStyle

@@ -1,0 +1,182 @@
+#include "Scenes/SuperApp/SuperAppView.h"
+#include "Scenes/SuperApp/SuperAppViewModel.h"
+#include "Scenes/SuperApp/TextGlow.h"
+#include "Scenes/SuperApp/ThemeCard.h"
+#include "Scenes/SuperApp/ThemeRoadServices.h"
+#include "UIComponents/RemoteImage/RemoteImageView.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+nlohmann::json themeDocument(const std::string& id, const std::string& category, bool disabled, int order)
+{
+    return {{"id", id},
+            {"title", id},
+            {"cover_img_urls", nlohmann::json::array()},
+            {"cover_input_img_urls", nlohmann::json::array()},
+            {"input_types", {"pet"}},
+            {"output_type", "image"},
+            {"requires", ""},
+            {"category", category},
+            {"disabled", disabled},
+            {"order", order}};
+}
+
+std::vector<std::pair<QString, std::vector<QString>>> describe(const std::vector<SuperAppViewModel::Section>& sections)
+{
+    std::vector<std::pair<QString, std::vector<QString>>> described;
+    for (const auto& section : sections) {
+        std::vector<QString> ids;
+        for (const auto& theme : section.themes) {
+            ids.push_back(theme.id);
+        }
+        described.emplace_back(section.category.title, ids);
+    }
+    return described;
+}
+
+} // namespace
+
+class SuperAppTest : public testing::Test {
+protected:
+    ThemeRoadServices services;
+
+    void seedCatalogue()
+    {
+        services.documents->setDocument("categories/a", {{"id", "a"}, {"order", 1}, {"title", "Family"}});
+        services.documents->setDocument("categories/b", {{"id", "b"}, {"order", 2}, {"title", "All disabled"}});
+        services.documents->setDocument("categories/c", {{"id", "c"}, {"order", 3}, {"title", "Empty"}});
+        services.documents->setDocument("categories/d", {{"id", "d"}, {"order", 4}, {"title", "lower case"}});
+        services.documents->setDocument("themes/t1", themeDocument("t1", "a", false, 1));
+        services.documents->setDocument("themes/t2", themeDocument("t2", "a", true, 2));
+        services.documents->setDocument("themes/t3", themeDocument("t3", "b", true, 3));
+        services.documents->setDocument("themes/t4", themeDocument("t4", "d", false, 4));
+        services.documents->setDocument("themes/t5", themeDocument("t5", "zz", false, 5));
+        services.documents->setDocument("themes/t6", themeDocument("t6", "a", false, 6));
+    }
+};
+
+TEST_F(SuperAppTest, ShowsEnabledThemesUnderTheirCategoriesOnlyOnceBothListsArrived)
+{
+    seedCatalogue();
+    const auto appManager = services.makeAppManager();
+    SuperAppViewModel model(*appManager, services.analyticsManager, *services.analytics);
+    EXPECT_TRUE(model.sections().empty()) << "nothing but the background before the lists arrive";
+    const QUuid firstIdentity = model.scrollViewID();
+
+    ASSERT_TRUE(runMainQueueUntil([&] { return appManager->generationThemes().has_value(); }));
+    using Described = std::vector<std::pair<QString, std::vector<QString>>>;
+    EXPECT_EQ(describe(model.sections()), (Described{{"Family", {"t1", "t6"}}, {"lower case", {"t4"}}}));
+    EXPECT_NE(model.scrollViewID(), firstIdentity) << "a new theme list builds the content anew";
+}
+
+TEST_F(SuperAppTest, TappingACardSendsTheEventAndSelectsItsTheme)
+{
+    seedCatalogue();
+    const auto appManager = services.makeAppManager();
+    SuperAppViewModel model(*appManager, services.analyticsManager, *services.analytics);
+    SuperAppView view(model, services.pictureCache);
+    view.resize(390, 844);
+    view.show();
+    ASSERT_TRUE(runMainQueueUntil([&] { return view.findChild<QPushButton*>("t4") != nullptr; }));
+
+    QStringList titles;
+    for (const QLabel* label : view.findChildren<QLabel*>("categoryTitle")) {
+        titles << label->text();
+    }
+    EXPECT_EQ(titles, (QStringList{"Family", "lower case"}));
+    EXPECT_EQ(view.findChild<QPushButton*>("t2"), nullptr);
+
+    QTest::mouseClick(view.findChild<QPushButton*>("t4"), Qt::LeftButton);
+    QTest::mouseClick(view.findChild<QPushButton*>("t4"), Qt::LeftButton);
+    ASSERT_EQ(services.analytics->events().size(), 2u) << "one event per tap";
+    EXPECT_EQ(services.analytics->events()[0].name, "theme_open_click");
+    EXPECT_EQ(services.analytics->events()[0].parameters, (nlohmann::json{{"theme", "t4"}}));
+    ASSERT_TRUE(model.generationThemeSelected().has_value());
+    EXPECT_EQ(model.generationThemeSelected()->id, "t4");
+}
+
+TEST_F(SuperAppTest, AnalyticsUserIdFollowsANewSignedInUserAndIgnoresSigningOut)
+{
+    const auto appManager = services.makeAppManager();
+    SuperAppViewModel model(*appManager, services.analyticsManager, *services.analytics);
+    ASSERT_TRUE(runMainQueueUntil([&] { return appManager->generationThemes().has_value(); }));
+
+    services.auth->setUser(AuthUser{"ann", true});
+    ASSERT_TRUE(runMainQueueUntil([&] { return appManager->generations().has_value(); }));
+    services.auth->setUser(std::nullopt);
+    ASSERT_TRUE(runMainQueueUntil([&] { return !appManager->generations().has_value(); }));
+    services.auth->setUser(AuthUser{"bob", true});
+    ASSERT_TRUE(runMainQueueUntil([&] { return appManager->generations().has_value(); }));
+
+    EXPECT_EQ(services.analytics->userIds(), (std::vector<QString>{"ann", "bob"}));
+}
+
+TEST(ThemeCardTest, UsesOnlyTheFirstCoverAddress)
+{
+    const std::vector<std::pair<std::vector<QString>, std::optional<QUrl>>> cases{
+        {{}, std::nullopt},
+        {{""}, std::nullopt},
+        {{"not an address"}, std::nullopt},
+        {{"https://example.org/a.jpg", "https://example.org/b.jpg"}, QUrl("https://example.org/a.jpg")},
+    };
+    for (const auto& [covers, expected] : cases) {
+        GenerationTheme theme = themeOf("t", {});
+        theme.coverImgUrls = covers;
+        EXPECT_EQ(ThemeCard::coverUrl(theme), expected) << covers.size();
+    }
+}
+
+TEST(ThemeCardTest, KeepsThePlaceholderWithoutAnAddressOrWhenTheLoadFails)
+{
+    FakePictureCache cache;
+    GenerationTheme withoutCover = themeOf("none", {});
+    GenerationTheme failing = themeOf("failing", {});
+    failing.coverImgUrls = {"https://example.org/missing.jpg"};
+    ThemeCard empty(withoutCover, cache);
+    ThemeCard broken(failing, cache);
+    empty.show();
+    broken.show();
+
+    ASSERT_TRUE(runMainQueueUntil([&] { return broken.cover()->state() == RemoteImageView::State::failed; }));
+    EXPECT_EQ(empty.cover()->state(), RemoteImageView::State::empty);
+    EXPECT_EQ(cache.requested, (std::vector<QUrl>{QUrl("https://example.org/missing.jpg")}));
+    EXPECT_EQ(empty.size(), QSize(140, 180));
+    EXPECT_EQ(empty.titleLabel()->text(), "none title");
+}
+
+TEST(ThemeCardTest, ScalesAWideCoverDownToTheCardWidth)
+{
+    FakePictureCache cache;
+    QImage wide(1400, 700, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    cache.answer = Image(wide);
+    GenerationTheme theme = themeOf("t", {});
+    theme.coverImgUrls = {"https://example.org/wide.jpg"};
+    ThemeCard card(theme, cache);
+    card.show();
+
+    ASSERT_TRUE(runMainQueueUntil([&] { return card.cover()->state() == RemoteImageView::State::loaded; }));
+    EXPECT_EQ(card.cover()->picture().width(), static_cast<int>(140 * card.devicePixelRatioF()));
+}
+
+TEST(TextGlowTest, SpreadsTheColourAroundTheTextAndKeepsTheTextOnTop)
+{
+    const int side = 2 * GlowEffect::reach + 10;
+    QImage text(side, side, QImage::Format_ARGB32_Premultiplied);
+    text.fill(Qt::transparent);
+    QPainter(&text).fillRect(QRect(GlowEffect::reach, GlowEffect::reach, 10, 10), Qt::white);
+
+    const QImage glowing = GlowEffect::glowing(text, QColor(227, 12, 128));
+    EXPECT_EQ(glowing.pixelColor(side / 2, side / 2), QColor(Qt::white));
+    const QColor halo = glowing.pixelColor(GlowEffect::reach - 6, side / 2);
+    EXPECT_GT(halo.alpha(), 0) << "the blurred shadows reach beyond the text";
+    EXPECT_GT(halo.red(), halo.green());
+    EXPECT_EQ(glowing.pixelColor(0, 0).alpha(), 0);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "App/AppManager.h"
+#include "Fakes/FakeAlertPresenter.h"
+#include "Fakes/FakeAnalytics.h"
+#include "Fakes/FakeAuthentication.h"
+#include "Fakes/FakeCallableFunctions.h"
+#include "Fakes/FakeConsole.h"
+#include "Fakes/FakeCrashReporter.h"
+#include "Fakes/FakeDocumentDatabase.h"
+#include "Fakes/FakeLogLibrary.h"
+#include "Fakes/FakePictureCache.h"
+#include "Managers/AnalyticsManager.h"
+#include "TestSupport.h"
+
+#include <memory>
+
+// A real AppManager and AnalyticsManager over fakes of the backend, as the theme road's screens get them.
+struct ThemeRoadServices {
+    std::shared_ptr<FakeDocumentDatabase> documents = std::make_shared<FakeDocumentDatabase>();
+    std::shared_ptr<FakeAuthentication> auth = std::make_shared<FakeAuthentication>();
+    std::shared_ptr<FakeConsole> console = std::make_shared<FakeConsole>();
+    std::shared_ptr<FakeCallableFunctions> functions = std::make_shared<FakeCallableFunctions>();
+    std::shared_ptr<Logger> logger = std::make_shared<Logger>(console, std::make_shared<FakeCrashReporter>());
+    std::shared_ptr<FakeAnalytics> analytics = std::make_shared<FakeAnalytics>();
+    AnalyticsManager analyticsManager{analytics, std::make_shared<FakeLogLibrary>()};
+    FakePictureCache pictureCache;
+    FakeAlertPresenter alertPresenter;
+
+    std::unique_ptr<AppManager> makeAppManager() const
+    {
+        return std::make_unique<AppManager>(
+            std::make_shared<AuthenticationService>(auth, console, "TEAM"),
+            std::make_shared<FirestoreService>(logger, documents, console),
+            std::make_shared<FunctionsService>(functions, std::make_shared<FakeCrashReporter>(), console), logger);
+    }
+
+    // The events sent so far, each with its "theme" property ("-" when it has none).
+    std::vector<std::pair<QString, QString>> eventsWithTheme() const
+    {
+        std::vector<std::pair<QString, QString>> events;
+        for (const auto& event : analytics->events()) {
+            const bool hasTheme = event.parameters && event.parameters->contains("theme");
+            events.emplace_back(event.name,
+                                hasTheme ? QString::fromStdString(event.parameters->at("theme")) : QStringLiteral("-"));
+        }
+        return events;
+    }
+};
+
+inline GenerationTheme themeOf(const QString& id, std::vector<InputType> inputTypes, const QString& category = "c",
+                               bool disabled = false)
+{
+    GenerationTheme theme;
+    theme.id = id;
+    theme.title = id + " title";
+    theme.inputTypes = std::move(inputTypes);
+    theme.category = category;
+    theme.disabled = disabled;
+    return theme;
+}
