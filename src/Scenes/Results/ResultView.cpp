@@ -3,7 +3,10 @@
 #include "App/AppManager.h"
 #include "Managers/AnalyticsManager.h"
 #include "Platform/Localization.h"
-#include "Scenes/Results/ResultSeams.h"
+#include "Platform/PlatformSet.h"
+#include "Scenes/Sharing/ShareButtons/ShareCircleButtonsModel.h"
+#include "Scenes/Sharing/ShareButtons/ShareCircleButtonsView.h"
+#include "Scenes/Sharing/ShareCard/WatermarkView.h"
 #include "Scenes/ThemeInputs/ThemeInputsStyle.h"
 #include "UIComponents/Loading/ActivityIndicatorView.h"
 #include "UIComponents/RemoteImage/LazyImageView.h"
@@ -45,6 +48,7 @@ protected:
         const int side = std::min(width(), height());
         const QRect square((width() - side) / 2, (height() - side) / 2, side, side);
         m_picture->setGeometry(square);
+        m_badge->adjustSize();
         m_badge->move(square.right() + 1 - 10 - m_badge->width(), square.top() + 10);
         m_badge->raise();
     }
@@ -95,7 +99,7 @@ ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, Ana
 
     m_picture = new LazyImageView(this);
     m_picture->setShape(LazyImageView::Shape::roundedRectangle, 10);
-    m_badge = new WatermarkBadgeSeam(this);
+    m_badge = new WatermarkView(this);
     layout->addWidget(new PictureSquare(m_picture, m_badge, this), 1);
     layout->addSpacing(20);
 
@@ -121,7 +125,12 @@ ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, Ana
     auto* shareHolder = new QWidget(this);
     auto* shareLayout = new QHBoxLayout(shareHolder);
     shareLayout->setContentsMargins(30, 10, 30, 10);
-    m_shareRow = new ShareRowSeam(socialManager, shareHolder);
+    // The row reads the share picture at each tap, so a picture rendered later is shared by the next tap.
+    m_shareRowModel = new ShareCircleButtonsModel(
+        appManager, socialManager, analyticsManager, PlatformSet::current().photoLibrary,
+        [this] { return m_imageToShare; }, this);
+    m_shareRow =
+        new ShareCircleButtonsView(*m_shareRowModel, QSize(60, 60), PlatformSet::current().urlOpener, shareHolder);
     shareLayout->addWidget(m_shareRow);
     layout->addWidget(shareHolder);
 
@@ -245,7 +254,9 @@ QImage ResultView::drawShareImage(const QImage& loaded, bool watermark, double s
     const QSizeF filled = QSizeF(loaded.size()).scaled(frame.size(), Qt::KeepAspectRatioByExpanding);
     painter.drawImage(QRectF(frame.center() - QPointF(filled.width() / 2, filled.height() / 2), filled), loaded);
     if (watermark) {
-        WatermarkBadgeSeam::paint(painter, frame.topRight() + QPointF(-10, 10));
+        const auto sizes = WatermarkView::Sizes::standard();
+        const double badgeWidth = WatermarkView::badgeSize(sizes).width();
+        WatermarkView::paintBadge(painter, frame.topRight() + QPointF(-10 - badgeWidth, 10), sizes);
     }
     return image;
 }
@@ -260,7 +271,7 @@ void ResultView::renderShareImage()
     m_imageCapturingViewModel.render([loaded = *m_loadedImage, watermark = m_showWatermark, scale] {
         return drawShareImage(loaded, watermark, scale);
     });
-    setImageToShare(m_imageCapturingViewModel.image());
+    m_imageToShare = m_imageCapturingViewModel.image();
     m_imageIsRendering = false;
     m_renderingOverlay->hide();
 }
@@ -268,16 +279,10 @@ void ResultView::renderShareImage()
 void ResultView::receiveCapture(const std::optional<QImage>& image)
 {
     if (image) {
-        setImageToShare(image);
+        m_imageToShare = image;
     } else if (!m_imageToShare) {
         renderShareImage();
     }
-}
-
-void ResultView::setImageToShare(const std::optional<QImage>& image)
-{
-    m_imageToShare = image;
-    m_shareRow->setImageToShare(image);
 }
 
 void ResultView::close()

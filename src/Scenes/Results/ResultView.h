@@ -17,9 +17,10 @@ class LazyImageView;
 class QAbstractButton;
 class QCheckBox;
 class QLabel;
-class ShareRowSeam;
+class ShareCircleButtonsModel;
+class ShareCircleButtonsView;
 class SocialManager;
-class WatermarkBadgeSeam;
+class WatermarkView;
 
 // Holds the screen's subscription to its generation's document.
 class ResultViewMV {
@@ -55,7 +56,7 @@ public:
 
     LazyImageView* picture() const { return m_picture; }
     QAbstractButton* closeButton() const { return m_closeButton; }
-    ShareRowSeam* shareRow() const { return m_shareRow; }
+    ShareCircleButtonsView* shareRow() const { return m_shareRow; }
 
     // The share picture of `loaded`, with or without the badge, at `scale` pixels per point.
     static QImage drawShareImage(const QImage& loaded, bool watermark, double scale);
@@ -70,7 +71,6 @@ private:
     void updateTitle();
     void renderShareImage();
     void receiveCapture(const std::optional<QImage>& image);
-    void setImageToShare(const std::optional<QImage>& image);
     void close();
 
     AppManager& m_appManager;
@@ -86,9 +86,10 @@ private:
 
     QLabel* m_title;
     LazyImageView* m_picture;
-    WatermarkBadgeSeam* m_badge;
+    WatermarkView* m_badge;
     QCheckBox* m_watermarkSwitch;
-    ShareRowSeam* m_shareRow;
+    ShareCircleButtonsModel* m_shareRowModel;
+    ShareCircleButtonsView* m_shareRow;
     QWidget* m_renderingOverlay;
     QAbstractButton* m_closeButton;
 };

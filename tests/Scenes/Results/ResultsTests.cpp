@@ -1,10 +1,10 @@
 #include "Scenes/Results/GenerationCard.h"
-#include "Scenes/Results/ResultSeams.h"
 #include "Scenes/Results/ResultView.h"
 #include "Scenes/Results/ResultsModel.h"
 #include "Scenes/Results/ResultsView.h"
 #include "Scenes/Results/ResultsViewController.h"
 #include "Scenes/SceneFixture.h"
+#include "Scenes/Sharing/ShareButtons/ShareCircleButtonsView.h"
 #include "UIComponents/Framework/HostingController.h"
 #include "UIComponents/RemoteImage/LazyImageView.h"
 
@@ -170,7 +170,9 @@ TEST_F(ResultViewTest, FollowsTheDocumentAndReplacesTheGenerationOnlyWhenComplet
     EXPECT_EQ(view->generation()->status, GenerationStatus::completed);
     EXPECT_EQ(view->picture()->remoteUrl(), QUrl("https://x/g.jpg"));
     EXPECT_FALSE(view->imageIsRendering());
-    EXPECT_EQ(view->shareRow()->imageToShare()->size(),
+    QTest::mouseClick(view->shareRow()->downloadButton(), Qt::LeftButton);
+    ASSERT_EQ(FakePlatform::shared().photoLibrary->photos.size(), 1u) << "the row saves the screen's share picture";
+    EXPECT_EQ(QImage::fromData(FakePlatform::shared().photoLibrary->photos[0]).size(),
               (ResultView::shareImageSize * view->imageToShare()->devicePixelRatio()).toSize());
 
     view->onDisappear();

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Scenes/Sharing/ShareButtons/ShareCircleButtonsModel.h"
+#include "Scenes/Sharing/ShareSheetView.h"
 #include "UIComponents/Styles/GrowingCircleButton.h"
 
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
-class ShareSheetView;
 class UrlOpener;
 
 // The row of three round share buttons (Instagram, download, more), 60 points high with 20 points between
