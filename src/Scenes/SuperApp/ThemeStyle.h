@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QWidget>
+
 #include "UIComponents/Style/AppFont.h"
 
 #include <QColor>
@@ -27,5 +29,9 @@ inline QFont fredoka(const QString& weight, double pointSize)
 {
     return AppFont::named(QStringLiteral("Fredoka-") + weight, pointSize);
 }
+
+// Paints `owner` with the theme background and fills it with a frameless scroll area without bars; the
+// returned page is the scroll area's content, for the caller's layout.
+QWidget* makeScrollingPage(QWidget& owner);
 
 } // namespace ThemeStyle

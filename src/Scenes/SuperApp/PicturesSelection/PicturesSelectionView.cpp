@@ -15,23 +15,7 @@ PicturesSelectionView::PicturesSelectionView(const PicturesSelectionViewModel& m
     , m_generateButton(new CapsuleButton(localized(QStringLiteral("Generate")),
                                          CapsuleButtonStyle{CapsuleButtonStyle::Scheme::green}, this))
 {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ThemeStyle::background());
-    setPalette(palette);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(scroll);
-
-    auto* content = new QWidget;
-    content->setStyleSheet(QStringLiteral("background: transparent;"));
+    QWidget* content = ThemeStyle::makeScrollingPage(*this);
     auto* column = new QVBoxLayout(content);
     column->setSpacing(20);
     column->setContentsMargins(0, 100, 0, 120);
@@ -45,7 +29,6 @@ PicturesSelectionView::PicturesSelectionView(const PicturesSelectionViewModel& m
         column->addWidget(slotView, 0, Qt::AlignHCenter);
     }
     column->addStretch();
-    scroll->setWidget(content);
 
     m_generateButton->raise();
     connect(m_generateButton, &QAbstractButton::clicked, this, &PicturesSelectionView::generateTapped);

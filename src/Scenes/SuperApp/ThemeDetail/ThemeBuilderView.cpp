@@ -91,22 +91,7 @@ ThemeBuilderView::ThemeBuilderView(const ThemeBuilderViewModel& model, PictureCa
     , m_letsGoButton(new CapsuleButton(localized(QStringLiteral("Let’s go!")),
                                        CapsuleButtonStyle{CapsuleButtonStyle::Scheme::pink}, this))
 {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ThemeStyle::background());
-    setPalette(palette);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(scroll);
-
-    auto* content = new QWidget;
+    QWidget* content = ThemeStyle::makeScrollingPage(*this);
     auto* column = new QVBoxLayout(content);
     column->setSpacing(20);
     column->setContentsMargins(edgePadding, 120, edgePadding, 140);
@@ -129,7 +114,6 @@ ThemeBuilderView::ThemeBuilderView(const ThemeBuilderViewModel& model, PictureCa
     needs->addWidget(m_tags);
     column->addLayout(needs);
     column->addStretch();
-    scroll->setWidget(content);
 
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     m_closeButton->setStyleSheet(QStringLiteral("border: none;"));
