@@ -22,18 +22,7 @@ struct LaunchFixture {
 
     std::shared_ptr<AppDelegate> makeDelegate()
     {
-        PlatformSet platform{
-            .logLibrary = fakes.logLibrary,
-            .console = fakes.console,
-            .crashReporter = fakes.crashReporter,
-            .authentication = fakes.authentication,
-            .documentDatabase = fakes.documentDatabase,
-            .callableFunctions = fakes.callableFunctions,
-            .analytics = fakes.analytics,
-            .attribution = fakes.attribution,
-            .interstitialAds = fakes.interstitialAds,
-            .socialSdk = fakes.socialSdk,
-        };
+        const PlatformSet platform = fakes.platformSet();
         AppConfiguration configuration{.teamIdentifier = "QV7C2R9K4M",
                                        .attributionAppToken = "apptoken1234",
                                        .attributionEnvironment = "production",

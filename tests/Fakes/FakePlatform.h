@@ -60,9 +60,10 @@ struct FakePlatform {
         return platform;
     }
 
-    static void install() {
-        auto& fakes = shared();
-        PlatformSet::install(PlatformSet{
+    // The platform set made of these fakes.
+    PlatformSet platformSet() const {
+        const FakePlatform& fakes = *this;
+        return PlatformSet{
             .logLibrary = fakes.logLibrary,
             .console = fakes.console,
             .crashReporter = fakes.crashReporter,
@@ -88,8 +89,10 @@ struct FakePlatform {
             .photoLibrary = fakes.photoLibrary,
             .camera = fakes.camera,
             .notificationCenter = fakes.notificationCenter,
-        });
+        };
     }
+
+    static void install() { PlatformSet::install(shared().platformSet()); }
 
     void clear() {
         logLibrary->clear();
