@@ -74,13 +74,7 @@ void BM_SteadyCheck(benchmark::State& state)
 }
 
 // Argument 0: the 443 x 520 portrait; 1: the 4032 x 3024 photo.
-BENCHMARK(BM_FirstCheck)
-    ->ArgName("photo")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_FirstCheck)->ArgName("photo")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SteadyCheck)->ArgName("photo")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

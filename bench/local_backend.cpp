@@ -57,8 +57,9 @@ void WorkerWriteToMainListenerLatency(benchmark::State& state)
     int write = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        std::unique_ptr<QThread> writer(
-            QThread::create([&, write] { (void)database->setDocument("generations/g1", {{"write", write}}); }));
+        std::unique_ptr<QThread> writer(QThread::create([&, write] {
+            (void)database->setDocument("generations/g1", {{"write", write}});
+        }));
         writer->start();
         while (seenWrite != write) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -105,8 +105,7 @@ void BM_MorphingVideo(benchmark::State& state)
         }
     }
     const std::optional<Image> watermark =
-        state.range(2) ? std::optional(Image::decode(Resources::data("Images/watermarks.png")))
-                       : std::nullopt;
+        state.range(2) ? std::optional(Image::decode(Resources::data("Images/watermarks.png"))) : std::nullopt;
     QTemporaryDir documents;
     auto log = std::make_shared<SilentLog>();
     const MorphingVideoWriter writer(
@@ -117,8 +116,7 @@ void BM_MorphingVideo(benchmark::State& state)
     qint64 bytes = 0;
     for (auto _ : state) {
         PeakMemory memory;
-        const auto url =
-            writer.write(QStringLiteral("video%1").arg(run++), images, watermark, durationSeconds);
+        const auto url = writer.write(QStringLiteral("video%1").arg(run++), images, watermark, durationSeconds);
         peakKilobytes = std::max(peakKilobytes, memory.stopKilobytes());
         if (!url) {
             state.SkipWithError(log->lastMessage.toStdString().c_str());
@@ -140,8 +138,8 @@ void BM_EncoderAlone(benchmark::State& state)
     const VideoFormat format;
     const int frames = *MorphingVideoWriter::frameCount(durationSeconds);
     const MorphingFrameRenderer renderer(images, std::nullopt, format.frameSize);
-    SwsContext* converter = sws_getContext(512, 512, AV_PIX_FMT_BGRA, 512, 512, AV_PIX_FMT_YUV420P, SWS_POINT,
-                                           nullptr, nullptr, nullptr);
+    SwsContext* converter =
+        sws_getContext(512, 512, AV_PIX_FMT_BGRA, 512, 512, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
     std::vector<AVFrame*> converted;
     QImage rgb(format.frameSize, QImage::Format_RGB32);
     for (int index = 0; index < frames; ++index) {
@@ -200,8 +198,8 @@ void BM_FramesAndConversion(benchmark::State& state)
     const std::vector<Image> images = photos();
     const std::optional<Image> watermark = Image::decode(Resources::data("Images/watermarks.png"));
     const int frames = *MorphingVideoWriter::frameCount(durationSeconds);
-    SwsContext* converter = sws_getContext(512, 512, AV_PIX_FMT_BGRA, 512, 512, AV_PIX_FMT_YUV420P, SWS_POINT,
-                                           nullptr, nullptr, nullptr);
+    SwsContext* converter =
+        sws_getContext(512, 512, AV_PIX_FMT_BGRA, 512, 512, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
     AVFrame* yuv = av_frame_alloc();
     yuv->format = AV_PIX_FMT_YUV420P;
     yuv->width = 512;
@@ -237,8 +235,7 @@ BENCHMARK(BM_FramesAndConversion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -17,7 +17,8 @@ namespace {
 
 constexpr int babyCount = 1000;
 
-QString parentPicture(int seed) {
+QString parentPicture(int seed)
+{
     QImage bitmap(520, 390, QImage::Format_RGB32);
     QRandomGenerator random(static_cast<quint32>(seed));
     for (int y = 0; y < bitmap.height(); ++y) {
@@ -29,9 +30,9 @@ QString parentPicture(int seed) {
     return QString::fromLatin1(Image(bitmap).jpegData(0.8).toBase64());
 }
 
-GeneratedBaby babyNumber(int index, const QString& first, const QString& second, const QString& documents) {
-    GeneratedBaby baby{
-        .uid = QStringLiteral("gen%1").arg(index), .firstParent = first, .secondParent = second};
+GeneratedBaby babyNumber(int index, const QString& first, const QString& second, const QString& documents)
+{
+    GeneratedBaby baby{.uid = QStringLiteral("gen%1").arg(index), .firstParent = first, .secondParent = second};
     baby.setGender(Gender::boy);
     using BabyMediaFiles::MediaFile;
     const auto path = [&](MediaFile file) {
@@ -43,7 +44,8 @@ GeneratedBaby babyNumber(int index, const QString& first, const QString& second,
     return baby;
 }
 
-void storeAndList(benchmark::State& state) {
+void storeAndList(benchmark::State& state)
+{
     const QString first = parentPicture(1);
     const QString second = parentPicture(2);
     qint64 fileBytes = 0;
@@ -62,22 +64,21 @@ void storeAndList(benchmark::State& state) {
         fileBytes = QFileInfo(path).size() + QFileInfo(path + "-wal").size();
         state.ResumeTiming();
     }
-    state.counters["rows_per_second"] =
-        benchmark::Counter(static_cast<double>(babyCount) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["rows_per_second"] = benchmark::Counter(
+        static_cast<double>(babyCount) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["file_megabytes"] = static_cast<double>(fileBytes) / (1024.0 * 1024.0);
     state.counters["parent_base64_kilobytes"] = static_cast<double>(first.size()) / 1024.0;
 }
 BENCHMARK(storeAndList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void historyListing(benchmark::State& state) {
+void historyListing(benchmark::State& state)
+{
     const QString first = parentPicture(1);
     const QString second = parentPicture(2);
     QTemporaryDir folder;
     const QString documents = QDir(folder.path()).filePath("Documents");
     QDir().mkpath(documents);
-    auto database =
-        ObjectDatabase::open({QDir(folder.path()).filePath("default.realm"), RealmManager::schemaVersion});
+    auto database = ObjectDatabase::open({QDir(folder.path()).filePath("default.realm"), RealmManager::schemaVersion});
     FilesManager files(documents, nullptr, LoggerManager::shared());
     for (int index = 0; index < babyCount; ++index) {
         GeneratedBaby baby = babyNumber(index, first, second, documents);
@@ -101,7 +102,8 @@ BENCHMARK(historyListing)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

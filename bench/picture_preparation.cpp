@@ -19,7 +19,8 @@ namespace {
 // Counts the JPEG encodings that the compression logs.
 class EncodeCountingLog final : public LogLibrary {
 public:
-    void write(LogLevel, const QString& message, const SourceLocation&) override {
+    void write(LogLevel, const QString& message, const SourceLocation&) override
+    {
         if (message.startsWith("Let's compress") || message.startsWith("Image can be more compressed") ||
             message.startsWith("Image has reached its final size")) {
             ++encodes;
@@ -34,7 +35,8 @@ enum class Content { plainPhoto, highDetail };
 
 // A plain photo: soft gradients and shapes with light sensor noise. High detail: every pixel random, so it
 // stays above 200 KB at full quality even at 520 points.
-QImage makeBitmap(Content content) {
+QImage makeBitmap(Content content)
+{
     QImage bitmap(4032, 3024, QImage::Format_RGB32);
     QRandomGenerator random(7);
     if (content == Content::highDetail) {
@@ -63,15 +65,15 @@ QImage makeBitmap(Content content) {
         auto* line = reinterpret_cast<QRgb*>(bitmap.scanLine(y));
         for (int x = 0; x < bitmap.width(); ++x) {
             const int grain = static_cast<int>(random.bounded(9u)) - 4;
-            line[x] =
-                qRgb(std::clamp(qRed(line[x]) + grain, 0, 255), std::clamp(qGreen(line[x]) + grain, 0, 255),
-                     std::clamp(qBlue(line[x]) + grain, 0, 255));
+            line[x] = qRgb(std::clamp(qRed(line[x]) + grain, 0, 255), std::clamp(qGreen(line[x]) + grain, 0, 255),
+                           std::clamp(qBlue(line[x]) + grain, 0, 255));
         }
     }
     return bitmap;
 }
 
-QByteArray photoJpeg(Content content) {
+QByteArray photoJpeg(Content content)
+{
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
@@ -81,18 +83,21 @@ QByteArray photoJpeg(Content content) {
     return jpeg;
 }
 
-const QByteArray& photo(Content content) {
+const QByteArray& photo(Content content)
+{
     static const QByteArray plain = photoJpeg(Content::plainPhoto);
     static const QByteArray detailed = photoJpeg(Content::highDetail);
     return content == Content::plainPhoto ? plain : detailed;
 }
 
 // A phone photo taken upright is stored sideways with a "right" orientation.
-Image sidewaysPhoto(Content content) {
+Image sidewaysPhoto(Content content)
+{
     return Image(Image::decode(photo(content)).bitmap(), ImageOrientation::right);
 }
 
-void Decode(benchmark::State& state) {
+void Decode(benchmark::State& state)
+{
     const auto content = static_cast<Content>(state.range(0));
     for (auto _ : state) {
         benchmark::DoNotOptimize(Image::decode(photo(content)));
@@ -100,34 +105,37 @@ void Decode(benchmark::State& state) {
     state.counters["jpeg_KB"] = static_cast<double>(photo(content).size()) / 1000.0;
 }
 
-void MakeUpright(benchmark::State& state) {
+void MakeUpright(benchmark::State& state)
+{
     const Image image = sidewaysPhoto(static_cast<Content>(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(UIImage::fixedOrientation(image));
     }
 }
 
-void ResizeTo520(benchmark::State& state) {
+void ResizeTo520(benchmark::State& state)
+{
     const Image upright = UIImage::fixedOrientation(sidewaysPhoto(static_cast<Content>(state.range(0))));
     for (auto _ : state) {
         benchmark::DoNotOptimize(UIImage::resizeIfNeeded(upright, 520));
     }
 }
 
-void CompressTo200KB(benchmark::State& state) {
-    const Image resized = UIImage::resizeIfNeeded(
-        UIImage::fixedOrientation(sidewaysPhoto(static_cast<Content>(state.range(0)))), 520);
+void CompressTo200KB(benchmark::State& state)
+{
+    const Image resized =
+        UIImage::resizeIfNeeded(UIImage::fixedOrientation(sidewaysPhoto(static_cast<Content>(state.range(0)))), 520);
     std::optional<QByteArray> data;
     countingLog->encodes = 0;
     for (auto _ : state) {
         data = UIImage::compressed(resized, 200);
     }
-    state.counters["encodes"] =
-        static_cast<double>(countingLog->encodes) / static_cast<double>(state.iterations());
+    state.counters["encodes"] = static_cast<double>(countingLog->encodes) / static_cast<double>(state.iterations());
     state.counters["result_KB"] = data ? static_cast<double>(data->size()) / 1000.0 : 0.0;
 }
 
-void WholePreparation(benchmark::State& state) {
+void WholePreparation(benchmark::State& state)
+{
     const auto content = static_cast<Content>(state.range(0));
     for (auto _ : state) {
         const Image decoded = Image(Image::decode(photo(content)).bitmap(), ImageOrientation::right);
@@ -145,7 +153,8 @@ BENCHMARK(ResizeTo520)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(CompressTo200KB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholePreparation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     PlatformSet::install(PlatformSet{

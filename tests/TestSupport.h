@@ -9,7 +9,8 @@
 
 // Runs the main queue until `done` holds or the time is up; returns whether it holds.
 inline bool runMainQueueUntil(const std::function<bool()>& done,
-                              std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+                              std::chrono::milliseconds timeout = std::chrono::seconds(10))
+{
     QDeadlineTimer deadline(timeout);
     while (!done()) {
         if (deadline.hasExpired()) {
@@ -22,6 +23,7 @@ inline bool runMainQueueUntil(const std::function<bool()>& done,
 }
 
 // Runs the main queue for a while, so posted work that should not arrive gets its chance.
-inline void runMainQueueFor(std::chrono::milliseconds duration) {
+inline void runMainQueueFor(std::chrono::milliseconds duration)
+{
     runMainQueueUntil([] { return false; }, duration);
 }

@@ -34,7 +34,8 @@ void AppDelegate::configureBackendAndSignIn()
     if (const auto changed = m_services.platform.authentication->useUserAccessGroup(accessGroup); !changed) {
         const AnyError error(changed.error());
         m_services.platform.crashReporter->record(error.reported());
-        m_services.platform.console->print(QString::fromLatin1(accessGroupErrorFormat).arg(error.localizedDescription()));
+        m_services.platform.console->print(
+            QString::fromLatin1(accessGroupErrorFormat).arg(error.localizedDescription()));
         return;
     }
     m_services.platform.authentication->signInAnonymously(
@@ -163,9 +164,9 @@ void AppDelegate::remoteConfigDidUpdate()
         if (variant.isEmpty()) {
             continue;
         }
-        m_services.analyticsManager.send(
-            QString::fromLatin1(event),
-            nlohmann::json{{"ab_experiment_name", name.toStdString()}, {"ab_experiment_variant", variant.toStdString()}});
+        m_services.analyticsManager.send(QString::fromLatin1(event),
+                                         nlohmann::json{{"ab_experiment_name", name.toStdString()},
+                                                        {"ab_experiment_variant", variant.toStdString()}});
         userProperties.emplace_back(QStringLiteral("ab_name") + suffix, name);
         userProperties.emplace_back(QStringLiteral("ab_variant") + suffix, variant);
     }

@@ -49,14 +49,15 @@ void RootTabBarController::viewDidLoad()
 
     std::vector<std::pair<std::unique_ptr<ViewController>, TabBarItem>> tabs;
     tabs.emplace_back(std::move(homeNavigation), TabBarItem{QString(), tabImage(QStringLiteral("home_tab")), home});
-    tabs.emplace_back(std::make_unique<NavigationController>(
-                          std::make_unique<SuperAppViewController>(m_appManager, m_socialManager)),
-                      TabBarItem{QString(), tabImage(QStringLiteral("superapp_tab")), themes});
-    tabs.emplace_back(std::make_unique<NavigationController>(
-                          std::make_unique<ResultsViewController>(m_appManager, m_socialManager)),
-                      TabBarItem{QString(), tabImage(QStringLiteral("history_tab")), results});
+    tabs.emplace_back(
+        std::make_unique<NavigationController>(std::make_unique<SuperAppViewController>(m_appManager, m_socialManager)),
+        TabBarItem{QString(), tabImage(QStringLiteral("superapp_tab")), themes});
+    tabs.emplace_back(
+        std::make_unique<NavigationController>(std::make_unique<ResultsViewController>(m_appManager, m_socialManager)),
+        TabBarItem{QString(), tabImage(QStringLiteral("history_tab")), results});
 
-    tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { color: %1; }").arg(UIColor::fromHex("#E30C80").name()));
+    tabBar()->setStyleSheet(
+        QStringLiteral("QTabBar::tab:selected { color: %1; }").arg(UIColor::fromHex("#E30C80").name()));
     setViewControllers(std::move(tabs));
     setTabBarHidden(!m_remoteConfigService.boolean(QStringLiteral("tab_bar_enabled")));
 }

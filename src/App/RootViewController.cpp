@@ -49,9 +49,9 @@ std::unique_ptr<NavigationController> onboardingStack(std::unique_ptr<ViewContro
 
 const QString& writeReviewURL()
 {
-    static const QString address = QStringLiteral("https://%1/app/Corvel/%2?action=write-review")
-                                       .arg(AppConfiguration::shared().appStoreHost,
-                                            AppConfiguration::shared().appStoreIdentifier);
+    static const QString address =
+        QStringLiteral("https://%1/app/Corvel/%2?action=write-review")
+            .arg(AppConfiguration::shared().appStoreHost, AppConfiguration::shared().appStoreIdentifier);
     return address;
 }
 
@@ -121,7 +121,8 @@ void RootViewController::startLaunch()
                 }
                 if (!stored) {
                     // No route: the launch screen stays until the next start tries again.
-                    UIViewController::presentPopup(*self, QvPopupViewModel::error(stored.error().localizedDescription()));
+                    UIViewController::presentPopup(*self,
+                                                   QvPopupViewModel::error(stored.error().localizedDescription()));
                     return;
                 }
                 Dispatch::onMain([self, launch] {

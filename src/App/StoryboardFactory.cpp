@@ -21,8 +21,7 @@ QHash<QString, Storyboards::InitialController>& registry()
 }
 
 // The storyboard's initial controller when it is of the expected class, else a new one made in code.
-template <class Controller>
-std::unique_ptr<Controller> make(const QString& storyboardName)
+template <class Controller> std::unique_ptr<Controller> make(const QString& storyboardName)
 {
     std::unique_ptr<ViewController> initial = Storyboards::instantiateInitialController(storyboardName);
     if (auto* expected = qobject_cast<Controller*>(initial.get())) {

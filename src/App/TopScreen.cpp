@@ -16,7 +16,8 @@ ViewController* topViewController(ViewController* root)
             top = navigation->topViewController();
         } else if (auto* tabs = qobject_cast<TabBarController*>(top)) {
             top = tabs->selectedViewController();
-        } else if (auto* launchRoot = qobject_cast<RootViewController*>(top); launchRoot && launchRoot->currentChild()) {
+        } else if (auto* launchRoot = qobject_cast<RootViewController*>(top);
+                   launchRoot && launchRoot->currentChild()) {
             top = launchRoot->currentChild();
         } else {
             return top;
@@ -28,6 +29,6 @@ ViewController* topViewController(ViewController* root)
 bool topScreenAcceptsAd(ViewController* root)
 {
     ViewController* top = topViewController(root);
-    return top == nullptr ||
-           (qobject_cast<GeneratingBabyViewController*>(top) == nullptr && qobject_cast<WelcomeViewController*>(top) == nullptr);
+    return top == nullptr || (qobject_cast<GeneratingBabyViewController*>(top) == nullptr &&
+                              qobject_cast<WelcomeViewController*>(top) == nullptr);
 }

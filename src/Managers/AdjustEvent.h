@@ -51,9 +51,12 @@ enum class AdjustEvent {
     menuContactButton,
 };
 
-template <>
-struct RawValues<AdjustEvent> {
-#define CORVEL_ADJUST_EVENT(name) std::pair{AdjustEvent::name, #name}
+template <> struct RawValues<AdjustEvent> {
+#define CORVEL_ADJUST_EVENT(name)                                                                                      \
+    std::pair                                                                                                          \
+    {                                                                                                                  \
+        AdjustEvent::name, #name                                                                                       \
+    }
     static constexpr std::array entries{
         CORVEL_ADJUST_EVENT(appLaunched),
         CORVEL_ADJUST_EVENT(homeContinueButton),

@@ -47,8 +47,8 @@ QString AnalyticsManager::describe(const std::optional<Properties>& properties)
 void AnalyticsManager::send(const QString& event, const std::optional<Properties>& properties,
                             const SourceLocation& location)
 {
-    m_logLibrary->write(LogLevel::info, QStringLiteral("Sending - ") + event + QStringLiteral(": ") + describe(properties),
-                        location);
+    m_logLibrary->write(LogLevel::info,
+                        QStringLiteral("Sending - ") + event + QStringLiteral(": ") + describe(properties), location);
     m_analytics->logEvent(event, properties);
 }
 

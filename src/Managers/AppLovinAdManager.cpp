@@ -60,7 +60,8 @@ bool AppLovinAdManager::shouldShowInterstitial() const
     const auto hoursSinceInstall = std::chrono::duration_cast<std::chrono::hours>(DateTime::now() - *installed).count();
     const qint64 hoursToEnableAds = m_services.remoteConfigService.integer(QStringLiteral("hours_to_enable_ads"));
     const bool hasOwnPicture = !m_services.parentsManager.storedPhotoParents().empty();
-    const bool onboardingDone = m_services.userDefaultsManager.userDefaults().boolValue(QStringLiteral("uploadPictureAlreadyShown"));
+    const bool onboardingDone =
+        m_services.userDefaultsManager.userDefaults().boolValue(QStringLiteral("uploadPictureAlreadyShown"));
     if (hoursSinceInstall < hoursToEnableAds || !hasOwnPicture || !onboardingDone) {
         return false;
     }
@@ -77,7 +78,8 @@ void AppLovinAdManager::showInterstitial()
 std::chrono::milliseconds AppLovinAdManager::retryDelay(double failuresInARow) const
 {
     const double exponent = std::min(failuresInARow, static_cast<double>(maxRetryExponent));
-    return std::chrono::milliseconds(static_cast<std::int64_t>(std::pow(2.0, exponent) * static_cast<double>(m_retryUnit.count())));
+    return std::chrono::milliseconds(
+        static_cast<std::int64_t>(std::pow(2.0, exponent) * static_cast<double>(m_retryUnit.count())));
 }
 
 void AppLovinAdManager::log(const QString& line)
@@ -126,7 +128,8 @@ void AppLovinAdManager::didHide(const QString& adUnitId)
 
 void AppLovinAdManager::didFailToDisplay(const QString& adUnitId, const QString& errorDescription)
 {
-    log(QStringLiteral("AppLovin Interstitial Ad did fail to display, ID: %1, error: %2").arg(adUnitId, errorDescription));
+    log(QStringLiteral("AppLovin Interstitial Ad did fail to display, ID: %1, error: %2")
+            .arg(adUnitId, errorDescription));
     m_services.analyticsManager.send(QStringLiteral("appLovinAdFailDisplayed"));
     load();
 }
@@ -134,9 +137,12 @@ void AppLovinAdManager::didFailToDisplay(const QString& adUnitId, const QString&
 void AppLovinAdManager::didPayRevenue(const AdRevenue& revenue)
 {
     nlohmann::json properties{
-        {"ad_platform", "AppLovin MAX"},         {"ad_source", revenue.networkName.toStdString()},
-        {"ad_unit_name", revenue.adUnitId.toStdString()}, {"ad_format", "interstitial"},
-        {"currency", "USD"},                     {"value", revenue.revenue},
+        {"ad_platform", "AppLovin MAX"},
+        {"ad_source", revenue.networkName.toStdString()},
+        {"ad_unit_name", revenue.adUnitId.toStdString()},
+        {"ad_format", "interstitial"},
+        {"currency", "USD"},
+        {"value", revenue.revenue},
     };
     if (!revenue.placement.isEmpty()) {
         properties["max_placement"] = revenue.placement.toStdString();

@@ -9,7 +9,9 @@ public:
 
     DatabaseError(Kind kind, QString message)
         : m_kind(kind)
-        , m_message(std::move(message)) {}
+        , m_message(std::move(message))
+    {
+    }
 
     Kind kind() const { return m_kind; }
     QString localizedDescription() const { return m_message; }

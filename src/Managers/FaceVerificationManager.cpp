@@ -62,8 +62,7 @@ QRectF FaceVerificationManager::cropRectangle(const QRectF& faceBox, QSize bitma
     const double height = bitmapSize.height();
     const double faceHeight = faceBox.height() * height;
     const double margin = marginInFaceHeights * faceHeight;
-    return {faceBox.x() * width - margin,
-            (1.0 - faceBox.y()) * height - faceHeight - marginsAboveFace * margin,
+    return {faceBox.x() * width - margin, (1.0 - faceBox.y()) * height - faceHeight - marginsAboveFace * margin,
             faceBox.width() * width + 2.0 * margin, faceHeight + 2.0 * margin};
 }
 
@@ -71,9 +70,7 @@ QRect FaceVerificationManager::pixelsToCut(const QRectF& cropRectangle, QSize bi
 {
     // Clipped while still in floating point, so a wild rectangle cannot overflow an int; a NaN edge fails
     // the comparisons below and gives an empty cut.
-    const auto within = [](double edge, int size) {
-        return std::clamp(edge, 0.0, static_cast<double>(size));
-    };
+    const auto within = [](double edge, int size) { return std::clamp(edge, 0.0, static_cast<double>(size)); };
     const double left = within(std::floor(cropRectangle.left()), bitmapSize.width());
     const double top = within(std::floor(cropRectangle.top()), bitmapSize.height());
     const double right = within(std::ceil(cropRectangle.right()), bitmapSize.width());

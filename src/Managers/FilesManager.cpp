@@ -14,9 +14,9 @@
 namespace {
 
 // Log lines name the operation as callers know it rather than its C++ signature.
-SourceLocation at(const char* operation, std::source_location location = std::source_location::current()) {
-    return {QString::fromUtf8(location.file_name()), QString::fromLatin1(operation),
-            static_cast<int>(location.line())};
+SourceLocation at(const char* operation, std::source_location location = std::source_location::current())
+{
+    return {QString::fromUtf8(location.file_name()), QString::fromLatin1(operation), static_cast<int>(location.line())};
 }
 
 } // namespace
@@ -25,26 +25,29 @@ FilesManager::FilesManager(QString documentsDirectory, std::shared_ptr<PictureCa
                            LoggerManagerLogic& logger)
     : m_documentsDirectory(std::move(documentsDirectory))
     , m_pictureCache(std::move(pictureCache))
-    , m_logger(logger) {}
+    , m_logger(logger)
+{
+}
 
-FilesManager& FilesManager::shared() {
-    static FilesManager instance(Home::documentsFolder(),
-                                 PlatformSet::current().pictureCache, LoggerManager::shared());
+FilesManager& FilesManager::shared()
+{
+    static FilesManager instance(Home::documentsFolder(), PlatformSet::current().pictureCache, LoggerManager::shared());
     return instance;
 }
 
-std::optional<QString> FilesManager::documentsDirectory() const {
+std::optional<QString> FilesManager::documentsDirectory() const
+{
     if (m_documentsDirectory.isEmpty() || !QFileInfo(m_documentsDirectory).isDir()) {
         return std::nullopt;
     }
     return m_documentsDirectory;
 }
 
-std::optional<QUrl> FilesManager::getFilePath(const QString& name, FileExtension fileExtension) const {
+std::optional<QUrl> FilesManager::getFilePath(const QString& name, FileExtension fileExtension) const
+{
     const auto directory = documentsDirectory();
     if (!directory) {
-        Log::error(QStringLiteral("Error while generating file path."),
-                   at("getFilePath(from:fileExtension:)"));
+        Log::error(QStringLiteral("Error while generating file path."), at("getFilePath(from:fileExtension:)"));
         return std::nullopt;
     }
     const QString fileName = name + rawValue(fileExtension);
@@ -55,11 +58,11 @@ std::optional<QUrl> FilesManager::getFilePath(const QString& name, FileExtension
     return QUrl::fromLocalFile(QDir(*directory).filePath(fileName));
 }
 
-std::optional<QUrl> FilesManager::retrieveURL(const QString& name, FileExtension fileExtension) const {
+std::optional<QUrl> FilesManager::retrieveURL(const QString& name, FileExtension fileExtension) const
+{
     const auto url = getFilePath(name, fileExtension);
     if (url && QFileInfo::exists(url->toLocalFile())) {
-        Log::info(QStringLiteral("File exists at path: ") + url->toString() +
-                      QStringLiteral(", retrieves it"),
+        Log::info(QStringLiteral("File exists at path: ") + url->toString() + QStringLiteral(", retrieves it"),
                   at("retrieveURL(for:fileExtension:)"));
         return url;
     }
@@ -67,11 +70,11 @@ std::optional<QUrl> FilesManager::retrieveURL(const QString& name, FileExtension
     return std::nullopt;
 }
 
-std::optional<QUrl> FilesManager::saveMediaToDisk(const QByteArray& media, const QString& fileURL) const {
+std::optional<QUrl> FilesManager::saveMediaToDisk(const QByteArray& media, const QString& fileURL) const
+{
     const auto directory = documentsDirectory();
     if (!directory) {
-        Log::error(QStringLiteral("Cannot reach file manager directory"),
-                   at("saveMediaToDisk(media:fileURL:)"));
+        Log::error(QStringLiteral("Cannot reach file manager directory"), at("saveMediaToDisk(media:fileURL:)"));
         return std::nullopt;
     }
     if (!FileSystem::isPlainFileName(fileURL)) {
@@ -86,8 +89,7 @@ std::optional<QUrl> FilesManager::saveMediaToDisk(const QByteArray& media, const
         Log::info(QStringLiteral("File retrieved locally"), at("saveMediaToDisk(media:fileURL:)"));
         return QUrl::fromLocalFile(path);
     case FileSystem::NewFileResult::failed:
-        Log::error(QStringLiteral("error saving file: ") +
-                       QStringLiteral("The file %1 could not be written").arg(path),
+        Log::error(QStringLiteral("error saving file: ") + QStringLiteral("The file %1 could not be written").arg(path),
                    at("saveMediaToDisk(media:fileURL:)"));
         return std::nullopt;
     case FileSystem::NewFileResult::written:
@@ -97,29 +99,27 @@ std::optional<QUrl> FilesManager::saveMediaToDisk(const QByteArray& media, const
     return QUrl::fromLocalFile(path);
 }
 
-void FilesManager::retrieveImage(
-    const QString& address,
-    const std::function<void(std::expected<QByteArray, AnyError>)>& completion) const {
+void FilesManager::retrieveImage(const QString& address,
+                                 const std::function<void(std::expected<QByteArray, AnyError>)>& completion) const
+{
     const QUrl url(address, QUrl::StrictMode);
     if (address.isEmpty() || !url.isValid()) {
-        Dispatch::onMain(
-            [completion] { completion(std::unexpected(AnyError(StorageError::cannotReachURL))); });
+        Dispatch::onMain([completion] { completion(std::unexpected(AnyError(StorageError::cannotReachURL))); });
         return;
     }
-    m_pictureCache->retrieveImage(
-        url, [completion, &logger = m_logger](std::expected<Image, PictureCacheError> image) {
-            if (!image) {
-                completion(std::unexpected(AnyError(image.error())));
-                return;
-            }
-            const QByteArray jpeg = image->jpegData(retrievedImageQuality);
-            if (jpeg.isEmpty()) {
-                const SourceLocation location = at("retrieveImage(from:completion:)");
-                logger.log(QStringLiteral("Image was not retrieved from image cache"), location.file,
-                           location.function, location.line);
-                completion(std::unexpected(AnyError(StorageError::fileWithoutData)));
-                return;
-            }
-            completion(jpeg);
-        });
+    m_pictureCache->retrieveImage(url, [completion, &logger = m_logger](std::expected<Image, PictureCacheError> image) {
+        if (!image) {
+            completion(std::unexpected(AnyError(image.error())));
+            return;
+        }
+        const QByteArray jpeg = image->jpegData(retrievedImageQuality);
+        if (jpeg.isEmpty()) {
+            const SourceLocation location = at("retrieveImage(from:completion:)");
+            logger.log(QStringLiteral("Image was not retrieved from image cache"), location.file, location.function,
+                       location.line);
+            completion(std::unexpected(AnyError(StorageError::fileWithoutData)));
+            return;
+        }
+        completion(jpeg);
+    });
 }

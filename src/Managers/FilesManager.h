@@ -21,8 +21,7 @@ class FilesManager {
 public:
     static constexpr double retrievedImageQuality = 0.75;
 
-    FilesManager(QString documentsDirectory, std::shared_ptr<PictureCache> pictureCache,
-                 LoggerManagerLogic& logger);
+    FilesManager(QString documentsDirectory, std::shared_ptr<PictureCache> pictureCache, LoggerManagerLogic& logger);
     // The instance on the "Documents" folder under the home folder.
     static FilesManager& shared();
 

@@ -3,13 +3,18 @@
 #include "Platform/PlatformSet.h"
 
 Logger::Logger()
-    : Logger(PlatformSet::current().console, PlatformSet::current().crashReporter) {}
+    : Logger(PlatformSet::current().console, PlatformSet::current().crashReporter)
+{
+}
 
 Logger::Logger(std::shared_ptr<Console> console, std::shared_ptr<CrashReporter> crashlytics)
     : m_console(std::move(console))
-    , m_crashlytics(std::move(crashlytics)) {}
+    , m_crashlytics(std::move(crashlytics))
+{
+}
 
-void Logger::log(const AnyError& error, const std::vector<Output>& outputs) {
+void Logger::log(const AnyError& error, const std::vector<Output>& outputs)
+{
     for (const Output output : outputs) {
         switch (output) {
         case Output::console:

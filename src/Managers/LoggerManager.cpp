@@ -6,24 +6,28 @@
 
 namespace {
 
-QString domainFor(const QString& file) {
+QString domainFor(const QString& file)
+{
     const QStringList components = file.split('/', Qt::SkipEmptyParts);
     return components.isEmpty() ? QString::fromLatin1(LoggerManager::unknownFileDomain) : components.last();
 }
 
 } // namespace
 
-LoggerManager::LoggerManager(std::shared_ptr<LogLibrary> logLibrary,
-                             std::shared_ptr<CrashReporter> crashlytics)
+LoggerManager::LoggerManager(std::shared_ptr<LogLibrary> logLibrary, std::shared_ptr<CrashReporter> crashlytics)
     : m_logLibrary(std::move(logLibrary))
-    , m_crashlytics(std::move(crashlytics)) {}
+    , m_crashlytics(std::move(crashlytics))
+{
+}
 
-LoggerManager& LoggerManager::shared() {
+LoggerManager& LoggerManager::shared()
+{
     static LoggerManager instance(PlatformSet::current().logLibrary, PlatformSet::current().crashReporter);
     return instance;
 }
 
-void LoggerManager::log(const QString& message, const QString& file, const QString& function, int line) {
+void LoggerManager::log(const QString& message, const QString& file, const QString& function, int line)
+{
     m_logLibrary->write(LogLevel::error, message, {file, function, line});
     m_crashlytics->record({
         .domain = domainFor(file),

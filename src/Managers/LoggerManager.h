@@ -22,7 +22,8 @@ public:
     static LoggerManager& shared();
 
     void log(const QString& message, const QString& file, const QString& function, int line) override;
-    void log(const QString& message, const SourceLocation& location = SourceLocation::current()) {
+    void log(const QString& message, const SourceLocation& location = SourceLocation::current())
+    {
         log(message, location.file, location.function, location.line);
     }
 

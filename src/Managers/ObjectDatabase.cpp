@@ -11,32 +11,38 @@
 
 namespace {
 
-SqliteValue linkValue(const std::optional<BabyMediaPaths>& media) {
+SqliteValue linkValue(const std::optional<BabyMediaPaths>& media)
+{
     return media && media->rowId ? SqliteValue(*media->rowId) : SqliteValue(nullptr);
 }
 
-std::int64_t storedDate(Date date) {
+std::int64_t storedDate(Date date)
+{
     return date.time_since_epoch().count();
 }
 
-Date dateFromStorage(std::int64_t microseconds) {
+Date dateFromStorage(std::int64_t microseconds)
+{
     return Date(std::chrono::microseconds(microseconds));
 }
 
-DatabaseError failure(DatabaseError::Kind kind, const SqliteError& error) {
+DatabaseError failure(DatabaseError::Kind kind, const SqliteError& error)
+{
     return {kind, error.message};
 }
 
 constexpr std::array variants{Gender::boy, Gender::girl, Gender::boyandfamily, Gender::girlandfamily};
 
-ObjectDatabase::Configuration& storedDefaultConfiguration() {
+ObjectDatabase::Configuration& storedDefaultConfiguration()
+{
     static ObjectDatabase::Configuration configuration;
     return configuration;
 }
 
 } // namespace
 
-std::expected<ObjectDatabase, DatabaseError> ObjectDatabase::open(const Configuration& configuration) {
+std::expected<ObjectDatabase, DatabaseError> ObjectDatabase::open(const Configuration& configuration)
+{
     auto connection = SqliteDatabase::open(configuration.filePath);
     if (!connection) {
         return std::unexpected(failure(DatabaseError::Kind::cannotOpen, connection.error()));
@@ -60,16 +66,14 @@ std::expected<ObjectDatabase, DatabaseError> ObjectDatabase::open(const Configur
                                                  .arg(configuration.schemaVersion)));
     }
     auto& sqlite = database.m_database;
-    auto prepared =
-        sqlite.executeScript(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON;"));
+    auto prepared = sqlite.executeScript(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON;"));
     if (!prepared) {
         return std::unexpected(failure(DatabaseError::Kind::cannotOpen, prepared.error()));
     }
     bool hasTables = false;
     auto counted = sqlite.query(
-        QStringLiteral(
-            "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"),
-        {}, [&](const SqliteStatement& row) { hasTables = row.integer(0) > 0; });
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"), {},
+        [&](const SqliteStatement& row) { hasTables = row.integer(0) > 0; });
     if (!counted) {
         return std::unexpected(failure(DatabaseError::Kind::cannotOpen, counted.error()));
     }
@@ -82,49 +86,50 @@ std::expected<ObjectDatabase, DatabaseError> ObjectDatabase::open(const Configur
                                  : ObjectDatabaseSchema::createMissing(sqlite);
         if (changed) {
             // PRAGMA takes no parameters; the version is our own constant, not outside input.
-            changed = sqlite.executeScript(
-                QStringLiteral("PRAGMA user_version = %1").arg(configuration.schemaVersion));
+            changed = sqlite.executeScript(QStringLiteral("PRAGMA user_version = %1").arg(configuration.schemaVersion));
         }
         if (!changed) {
             transaction.fail(changed.error().message);
         }
     });
     if (!upgraded) {
-        return std::unexpected(
-            DatabaseError(DatabaseError::Kind::cannotOpen, upgraded.error().localizedDescription()));
+        return std::unexpected(DatabaseError(DatabaseError::Kind::cannotOpen, upgraded.error().localizedDescription()));
     }
     return database;
 }
 
-ObjectDatabase ObjectDatabase::inMemory(int schemaVersion) {
+ObjectDatabase ObjectDatabase::inMemory(int schemaVersion)
+{
     auto opened = open({QStringLiteral(":memory:"), schemaVersion});
     if (!opened) {
-        qFatal("An in-memory database cannot be created: %s",
-               qPrintable(opened.error().localizedDescription()));
+        qFatal("An in-memory database cannot be created: %s", qPrintable(opened.error().localizedDescription()));
     }
     return std::move(*opened);
 }
 
-void ObjectDatabase::setDefaultConfiguration(Configuration configuration) {
+void ObjectDatabase::setDefaultConfiguration(Configuration configuration)
+{
     storedDefaultConfiguration() = std::move(configuration);
 }
 
-const ObjectDatabase::Configuration& ObjectDatabase::defaultConfiguration() {
+const ObjectDatabase::Configuration& ObjectDatabase::defaultConfiguration()
+{
     return storedDefaultConfiguration();
 }
 
-int ObjectDatabase::schemaVersion() {
+int ObjectDatabase::schemaVersion()
+{
     int version = 0;
-    auto read = m_database.query(QStringLiteral("PRAGMA user_version"), {}, [&](const SqliteStatement& row) {
-        version = static_cast<int>(row.integer(0));
-    });
+    auto read = m_database.query(QStringLiteral("PRAGMA user_version"), {},
+                                 [&](const SqliteStatement& row) { version = static_cast<int>(row.integer(0)); });
     if (!read) {
         Log::error(read.error().message);
     }
     return version;
 }
 
-std::vector<GeneratedBaby> ObjectDatabase::generatedBabies() {
+std::vector<GeneratedBaby> ObjectDatabase::generatedBabies()
+{
     std::vector<GeneratedBaby> babies;
     if (auto read = readBabies(babies); !read) {
         Log::error(read.error().message);
@@ -133,13 +138,13 @@ std::vector<GeneratedBaby> ObjectDatabase::generatedBabies() {
     return babies;
 }
 
-std::expected<void, SqliteError> ObjectDatabase::readBabies(std::vector<GeneratedBaby>& babies) {
+std::expected<void, SqliteError> ObjectDatabase::readBabies(std::vector<GeneratedBaby>& babies)
+{
     QHash<std::int64_t, BabyMediaPaths> media;
     auto readMedia = m_database.query(
         QStringLiteral("SELECT id, picturePath, videoPath, videoWatermarkedPath FROM BabyMediaPaths"), {},
         [&](const SqliteStatement& row) {
-            media.insert(row.integer(0),
-                         {row.integer(0), row.text(1), row.optionalText(2), row.optionalText(3)});
+            media.insert(row.integer(0), {row.integer(0), row.text(1), row.optionalText(2), row.optionalText(3)});
         });
     if (!readMedia) {
         return readMedia;
@@ -160,8 +165,7 @@ std::expected<void, SqliteError> ObjectDatabase::readBabies(std::vector<Generate
                 .genderValue = row.text(11),
             };
             for (std::size_t index = 0; index < variants.size(); ++index) {
-                if (const auto link = row.optionalInteger(7 + static_cast<int>(index));
-                    link && media.contains(*link)) {
+                if (const auto link = row.optionalInteger(7 + static_cast<int>(index)); link && media.contains(*link)) {
                     baby.media(variants[index]) = media.value(*link);
                 }
             }
@@ -169,14 +173,15 @@ std::expected<void, SqliteError> ObjectDatabase::readBabies(std::vector<Generate
         });
 }
 
-std::vector<SelectedParent> ObjectDatabase::selectedParents() {
+std::vector<SelectedParent> ObjectDatabase::selectedParents()
+{
     std::vector<SelectedParent> parents;
     auto read = m_database.query(
         QStringLiteral("SELECT id, picture, imgDescription, license, parentSectionValue, parentTypeValue "
                        "FROM SelectedParent ORDER BY id"),
         {}, [&](const SqliteStatement& row) {
-            parents.push_back({row.integer(0), row.blob(1), row.optionalText(2), row.optionalText(3),
-                               row.text(4), row.text(5)});
+            parents.push_back(
+                {row.integer(0), row.blob(1), row.optionalText(2), row.optionalText(3), row.text(4), row.text(5)});
         });
     if (!read) {
         Log::error(read.error().message);
@@ -185,7 +190,8 @@ std::vector<SelectedParent> ObjectDatabase::selectedParents() {
     return parents;
 }
 
-std::vector<CelebritiesDatabase> ObjectDatabase::celebritiesDatabases() {
+std::vector<CelebritiesDatabase> ObjectDatabase::celebritiesDatabases()
+{
     std::vector<CelebritiesDatabase> catalogues;
     if (auto read = readCatalogues(catalogues); !read) {
         Log::error(read.error().message);
@@ -194,8 +200,8 @@ std::vector<CelebritiesDatabase> ObjectDatabase::celebritiesDatabases() {
     return catalogues;
 }
 
-std::expected<void, SqliteError>
-ObjectDatabase::readCatalogues(std::vector<CelebritiesDatabase>& catalogues) {
+std::expected<void, SqliteError> ObjectDatabase::readCatalogues(std::vector<CelebritiesDatabase>& catalogues)
+{
     QHash<std::int64_t, std::vector<Picture>> picturesOfCelebrity;
     auto readPictures = m_database.query(
         QStringLiteral("SELECT link.owner, picture.id, picture.\"index\", picture.url, picture.license, "
@@ -216,9 +222,8 @@ ObjectDatabase::readCatalogues(std::vector<CelebritiesDatabase>& catalogues) {
                        "ORDER BY link.owner, link.position"),
         {}, [&](const SqliteStatement& row) {
             const std::int64_t id = row.integer(1);
-            celebritiesOfCatalogue[row.integer(0)].push_back({id, row.text(2), row.optionalText(3),
-                                                              row.optionalText(4), row.optionalText(5),
-                                                              picturesOfCelebrity.value(id)});
+            celebritiesOfCatalogue[row.integer(0)].push_back({id, row.text(2), row.optionalText(3), row.optionalText(4),
+                                                              row.optionalText(5), picturesOfCelebrity.value(id)});
         });
     if (!readCelebrities) {
         return readCelebrities;
@@ -230,7 +235,8 @@ ObjectDatabase::readCatalogues(std::vector<CelebritiesDatabase>& catalogues) {
                             });
 }
 
-std::expected<void, DatabaseError> ObjectDatabase::write(const std::function<void(WriteTransaction&)>& body) {
+std::expected<void, DatabaseError> ObjectDatabase::write(const std::function<void(WriteTransaction&)>& body)
+{
     if (auto begun = m_database.execute(QStringLiteral("BEGIN IMMEDIATE")); !begun) {
         return std::unexpected(failure(DatabaseError::Kind::operationFailed, begun.error()));
     }
@@ -249,13 +255,15 @@ std::expected<void, DatabaseError> ObjectDatabase::write(const std::function<voi
     return std::unexpected(*transaction.m_error);
 }
 
-void ObjectDatabase::WriteTransaction::fail(const QString& message) {
+void ObjectDatabase::WriteTransaction::fail(const QString& message)
+{
     if (!m_error) {
         m_error = DatabaseError(DatabaseError::Kind::operationFailed, message);
     }
 }
 
-bool ObjectDatabase::WriteTransaction::run(const QString& sql, const std::vector<SqliteValue>& parameters) {
+bool ObjectDatabase::WriteTransaction::run(const QString& sql, const std::vector<SqliteValue>& parameters)
+{
     if (m_error) {
         return false;
     }
@@ -267,7 +275,8 @@ bool ObjectDatabase::WriteTransaction::run(const QString& sql, const std::vector
 }
 
 bool ObjectDatabase::WriteTransaction::insert(const QString& sql, const std::vector<SqliteValue>& parameters,
-                                              std::optional<std::int64_t>& rowId) {
+                                              std::optional<std::int64_t>& rowId)
+{
     if (!run(sql, parameters)) {
         return false;
     }
@@ -276,13 +285,15 @@ bool ObjectDatabase::WriteTransaction::insert(const QString& sql, const std::vec
     return true;
 }
 
-void ObjectDatabase::WriteTransaction::revertRowIds() {
+void ObjectDatabase::WriteTransaction::revertRowIds()
+{
     for (auto* rowId : m_assignedRowIds) {
         rowId->reset();
     }
 }
 
-bool ObjectDatabase::WriteTransaction::storeMedia(std::optional<BabyMediaPaths>& media) {
+bool ObjectDatabase::WriteTransaction::storeMedia(std::optional<BabyMediaPaths>& media)
+{
     if (!media) {
         return !m_error;
     }
@@ -296,12 +307,12 @@ bool ObjectDatabase::WriteTransaction::storeMedia(std::optional<BabyMediaPaths>&
                    parameters);
     }
     return insert(
-        QStringLiteral(
-            "INSERT INTO BabyMediaPaths (picturePath, videoPath, videoWatermarkedPath) VALUES (?, ?, ?)"),
+        QStringLiteral("INSERT INTO BabyMediaPaths (picturePath, videoPath, videoWatermarkedPath) VALUES (?, ?, ?)"),
         fields, media->rowId);
 }
 
-void ObjectDatabase::WriteTransaction::add(GeneratedBaby& baby) {
+void ObjectDatabase::WriteTransaction::add(GeneratedBaby& baby)
+{
     if (baby.rowId) {
         fail(QStringLiteral("The baby is already stored"));
         return;
@@ -313,18 +324,17 @@ void ObjectDatabase::WriteTransaction::add(GeneratedBaby& baby) {
         }
         storeMedia(baby.media(variant));
     }
-    insert(QStringLiteral(
-               "INSERT INTO GeneratedBaby (uid, createdAt, firstParent, secondParent, "
-               "firstParentDescription, secondParentDescription, boy, girl, boyandfamily, girlandfamily, "
-               "genderValue) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+    insert(QStringLiteral("INSERT INTO GeneratedBaby (uid, createdAt, firstParent, secondParent, "
+                          "firstParentDescription, secondParentDescription, boy, girl, boyandfamily, girlandfamily, "
+                          "genderValue) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            {baby.uid, storedDate(baby.createdAt), baby.firstParent, baby.secondParent,
-            sqliteValue(baby.firstParentDescription), sqliteValue(baby.secondParentDescription),
-            linkValue(baby.boy), linkValue(baby.girl), linkValue(baby.boyandfamily),
-            linkValue(baby.girlandfamily), baby.genderValue},
+            sqliteValue(baby.firstParentDescription), sqliteValue(baby.secondParentDescription), linkValue(baby.boy),
+            linkValue(baby.girl), linkValue(baby.boyandfamily), linkValue(baby.girlandfamily), baby.genderValue},
            baby.rowId);
 }
 
-void ObjectDatabase::WriteTransaction::update(GeneratedBaby& baby) {
+void ObjectDatabase::WriteTransaction::update(GeneratedBaby& baby)
+{
     if (m_error) {
         return;
     }
@@ -335,8 +345,8 @@ void ObjectDatabase::WriteTransaction::update(GeneratedBaby& baby) {
     std::vector<std::int64_t> previousMedia;
     bool found = false;
     auto read = m_database.query(
-        QStringLiteral("SELECT boy, girl, boyandfamily, girlandfamily FROM GeneratedBaby WHERE id = ?"),
-        {*baby.rowId}, [&](const SqliteStatement& row) {
+        QStringLiteral("SELECT boy, girl, boyandfamily, girlandfamily FROM GeneratedBaby WHERE id = ?"), {*baby.rowId},
+        [&](const SqliteStatement& row) {
             found = true;
             for (int column = 0; column < 4; ++column) {
                 if (const auto link = row.optionalInteger(column)) {
@@ -355,9 +365,9 @@ void ObjectDatabase::WriteTransaction::update(GeneratedBaby& baby) {
                        "firstParentDescription = ?, secondParentDescription = ?, boy = ?, girl = ?, "
                        "boyandfamily = ?, girlandfamily = ?, genderValue = ? WHERE id = ?"),
         {baby.uid, storedDate(baby.createdAt), baby.firstParent, baby.secondParent,
-         sqliteValue(baby.firstParentDescription), sqliteValue(baby.secondParentDescription),
-         linkValue(baby.boy), linkValue(baby.girl), linkValue(baby.boyandfamily),
-         linkValue(baby.girlandfamily), baby.genderValue, *baby.rowId});
+         sqliteValue(baby.firstParentDescription), sqliteValue(baby.secondParentDescription), linkValue(baby.boy),
+         linkValue(baby.girl), linkValue(baby.boyandfamily), linkValue(baby.girlandfamily), baby.genderValue,
+         *baby.rowId});
     for (const std::int64_t link : previousMedia) {
         const bool stillUsed = std::ranges::any_of(variants, [&](Gender variant) {
             const auto& media = baby.media(variant);
@@ -369,37 +379,37 @@ void ObjectDatabase::WriteTransaction::update(GeneratedBaby& baby) {
     }
 }
 
-void ObjectDatabase::WriteTransaction::add(SelectedParent& parent) {
+void ObjectDatabase::WriteTransaction::add(SelectedParent& parent)
+{
     if (parent.rowId) {
         fail(QStringLiteral("The parent is already stored"));
         return;
     }
     insert(QStringLiteral("INSERT INTO SelectedParent (picture, imgDescription, license, parentSectionValue, "
                           "parentTypeValue) VALUES (?, ?, ?, ?, ?)"),
-           {parent.picture, sqliteValue(parent.imgDescription), sqliteValue(parent.license),
-            parent.parentSectionValue, parent.parentTypeValue},
+           {parent.picture, sqliteValue(parent.imgDescription), sqliteValue(parent.license), parent.parentSectionValue,
+            parent.parentTypeValue},
            parent.rowId);
 }
 
-void ObjectDatabase::WriteTransaction::add(Celebrity& celebrity) {
-    insert(
-        QStringLiteral("INSERT INTO Celebrity (name, imgDescription, imageUrl, license) VALUES (?, ?, ?, ?)"),
-        {celebrity.name, sqliteValue(celebrity.imgDescription), sqliteValue(celebrity.imageUrl),
-         sqliteValue(celebrity.license)},
-        celebrity.rowId);
+void ObjectDatabase::WriteTransaction::add(Celebrity& celebrity)
+{
+    insert(QStringLiteral("INSERT INTO Celebrity (name, imgDescription, imageUrl, license) VALUES (?, ?, ?, ?)"),
+           {celebrity.name, sqliteValue(celebrity.imgDescription), sqliteValue(celebrity.imageUrl),
+            sqliteValue(celebrity.license)},
+           celebrity.rowId);
     for (std::size_t position = 0; position < celebrity.imgs.size() && !m_error; ++position) {
         Picture& picture = celebrity.imgs[position];
-        if (insert(QStringLiteral(
-                       "INSERT INTO Picture (\"index\", url, license, aestheticScore) VALUES (?, ?, ?, ?)"),
-                   {picture.index, picture.url, sqliteValue(picture.license), picture.aestheticScore},
-                   picture.rowId)) {
+        if (insert(QStringLiteral("INSERT INTO Picture (\"index\", url, license, aestheticScore) VALUES (?, ?, ?, ?)"),
+                   {picture.index, picture.url, sqliteValue(picture.license), picture.aestheticScore}, picture.rowId)) {
             run(QStringLiteral("INSERT INTO Celebrity_imgs (owner, position, picture) VALUES (?, ?, ?)"),
                 {*celebrity.rowId, static_cast<std::int64_t>(position), *picture.rowId});
         }
     }
 }
 
-void ObjectDatabase::WriteTransaction::add(CelebritiesDatabase& catalogue) {
+void ObjectDatabase::WriteTransaction::add(CelebritiesDatabase& catalogue)
+{
     if (catalogue.rowId) {
         fail(QStringLiteral("The catalogue is already stored"));
         return;
@@ -418,7 +428,8 @@ void ObjectDatabase::WriteTransaction::add(CelebritiesDatabase& catalogue) {
     }
 }
 
-void ObjectDatabase::WriteTransaction::deleteAllCelebritiesDatabases() {
+void ObjectDatabase::WriteTransaction::deleteAllCelebritiesDatabases()
+{
     // Celebrities and pictures live only inside catalogues; the link rows go with them by cascade.
     run(QStringLiteral("DELETE FROM Picture"), {});
     run(QStringLiteral("DELETE FROM Celebrity"), {});

@@ -39,12 +39,13 @@ public:
     private:
         friend class ObjectDatabase;
         explicit WriteTransaction(SqliteDatabase& database)
-            : m_database(database) {}
+            : m_database(database)
+        {
+        }
 
         bool run(const QString& sql, const std::vector<SqliteValue>& parameters);
         // Inserts a row and gives its id to `rowId`; the id is taken back when the transaction rolls back.
-        bool insert(const QString& sql, const std::vector<SqliteValue>& parameters,
-                    std::optional<std::int64_t>& rowId);
+        bool insert(const QString& sql, const std::vector<SqliteValue>& parameters, std::optional<std::int64_t>& rowId);
         bool storeMedia(std::optional<BabyMediaPaths>& media);
         void add(Celebrity& celebrity);
         void fail(const QString& message);
@@ -75,7 +76,9 @@ public:
 
 private:
     explicit ObjectDatabase(SqliteDatabase database)
-        : m_database(std::move(database)) {}
+        : m_database(std::move(database))
+    {
+    }
 
     std::expected<void, SqliteError> readBabies(std::vector<GeneratedBaby>& babies);
     std::expected<void, SqliteError> readCatalogues(std::vector<CelebritiesDatabase>& catalogues);

@@ -82,11 +82,13 @@ const std::array tables{
     Table{"CelebritiesDatabase_celebrities", catalogueCelebritiesColumns, "owner, position"},
 };
 
-QString unquoted(const char* name) {
+QString unquoted(const char* name)
+{
     return QString::fromLatin1(name).remove('"');
 }
 
-std::expected<QSet<QString>, SqliteError> existingColumns(SqliteDatabase& database, const QString& table) {
+std::expected<QSet<QString>, SqliteError> existingColumns(SqliteDatabase& database, const QString& table)
+{
     QSet<QString> columns;
     auto listed = database.query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table},
                                  [&](const SqliteStatement& row) { columns.insert(row.text(0)); });
@@ -96,11 +98,11 @@ std::expected<QSet<QString>, SqliteError> existingColumns(SqliteDatabase& databa
     return columns;
 }
 
-std::expected<void, SqliteError> createTable(SqliteDatabase& database, const Table& table) {
+std::expected<void, SqliteError> createTable(SqliteDatabase& database, const Table& table)
+{
     QStringList definitions{QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT")};
     for (const Column& column : table.columns) {
-        definitions << QStringLiteral("%1 %2").arg(QLatin1String(column.name),
-                                                   QLatin1String(column.declaration));
+        definitions << QStringLiteral("%1 %2").arg(QLatin1String(column.name), QLatin1String(column.declaration));
     }
     return database.executeScript(
         QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(table.name), definitions.join(", ")));
@@ -113,7 +115,8 @@ struct NulledProperty {
 
 // What each old version's branch sets to null on every migrated object. The branches do not chain: only
 // the one of the file's own version runs.
-std::span<const NulledProperty> nulledProperties(int oldVersion) {
+std::span<const NulledProperty> nulledProperties(int oldVersion)
+{
     static constexpr std::array fromVersion1{
         NulledProperty{"GeneratedBaby", "firstParentDescription"},
         NulledProperty{"GeneratedBaby", "secondParentDescription"},
@@ -143,7 +146,8 @@ std::span<const NulledProperty> nulledProperties(int oldVersion) {
 
 } // namespace
 
-std::expected<void, SqliteError> createMissing(SqliteDatabase& database) {
+std::expected<void, SqliteError> createMissing(SqliteDatabase& database)
+{
     for (const Table& table : tables) {
         const QString name = QString::fromLatin1(table.name);
         auto columns = existingColumns(database, name);
@@ -166,9 +170,9 @@ std::expected<void, SqliteError> createMissing(SqliteDatabase& database) {
             }
         }
         if (table.uniqueIndex != nullptr) {
-            auto indexed = database.executeScript(
-                QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1_position ON %1 (%2)")
-                    .arg(name, QLatin1String(table.uniqueIndex)));
+            auto indexed =
+                database.executeScript(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1_position ON %1 (%2)")
+                                           .arg(name, QLatin1String(table.uniqueIndex)));
             if (!indexed) {
                 return indexed;
             }
@@ -188,14 +192,14 @@ std::expected<void, SqliteError> createMissing(SqliteDatabase& database) {
 //   version 4 adds Celebrity.imageUrl and license.
 // A property a file lacks is added null on every existing object; the branch of the file's version then
 // nulls its properties even where an in-between build had already written them.
-std::expected<void, SqliteError> migrate(SqliteDatabase& database, int oldVersion) {
+std::expected<void, SqliteError> migrate(SqliteDatabase& database, int oldVersion)
+{
     if (auto created = createMissing(database); !created) {
         return created;
     }
     for (const NulledProperty& property : nulledProperties(oldVersion)) {
-        auto nulled =
-            database.executeScript(QStringLiteral("UPDATE %1 SET %2 = NULL")
-                                       .arg(QLatin1String(property.table), QLatin1String(property.column)));
+        auto nulled = database.executeScript(QStringLiteral("UPDATE %1 SET %2 = NULL")
+                                                 .arg(QLatin1String(property.table), QLatin1String(property.column)));
         if (!nulled) {
             return nulled;
         }

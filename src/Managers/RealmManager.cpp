@@ -8,14 +8,18 @@
 #include <QFile>
 
 RealmManager::RealmManager(const QString& filePath)
-    : m_realm(openOrStartEmpty({filePath, schemaVersion})) {}
+    : m_realm(openOrStartEmpty({filePath, schemaVersion}))
+{
+}
 
-RealmManager& RealmManager::shared() {
+RealmManager& RealmManager::shared()
+{
     static RealmManager instance(QDir(Home::path()).filePath(QString::fromLatin1(fileName)));
     return instance;
 }
 
-ObjectDatabase RealmManager::openOrStartEmpty(const ObjectDatabase::Configuration& configuration) {
+ObjectDatabase RealmManager::openOrStartEmpty(const ObjectDatabase::Configuration& configuration)
+{
     ObjectDatabase::setDefaultConfiguration(configuration);
     auto opened = ObjectDatabase::open(configuration);
     if (opened) {
@@ -35,8 +39,7 @@ ObjectDatabase RealmManager::openOrStartEmpty(const ObjectDatabase::Configuratio
             return std::move(*fresh);
         }
     }
-    Log::error(QStringLiteral("The object database cannot be created at %1; objects are kept in memory only")
-                   .arg(path),
+    Log::error(QStringLiteral("The object database cannot be created at %1; objects are kept in memory only").arg(path),
                {QString::fromUtf8(__FILE__), QStringLiteral("init()"), __LINE__});
     return ObjectDatabase::inMemory(configuration.schemaVersion);
 }

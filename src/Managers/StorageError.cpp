@@ -2,7 +2,8 @@
 
 #include "Platform/Localization.h"
 
-QString localizedDescription(StorageError error) {
+QString localizedDescription(StorageError error)
+{
     switch (error) {
     case StorageError::cannotReachURL:
         return localized(QStringLiteral("storage.error.cannotReachURL"));

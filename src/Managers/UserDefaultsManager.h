@@ -38,8 +38,8 @@ public:
 
     // Stores `object` JSON-encoded under the key, replacing any previous value; on failure the store is
     // left unchanged.
-    template <class T>
-    std::expected<void, ObjectSavableError> setObject(const T& object, UserDefaultsKey forKey) {
+    template <class T> std::expected<void, ObjectSavableError> setObject(const T& object, UserDefaultsKey forKey)
+    {
         const auto encoded = JsonEncoder::encode(object);
         if (!encoded) {
             return std::unexpected(ObjectSavableError::unableToEncode);
@@ -50,7 +50,8 @@ public:
 
     // The value stored under the key, decoded as T. A key with no data value (never written, or a value of
     // another kind) gives noValue.
-    template <class T> std::expected<T, ObjectSavableError> getObject(UserDefaultsKey forKey) const {
+    template <class T> std::expected<T, ObjectSavableError> getObject(UserDefaultsKey forKey) const
+    {
         const auto data = m_userDefaults->data(rawValue(forKey));
         if (!data) {
             return std::unexpected(ObjectSavableError::noValue);

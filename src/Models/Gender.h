@@ -12,7 +12,8 @@ template <> struct RawValues<Gender> {
 };
 
 // The variant a family variant is built on: the boy for boyandfamily, the girl for girlandfamily.
-constexpr Gender baseVariant(Gender gender) {
+constexpr Gender baseVariant(Gender gender)
+{
     switch (gender) {
     case Gender::boyandfamily:
         return Gender::boy;

@@ -1,10 +1,12 @@
 #include "Models/GeneratedBaby.h"
 
-std::optional<BabyMediaPaths>& GeneratedBaby::media(Gender variant) {
+std::optional<BabyMediaPaths>& GeneratedBaby::media(Gender variant)
+{
     return const_cast<std::optional<BabyMediaPaths>&>(std::as_const(*this).media(variant));
 }
 
-const std::optional<BabyMediaPaths>& GeneratedBaby::media(Gender variant) const {
+const std::optional<BabyMediaPaths>& GeneratedBaby::media(Gender variant) const
+{
     switch (variant) {
     case Gender::boy:
         return boy;

@@ -32,7 +32,6 @@ template <> struct RawValues<SelectedParent::ParentSection> {
 };
 
 template <> struct RawValues<SelectedParent::ParentType> {
-    static constexpr std::array entries{
-        std::pair{SelectedParent::ParentType::celebrity, "celebrity"},
-        std::pair{SelectedParent::ParentType::importedPicture, "importedPicture"}};
+    static constexpr std::array entries{std::pair{SelectedParent::ParentType::celebrity, "celebrity"},
+                                        std::pair{SelectedParent::ParentType::importedPicture, "importedPicture"}};
 };

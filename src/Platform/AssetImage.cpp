@@ -12,7 +12,8 @@ namespace AssetCatalog {
 
 namespace {
 
-AssetImage load(const QString& pathWithoutExtension) {
+AssetImage load(const QString& pathWithoutExtension)
+{
     for (const char* extension : {".svg", ".png"}) {
         const QString path = Resources::path(pathWithoutExtension + QLatin1String(extension));
         if (!QFile::exists(path)) {
@@ -31,15 +32,18 @@ AssetImage load(const QString& pathWithoutExtension) {
 
 } // namespace
 
-AssetImage named(const QString& name) {
+AssetImage named(const QString& name)
+{
     return load(QStringLiteral("Images/") + name);
 }
 
-AssetImage systemSymbol(const QString& name) {
+AssetImage systemSymbol(const QString& name)
+{
     return load(QStringLiteral("Images/Symbols/") + name);
 }
 
-AssetImage templateImage(const AssetImage& image) {
+AssetImage templateImage(const AssetImage& image)
+{
     if (image.isEmpty()) {
         return {};
     }
@@ -51,17 +55,16 @@ AssetImage templateImage(const AssetImage& image) {
     return {Image(shape, image.image.orientation(), image.image.scale()), ImageRenderingMode::alwaysTemplate};
 }
 
-std::optional<QColor> color(const QString& name) {
+std::optional<QColor> color(const QString& name)
+{
     const QJsonObject components =
-        QJsonDocument::fromJson(Resources::data(QStringLiteral("Colors/") + name + QStringLiteral(".json")))
-            .object();
+        QJsonDocument::fromJson(Resources::data(QStringLiteral("Colors/") + name + QStringLiteral(".json"))).object();
     for (const char* key : {"red", "green", "blue", "alpha"}) {
         if (!components.value(QLatin1String(key)).isDouble()) {
             return std::nullopt;
         }
     }
-    QColor result(components.value(QLatin1String("red")).toInt(),
-                  components.value(QLatin1String("green")).toInt(),
+    QColor result(components.value(QLatin1String("red")).toInt(), components.value(QLatin1String("green")).toInt(),
                   components.value(QLatin1String("blue")).toInt());
     result.setAlphaF(static_cast<float>(components.value(QLatin1String("alpha")).toDouble()));
     return result.isValid() ? std::optional(result) : std::nullopt;

@@ -7,7 +7,8 @@ namespace {
 // 2001-01-01T00:00:00Z in seconds since the Unix epoch.
 constexpr std::chrono::seconds referenceDateOffset{978307200};
 
-Date fromSecondsSinceEpoch(double seconds) {
+Date fromSecondsSinceEpoch(double seconds)
+{
     const auto micros = static_cast<std::chrono::microseconds::rep>(std::llround(seconds * 1'000'000.0));
     return Date{std::chrono::microseconds{micros}};
 }
@@ -16,24 +17,29 @@ Date fromSecondsSinceEpoch(double seconds) {
 
 namespace DateTime {
 
-Date now() {
+Date now()
+{
     return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
 }
 
-double secondsSince1970(Date date) {
+double secondsSince1970(Date date)
+{
     return static_cast<double>(date.time_since_epoch().count()) / 1'000'000.0;
 }
 
-Date fromSecondsSince1970(double seconds) {
+Date fromSecondsSince1970(double seconds)
+{
     return fromSecondsSinceEpoch(seconds);
 }
 
-double secondsSinceReferenceDate(Date date) {
+double secondsSinceReferenceDate(Date date)
+{
     const auto sinceReference = date.time_since_epoch() - referenceDateOffset;
     return static_cast<double>(sinceReference.count()) / 1'000'000.0;
 }
 
-Date fromSecondsSinceReferenceDate(double seconds) {
+Date fromSecondsSinceReferenceDate(double seconds)
+{
     return fromSecondsSinceEpoch(seconds) + referenceDateOffset;
 }
 

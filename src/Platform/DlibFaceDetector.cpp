@@ -62,9 +62,9 @@ void rescale(std::vector<dlib::rect_detection>& detections, QSize from, QSize to
     const double vertical = static_cast<double>(to.height()) / from.height();
     for (auto& detection : detections) {
         const dlib::rectangle& box = detection.rect;
-        detection.rect = dlib::rectangle(
-            std::lround(box.left() * horizontal), std::lround(box.top() * vertical),
-            std::lround((box.right() + 1) * horizontal) - 1, std::lround((box.bottom() + 1) * vertical) - 1);
+        detection.rect = dlib::rectangle(std::lround(box.left() * horizontal), std::lround(box.top() * vertical),
+                                         std::lround((box.right() + 1) * horizontal) - 1,
+                                         std::lround((box.bottom() + 1) * vertical) - 1);
     }
 }
 
@@ -76,9 +76,8 @@ std::vector<dlib::rect_detection> strongestPerFace(std::vector<dlib::rect_detect
     std::ranges::sort(detections, std::ranges::greater{}, &dlib::rect_detection::detection_confidence);
     std::vector<dlib::rect_detection> kept;
     for (const auto& detection : detections) {
-        const bool sameFace = std::ranges::any_of(kept, [&](const dlib::rect_detection& stronger) {
-            return overlaps(detection.rect, stronger.rect);
-        });
+        const bool sameFace = std::ranges::any_of(
+            kept, [&](const dlib::rect_detection& stronger) { return overlaps(detection.rect, stronger.rect); });
         if (!sameFace) {
             kept.push_back(detection);
         }
@@ -92,8 +91,7 @@ FaceObservation observation(const dlib::rect_detection& detection, QSize frame)
     const double width = static_cast<double>(box.right() + 1 - box.left()) / frame.width();
     const double height = static_cast<double>(box.bottom() + 1 - box.top()) / frame.height();
     const double top = static_cast<double>(box.top()) / frame.height();
-    return {.boundingBox =
-                QRectF(static_cast<double>(box.left()) / frame.width(), 1.0 - top - height, width, height),
+    return {.boundingBox = QRectF(static_cast<double>(box.left()) / frame.width(), 1.0 - top - height, width, height),
             .confidence = detection.detection_confidence};
 }
 
@@ -117,12 +115,12 @@ std::expected<std::vector<FaceObservation>, AnyError> DlibFaceDetector::detectFa
         if (!m_detectors) {
             m_detectors = std::make_unique<Detectors>();
         }
-        const double bounding = std::min(1.0, static_cast<double>(scannedLongestSide) /
-                                                  std::max(bitmap.width(), bitmap.height()));
+        const double bounding =
+            std::min(1.0, static_cast<double>(scannedLongestSide) / std::max(bitmap.width(), bitmap.height()));
         // One resampling from the picture straight to the upsampled size: a large photo is shrunk in one
         // smooth step instead of being shrunk and then enlarged again.
-        const QImage upsampled = bitmap.scaled(scaledSize(bitmap.size(), bounding * upsampling),
-                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage upsampled = bitmap.scaled(scaledSize(bitmap.size(), bounding * upsampling), Qt::IgnoreAspectRatio,
+                                               Qt::SmoothTransformation);
         const GrayPixels upperPixels = grayPixels(upsampled);
         auto upperScan =
             std::async(std::launch::async, [&] { return detectIn(m_detectors->upperLevels, upperPixels); });
@@ -141,7 +139,6 @@ std::expected<std::vector<FaceObservation>, AnyError> DlibFaceDetector::detectFa
         }
         return faces;
     } catch (const std::exception& error) {
-        return std::unexpected(
-            AnyError(QStringLiteral("corvel.FaceDetector"), 1, QString::fromUtf8(error.what())));
+        return std::unexpected(AnyError(QStringLiteral("corvel.FaceDetector"), 1, QString::fromUtf8(error.what())));
     }
 }

@@ -9,8 +9,7 @@
 
 namespace ErrorDetail {
 // Outside AnyError, whose member of the same name would hide the free function from the lookup.
-template <class E>
-QString freeLocalizedDescription(const E& error)
+template <class E> QString freeLocalizedDescription(const E& error)
 {
     return localizedDescription(error);
 }
@@ -23,14 +22,18 @@ public:
     AnyError(QString domain, int code, QString description)
         : m_domain(std::move(domain))
         , m_code(code)
-        , m_description(std::move(description)) {}
+        , m_description(std::move(description))
+    {
+    }
 
     template <class E>
     requires(!std::same_as<std::remove_cvref_t<E>, AnyError>)
         AnyError(const E& error) // NOLINT(google-explicit-constructor): any error converts, as in the callers
         : m_domain(errorDomain(error))
         , m_code(errorCode(error))
-        , m_description(describe(error)) {}
+        , m_description(describe(error))
+    {
+    }
 
     const QString& domain() const { return m_domain; }
     int code() const { return m_code; }
@@ -42,7 +45,8 @@ public:
     friend bool operator==(const AnyError&, const AnyError&) = default;
 
 private:
-    template <class E> static QString describe(const E& error) {
+    template <class E> static QString describe(const E& error)
+    {
         if constexpr (requires { error.localizedDescription(); }) {
             return error.localizedDescription();
         } else {
@@ -50,7 +54,8 @@ private:
         }
     }
 
-    template <class E> static int errorCode(const E& error) {
+    template <class E> static int errorCode(const E& error)
+    {
         if constexpr (std::is_enum_v<E>) {
             return static_cast<int>(error);
         } else if constexpr (requires { error.code(); }) {
@@ -60,7 +65,8 @@ private:
         }
     }
 
-    template <class E> static QString errorDomain(const E& error) {
+    template <class E> static QString errorDomain(const E& error)
+    {
         if constexpr (requires { error.domain(); }) {
             return error.domain();
         } else {

@@ -10,17 +10,20 @@
 
 namespace FileSystem {
 
-bool isPlainFileName(const QString& name) {
+bool isPlainFileName(const QString& name)
+{
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\\') &&
            !name.contains(QChar(0));
 }
 
-bool isSafeIdentifier(const QString& identifier) {
+bool isSafeIdentifier(const QString& identifier)
+{
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,128}$"));
     return pattern.match(identifier).hasMatch();
 }
 
-std::expected<void, QString> writeAtomically(const QString& path, const QByteArray& bytes) {
+std::expected<void, QString> writeAtomically(const QString& path, const QByteArray& bytes)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return std::unexpected(file.errorString());
@@ -36,7 +39,8 @@ std::expected<void, QString> writeAtomically(const QString& path, const QByteArr
     return {};
 }
 
-NewFileResult writeNewAtomically(const QString& path, const QByteArray& bytes) {
+NewFileResult writeNewAtomically(const QString& path, const QByteArray& bytes)
+{
     if (QFileInfo::exists(path)) {
         return NewFileResult::alreadyExists;
     }
@@ -59,7 +63,8 @@ NewFileResult placeNewFile(const QString& writtenPath, const QString& path)
     return NewFileResult::written;
 }
 
-QString moveAside(const QString& path) {
+QString moveAside(const QString& path)
+{
     QString target = path + QStringLiteral(".corrupt");
     for (int attempt = 1; QFileInfo::exists(target); ++attempt) {
         target = path + QStringLiteral(".corrupt.%1").arg(attempt);

@@ -5,7 +5,8 @@
 
 namespace Home {
 
-QString path() {
+QString path()
+{
     const QString configured = qEnvironmentVariable("CORVEL_HOME");
     const QString home =
         configured.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : configured;
@@ -13,7 +14,8 @@ QString path() {
     return QDir(home).absolutePath();
 }
 
-QString folder(const QString& relativePath) {
+QString folder(const QString& relativePath)
+{
     const QString folderPath = QDir(path()).filePath(relativePath);
     QDir().mkpath(folderPath);
     return folderPath;

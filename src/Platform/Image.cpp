@@ -13,12 +13,14 @@ namespace {
 // Qt refuses pictures above 128 MB of pixels by default; a 48-megapixel photo needs about 192 MB.
 constexpr int imageAllocationLimitMegabytes = 1024;
 
-void raiseAllocationLimitOnce() {
+void raiseAllocationLimitOnce()
+{
     static std::once_flag once;
     std::call_once(once, [] { QImageReader::setAllocationLimit(imageAllocationLimitMegabytes); });
 }
 
-ImageOrientation orientationFrom(QImageIOHandler::Transformations transformation) {
+ImageOrientation orientationFrom(QImageIOHandler::Transformations transformation)
+{
     switch (transformation) {
     case QImageIOHandler::TransformationMirror:
         return ImageOrientation::upMirrored;
@@ -39,7 +41,8 @@ ImageOrientation orientationFrom(QImageIOHandler::Transformations transformation
     }
 }
 
-QImageIOHandler::Transformations transformationFrom(ImageOrientation orientation) {
+QImageIOHandler::Transformations transformationFrom(ImageOrientation orientation)
+{
     switch (orientation) {
     case ImageOrientation::up:
         return QImageIOHandler::TransformationNone;
@@ -61,7 +64,8 @@ QImageIOHandler::Transformations transformationFrom(ImageOrientation orientation
     return QImageIOHandler::TransformationNone;
 }
 
-Image decodeFrom(QImageReader& reader, double scale) {
+Image decodeFrom(QImageReader& reader, double scale)
+{
     raiseAllocationLimitOnce();
     reader.setAutoTransform(false);
     const ImageOrientation orientation = orientationFrom(reader.transformation());
@@ -73,7 +77,8 @@ Image decodeFrom(QImageReader& reader, double scale) {
 }
 
 QByteArray encode(const QImage& bitmap, const char* format, int quality,
-                  QImageIOHandler::Transformations transformation) {
+                  QImageIOHandler::Transformations transformation)
+{
     if (bitmap.isNull()) {
         return {};
     }
@@ -94,9 +99,12 @@ QByteArray encode(const QImage& bitmap, const char* format, int quality,
 Image::Image(QImage bitmap, ImageOrientation orientation, double scale)
     : m_bitmap(std::move(bitmap))
     , m_orientation(orientation)
-    , m_scale(scale > 0 ? scale : 1.0) {}
+    , m_scale(scale > 0 ? scale : 1.0)
+{
+}
 
-Image Image::decode(const QByteArray& data, double scale) {
+Image Image::decode(const QByteArray& data, double scale)
+{
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -104,12 +112,14 @@ Image Image::decode(const QByteArray& data, double scale) {
     return decodeFrom(reader, scale);
 }
 
-Image Image::load(const QString& path, double scale) {
+Image Image::load(const QString& path, double scale)
+{
     QImageReader reader(path);
     return decodeFrom(reader, scale);
 }
 
-QSizeF Image::size() const {
+QSizeF Image::size() const
+{
     const QSizeF pixels = QSizeF(m_bitmap.size()) / m_scale;
     switch (m_orientation) {
     case ImageOrientation::left:
@@ -122,7 +132,8 @@ QSizeF Image::size() const {
     }
 }
 
-QImage Image::uprightBitmap() const {
+QImage Image::uprightBitmap() const
+{
     const QTransform quarterTurn = QTransform().rotate(90);
     switch (m_orientation) {
     case ImageOrientation::up:
@@ -145,7 +156,8 @@ QImage Image::uprightBitmap() const {
     return m_bitmap;
 }
 
-QByteArray Image::jpegData(double quality) const {
+QByteArray Image::jpegData(double quality) const
+{
     const int encoderQuality = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100.0));
     // JPEG has no alpha: flatten onto white as the platform encoder does, instead of Qt's black.
     QImage opaque = m_bitmap;
@@ -159,14 +171,14 @@ QByteArray Image::jpegData(double quality) const {
             for (int x = 0; x < source.width(); ++x) {
                 const int alpha = qAlpha(line[x]);
                 const int inverse = 255 - alpha;
-                target[x] =
-                    qRgb(qRed(line[x]) + inverse, qGreen(line[x]) + inverse, qBlue(line[x]) + inverse);
+                target[x] = qRgb(qRed(line[x]) + inverse, qGreen(line[x]) + inverse, qBlue(line[x]) + inverse);
             }
         }
     }
     return encode(opaque, "jpeg", encoderQuality, transformationFrom(m_orientation));
 }
 
-QByteArray Image::pngData() const {
+QByteArray Image::pngData() const
+{
     return encode(m_bitmap, "png", -1, QImageIOHandler::TransformationNone);
 }

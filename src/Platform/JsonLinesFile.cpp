@@ -7,9 +7,12 @@
 #include <cstdio>
 
 JsonLinesFile::JsonLinesFile(QString path)
-    : m_path(std::move(path)) {}
+    : m_path(std::move(path))
+{
+}
 
-void JsonLinesFile::append(const nlohmann::json& line) {
+void JsonLinesFile::append(const nlohmann::json& line)
+{
     const QByteArray bytes =
         QByteArray::fromStdString(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     const std::lock_guard lock(m_mutex);

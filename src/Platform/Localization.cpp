@@ -8,10 +8,10 @@
 
 namespace {
 
-QHash<QString, QString> loadTable() {
+QHash<QString, QString> loadTable()
+{
     QHash<QString, QString> table;
-    const QJsonObject texts =
-        QJsonDocument::fromJson(Resources::data(QStringLiteral("Localizable.json"))).object();
+    const QJsonObject texts = QJsonDocument::fromJson(Resources::data(QStringLiteral("Localizable.json"))).object();
     for (auto entry = texts.begin(); entry != texts.end(); ++entry) {
         table.insert(entry.key(), entry.value().toString());
     }
@@ -20,7 +20,8 @@ QHash<QString, QString> loadTable() {
 
 } // namespace
 
-QString localized(const QString& key) {
+QString localized(const QString& key)
+{
     static const QHash<QString, QString> table = loadTable();
     return table.value(key, key);
 }

@@ -16,7 +16,9 @@ public:
 
     PictureCacheError(Kind kind, QString message)
         : m_kind(kind)
-        , m_message(std::move(message)) {}
+        , m_message(std::move(message))
+    {
+    }
 
     Kind kind() const { return m_kind; }
     QString localizedDescription() const { return m_message; }

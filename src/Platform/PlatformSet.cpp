@@ -1,11 +1,11 @@
 #include "Platform/PlatformSet.h"
 
-#include "Platform/LocalBackend/LocalBackend.h"
 #include "Platform/DlibFaceDetector.h"
 #include "Platform/Home.h"
+#include "Platform/LocalBackend/LocalBackend.h"
 #include "Platform/Logging/SpdlogLogLibrary.h"
-#include "Platform/NetworkHttpClient.h"
 #include "Platform/Media/QtVideoPlayer.h"
+#include "Platform/NetworkHttpClient.h"
 #include "Platform/RemotePictureCache.h"
 #include "Platform/SettingsStore.h"
 #include "Platform/Video/FfmpegVideoEncoder.h"
@@ -13,13 +13,15 @@
 #include <optional>
 
 namespace {
-std::optional<PlatformSet>& installed() {
+std::optional<PlatformSet>& installed()
+{
     static std::optional<PlatformSet> platform;
     return platform;
 }
 } // namespace
 
-PlatformSet PlatformSet::makeDefault() {
+PlatformSet PlatformSet::makeDefault()
+{
     static const auto backend = std::make_shared<LocalBackend>();
     const auto urlOpener = std::make_shared<DesktopUrlOpener>();
     return PlatformSet{
@@ -34,8 +36,8 @@ PlatformSet PlatformSet::makeDefault() {
         .interstitialAds = backend->interstitialAds(),
         .remoteConfig = backend->remoteConfig(),
         .faceDetector = std::make_shared<DlibFaceDetector>(),
-        .pictureCache = std::make_shared<RemotePictureCache>(Home::folder(QStringLiteral("PictureCache")),
-                                                             backend->storage()),
+        .pictureCache =
+            std::make_shared<RemotePictureCache>(Home::folder(QStringLiteral("PictureCache")), backend->storage()),
         .videoEncoders = std::make_shared<FfmpegVideoEncoderFactory>(),
         .httpClient = std::make_shared<NetworkHttpClient>(backend->storage()),
         .videoPlayers = std::make_shared<QtVideoPlayerFactory>(),
@@ -48,12 +50,13 @@ PlatformSet PlatformSet::makeDefault() {
         .pasteboard = std::make_shared<DesktopPasteboard>(),
         .photoLibrary = std::make_shared<DesktopPhotoLibrary>(),
         .camera = std::make_shared<QtCamera>(),
-        .notificationCenter = std::make_shared<DesktopUserNotificationCenter>(std::make_shared<SettingsStore>(
-            SettingsStore::filePath(QStringLiteral("NotificationPermission")))),
+        .notificationCenter = std::make_shared<DesktopUserNotificationCenter>(
+            std::make_shared<SettingsStore>(SettingsStore::filePath(QStringLiteral("NotificationPermission")))),
     };
 }
 
-PlatformSet& PlatformSet::current() {
+PlatformSet& PlatformSet::current()
+{
     auto& platform = installed();
     if (!platform) {
         platform = makeDefault();
@@ -61,6 +64,7 @@ PlatformSet& PlatformSet::current() {
     return *platform;
 }
 
-void PlatformSet::install(PlatformSet platform) {
+void PlatformSet::install(PlatformSet platform)
+{
     installed() = std::move(platform);
 }

@@ -15,11 +15,13 @@
 
 namespace {
 
-QString keyOf(const QUrl& url) {
+QString keyOf(const QUrl& url)
+{
     return url.toString(QUrl::FullyEncoded);
 }
 
-PictureCacheError refused(const QUrl& url) {
+PictureCacheError refused(const QUrl& url)
+{
     return {PictureCacheError::Kind::refusedAddress,
             QStringLiteral("Pictures are only fetched from https addresses and the local storage folder: ") +
                 url.toDisplayString()};
@@ -30,18 +32,20 @@ PictureCacheError refused(const QUrl& url) {
 RemotePictureCache::RemotePictureCache(QString diskFolder, LocalStorageFolder storage)
     : m_diskFolder(std::move(diskFolder))
     , m_storage(std::move(storage))
-    , m_memory(memoryLimitKilobytes) {
+    , m_memory(memoryLimitKilobytes)
+{
     QDir().mkpath(m_diskFolder);
 }
 
 RemotePictureCache::~RemotePictureCache() = default;
 
-void RemotePictureCache::retrieveImage(const QUrl& url, Completion completion) {
+void RemotePictureCache::retrieveImage(const QUrl& url, Completion completion)
+{
     fetch(url, [completion = std::move(completion)](Result result, bool) { completion(std::move(result)); });
 }
 
-void RemotePictureCache::prefetch(const QList<QUrl>& urls, PrefetchHandler progress,
-                                  PrefetchHandler completion) {
+void RemotePictureCache::prefetch(const QList<QUrl>& urls, PrefetchHandler progress, PrefetchHandler completion)
+{
     struct Run {
         PrefetchProgress progress;
         qsizetype remaining = 0;
@@ -54,10 +58,7 @@ void RemotePictureCache::prefetch(const QList<QUrl>& urls, PrefetchHandler progr
     }
     for (const QUrl& url : urls) {
         fetch(url, [run, url, progress, completion](Result result, bool wasCached) {
-            (wasCached ? run->progress.skipped
-             : result  ? run->progress.completed
-                       : run->progress.failed)
-                .append(url);
+            (wasCached ? run->progress.skipped : result ? run->progress.completed : run->progress.failed).append(url);
             progress(run->progress);
             if (--run->remaining == 0) {
                 completion(run->progress);
@@ -66,7 +67,8 @@ void RemotePictureCache::prefetch(const QList<QUrl>& urls, PrefetchHandler progr
     }
 }
 
-void RemotePictureCache::fetch(const QUrl& url, Fetched fetched) {
+void RemotePictureCache::fetch(const QUrl& url, Fetched fetched)
+{
     const auto deliver = [&fetched](Result result, bool wasCached) {
         Dispatch::onMain([fetched, result = std::move(result), wasCached] { fetched(result, wasCached); });
     };
@@ -87,14 +89,16 @@ void RemotePictureCache::fetch(const QUrl& url, Fetched fetched) {
     }
 }
 
-std::expected<void, PictureCacheError> RemotePictureCache::checkAddress(const QUrl& url) const {
+std::expected<void, PictureCacheError> RemotePictureCache::checkAddress(const QUrl& url) const
+{
     if (DownloadPolicy::allows(url, m_storage)) {
         return {};
     }
     return std::unexpected(refused(url));
 }
 
-std::optional<Image> RemotePictureCache::cached(const QString& key) {
+std::optional<Image> RemotePictureCache::cached(const QString& key)
+{
     if (const Image* image = m_memory.object(key)) {
         return *image;
     }
@@ -113,7 +117,8 @@ std::optional<Image> RemotePictureCache::cached(const QString& key) {
     return image;
 }
 
-void RemotePictureCache::startDownloads() {
+void RemotePictureCache::startDownloads()
+{
     while (m_running < maxConcurrentDownloads && !m_queue.empty()) {
         const QUrl url = m_queue.front();
         m_queue.pop_front();
@@ -122,13 +127,14 @@ void RemotePictureCache::startDownloads() {
     }
 }
 
-void RemotePictureCache::download(const QUrl& url) {
+void RemotePictureCache::download(const QUrl& url)
+{
     const QString key = keyOf(url);
     if (url.isLocalFile()) {
         QFile file(url.toLocalFile());
         if (!file.open(QIODevice::ReadOnly)) {
-            finishDownload(key, std::unexpected(PictureCacheError(PictureCacheError::Kind::downloadFailed,
-                                                                  file.errorString())));
+            finishDownload(
+                key, std::unexpected(PictureCacheError(PictureCacheError::Kind::downloadFailed, file.errorString())));
         } else {
             finishDownload(key, file.read(maxDownloadBytes));
         }
@@ -150,21 +156,20 @@ void RemotePictureCache::download(const QUrl& url) {
     QObject::connect(reply, &QNetworkReply::finished, m_network.get(), [this, reply, key] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
-            finishDownload(key, std::unexpected(PictureCacheError(PictureCacheError::Kind::downloadFailed,
-                                                                  reply->errorString())));
+            finishDownload(
+                key, std::unexpected(PictureCacheError(PictureCacheError::Kind::downloadFailed, reply->errorString())));
         } else {
             finishDownload(key, reply->readAll());
         }
     });
 }
 
-void RemotePictureCache::finishDownload(const QString& key,
-                                        std::expected<QByteArray, PictureCacheError> bytes) {
+void RemotePictureCache::finishDownload(const QString& key, std::expected<QByteArray, PictureCacheError> bytes)
+{
     --m_running;
-    Result result =
-        std::unexpected(bytes ? PictureCacheError(PictureCacheError::Kind::notAPicture,
-                                                  QStringLiteral("The downloaded data is not a picture"))
-                              : bytes.error());
+    Result result = std::unexpected(bytes ? PictureCacheError(PictureCacheError::Kind::notAPicture,
+                                                              QStringLiteral("The downloaded data is not a picture"))
+                                          : bytes.error());
     if (bytes) {
         if (Image image = Image::decode(*bytes); !image.isNull()) {
             remember(key, image);
@@ -179,12 +184,14 @@ void RemotePictureCache::finishDownload(const QString& key,
     startDownloads();
 }
 
-void RemotePictureCache::remember(const QString& key, const Image& image) {
+void RemotePictureCache::remember(const QString& key, const Image& image)
+{
     const auto kilobytes = std::max<qsizetype>(1, image.bitmap().sizeInBytes() / 1024);
     m_memory.insert(key, new Image(image), kilobytes);
 }
 
-QString RemotePictureCache::diskPath(const QString& key) const {
+QString RemotePictureCache::diskPath(const QString& key) const
+{
     const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex();
     return QDir(m_diskFolder).filePath(QString::fromLatin1(digest));
 }

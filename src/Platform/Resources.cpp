@@ -9,11 +9,13 @@
 
 namespace Resources {
 
-QString path(const QString& name) {
+QString path(const QString& name)
+{
     return QStringLiteral(":/") + name;
 }
 
-QByteArray data(const QString& name) {
+QByteArray data(const QString& name)
+{
     QFile file(path(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

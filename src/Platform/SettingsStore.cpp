@@ -18,7 +18,8 @@ constexpr auto textKind = "text";
 constexpr auto dataKind = "data";
 
 // An entry is {"kind": <kind>, "value": <value of that kind>}; data is kept as Base64 text.
-bool isValidEntry(const nlohmann::json& entry) {
+bool isValidEntry(const nlohmann::json& entry)
+{
     if (!entry.is_object() || entry.size() != 2 || !entry.contains("kind") || !entry.contains("value") ||
         !entry["kind"].is_string()) {
         return false;
@@ -35,16 +36,16 @@ bool isValidEntry(const nlohmann::json& entry) {
         return value.is_string();
     }
     if (kind == dataKind) {
-        return value.is_string() &&
-               QByteArray::fromBase64Encoding(QByteArray::fromStdString(value.get<std::string>()),
-                                              QByteArray::AbortOnBase64DecodingErrors)
-                       .decodingStatus == QByteArray::Base64DecodingStatus::Ok;
+        return value.is_string() && QByteArray::fromBase64Encoding(QByteArray::fromStdString(value.get<std::string>()),
+                                                                   QByteArray::AbortOnBase64DecodingErrors)
+                                            .decodingStatus == QByteArray::Base64DecodingStatus::Ok;
     }
     return false;
 }
 
 // The document's entries, or why it cannot be read.
-std::expected<nlohmann::json, QString> readDocument(QFile& file) {
+std::expected<nlohmann::json, QString> readDocument(QFile& file)
+{
     if (!file.open(QIODevice::ReadOnly)) {
         return std::unexpected(file.errorString());
     }
@@ -57,8 +58,8 @@ std::expected<nlohmann::json, QString> readDocument(QFile& file) {
     }
     for (auto item = document->begin(); item != document->end(); ++item) {
         if (!isValidEntry(item.value())) {
-            return std::unexpected(QStringLiteral("the entry \"%1\" is not a valid value")
-                                       .arg(QString::fromStdString(item.key())));
+            return std::unexpected(
+                QStringLiteral("the entry \"%1\" is not a valid value").arg(QString::fromStdString(item.key())));
         }
     }
     return std::move(*document);
@@ -67,16 +68,19 @@ std::expected<nlohmann::json, QString> readDocument(QFile& file) {
 } // namespace
 
 SettingsStore::SettingsStore(QString filePath)
-    : m_filePath(std::move(filePath)) {
+    : m_filePath(std::move(filePath))
+{
     load();
 }
 
-QString SettingsStore::filePath(const QString& suiteName) {
+QString SettingsStore::filePath(const QString& suiteName)
+{
     Q_ASSERT(FileSystem::isPlainFileName(suiteName));
     return QDir(Home::folder(QStringLiteral("Settings"))).filePath(suiteName + QStringLiteral(".json"));
 }
 
-void SettingsStore::load() {
+void SettingsStore::load()
+{
     QFile file(m_filePath);
     if (!file.exists()) {
         return;
@@ -90,18 +94,17 @@ void SettingsStore::load() {
     const QString aside = FileSystem::moveAside(m_filePath);
     if (aside.isEmpty()) {
         m_writesToFile = false;
-        Log::error(
-            QStringLiteral("Settings file %1 cannot be read (%2) nor moved aside; settings are kept in "
-                           "memory only")
-                .arg(m_filePath, document.error()));
+        Log::error(QStringLiteral("Settings file %1 cannot be read (%2) nor moved aside; settings are kept in "
+                                  "memory only")
+                       .arg(m_filePath, document.error()));
     } else {
-        Log::error(
-            QStringLiteral("Settings file %1 cannot be read (%2); moved to %3, starting with empty settings")
-                .arg(m_filePath, document.error(), aside));
+        Log::error(QStringLiteral("Settings file %1 cannot be read (%2); moved to %3, starting with empty settings")
+                       .arg(m_filePath, document.error(), aside));
     }
 }
 
-const nlohmann::json* SettingsStore::entry(const QString& key, const char* kind) const {
+const nlohmann::json* SettingsStore::entry(const QString& key, const char* kind) const
+{
     const auto found = m_entries.find(key.toStdString());
     if (found == m_entries.end() || found->at("kind") != kind) {
         return nullptr;
@@ -109,25 +112,29 @@ const nlohmann::json* SettingsStore::entry(const QString& key, const char* kind)
     return &found->at("value");
 }
 
-bool SettingsStore::boolValue(const QString& key) const {
+bool SettingsStore::boolValue(const QString& key) const
+{
     const std::lock_guard lock(m_mutex);
     const nlohmann::json* value = entry(key, flagKind);
     return value != nullptr && value->get<bool>();
 }
 
-std::optional<QString> SettingsStore::string(const QString& key) const {
+std::optional<QString> SettingsStore::string(const QString& key) const
+{
     const std::lock_guard lock(m_mutex);
     const nlohmann::json* value = entry(key, textKind);
     return value == nullptr ? std::nullopt : std::optional(QString::fromStdString(value->get<std::string>()));
 }
 
-qint64 SettingsStore::integer(const QString& key) const {
+qint64 SettingsStore::integer(const QString& key) const
+{
     const std::lock_guard lock(m_mutex);
     const nlohmann::json* value = entry(key, integerKind);
     return value == nullptr ? 0 : value->get<qint64>();
 }
 
-std::optional<QByteArray> SettingsStore::data(const QString& key) const {
+std::optional<QByteArray> SettingsStore::data(const QString& key) const
+{
     const std::lock_guard lock(m_mutex);
     const nlohmann::json* value = entry(key, dataKind);
     if (value == nullptr) {
@@ -136,36 +143,41 @@ std::optional<QByteArray> SettingsStore::data(const QString& key) const {
     return QByteArray::fromBase64(QByteArray::fromStdString(value->get<std::string>()));
 }
 
-bool SettingsStore::contains(const QString& key) const {
+bool SettingsStore::contains(const QString& key) const
+{
     const std::lock_guard lock(m_mutex);
     return m_entries.contains(key.toStdString());
 }
 
-void SettingsStore::setBool(bool value, const QString& key) {
+void SettingsStore::setBool(bool value, const QString& key)
+{
     set(key, flagKind, value);
 }
 
-void SettingsStore::setString(const QString& value, const QString& key) {
+void SettingsStore::setString(const QString& value, const QString& key)
+{
     set(key, textKind, value.toStdString());
 }
 
-void SettingsStore::setInteger(qint64 value, const QString& key) {
+void SettingsStore::setInteger(qint64 value, const QString& key)
+{
     set(key, integerKind, value);
 }
 
-void SettingsStore::setData(const QByteArray& value, const QString& key) {
+void SettingsStore::setData(const QByteArray& value, const QString& key)
+{
     set(key, dataKind, value.toBase64().toStdString());
 }
 
-void SettingsStore::set(const QString& key, const char* kind, nlohmann::json value) {
+void SettingsStore::set(const QString& key, const char* kind, nlohmann::json value)
+{
     const std::lock_guard lock(m_mutex);
     m_entries[key.toStdString()] = {{"kind", kind}, {"value", std::move(value)}};
     if (!m_writesToFile) {
         return;
     }
     // Written under the lock, so the file always holds the latest whole document.
-    const auto written =
-        FileSystem::writeAtomically(m_filePath, QByteArray::fromStdString(m_entries.dump(2)));
+    const auto written = FileSystem::writeAtomically(m_filePath, QByteArray::fromStdString(m_entries.dump(2)));
     if (!written) {
         Log::error(QStringLiteral("Settings file %1 cannot be written: %2").arg(m_filePath, written.error()));
     }

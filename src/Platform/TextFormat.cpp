@@ -6,7 +6,8 @@
 
 namespace TextFormat {
 
-QString real(double value) {
+QString real(double value)
+{
     QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
     if (std::isfinite(value) && !text.contains('.') && !text.contains('e')) {
         text += QStringLiteral(".0");
@@ -14,7 +15,8 @@ QString real(double value) {
     return text;
 }
 
-QString size(const QSizeF& size) {
+QString size(const QSizeF& size)
+{
     return QStringLiteral("(%1, %2)").arg(real(size.width()), real(size.height()));
 }
 

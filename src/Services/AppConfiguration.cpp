@@ -5,8 +5,7 @@
 
 namespace {
 
-template <class T>
-T valueOr(const nlohmann::json& document, const char* key, T fallback)
+template <class T> T valueOr(const nlohmann::json& document, const char* key, T fallback)
 {
     const auto found = document.find(key);
     if (found == document.end()) {

@@ -16,7 +16,8 @@ AuthenticationService::AuthenticationService(std::shared_ptr<Authentication> aut
         }
     });
     if (const auto changed = m_auth->useUserAccessGroup(teamIdentifier + accessGroupSuffix); !changed) {
-        console->print(QStringLiteral("Error changing user access group: %1").arg(changed.error().localizedDescription()));
+        console->print(
+            QStringLiteral("Error changing user access group: %1").arg(changed.error().localizedDescription()));
     }
 }
 

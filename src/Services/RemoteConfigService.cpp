@@ -12,18 +12,19 @@
 RemoteConfigService::RemoteConfigService(std::shared_ptr<RemoteConfigSource> remoteConfig,
                                          std::shared_ptr<Console> console)
     : m_remoteConfig(std::move(remoteConfig))
-    , m_console(std::move(console)) {
+    , m_console(std::move(console))
+{
     const auto defaults = parseRemoteConfigDocument(Resources::data(QString::fromLatin1(defaultsResource)));
     if (defaults) {
         m_remoteConfig->setDefaults(*defaults);
     } else {
-        Log::error(QStringLiteral("The built-in remote configuration defaults cannot be read: %1")
-                       .arg(defaults.error()));
+        Log::error(
+            QStringLiteral("The built-in remote configuration defaults cannot be read: %1").arg(defaults.error()));
     }
 
     // Announced values are not activated here: they take effect at the next activation.
-    m_updateRegistration = m_remoteConfig->addOnConfigUpdateListener(
-        [self = QPointer(this)](const std::expected<void, AnyError>&) {
+    m_updateRegistration =
+        m_remoteConfig->addOnConfigUpdateListener([self = QPointer(this)](const std::expected<void, AnyError>&) {
             if (self) {
                 self->markInitRemoteConfigFetched();
                 self->tellDelegate();
@@ -31,16 +32,19 @@ RemoteConfigService::RemoteConfigService(std::shared_ptr<RemoteConfigSource> rem
         });
 }
 
-RemoteConfigService::~RemoteConfigService() {
+RemoteConfigService::~RemoteConfigService()
+{
     m_remoteConfig->removeUpdateListener(m_updateRegistration);
 }
 
-RemoteConfigService& RemoteConfigService::shared() {
+RemoteConfigService& RemoteConfigService::shared()
+{
     static RemoteConfigService instance(PlatformSet::current().remoteConfig, PlatformSet::current().console);
     return instance;
 }
 
-void RemoteConfigService::fetchAndActivate(bool markFetched, FetchCompletion completion) {
+void RemoteConfigService::fetchAndActivate(bool markFetched, FetchCompletion completion)
+{
     auto fail = [console = m_console, completion](const AnyError& error) {
         console->print(error.localizedDescription());
         completion(false, error);
@@ -52,43 +56,47 @@ void RemoteConfigService::fetchAndActivate(bool markFetched, FetchCompletion com
             fail(fetched.error());
             return;
         }
-        remoteConfig->activate(
-            [self, markFetched, completion, fail](const std::expected<bool, AnyError>& activated) {
-                if (!activated) {
-                    fail(activated.error());
-                    return;
+        remoteConfig->activate([self, markFetched, completion, fail](const std::expected<bool, AnyError>& activated) {
+            if (!activated) {
+                fail(activated.error());
+                return;
+            }
+            if (self) {
+                self->tellDelegate();
+                if (markFetched) {
+                    self->markInitRemoteConfigFetched();
                 }
-                if (self) {
-                    self->tellDelegate();
-                    if (markFetched) {
-                        self->markInitRemoteConfigFetched();
-                    }
-                }
-                completion(true, std::nullopt);
-            });
+            }
+            completion(true, std::nullopt);
+        });
     });
 }
 
-QString RemoteConfigService::string(const QString& key) const {
+QString RemoteConfigService::string(const QString& key) const
+{
     return m_remoteConfig->configValue(key).stringValue();
 }
 
-bool RemoteConfigService::boolean(const QString& key) const {
+bool RemoteConfigService::boolean(const QString& key) const
+{
     return m_remoteConfig->configValue(key).boolValue();
 }
 
-qint64 RemoteConfigService::integer(const QString& key) const {
+qint64 RemoteConfigService::integer(const QString& key) const
+{
     // A number read as an integer drops its fraction; one outside the integer range reads as 0.
     const double number = std::trunc(m_remoteConfig->configValue(key).numberValue());
     constexpr double range = 9223372036854775808.0; // 2^63
     return number >= -range && number < range ? static_cast<qint64>(number) : 0;
 }
 
-QByteArray RemoteConfigService::data(const QString& key) const {
+QByteArray RemoteConfigService::data(const QString& key) const
+{
     return m_remoteConfig->configValue(key).dataValue();
 }
 
-std::optional<QStringList> RemoteConfigService::decodeTexts(const QString& key) const {
+std::optional<QStringList> RemoteConfigService::decodeTexts(const QString& key) const
+{
     const auto decoded = JsonDecoder::decode<std::vector<QString>>(data(key));
     if (!decoded) {
         return std::nullopt;
@@ -96,11 +104,13 @@ std::optional<QStringList> RemoteConfigService::decodeTexts(const QString& key) 
     return QStringList(decoded->begin(), decoded->end());
 }
 
-QStringList RemoteConfigService::highlightedCelebrities() const {
+QStringList RemoteConfigService::highlightedCelebrities() const
+{
     return decodeTexts(QString::fromLatin1(highlightedCelebritiesKey)).value_or(QStringList());
 }
 
-QStringList RemoteConfigService::sharingSocials() const {
+QStringList RemoteConfigService::sharingSocials() const
+{
     const auto socials = decodeTexts(QString::fromLatin1(sharingSocialsKey));
     if (!socials || socials->isEmpty()) {
         return {QString::fromLatin1(fallbackSocial)};
@@ -108,7 +118,8 @@ QStringList RemoteConfigService::sharingSocials() const {
     return *socials;
 }
 
-void RemoteConfigService::markInitRemoteConfigFetched() {
+void RemoteConfigService::markInitRemoteConfigFetched()
+{
     if (m_initRemoteConfigFetched) {
         return;
     }
@@ -116,7 +127,8 @@ void RemoteConfigService::markInitRemoteConfigFetched() {
     emit initRemoteConfigFetchedChanged(true);
 }
 
-void RemoteConfigService::tellDelegate() const {
+void RemoteConfigService::tellDelegate() const
+{
     if (const auto delegate = m_delegate.lock()) {
         delegate->remoteConfigDidUpdate();
     }

@@ -35,9 +35,7 @@ public:
     RemoteConfigSource& remoteConfig() const { return *m_remoteConfig; }
 
     std::weak_ptr<RemoteConfigServiceDelegate> delegate() const { return m_delegate; }
-    void setDelegate(std::weak_ptr<RemoteConfigServiceDelegate> delegate) {
-        m_delegate = std::move(delegate);
-    }
+    void setDelegate(std::weak_ptr<RemoteConfigServiceDelegate> delegate) { m_delegate = std::move(delegate); }
 
     // True once a start-up fetch-and-activate succeeded or an update was announced; never false again.
     bool initRemoteConfigFetched() const { return m_initRemoteConfigFetched; }

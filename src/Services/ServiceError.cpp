@@ -1,6 +1,7 @@
 #include "Services/ServiceError.h"
 
-QString ServiceError::localizedDescription() const {
+QString ServiceError::localizedDescription() const
+{
     switch (m_kind) {
     case Kind::tikTok:
     case Kind::custom:

@@ -5,13 +5,7 @@
 // The errors of the cloud-function calls, with texts meant for the user.
 class ServiceError {
 public:
-    enum class Kind {
-        tikTok,
-        custom,
-        undecodableCloudFunction,
-        unavailableCloudFunction,
-        cloudFunctionFailed
-    };
+    enum class Kind { tikTok, custom, undecodableCloudFunction, unavailableCloudFunction, cloudFunctionFailed };
 
     static ServiceError tikTok(int errCode, QString text) { return {Kind::tikTok, errCode, std::move(text)}; }
     static ServiceError custom(QString errString) { return {Kind::custom, 0, std::move(errString)}; }
@@ -32,7 +26,9 @@ private:
     ServiceError(Kind kind, int errCode, QString text)
         : m_kind(kind)
         , m_errCode(errCode)
-        , m_text(std::move(text)) {}
+        , m_text(std::move(text))
+    {
+    }
 
     Kind m_kind;
     int m_errCode;

@@ -30,7 +30,8 @@ struct LaunchFixture {
                                        .adSdkKey = "sdk-key",
                                        .interstitialAdUnitId = "0a9c222670bbe4f4"};
         return std::make_shared<AppDelegate>(
-            AppDelegate::Services{platform, analytics, adjust, userDefaults, remoteConfigService, configuration}, [this] {
+            AppDelegate::Services{platform, analytics, adjust, userDefaults, remoteConfigService, configuration},
+            [this] {
                 ++rootsMade;
                 return std::make_unique<ViewController>();
             });
@@ -49,7 +50,8 @@ TEST(AppDelegateTest, FirstLaunchSignsInRecordsTheInstallationAndShowsTheWindowA
     EXPECT_TRUE(delegate->didFinishLaunching());
     EXPECT_EQ(launch.rootsMade, 1);
     EXPECT_EQ(delegate->window(), nullptr) << "the window waits for the remote configuration";
-    ASSERT_TRUE(runMainQueueUntil([&] { return delegate->window() != nullptr && launch.fakes.attribution->isInitialized(); }));
+    ASSERT_TRUE(
+        runMainQueueUntil([&] { return delegate->window() != nullptr && launch.fakes.attribution->isInitialized(); }));
 
     EXPECT_EQ(delegate->window()->rootViewController(), delegate->rootViewController());
     EXPECT_EQ(launch.count("splash_screen"), 1);
@@ -61,7 +63,8 @@ TEST(AppDelegateTest, FirstLaunchSignsInRecordsTheInstallationAndShowsTheWindowA
     EXPECT_EQ(launch.fakes.attribution->globalCallbackParameters,
               (std::vector<std::pair<QString, QString>>{{"qv_user_id", "fake-user"}}));
     EXPECT_EQ(launch.fakes.attribution->configs.front().trackingConsentWait, std::chrono::seconds(10));
-    EXPECT_EQ(launch.fakes.attribution->trackedTokens, std::vector<QString>{AdjustEventTokens::of(AdjustEvent::appLaunched).token});
+    EXPECT_EQ(launch.fakes.attribution->trackedTokens,
+              std::vector<QString>{AdjustEventTokens::of(AdjustEvent::appLaunched).token});
     ASSERT_EQ(launch.fakes.interstitialAds->initializations.size(), 1u);
     EXPECT_EQ(launch.fakes.interstitialAds->initializations.front().second, "fake-app-instance");
     EXPECT_EQ(launch.fakes.socialSdk->launches, 1);
@@ -126,17 +129,16 @@ TEST(AppDelegateTest, FailedFetchStillShowsTheWindowOnce)
 TEST(AppDelegateTest, AbTestAssignmentsNeedBothNameAndVariant)
 {
     LaunchFixture launch;
-    launch.remoteConfig->active = {{"abtest_experiment_name", "paywall"},
-                                   {"abtest_experiment_variant", "b"},
-                                   {"abtest_experiment_name_beta", "onboarding"},
-                                   {"abtest_experiment_variant_beta", ""},
-                                   {"abtest_experiment_name_ceta", "theme"},
-                                   {"abtest_experiment_variant_ceta", "c"}};
+    launch.remoteConfig->active = {
+        {"abtest_experiment_name", "paywall"},         {"abtest_experiment_variant", "b"},
+        {"abtest_experiment_name_beta", "onboarding"}, {"abtest_experiment_variant_beta", ""},
+        {"abtest_experiment_name_ceta", "theme"},      {"abtest_experiment_variant_ceta", "c"}};
     auto delegate = launch.makeDelegate();
 
     delegate->remoteConfigDidUpdate();
 
-    EXPECT_EQ(launch.fakes.analytics->eventNames(), (std::vector<QString>{"ab_test_assigned", "ab_test_ceta_assigned"}));
+    EXPECT_EQ(launch.fakes.analytics->eventNames(),
+              (std::vector<QString>{"ab_test_assigned", "ab_test_ceta_assigned"}));
     EXPECT_EQ(launch.fakes.analytics->userProperties(),
               (std::vector<std::pair<QString, QString>>{
                   {"ab_name", "paywall"}, {"ab_variant", "b"}, {"ab_name_ceta", "theme"}, {"ab_variant_ceta", "c"}}));

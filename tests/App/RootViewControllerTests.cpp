@@ -68,7 +68,8 @@ protected:
     FilesManager m_files{m_folder.path(), fakes().pictureCache, LoggerManager::shared()};
     CelebritiesManager m_celebrities{{
         .realm = m_realm,
-        .apiRequestManager = APIRequestManager(fakes().httpClient, QUrl("https://content.test"), LoggerManager::shared()),
+        .apiRequestManager =
+            APIRequestManager(fakes().httpClient, QUrl("https://content.test"), LoggerManager::shared()),
         .userDefaultManager = m_settings,
         .remoteConfig = m_remoteConfig,
         .parents = m_parents,
@@ -79,11 +80,11 @@ protected:
     AnalyticsManager m_analytics{fakes().analytics, fakes().logLibrary};
 };
 
-template <class Screen>
-bool isInOnboardingStack(ViewController* child)
+template <class Screen> bool isInOnboardingStack(ViewController* child)
 {
     auto* navigation = qobject_cast<NavigationController*>(child);
-    return navigation != nullptr && navigation->isNavigationBarHidden() && !navigation->isInteractivePopGestureEnabled() &&
+    return navigation != nullptr && navigation->isNavigationBarHidden() &&
+           !navigation->isInteractivePopGestureEnabled() &&
            qobject_cast<Screen*>(navigation->topViewController()) != nullptr;
 }
 

@@ -7,10 +7,7 @@
 
 class FakeAttribution final : public Attribution {
 public:
-    void initialize(const AttributionConfig& configuration) override
-    {
-        configs.push_back(configuration);
-    }
+    void initialize(const AttributionConfig& configuration) override { configs.push_back(configuration); }
     bool isInitialized() const override { return !configs.empty(); }
     void trackEvent(const QString& eventToken) override { trackedTokens.push_back(eventToken); }
     void addGlobalCallbackParameter(const QString& key, const QString& value) override

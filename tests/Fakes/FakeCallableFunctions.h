@@ -27,18 +27,19 @@ public:
             return;
         }
         const auto scripted = answers.find(name);
-        Outcome outcome = scripted != answers.end()
-                              ? scripted->second(data)
-                              : Outcome(std::unexpected(BackendError(BackendError::Code::notFound, "No answer scripted")));
-        Dispatch::onMainAfter(answerDelay, [completion = std::move(completion), outcome = std::move(outcome)] {
-            completion(outcome);
-        });
+        Outcome outcome =
+            scripted != answers.end()
+                ? scripted->second(data)
+                : Outcome(std::unexpected(BackendError(BackendError::Code::notFound, "No answer scripted")));
+        Dispatch::onMainAfter(
+            answerDelay, [completion = std::move(completion), outcome = std::move(outcome)] { completion(outcome); });
     }
 
     // Answers a held call.
     void answer(std::size_t index, Outcome outcome)
     {
-        Dispatch::onMain([completion = calls.at(index).completion, outcome = std::move(outcome)] { completion(outcome); });
+        Dispatch::onMain(
+            [completion = calls.at(index).completion, outcome = std::move(outcome)] { completion(outcome); });
     }
 
     void answerWith(const QString& name, nlohmann::json result)

@@ -8,25 +8,30 @@
 
 class FakeConsole final : public Console {
 public:
-    void print(const QString& line) override {
+    void print(const QString& line) override
+    {
         const std::lock_guard lock(m_mutex);
         m_printed.append(line);
     }
     bool isErrorLoggingEnabled() const override { return errorLoggingEnabled; }
-    void logError(const QString& message) override {
+    void logError(const QString& message) override
+    {
         const std::lock_guard lock(m_mutex);
         m_errors.append(message);
     }
 
-    QStringList printed() const {
+    QStringList printed() const
+    {
         const std::lock_guard lock(m_mutex);
         return m_printed;
     }
-    QStringList errors() const {
+    QStringList errors() const
+    {
         const std::lock_guard lock(m_mutex);
         return m_errors;
     }
-    void clear() {
+    void clear()
+    {
         const std::lock_guard lock(m_mutex);
         m_printed.clear();
         m_errors.clear();

@@ -9,20 +9,24 @@
 
 class FakeCrashReporter final : public CrashReporter {
 public:
-    void record(const ReportedError& error) override {
+    void record(const ReportedError& error) override
+    {
         const std::lock_guard lock(m_mutex);
         m_records.push_back(error);
     }
-    void log(const QString& message) override {
+    void log(const QString& message) override
+    {
         const std::lock_guard lock(m_mutex);
         m_logs.append(message);
     }
 
-    std::vector<ReportedError> records() const {
+    std::vector<ReportedError> records() const
+    {
         const std::lock_guard lock(m_mutex);
         return m_records;
     }
-    void clear() {
+    void clear()
+    {
         const std::lock_guard lock(m_mutex);
         m_records.clear();
         m_logs.clear();

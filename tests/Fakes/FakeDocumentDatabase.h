@@ -22,8 +22,9 @@ public:
     void getDocument(const QString& path, Completion<DocumentSnapshot> completion) override
     {
         ++readCount;
-        post(std::move(completion), readError ? std::expected<DocumentSnapshot, BackendError>(std::unexpected(*readError))
-                                              : std::expected<DocumentSnapshot, BackendError>(document(path)));
+        post(std::move(completion), readError
+                                        ? std::expected<DocumentSnapshot, BackendError>(std::unexpected(*readError))
+                                        : std::expected<DocumentSnapshot, BackendError>(document(path)));
     }
 
     ListenerRegistration addSnapshotListener(const DocumentQuery& query, Completion<QuerySnapshot> listener) override
@@ -87,8 +88,7 @@ private:
         Completion<DocumentSnapshot> callback;
     };
 
-    template <class T>
-    static void post(Completion<T> completion, std::expected<T, BackendError> outcome)
+    template <class T> static void post(Completion<T> completion, std::expected<T, BackendError> outcome)
     {
         Dispatch::onMain([completion = std::move(completion), outcome = std::move(outcome)] { completion(outcome); });
     }

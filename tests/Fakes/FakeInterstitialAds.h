@@ -8,7 +8,8 @@
 // Records what the app asks of the ad SDK; a test plays the SDK's callbacks through `delegate`.
 class FakeInterstitialAds final : public InterstitialAds {
 public:
-    void initialize(const QString& sdkKey, const std::optional<QString>& userId, std::function<void()> completion) override
+    void initialize(const QString& sdkKey, const std::optional<QString>& userId,
+                    std::function<void()> completion) override
     {
         initializations.emplace_back(sdkKey, userId);
         if (completion) {

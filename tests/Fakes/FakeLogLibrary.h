@@ -13,17 +13,20 @@ public:
         SourceLocation location;
     };
 
-    void write(LogLevel level, const QString& message, const SourceLocation& location) override {
+    void write(LogLevel level, const QString& message, const SourceLocation& location) override
+    {
         const std::lock_guard lock(m_mutex);
         m_lines.push_back({level, message, location});
     }
 
-    std::vector<Line> lines() const {
+    std::vector<Line> lines() const
+    {
         const std::lock_guard lock(m_mutex);
         return m_lines;
     }
 
-    std::vector<QString> messages() const {
+    std::vector<QString> messages() const
+    {
         std::vector<QString> result;
         for (const auto& line : lines()) {
             result.push_back(line.message);
@@ -31,7 +34,8 @@ public:
         return result;
     }
 
-    void clear() {
+    void clear()
+    {
         const std::lock_guard lock(m_mutex);
         m_lines.clear();
     }

@@ -9,12 +9,14 @@
 // Answers every request with the set result, on the main queue, and records the addresses asked for.
 class FakePictureCache final : public PictureCache {
 public:
-    void retrieveImage(const QUrl& url, Completion completion) override {
+    void retrieveImage(const QUrl& url, Completion completion) override
+    {
         requested.push_back(url);
         Dispatch::onMain([completion = std::move(completion), answer = answer] { completion(answer); });
     }
 
-    void prefetch(const QList<QUrl>& urls, PrefetchHandler, PrefetchHandler completion) override {
+    void prefetch(const QList<QUrl>& urls, PrefetchHandler, PrefetchHandler completion) override
+    {
         prefetched.push_back(urls);
         Dispatch::onMain([completion = std::move(completion)] { completion({}); });
     }

@@ -3,21 +3,21 @@
 #include "Fakes/FakeAnalytics.h"
 #include "Fakes/FakeAttribution.h"
 #include "Fakes/FakeAuthentication.h"
-#include "Fakes/FakeCamera.h"
 #include "Fakes/FakeCallableFunctions.h"
+#include "Fakes/FakeCamera.h"
 #include "Fakes/FakeConsole.h"
 #include "Fakes/FakeCrashReporter.h"
 #include "Fakes/FakeDocumentDatabase.h"
-#include "Fakes/FakeInterstitialAds.h"
 #include "Fakes/FakeFaceDetector.h"
-#include "Fakes/FakeHttpClient.h"
 #include "Fakes/FakeHaptics.h"
+#include "Fakes/FakeHttpClient.h"
+#include "Fakes/FakeInterstitialAds.h"
 #include "Fakes/FakeLogLibrary.h"
 #include "Fakes/FakeMailComposer.h"
+#include "Fakes/FakePictureCache.h"
 #include "Fakes/FakeRemoteConfigSource.h"
 #include "Fakes/FakeSharingPlatform.h"
 #include "Fakes/FakeSocialSdk.h"
-#include "Fakes/FakePictureCache.h"
 #include "Fakes/FakeStoreReview.h"
 #include "Fakes/FakeUrlOpener.h"
 #include "Fakes/FakeUserNotificationCenter.h"
@@ -55,13 +55,15 @@ struct FakePlatform {
     std::shared_ptr<FakeCamera> camera = std::make_shared<FakeCamera>();
     std::shared_ptr<FakeUserNotificationCenter> notificationCenter = std::make_shared<FakeUserNotificationCenter>();
 
-    static FakePlatform& shared() {
+    static FakePlatform& shared()
+    {
         static FakePlatform platform;
         return platform;
     }
 
     // The platform set made of these fakes.
-    PlatformSet platformSet() const {
+    PlatformSet platformSet() const
+    {
         const FakePlatform& fakes = *this;
         return PlatformSet{
             .logLibrary = fakes.logLibrary,
@@ -94,7 +96,8 @@ struct FakePlatform {
 
     static void install() { PlatformSet::install(shared().platformSet()); }
 
-    void clear() {
+    void clear()
+    {
         logLibrary->clear();
         console->clear();
         crashReporter->clear();

@@ -11,10 +11,12 @@
 class FakeRemoteConfigSource final : public RemoteConfigSource {
 public:
     void setDefaults(const RemoteConfigValues& values) override { defaults = values; }
-    RemoteConfigValue configValue(const QString& key) const override {
+    RemoteConfigValue configValue(const QString& key) const override
+    {
         return RemoteConfigValue(active.contains(key) ? active.value(key) : defaults.value(key));
     }
-    void fetch(FetchCompletion completion) override {
+    void fetch(FetchCompletion completion) override
+    {
         ++fetchCount;
         if (fetchError) {
             Dispatch::onMain([completion, error = *fetchError] { completion(std::unexpected(error)); });
@@ -23,7 +25,8 @@ public:
         fetched = remote;
         Dispatch::onMain([completion] { completion({}); });
     }
-    void activate(ActivateCompletion completion) override {
+    void activate(ActivateCompletion completion) override
+    {
         if (activationError) {
             Dispatch::onMain([completion, error = *activationError] { completion(std::unexpected(error)); });
             return;
@@ -34,14 +37,16 @@ public:
         }
         Dispatch::onMain([completion, changed] { completion(changed); });
     }
-    int addOnConfigUpdateListener(UpdateListener listener) override {
+    int addOnConfigUpdateListener(UpdateListener listener) override
+    {
         listeners.emplace(nextRegistration, std::move(listener));
         return nextRegistration++;
     }
     void removeUpdateListener(int registration) override { listeners.erase(registration); }
 
     // Announces newer remote values (waiting for the next activation) or an error to every listener.
-    void announce(std::expected<void, AnyError> announcement = {}) {
+    void announce(std::expected<void, AnyError> announcement = {})
+    {
         if (announcement) {
             fetched = remote;
         }
@@ -52,7 +57,8 @@ public:
 
     // Forgets the remote side and the recordings; the installed defaults and the listeners stay, as the
     // service that installed them does.
-    void clear() {
+    void clear()
+    {
         active.clear();
         fetched.reset();
         remote.clear();

@@ -17,9 +17,9 @@ TEST_F(AnalyticsManagerTest, SendLogsTheLineAndKeepsAbsentPropertiesAbsent)
     manager.send("authSigninError", nlohmann::json{{"data", "offline"}});
     manager.send("home_tab", nlohmann::json::object());
 
-    EXPECT_EQ(log->messages(), (std::vector<QString>{"Sending - splash_screen: [:]",
-                                                     "Sending - authSigninError: [\"data\": \"offline\"]",
-                                                     "Sending - home_tab: [:]"}));
+    EXPECT_EQ(log->messages(),
+              (std::vector<QString>{"Sending - splash_screen: [:]",
+                                    "Sending - authSigninError: [\"data\": \"offline\"]", "Sending - home_tab: [:]"}));
     const auto events = analytics->events();
     ASSERT_EQ(events.size(), 3u);
     EXPECT_FALSE(events[0].parameters.has_value());

@@ -40,7 +40,8 @@ protected:
         (void)settings.setObject(DateTime::now() - std::chrono::hours(30), UserDefaultsKey::appInstalledDate);
         remoteValues->active.insert("hours_to_enable_ads", "24");
         settings.userDefaults().setBool(true, "uploadPictureAlreadyShown");
-        parents.storeParentLocally({.picture = "jpeg", .parentSectionValue = "top", .parentTypeValue = "importedPicture"});
+        parents.storeParentLocally(
+            {.picture = "jpeg", .parentSectionValue = "top", .parentTypeValue = "importedPicture"});
     }
 };
 
@@ -77,7 +78,8 @@ TEST_F(AppLovinAdManagerTest, HiddenOrFailedDisplayLoadsAtOnceAndDisplayIsRememb
     EXPECT_EQ(ads->loads.size(), 2u);
     EXPECT_EQ(manager.retryAttempt(), 0);
     EXPECT_THAT(log->messages(),
-                testing::Contains(QString("AppLovin Interstitial Ad did fail to display, ID: 0a9c222670bbe4f4, error: expired")));
+                testing::Contains(
+                    QString("AppLovin Interstitial Ad did fail to display, ID: 0a9c222670bbe4f4, error: expired")));
 }
 
 TEST_F(AppLovinAdManagerTest, RevenueCarriesSixPropertiesOrSevenWithAPlacement)

@@ -12,8 +12,7 @@
 namespace {
 
 // Calls `completion` from a worker thread, as the celebrity flow's check does.
-void completeOnWorker(const FaceVerificationManager::Completion& completion,
-                      std::expected<QByteArray, AnyError> result)
+void completeOnWorker(const FaceVerificationManager::Completion& completion, std::expected<QByteArray, AnyError> result)
 {
     std::thread worker([&] { completion(std::move(result)); });
     worker.join();
@@ -53,9 +52,8 @@ TEST(FaceCheckCompletionTest, CelebrityFlowFallsBackToTheUncroppedPicture)
     };
     for (const auto& [result, expected] : cases) {
         std::optional<QByteArray> handled;
-        completeOnWorker(
-            FaceCheckCompletion::celebrityOnMain("uncropped", [&](QByteArray data) { handled = data; }),
-            result);
+        completeOnWorker(FaceCheckCompletion::celebrityOnMain("uncropped", [&](QByteArray data) { handled = data; }),
+                         result);
         EXPECT_FALSE(handled.has_value());
         ASSERT_TRUE(runMainQueueUntil([&] { return handled.has_value(); }));
         EXPECT_EQ(*handled, expected);

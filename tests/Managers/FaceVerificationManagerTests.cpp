@@ -26,8 +26,7 @@ std::shared_ptr<DlibFaceDetector> realDetector()
     return detector;
 }
 
-std::expected<QByteArray, AnyError> verify(const FaceVerificationManager& manager,
-                                           const QByteArray& imageData)
+std::expected<QByteArray, AnyError> verify(const FaceVerificationManager& manager, const QByteArray& imageData)
 {
     std::optional<std::expected<QByteArray, AnyError>> result;
     int completions = 0;
@@ -79,8 +78,7 @@ QRect expectedCut(const QByteArray& imageData)
 TEST(FaceVerificationCropTest, PortraitIsMeasuredFromTheFaceHeight)
 {
     // Face height 250 pixels, margin 100.
-    const QRectF crop =
-        FaceVerificationManager::cropRectangle(QRectF(0.4, 0.4, 0.2, 0.25), QSize(1000, 1000));
+    const QRectF crop = FaceVerificationManager::cropRectangle(QRectF(0.4, 0.4, 0.2, 0.25), QSize(1000, 1000));
     EXPECT_DOUBLE_EQ(crop.x(), 300);
     EXPECT_DOUBLE_EQ(crop.y(), 225);
     EXPECT_DOUBLE_EQ(crop.width(), 400);
@@ -130,8 +128,7 @@ TEST(FaceVerificationOutcomeTest, DetectionResultsGiveTheirVerdicts)
 TEST(FaceVerificationOutcomeTest, BytesThatAreNoPictureAreRefusedBeforeDetection)
 {
     const QByteArray jpeg = fixture("astronaut.jpg");
-    for (const QByteArray& bytes :
-         {QByteArray(), QByteArray("hello, this is a text file\n"), jpeg.left(64)}) {
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("hello, this is a text file\n"), jpeg.left(64)}) {
         auto detector = std::make_shared<FakeFaceDetector>();
         const auto result = verify(FaceVerificationManager(detector), bytes);
         ASSERT_FALSE(result.has_value());
@@ -142,9 +139,8 @@ TEST(FaceVerificationOutcomeTest, BytesThatAreNoPictureAreRefusedBeforeDetection
 
 TEST(FaceVerificationOutcomeTest, ErrorTextsComeFromTheStringTable)
 {
-    for (const auto error :
-         {FaceVerificationError::imageNotFound, FaceVerificationError::noFace,
-          FaceVerificationError::multipleFaces, FaceVerificationError::dataConversionFailed}) {
+    for (const auto error : {FaceVerificationError::imageNotFound, FaceVerificationError::noFace,
+                             FaceVerificationError::multipleFaces, FaceVerificationError::dataConversionFailed}) {
         const QString text = localizedDescription(error);
         EXPECT_FALSE(text.isEmpty());
         EXPECT_FALSE(text.startsWith("faceVerification.error.")) << text.toStdString();
@@ -158,8 +154,7 @@ TEST(FaceVerificationCutTest, CutAtTheCornerIsClippedNotFilled)
     QImage white(QSize(300, 200), QImage::Format_ARGB32);
     white.fill(Qt::white);
     auto detector = std::make_shared<FakeFaceDetector>();
-    detector->answer(
-        std::vector<FaceObservation>{{.boundingBox = QRectF(0.0, 0.5, 0.2, 0.5), .confidence = 1}});
+    detector->answer(std::vector<FaceObservation>{{.boundingBox = QRectF(0.0, 0.5, 0.2, 0.5), .confidence = 1}});
 
     const auto result = verify(FaceVerificationManager(detector), encoded(white, "png"));
 
@@ -182,8 +177,7 @@ TEST(FaceVerificationCutTest, PictureIsAnalysedAndCutAsStoredAndComesBackUpright
     const QByteArray flagged = withQuarterTurnFlag(encoded(stored, "jpeg"));
     ASSERT_EQ(Image::decode(flagged).orientation(), ImageOrientation::right);
     auto detector = std::make_shared<FakeFaceDetector>();
-    detector->answer(
-        std::vector<FaceObservation>{{.boundingBox = QRectF(0.4, 0.3, 0.2, 0.4), .confidence = 1}});
+    detector->answer(std::vector<FaceObservation>{{.boundingBox = QRectF(0.4, 0.3, 0.2, 0.4), .confidence = 1}});
 
     const auto result = verify(FaceVerificationManager(detector), flagged);
 
@@ -211,8 +205,7 @@ TEST_P(FaceVerificationFixtureTest, VerdictOnARealPicture)
 
     if (GetParam().error) {
         ASSERT_FALSE(result.has_value());
-        EXPECT_EQ(result.error(), AnyError(*GetParam().error))
-            << result.error().localizedDescription().toStdString();
+        EXPECT_EQ(result.error(), AnyError(*GetParam().error)) << result.error().localizedDescription().toStdString();
         return;
     }
     ASSERT_TRUE(result.has_value()) << result.error().localizedDescription().toStdString();
@@ -230,9 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FaceVerificationFixtureTest,
                                          FixtureCase{"coffee.jpg", FaceVerificationError::noFace},
                                          FixtureCase{"chelsea.jpg", FaceVerificationError::noFace},
                                          FixtureCase{"rocket.jpg", FaceVerificationError::noFace}),
-                         [](const auto& info) {
-                             return QString(info.param.file).section('.', 0, 0).toStdString();
-                         });
+                         [](const auto& info) { return QString(info.param.file).section('.', 0, 0).toStdString(); });
 
 TEST(FaceVerificationRealTest, FaceNearTheEdgeGivesACropCutAtTheEdges)
 {
@@ -283,12 +274,10 @@ TEST(FaceVerificationRealTest, ChecksFromSeveralThreadsShareOneDetector)
     const auto alone = verify(manager, picture);
     ASSERT_TRUE(alone.has_value());
 
-    std::vector<std::expected<QByteArray, AnyError>> results(4,
-                                                             std::unexpected(AnyError("test", 0, "not run")));
+    std::vector<std::expected<QByteArray, AnyError>> results(4, std::unexpected(AnyError("test", 0, "not run")));
     std::vector<std::thread> threads;
     for (auto& result : results) {
-        threads.emplace_back(
-            [&] { manager.verifyFace(picture, [&](auto cropped) { result = std::move(cropped); }); });
+        threads.emplace_back([&] { manager.verifyFace(picture, [&](auto cropped) { result = std::move(cropped); }); });
     }
     for (auto& thread : threads) {
         thread.join();

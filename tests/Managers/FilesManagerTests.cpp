@@ -17,7 +17,8 @@ protected:
     void SetUp() override { FakePlatform::shared().clear(); }
 
     QString documentsPath(const QString& name) const { return QDir(m_documents.path()).filePath(name); }
-    QByteArray contentOf(const QString& name) const {
+    QByteArray contentOf(const QString& name) const
+    {
         QFile file(documentsPath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
@@ -27,7 +28,8 @@ protected:
     FilesManager m_files{m_documents.path(), m_pictureCache, LoggerManager::shared()};
 };
 
-TEST_F(FilesManagerTest, SavesUnderTheNameAsGivenAndKeepsAnExistingFile) {
+TEST_F(FilesManagerTest, SavesUnderTheNameAsGivenAndKeepsAnExistingFile)
+{
     const auto first = m_files.saveMediaToDisk("png bytes", "abc_boy_picture.jpg");
     const auto second = m_files.saveMediaToDisk("other bytes", "abc_boy_picture.jpg");
 
@@ -37,11 +39,11 @@ TEST_F(FilesManagerTest, SavesUnderTheNameAsGivenAndKeepsAnExistingFile) {
     EXPECT_EQ(contentOf("abc_boy_picture.jpg"), "png bytes");
     EXPECT_EQ(FakePlatform::shared().logLibrary->messages(),
               (std::vector<QString>{"File stored locally", "File retrieved locally"}));
-    EXPECT_EQ(FakePlatform::shared().logLibrary->lines()[0].location.function,
-              "saveMediaToDisk(media:fileURL:)");
+    EXPECT_EQ(FakePlatform::shared().logLibrary->lines()[0].location.function, "saveMediaToDisk(media:fileURL:)");
 }
 
-TEST_F(FilesManagerTest, FindsOnlyExistingFiles) {
+TEST_F(FilesManagerTest, FindsOnlyExistingFiles)
+{
     EXPECT_FALSE(m_files.retrieveURL("abc", FileExtension::jpg));
     ASSERT_TRUE(m_files.saveMediaToDisk("x", "abc.jpg"));
     const auto found = m_files.retrieveURL("abc", FileExtension::jpg);
@@ -54,10 +56,10 @@ TEST_F(FilesManagerTest, FindsOnlyExistingFiles) {
     EXPECT_EQ(lines.back().message, "File exists at path: " + found->toString() + ", retrieves it");
 }
 
-TEST_F(FilesManagerTest, RefusesNamesThatAreNotOnePlainComponent) {
+TEST_F(FilesManagerTest, RefusesNamesThatAreNotOnePlainComponent)
+{
     ASSERT_TRUE(QDir(m_documents.path()).mkdir("sub"));
-    for (const QString& name :
-         {QString("../escape.jpg"), QString("sub/x.jpg"), QString(".."), QString(".")}) {
+    for (const QString& name : {QString("../escape.jpg"), QString("sub/x.jpg"), QString(".."), QString(".")}) {
         EXPECT_FALSE(m_files.saveMediaToDisk("x", name)) << name.toStdString();
     }
     EXPECT_FALSE(m_files.getFilePath("../escape", FileExtension::mp4));
@@ -67,16 +69,17 @@ TEST_F(FilesManagerTest, RefusesNamesThatAreNotOnePlainComponent) {
     EXPECT_TRUE(QDir(documentsPath("sub")).isEmpty());
 }
 
-TEST_F(FilesManagerTest, MissingDocumentsFolderIsReported) {
+TEST_F(FilesManagerTest, MissingDocumentsFolderIsReported)
+{
     FilesManager files(documentsPath("missing"), m_pictureCache, LoggerManager::shared());
     EXPECT_FALSE(files.getFilePath("abc", FileExtension::jpg));
     EXPECT_FALSE(files.saveMediaToDisk("x", "abc.jpg"));
-    EXPECT_EQ(
-        FakePlatform::shared().logLibrary->messages(),
-        (std::vector<QString>{"Error while generating file path.", "Cannot reach file manager directory"}));
+    EXPECT_EQ(FakePlatform::shared().logLibrary->messages(),
+              (std::vector<QString>{"Error while generating file path.", "Cannot reach file manager directory"}));
 }
 
-std::expected<QByteArray, AnyError> retrieve(const FilesManager& files, const QString& address) {
+std::expected<QByteArray, AnyError> retrieve(const FilesManager& files, const QString& address)
+{
     std::optional<std::expected<QByteArray, AnyError>> answer;
     files.retrieveImage(address, [&](auto result) { answer = std::move(result); });
     EXPECT_FALSE(answer) << "answered on a later turn of the main queue";
@@ -84,7 +87,8 @@ std::expected<QByteArray, AnyError> retrieve(const FilesManager& files, const QS
     return answer.value_or(std::unexpected(AnyError("test", 0, "no answer")));
 }
 
-TEST_F(FilesManagerTest, RetrieveImageAnswersJpegOrTheStorageErrors) {
+TEST_F(FilesManagerTest, RetrieveImageAnswersJpegOrTheStorageErrors)
+{
     EXPECT_EQ(retrieve(m_files, "").error(), AnyError(StorageError::cannotReachURL));
     EXPECT_TRUE(m_pictureCache->requested.empty()) << "an empty address never reaches the cache";
 
@@ -97,13 +101,13 @@ TEST_F(FilesManagerTest, RetrieveImageAnswersJpegOrTheStorageErrors) {
     EXPECT_TRUE(FakePlatform::shared().crashReporter->records().empty());
 
     m_pictureCache->answer = Image();
-    EXPECT_EQ(retrieve(m_files, "https://pictures.test/b.jpg").error(),
-              AnyError(StorageError::fileWithoutData));
+    EXPECT_EQ(retrieve(m_files, "https://pictures.test/b.jpg").error(), AnyError(StorageError::fileWithoutData));
     EXPECT_EQ(FakePlatform::shared().crashReporter->records().size(), 1U);
     EXPECT_EQ(m_pictureCache->requested.size(), 2U);
 }
 
-TEST_F(FilesManagerTest, HistoryCopyRebuildsPathsFromTheFilesFound) {
+TEST_F(FilesManagerTest, HistoryCopyRebuildsPathsFromTheFilesFound)
+{
     using BabyMediaFiles::MediaFile;
     for (const Gender variant : {Gender::girl, Gender::boyandfamily, Gender::boy}) {
         for (const MediaFile file : {MediaFile::picture, MediaFile::video, MediaFile::videoWatermarked}) {
@@ -131,10 +135,9 @@ TEST_F(FilesManagerTest, HistoryCopyRebuildsPathsFromTheFilesFound) {
     EXPECT_FALSE(copy->boy);
     EXPECT_FALSE(copy->girlandfamily);
     ASSERT_TRUE(copy->girl);
-    EXPECT_EQ(*copy->girl,
-              (BabyMediaPaths{.picturePath = documentsPath("abc_girl_picture.jpg"),
-                              .videoPath = documentsPath("abc_girl_video.mp4"),
-                              .videoWatermarkedPath = documentsPath("abc_girl_videoWatermarked.mp4")}));
+    EXPECT_EQ(*copy->girl, (BabyMediaPaths{.picturePath = documentsPath("abc_girl_picture.jpg"),
+                                           .videoPath = documentsPath("abc_girl_video.mp4"),
+                                           .videoWatermarkedPath = documentsPath("abc_girl_videoWatermarked.mp4")}));
     ASSERT_TRUE(copy->boyandfamily);
     EXPECT_EQ(copy->boyandfamily->picturePath, documentsPath("abc_boyandfamily_picture.jpg"));
 

@@ -11,7 +11,8 @@ struct DomainCase {
 
 class LoggerManagerDomainTest : public testing::TestWithParam<DomainCase> {};
 
-TEST_P(LoggerManagerDomainTest, RecordsNonFatalErrorWithFileNameAsDomain) {
+TEST_P(LoggerManagerDomainTest, RecordsNonFatalErrorWithFileNameAsDomain)
+{
     auto logLibrary = std::make_shared<FakeLogLibrary>();
     auto crashReporter = std::make_shared<FakeCrashReporter>();
     LoggerManager manager(logLibrary, crashReporter);
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Files, LoggerManagerDomainTest,
                                          DomainCase{"/", "Unable_to_find_file"},
                                          DomainCase{"", "Unable_to_find_file"}));
 
-TEST(LoggerManagerTest, SourceLocationOverloadPassesTheCallersPlace) {
+TEST(LoggerManagerTest, SourceLocationOverloadPassesTheCallersPlace)
+{
     auto logLibrary = std::make_shared<FakeLogLibrary>();
     auto crashReporter = std::make_shared<FakeCrashReporter>();
     LoggerManager manager(logLibrary, crashReporter);

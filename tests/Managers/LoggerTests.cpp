@@ -14,7 +14,8 @@ protected:
     Logger logger{console, crashReporter};
 };
 
-TEST_F(LoggerTest, AlertOutputOnlyPublishesTheError) {
+TEST_F(LoggerTest, AlertOutputOnlyPublishesTheError)
+{
     QSignalSpy changes(&logger, &Logger::alertErrorChanged);
 
     logger.log(ServiceError::custom("Theme failed"), {Logger::Output::alert});
@@ -26,7 +27,8 @@ TEST_F(LoggerTest, AlertOutputOnlyPublishesTheError) {
     EXPECT_TRUE(crashReporter->records().empty());
 }
 
-TEST_F(LoggerTest, ConsoleAndCrashlyticsLeaveTheAlertAlone) {
+TEST_F(LoggerTest, ConsoleAndCrashlyticsLeaveTheAlertAlone)
+{
     QSignalSpy changes(&logger, &Logger::alertErrorChanged);
 
     logger.log(ServiceError::cloudFunctionFailed(), {Logger::Output::console, Logger::Output::crashlytics});
@@ -40,7 +42,8 @@ TEST_F(LoggerTest, ConsoleAndCrashlyticsLeaveTheAlertAlone) {
     EXPECT_EQ(changes.count(), 0);
 }
 
-TEST_F(LoggerTest, RepeatedOutputsActAgainAndEmptyListDoesNothing) {
+TEST_F(LoggerTest, RepeatedOutputsActAgainAndEmptyListDoesNothing)
+{
     QSignalSpy changes(&logger, &Logger::alertErrorChanged);
 
     logger.log(ServiceError::custom("first"), {});
@@ -53,7 +56,8 @@ TEST_F(LoggerTest, RepeatedOutputsActAgainAndEmptyListDoesNothing) {
     EXPECT_EQ(logger.alertError()->localizedDescription(), "second");
 }
 
-TEST_F(LoggerTest, DisabledSystemLogSkipsTheConsoleEntry) {
+TEST_F(LoggerTest, DisabledSystemLogSkipsTheConsoleEntry)
+{
     console->errorLoggingEnabled = false;
     logger.log(ServiceError::unavailableCloudFunction(), {Logger::Output::console});
     EXPECT_TRUE(console->errors().isEmpty());

@@ -11,13 +11,15 @@
 
 namespace {
 
-BabyMediaPaths mediaNamed(const QString& name) {
+BabyMediaPaths mediaNamed(const QString& name)
+{
     return {.picturePath = "/docs/" + name + ".jpg",
             .videoPath = "/docs/" + name + ".mp4",
             .videoWatermarkedPath = "/docs/" + name + "W.mp4"};
 }
 
-GeneratedBaby babyWithFourVariants() {
+GeneratedBaby babyWithFourVariants()
+{
     GeneratedBaby baby{.uid = "abc",
                        .firstParent = "QUJD",
                        .secondParent = "REVG",
@@ -31,16 +33,16 @@ GeneratedBaby babyWithFourVariants() {
     return baby;
 }
 
-CelebritiesDatabase catalogueOf(std::initializer_list<QString> names) {
+CelebritiesDatabase catalogueOf(std::initializer_list<QString> names)
+{
     CelebritiesDatabase catalogue;
     for (const QString& name : names) {
         catalogue.celebrities.push_back(
             {.name = name,
              .imageUrl = "https://pictures.test/" + name + ".jpg",
              .license = "",
-             .imgs = {
-                 {.index = 2, .url = "https://pictures.test/" + name + ".jpg", .aestheticScore = 0.5},
-                 {.index = 1, .url = "https://pictures.test/" + name + "2.jpg", .license = "Author: a; b"}}});
+             .imgs = {{.index = 2, .url = "https://pictures.test/" + name + ".jpg", .aestheticScore = 0.5},
+                      {.index = 1, .url = "https://pictures.test/" + name + "2.jpg", .license = "Author: a; b"}}});
     }
     return catalogue;
 }
@@ -53,7 +55,8 @@ protected:
     QTemporaryDir m_folder;
 };
 
-TEST_F(ObjectDatabaseTest, StoresABabyWithItsFourVariantsAndReadsItBack) {
+TEST_F(ObjectDatabaseTest, StoresABabyWithItsFourVariantsAndReadsItBack)
+{
     ObjectDatabase database = open();
     GeneratedBaby baby = babyWithFourVariants();
     ASSERT_TRUE(database.write([&](auto& transaction) { transaction.add(baby); }));
@@ -68,7 +71,8 @@ TEST_F(ObjectDatabaseTest, StoresABabyWithItsFourVariantsAndReadsItBack) {
     EXPECT_EQ(reopened.schemaVersion(), 4);
 }
 
-TEST_F(ObjectDatabaseTest, UpdateFillsEmptyVariantsAndDropsReplacedMedia) {
+TEST_F(ObjectDatabaseTest, UpdateFillsEmptyVariantsAndDropsReplacedMedia)
+{
     ObjectDatabase database = open();
     GeneratedBaby baby{.uid = "abc"};
     baby.boy = mediaNamed("boy");
@@ -84,21 +88,18 @@ TEST_F(ObjectDatabaseTest, UpdateFillsEmptyVariantsAndDropsReplacedMedia) {
     EXPECT_EQ(database.generatedBabies(), std::vector{baby});
     int mediaRows = 0;
     auto sqlite = SqliteDatabase::open(path());
-    ASSERT_TRUE(sqlite->query("SELECT count(*) FROM BabyMediaPaths", {}, [&](const SqliteStatement& row) {
-        mediaRows = static_cast<int>(row.integer(0));
-    }));
+    ASSERT_TRUE(sqlite->query("SELECT count(*) FROM BabyMediaPaths", {},
+                              [&](const SqliteStatement& row) { mediaRows = static_cast<int>(row.integer(0)); }));
     EXPECT_EQ(mediaRows, 1) << "the dropped boy media is deleted";
 }
 
-TEST_F(ObjectDatabaseTest, ListsParentsInInsertionOrderKeepingEqualOnes) {
+TEST_F(ObjectDatabaseTest, ListsParentsInInsertionOrderKeepingEqualOnes)
+{
     ObjectDatabase database = open();
     std::vector<SelectedParent> parents{
         {.picture = "jpeg", .parentSectionValue = "top", .parentTypeValue = "celebrity"},
         {.picture = "jpeg", .parentSectionValue = "top", .parentTypeValue = "celebrity"},
-        {.picture = {},
-         .imgDescription = "",
-         .license = "Author: x; y",
-         .parentTypeValue = "importedPicture"},
+        {.picture = {}, .imgDescription = "", .license = "Author: x; y", .parentTypeValue = "importedPicture"},
     };
     for (auto& parent : parents) {
         ASSERT_TRUE(database.write([&](auto& transaction) { transaction.add(parent); }));
@@ -106,7 +107,8 @@ TEST_F(ObjectDatabaseTest, ListsParentsInInsertionOrderKeepingEqualOnes) {
     EXPECT_EQ(database.selectedParents(), parents);
 }
 
-TEST_F(ObjectDatabaseTest, ReplacingTheCatalogueKeepsOrderAndAFailedWriteStoresNothing) {
+TEST_F(ObjectDatabaseTest, ReplacingTheCatalogueKeepsOrderAndAFailedWriteStoresNothing)
+{
     ObjectDatabase database = open();
     CelebritiesDatabase first = catalogueOf({"Ada", "Bea"});
     ASSERT_TRUE(database.write([&](auto& transaction) { transaction.add(first); }));
@@ -119,9 +121,8 @@ TEST_F(ObjectDatabaseTest, ReplacingTheCatalogueKeepsOrderAndAFailedWriteStoresN
 
     // GIVEN a trigger that refuses the last picture of the next catalogue
     auto other = SqliteDatabase::open(path());
-    ASSERT_TRUE(
-        other->executeScript("CREATE TRIGGER refuse BEFORE INSERT ON Picture WHEN NEW.url LIKE '%Zed2.jpg' "
-                             "BEGIN SELECT RAISE(ABORT, 'refused picture'); END"));
+    ASSERT_TRUE(other->executeScript("CREATE TRIGGER refuse BEFORE INSERT ON Picture WHEN NEW.url LIKE '%Zed2.jpg' "
+                                     "BEGIN SELECT RAISE(ABORT, 'refused picture'); END"));
     CelebritiesDatabase third = catalogueOf({"Yan", "Zed"});
     // WHEN the replacement fails midway
     const auto written = database.write([&](auto& transaction) {
@@ -136,7 +137,8 @@ TEST_F(ObjectDatabaseTest, ReplacingTheCatalogueKeepsOrderAndAFailedWriteStoresN
     EXPECT_FALSE(third.celebrities[0].imgs[0].rowId);
 }
 
-TEST(GeneratedBabyTest, UnknownOrEmptyGenderValueReadsAsBoy) {
+TEST(GeneratedBabyTest, UnknownOrEmptyGenderValueReadsAsBoy)
+{
     for (const char* stored : {"", "Girl", "unknown", "boy "}) {
         EXPECT_EQ(GeneratedBaby{.genderValue = stored}.gender(), Gender::boy) << stored;
     }
@@ -165,7 +167,8 @@ constexpr OldColumn laterColumns[] = {
     {"Celebrity", "license", 4},
 };
 
-bool hasColumn(const char* table, const char* column, int version, int alsoFrom) {
+bool hasColumn(const char* table, const char* column, int version, int alsoFrom)
+{
     for (const auto& later : laterColumns) {
         if (QLatin1String(later.table) == QLatin1String(table) &&
             QLatin1String(later.column) == QLatin1String(column)) {
@@ -177,20 +180,19 @@ bool hasColumn(const char* table, const char* column, int version, int alsoFrom)
 
 // Writes one baby (boy media, and family media where the file has it), one parent and a one-celebrity
 // catalogue. `alsoFrom` adds the columns of a later version, as an in-between build would have written them.
-void writeOldFile(const QString& path, int version, int alsoFrom) {
+void writeOldFile(const QString& path, int version, int alsoFrom)
+{
     auto database = SqliteDatabase::open(path);
     const auto present = [&](const char* table, const char* column) {
         return hasColumn(table, column, version, alsoFrom);
     };
-    const auto createAndInsert = [&](const char* table,
-                                     std::vector<std::pair<const char*, SqliteValue>> fields) {
+    const auto createAndInsert = [&](const char* table, std::vector<std::pair<const char*, SqliteValue>> fields) {
         QStringList names;
         QStringList marks;
         std::vector<SqliteValue> values;
         for (auto& [column, value] : fields) {
             if (present(table, column)) {
-                names << (QLatin1String(column) == QLatin1String("index") ? QString("\"index\"")
-                                                                          : QString(column));
+                names << (QLatin1String(column) == QLatin1String("index") ? QString("\"index\"") : QString(column));
                 marks << "?";
                 values.push_back(value);
             }
@@ -199,9 +201,8 @@ void writeOldFile(const QString& path, int version, int alsoFrom) {
             QString("CREATE TABLE %1 (%2)")
                 .arg(table, QStringList(QStringList{"id INTEGER PRIMARY KEY"} + names).join(", "))));
         const QString insert =
-            names.isEmpty()
-                ? QString("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                : QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", "));
+            names.isEmpty() ? QString("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                            : QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", "));
         ASSERT_TRUE(database->execute(insert, values));
     };
     createAndInsert("BabyMediaPaths", {{"picturePath", QString("/old/boy.jpg")},
@@ -232,12 +233,10 @@ void writeOldFile(const QString& path, int version, int alsoFrom) {
                                   {"imageUrl", QString("https://pictures.test/a.jpg")},
                                   {"license", QString("lic")}});
     createAndInsert("CelebritiesDatabase", {});
-    createAndInsert(
-        "Celebrity_imgs",
-        {{"owner", std::int64_t{1}}, {"position", std::int64_t{0}}, {"picture", std::int64_t{1}}});
-    createAndInsert(
-        "CelebritiesDatabase_celebrities",
-        {{"owner", std::int64_t{1}}, {"position", std::int64_t{0}}, {"celebrity", std::int64_t{1}}});
+    createAndInsert("Celebrity_imgs",
+                    {{"owner", std::int64_t{1}}, {"position", std::int64_t{0}}, {"picture", std::int64_t{1}}});
+    createAndInsert("CelebritiesDatabase_celebrities",
+                    {{"owner", std::int64_t{1}}, {"position", std::int64_t{0}}, {"celebrity", std::int64_t{1}}});
     ASSERT_TRUE(database->executeScript(QString("PRAGMA user_version = %1").arg(version)));
 }
 
@@ -251,7 +250,8 @@ struct MigrationCase {
 
 class MigrationTest : public testing::TestWithParam<MigrationCase> {};
 
-TEST_P(MigrationTest, NullsWhatTheBranchOfTheOldVersionNamesAndKeepsTheRest) {
+TEST_P(MigrationTest, NullsWhatTheBranchOfTheOldVersionNamesAndKeepsTheRest)
+{
     const MigrationCase& scenario = GetParam();
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath("default.realm");
@@ -291,24 +291,22 @@ TEST_P(MigrationTest, NullsWhatTheBranchOfTheOldVersionNamesAndKeepsTheRest) {
     EXPECT_EQ(celebrity.imageUrl.has_value(), scenario.imageUrlAndLicenseKept);
     EXPECT_EQ(celebrity.license.has_value(), scenario.imageUrlAndLicenseKept);
     ASSERT_EQ(celebrity.imgs.size(), 1U);
-    EXPECT_EQ(celebrity.imgs[0],
-              (Picture{celebrity.imgs[0].rowId, 7, "https://pictures.test/a.jpg", "", 0.9}));
+    EXPECT_EQ(celebrity.imgs[0], (Picture{celebrity.imgs[0].rowId, 7, "https://pictures.test/a.jpg", "", 0.9}));
 }
 
 INSTANTIATE_TEST_SUITE_P(OldVersions, MigrationTest,
                          testing::Values(
                              // Properties the file lacks start null.
-                             MigrationCase{0, 0, false, false, false},
-                             MigrationCase{1, 0, false, false, false},
+                             MigrationCase{0, 0, false, false, false}, MigrationCase{1, 0, false, false, false},
                              MigrationCase{2, 0, true, false, false}, MigrationCase{3, 0, true, true, false},
                              MigrationCase{4, 0, true, true, true},
                              // Each branch nulls its own properties even where the file has them, and
                              // does not run the branches of other versions.
-                             MigrationCase{1, 2, false, false, false},
-                             MigrationCase{2, 3, true, false, false},
+                             MigrationCase{1, 2, false, false, false}, MigrationCase{2, 3, true, false, false},
                              MigrationCase{3, 4, true, true, false}));
 
-TEST(RealmManagerTest, FreshFileIsCreatedAtVersionFourInWalMode) {
+TEST(RealmManagerTest, FreshFileIsCreatedAtVersionFourInWalMode)
+{
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath("default.realm");
     RealmManager manager(path);
@@ -317,8 +315,7 @@ TEST(RealmManagerTest, FreshFileIsCreatedAtVersionFourInWalMode) {
     EXPECT_EQ(ObjectDatabase::defaultConfiguration().filePath, path);
     QString mode;
     auto sqlite = SqliteDatabase::open(path);
-    ASSERT_TRUE(
-        sqlite->query("PRAGMA journal_mode", {}, [&](const SqliteStatement& row) { mode = row.text(0); }));
+    ASSERT_TRUE(sqlite->query("PRAGMA journal_mode", {}, [&](const SqliteStatement& row) { mode = row.text(0); }));
     EXPECT_EQ(mode, "wal");
 }
 
@@ -329,7 +326,8 @@ struct DamagedFileCase {
 
 class RealmManagerDamageTest : public testing::TestWithParam<DamagedFileCase> {};
 
-TEST_P(RealmManagerDamageTest, MovesAnUnopenableFileAsideAndStartsEmpty) {
+TEST_P(RealmManagerDamageTest, MovesAnUnopenableFileAsideAndStartsEmpty)
+{
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath("default.realm");
     {
@@ -360,18 +358,21 @@ TEST_P(RealmManagerDamageTest, MovesAnUnopenableFileAsideAndStartsEmpty) {
     EXPECT_TRUE(FakePlatform::shared().crashReporter->records().empty());
 }
 
-void overwriteStart(const QString& path) {
+void overwriteStart(const QString& path)
+{
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     file.write(QByteArray(100, 'z'));
 }
 
-void truncateToHalf(const QString& path) {
+void truncateToHalf(const QString& path)
+{
     QFile file(path);
     ASSERT_TRUE(file.resize(file.size() / 2));
 }
 
-void makeNewer(const QString& path) {
+void makeNewer(const QString& path)
+{
     auto database = SqliteDatabase::open(path);
     ASSERT_TRUE(database->executeScript("PRAGMA user_version = 5"));
 }

@@ -20,25 +20,25 @@ protected:
     SettingsStore& store = manager.userDefaults();
 };
 
-TEST_F(UserDefaultsManagerTest, AFreshInstallationReadsEveryKeyAsNeverWritten) {
+TEST_F(UserDefaultsManagerTest, AFreshInstallationReadsEveryKeyAsNeverWritten)
+{
     for (const char* flag : {"appInstalled", "uploadPictureAlreadyShown", "hasSeenFirstBabyReviewPopup"}) {
         EXPECT_FALSE(store.boolValue(flag)) << flag;
     }
     EXPECT_EQ(store.integer("fullFlowCounter"), 0);
     EXPECT_EQ(store.string("celebrityVersion"), std::nullopt);
     for (const UserDefaultsKey key : allCases<UserDefaultsKey>()) {
-        EXPECT_EQ(manager.getObject<Date>(key).error(), ObjectSavableError::noValue)
-            << rawValue(key).toStdString();
+        EXPECT_EQ(manager.getObject<Date>(key).error(), ObjectSavableError::noValue) << rawValue(key).toStdString();
     }
 }
 
-TEST_F(UserDefaultsManagerTest, DatesRoundTripToTheMicrosecondAsSecondsSinceTheReferenceDate) {
+TEST_F(UserDefaultsManagerTest, DatesRoundTripToTheMicrosecondAsSecondsSinceTheReferenceDate)
+{
     // 2024-02-29T23:59:59.123457Z, and the reference date itself, and a date before it.
     const Date leapDay = Date{std::chrono::microseconds{1'709'251'199'123'457}};
-    for (const Date date : {leapDay, DateTime::fromSecondsSinceReferenceDate(0),
-                            DateTime::fromSecondsSinceReferenceDate(-0.000001)}) {
-        for (const UserDefaultsKey key :
-             {UserDefaultsKey::appInstalledDate, UserDefaultsKey::lastHistoryOpenDate}) {
+    for (const Date date :
+         {leapDay, DateTime::fromSecondsSinceReferenceDate(0), DateTime::fromSecondsSinceReferenceDate(-0.000001)}) {
+        for (const UserDefaultsKey key : {UserDefaultsKey::appInstalledDate, UserDefaultsKey::lastHistoryOpenDate}) {
             ASSERT_TRUE(manager.setObject(date, key).has_value());
             EXPECT_EQ(manager.getObject<Date>(key), date);
             EXPECT_EQ(UserDefaultsManager(std::make_shared<SettingsStore>(path)).getObject<Date>(key), date)
@@ -49,19 +49,19 @@ TEST_F(UserDefaultsManagerTest, DatesRoundTripToTheMicrosecondAsSecondsSinceTheR
     EXPECT_EQ(store.data("appInstalledDate"), "730943999.123457");
 }
 
-TEST_F(UserDefaultsManagerTest, AListIsStoredAsAJsonArrayOfItsTexts) {
+TEST_F(UserDefaultsManagerTest, AListIsStoredAsAJsonArrayOfItsTexts)
+{
     const std::vector<QString> events{"makeBabyButton", "historyButton"};
     ASSERT_TRUE(manager.setObject(events, UserDefaultsKey::firstTimeAdjustEvents).has_value());
 
     EXPECT_EQ(store.data("firstTimeAdjustEvents"), R"(["makeBabyButton","historyButton"])");
     EXPECT_EQ(manager.getObject<std::vector<QString>>(UserDefaultsKey::firstTimeAdjustEvents), events);
-    ASSERT_TRUE(
-        manager.setObject(std::vector<QString>{}, UserDefaultsKey::firstTimeAdjustEvents).has_value());
-    EXPECT_EQ(manager.getObject<std::vector<QString>>(UserDefaultsKey::firstTimeAdjustEvents),
-              std::vector<QString>{});
+    ASSERT_TRUE(manager.setObject(std::vector<QString>{}, UserDefaultsKey::firstTimeAdjustEvents).has_value());
+    EXPECT_EQ(manager.getObject<std::vector<QString>>(UserDefaultsKey::firstTimeAdjustEvents), std::vector<QString>{});
 }
 
-TEST_F(UserDefaultsManagerTest, ValuesOfTheWrongKindOrShapeFailWithoutChangingTheStore) {
+TEST_F(UserDefaultsManagerTest, ValuesOfTheWrongKindOrShapeFailWithoutChangingTheStore)
+{
     struct Case {
         const char* name;
         std::function<void()> store;
@@ -80,43 +80,42 @@ TEST_F(UserDefaultsManagerTest, ValuesOfTheWrongKindOrShapeFailWithoutChangingTh
          ObjectSavableError::unableToDecode},
         {"an object", [&] { store.setData(R"({"date": 1})", key); }, ObjectSavableError::unableToDecode,
          ObjectSavableError::unableToDecode},
-        {"a list holding a number", [&] { store.setData(R"(["a", 1])", key); },
-         ObjectSavableError::unableToDecode, ObjectSavableError::unableToDecode},
+        {"a list holding a number", [&] { store.setData(R"(["a", 1])", key); }, ObjectSavableError::unableToDecode,
+         ObjectSavableError::unableToDecode},
     };
     for (const Case& row : cases) {
         row.store();
         const auto before = store.data(key);
-        EXPECT_EQ(manager.getObject<Date>(UserDefaultsKey::lastHistoryOpenDate).error(), row.dateError)
-            << row.name;
-        EXPECT_EQ(manager.getObject<std::vector<QString>>(UserDefaultsKey::lastHistoryOpenDate).error(),
-                  row.listError)
+        EXPECT_EQ(manager.getObject<Date>(UserDefaultsKey::lastHistoryOpenDate).error(), row.dateError) << row.name;
+        EXPECT_EQ(manager.getObject<std::vector<QString>>(UserDefaultsKey::lastHistoryOpenDate).error(), row.listError)
             << row.name;
         EXPECT_EQ(store.data(key), before) << row.name;
     }
 }
 
-TEST_F(UserDefaultsManagerTest, AListWithOneUnknownRawValueFailsAsAWhole) {
+TEST_F(UserDefaultsManagerTest, AListWithOneUnknownRawValueFailsAsAWhole)
+{
     store.setData(R"(["appInstalledDate", "noSuchKey"])", "firstTimeAdjustEvents");
     EXPECT_EQ(manager.getObject<std::vector<UserDefaultsKey>>(UserDefaultsKey::firstTimeAdjustEvents).error(),
               ObjectSavableError::unableToDecode);
 }
 
-TEST_F(UserDefaultsManagerTest, AValueThatCannotBeEncodedLeavesTheStoredValue) {
+TEST_F(UserDefaultsManagerTest, AValueThatCannotBeEncodedLeavesTheStoredValue)
+{
     ASSERT_TRUE(manager.setObject(12.5, UserDefaultsKey::appInstalledDate).has_value());
-    for (const double number :
-         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    for (const double number : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         EXPECT_EQ(manager.setObject(number, UserDefaultsKey::appInstalledDate).error(),
                   ObjectSavableError::unableToEncode);
     }
     EXPECT_EQ(store.data("appInstalledDate"), "12.5");
 }
 
-TEST(ObjectSavableErrorTest, HasThePlatformsDefaultDescriptionAndItsCaseNames) {
+TEST(ObjectSavableErrorTest, HasThePlatformsDefaultDescriptionAndItsCaseNames)
+{
     const AnyError error = ObjectSavableError::unableToDecode;
-    EXPECT_EQ(
-        error.localizedDescription(),
-        QString::fromUtf8(
-            "The operation couldn’t be completed. (corvel.UserDefaultsManager.ObjectSavableError error 2.)"));
+    EXPECT_EQ(error.localizedDescription(),
+              QString::fromUtf8(
+                  "The operation couldn’t be completed. (corvel.UserDefaultsManager.ObjectSavableError error 2.)"));
     EXPECT_EQ(rawValue(ObjectSavableError::noValue), "noValue");
 }
 

@@ -47,13 +47,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         QueryCase{"insertionOrder", DocumentQuery{"generations"}, {"a", "b", "c", "d", "e", "f"}},
         QueryCase{"oneFilter", DocumentQuery{"generations"}.whereEqualTo("user_id", "u2"), {"c"}},
-        QueryCase{"twoFilters", DocumentQuery{"generations"}.whereEqualTo("user_id", "u1").whereEqualTo("type", "theme"),
+        QueryCase{"twoFilters",
+                  DocumentQuery{"generations"}.whereEqualTo("user_id", "u1").whereEqualTo("type", "theme"),
                   {"a", "d", "e", "f"}},
         // Documents without the ordered field are left out; null sorts before every timestamp.
-        QueryCase{"ascendingWithNull", DocumentQuery{"generations"}.ordered("created_at", false), {"d", "a", "c", "e", "b"}},
+        QueryCase{
+            "ascendingWithNull", DocumentQuery{"generations"}.ordered("created_at", false), {"d", "a", "c", "e", "b"}},
         QueryCase{"newestFirst",
-                  DocumentQuery{"generations"}.whereEqualTo("user_id", "u1").whereEqualTo("type", "theme").ordered(
-                      "created_at", true),
+                  DocumentQuery{"generations"}
+                      .whereEqualTo("user_id", "u1")
+                      .whereEqualTo("type", "theme")
+                      .ordered("created_at", true),
                   {"e", "a", "d"}},
         QueryCase{"limitAfterOrder", DocumentQuery{"generations"}.ordered("created_at", true).limited(2), {"b", "e"}},
         QueryCase{"limitZero", DocumentQuery{"generations"}.limited(0), {}},
@@ -77,7 +81,8 @@ TEST(DocumentValueTest, ServerTimestampsResolveEverywhereInTheTree)
 {
     const Date now = DateTime::now();
     const auto resolved = DocumentValue::resolvingServerTimestamps(
-        {{"created_at", DocumentValue::serverTimestamp()}, {"nested", {{"at", DocumentValue::serverTimestamp()}}}}, now);
+        {{"created_at", DocumentValue::serverTimestamp()}, {"nested", {{"at", DocumentValue::serverTimestamp()}}}},
+        now);
     EXPECT_EQ(DocumentValue::timestampValue(resolved["created_at"]), now);
     EXPECT_EQ(DocumentValue::timestampValue(resolved["nested"]["at"]), now);
 }

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-TEST(FileSystemTest, PlainFileNamesAndSafeIdentifiers) {
+TEST(FileSystemTest, PlainFileNamesAndSafeIdentifiers)
+{
     for (const char* name : {"picture.jpg", "a", "..hidden", "x..y"}) {
         EXPECT_TRUE(FileSystem::isPlainFileName(name)) << name;
     }
@@ -15,13 +16,14 @@ TEST(FileSystemTest, PlainFileNamesAndSafeIdentifiers) {
     }
     EXPECT_TRUE(FileSystem::isSafeIdentifier("AbC_09-z"));
     EXPECT_TRUE(FileSystem::isSafeIdentifier(QString(128, 'a')));
-    for (const QString& id : {QString(), QString(129, 'a'), QString("a.b"), QString("../x"), QString("a b"),
-                              QString::fromUtf8("é")}) {
+    for (const QString& id :
+         {QString(), QString(129, 'a'), QString("a.b"), QString("../x"), QString("a b"), QString::fromUtf8("é")}) {
         EXPECT_FALSE(FileSystem::isSafeIdentifier(id)) << id.toStdString();
     }
 }
 
-TEST(FileSystemTest, WriteNewKeepsAnExistingFile) {
+TEST(FileSystemTest, WriteNewKeepsAnExistingFile)
+{
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath("media.jpg");
 
@@ -34,7 +36,8 @@ TEST(FileSystemTest, WriteNewKeepsAnExistingFile) {
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"media.jpg"}) << "no temporary left";
 }
 
-TEST(FileSystemTest, WriteAtomicallyReplacesAndMoveAsideKeepsTheOldBytes) {
+TEST(FileSystemTest, WriteAtomicallyReplacesAndMoveAsideKeepsTheOldBytes)
+{
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath("settings.json");
     ASSERT_TRUE(FileSystem::writeAtomically(path, "broken").has_value());
@@ -52,8 +55,8 @@ TEST(FileSystemTest, WriteAtomicallyReplacesAndMoveAsideKeepsTheOldBytes) {
     EXPECT_EQ(kept.readAll(), "{}");
 }
 
-TEST(FileSystemTest, WritingIntoAMissingFolderFails) {
+TEST(FileSystemTest, WritingIntoAMissingFolderFails)
+{
     EXPECT_FALSE(FileSystem::writeAtomically("/nonexistent-folder/x.json", "{}").has_value());
-    EXPECT_EQ(FileSystem::writeNewAtomically("/nonexistent-folder/x.jpg", "x"),
-              FileSystem::NewFileResult::failed);
+    EXPECT_EQ(FileSystem::writeNewAtomically("/nonexistent-folder/x.jpg", "x"), FileSystem::NewFileResult::failed);
 }

@@ -1,6 +1,6 @@
-#include "Platform/LocalBackend/LocalRemoteConfigSource.h"
 #include "Platform/Dispatch.h"
 #include "Platform/FileSystem.h"
+#include "Platform/LocalBackend/LocalRemoteConfigSource.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -13,7 +13,8 @@
 
 namespace {
 
-TEST(RemoteConfigValueTest, ReadsItsTextAsAFlagAndAsANumber) {
+TEST(RemoteConfigValueTest, ReadsItsTextAsAFlagAndAsANumber)
+{
     struct Case {
         const char* text;
         bool flag;
@@ -38,7 +39,8 @@ TEST(RemoteConfigValueTest, ReadsItsTextAsAFlagAndAsANumber) {
     }
 }
 
-TEST(RemoteConfigDocumentTest, TakesTextsAsTheyAreAndOtherValuesAsTheirJsonText) {
+TEST(RemoteConfigDocumentTest, TakesTextsAsTheyAreAndOtherValuesAsTheirJsonText)
+{
     const auto values = parseRemoteConfigDocument(
         R"({"text": "a \"b\"", "flag": false, "count": 7, "ratio": 0.5, "list": ["x", "y"], "json_text": "[1]"})");
     ASSERT_TRUE(values.has_value()) << values.error().toStdString();
@@ -55,19 +57,22 @@ TEST(RemoteConfigDocumentTest, TakesTextsAsTheyAreAndOtherValuesAsTheirJsonText)
 
 class LocalRemoteConfigSourceTest : public testing::Test {
 protected:
-    void write(const QByteArray& document) {
+    void write(const QByteArray& document)
+    {
         QDir().mkpath(QFileInfo(path).absolutePath());
         ASSERT_TRUE(FileSystem::writeAtomically(path, document).has_value());
     }
 
-    std::expected<void, AnyError> fetch(LocalRemoteConfigSource& source) {
+    std::expected<void, AnyError> fetch(LocalRemoteConfigSource& source)
+    {
         std::optional<std::expected<void, AnyError>> result;
         source.fetch([&](std::expected<void, AnyError> fetched) { result = std::move(fetched); });
         EXPECT_TRUE(runMainQueueUntil([&] { return result.has_value(); }));
         return *result;
     }
 
-    bool activate(LocalRemoteConfigSource& source) {
+    bool activate(LocalRemoteConfigSource& source)
+    {
         std::optional<std::expected<bool, AnyError>> result;
         source.activate([&](std::expected<bool, AnyError> activated) { result = std::move(activated); });
         EXPECT_TRUE(runMainQueueUntil([&] { return result.has_value(); }));
@@ -78,7 +83,8 @@ protected:
     const QString path = QDir(folder.path()).filePath("LocalBackend/remote-config.json");
 };
 
-TEST_F(LocalRemoteConfigSourceTest, FetchedValuesApplyOnlyAtActivationOverTheDefaults) {
+TEST_F(LocalRemoteConfigSourceTest, FetchedValuesApplyOnlyAtActivationOverTheDefaults)
+{
     LocalRemoteConfigSource source(path);
     source.setDefaults({{"a", "default a"}, {"b", "default b"}});
     write(R"({"a": "remote a"})");
@@ -97,7 +103,8 @@ TEST_F(LocalRemoteConfigSourceTest, FetchedValuesApplyOnlyAtActivationOverTheDef
     EXPECT_EQ(source.configValue("a").stringValue(), "default a");
 }
 
-TEST_F(LocalRemoteConfigSourceTest, AMalformedFileIsAFailedFetch) {
+TEST_F(LocalRemoteConfigSourceTest, AMalformedFileIsAFailedFetch)
+{
     LocalRemoteConfigSource source(path);
     write(R"({"a": "remote a")");
 
@@ -108,7 +115,8 @@ TEST_F(LocalRemoteConfigSourceTest, AMalformedFileIsAFailedFetch) {
     EXPECT_FALSE(activate(source));
 }
 
-TEST_F(LocalRemoteConfigSourceTest, AnnouncesAChangeOfTheFileWhileRunning) {
+TEST_F(LocalRemoteConfigSourceTest, AnnouncesAChangeOfTheFileWhileRunning)
+{
     write(R"({"a": "first"})");
     LocalRemoteConfigSource source(path);
     std::vector<std::expected<void, AnyError>> announcements;
@@ -132,7 +140,8 @@ TEST_F(LocalRemoteConfigSourceTest, AnnouncesAChangeOfTheFileWhileRunning) {
     EXPECT_EQ(announcements.size(), 2u);
 }
 
-TEST_F(LocalRemoteConfigSourceTest, BuiltOnAWorkerThreadStillAnnouncesFromTheMainQueue) {
+TEST_F(LocalRemoteConfigSourceTest, BuiltOnAWorkerThreadStillAnnouncesFromTheMainQueue)
+{
     std::unique_ptr<LocalRemoteConfigSource> source;
     std::thread([&] { source = std::make_unique<LocalRemoteConfigSource>(path); }).join();
     bool announcedOnMain = false;

@@ -11,36 +11,37 @@ namespace {
 
 class RemotePictureCacheTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(QDir().mkpath(storage()));
         QImage bitmap(6, 4, QImage::Format_RGB32);
         bitmap.fill(Qt::blue);
         ASSERT_TRUE(bitmap.save(QDir(storage()).filePath("a.png")));
-        ASSERT_TRUE(
-            QFile::copy(QDir(storage()).filePath("a.png"), QDir(m_home.path()).filePath("outside.png")));
+        ASSERT_TRUE(QFile::copy(QDir(storage()).filePath("a.png"), QDir(m_home.path()).filePath("outside.png")));
     }
 
     QString storage() const { return QDir(m_home.path()).filePath("LocalBackend/storage"); }
     QUrl stored(const QString& name) const { return QUrl::fromLocalFile(QDir(storage()).filePath(name)); }
-    RemotePictureCache makeCache() const {
+    RemotePictureCache makeCache() const
+    {
         return RemotePictureCache(QDir(m_home.path()).filePath("cache"), LocalStorageFolder(storage()));
     }
 
-    static std::expected<Image, PictureCacheError> retrieve(PictureCache& cache, const QUrl& url) {
+    static std::expected<Image, PictureCacheError> retrieve(PictureCache& cache, const QUrl& url)
+    {
         std::optional<std::expected<Image, PictureCacheError>> answer;
         cache.retrieveImage(url, [&](auto result) { answer = std::move(result); });
         EXPECT_FALSE(answer) << "answered on a later turn of the main queue";
         EXPECT_TRUE(runMainQueueUntil([&] { return answer.has_value(); }));
-        return answer.value_or(
-            std::unexpected(PictureCacheError(PictureCacheError::Kind::downloadFailed, "none")));
+        return answer.value_or(std::unexpected(PictureCacheError(PictureCacheError::Kind::downloadFailed, "none")));
     }
 
     QTemporaryDir m_home;
 };
 
-TEST_F(RemotePictureCacheTest, RefusesAddressesOutsideHttpsAndTheStorageFolder) {
-    ASSERT_TRUE(
-        QFile::link(QDir(m_home.path()).filePath("outside.png"), QDir(storage()).filePath("link.png")));
+TEST_F(RemotePictureCacheTest, RefusesAddressesOutsideHttpsAndTheStorageFolder)
+{
+    ASSERT_TRUE(QFile::link(QDir(m_home.path()).filePath("outside.png"), QDir(storage()).filePath("link.png")));
     RemotePictureCache cache = makeCache();
     const QUrl refusedAddresses[] = {
         QUrl("http://pictures.test/a.png"),
@@ -55,12 +56,12 @@ TEST_F(RemotePictureCacheTest, RefusesAddressesOutsideHttpsAndTheStorageFolder) 
     for (const QUrl& url : refusedAddresses) {
         const auto answer = retrieve(cache, url);
         ASSERT_FALSE(answer) << url.toString().toStdString();
-        EXPECT_EQ(answer.error().kind(), PictureCacheError::Kind::refusedAddress)
-            << url.toString().toStdString();
+        EXPECT_EQ(answer.error().kind(), PictureCacheError::Kind::refusedAddress) << url.toString().toStdString();
     }
 }
 
-TEST_F(RemotePictureCacheTest, ServesStoredPicturesAndKeepsThemOnDisk) {
+TEST_F(RemotePictureCacheTest, ServesStoredPicturesAndKeepsThemOnDisk)
+{
     {
         RemotePictureCache cache = makeCache();
         const auto picture = retrieve(cache, stored("a.png"));
@@ -82,10 +83,11 @@ TEST_F(RemotePictureCacheTest, ServesStoredPicturesAndKeepsThemOnDisk) {
     EXPECT_EQ(retrieve(cache, stored("text.png")).error().kind(), PictureCacheError::Kind::notAPicture);
 }
 
-TEST_F(RemotePictureCacheTest, PrefetchReportsEachAddressOnceAndThenCompletes) {
+TEST_F(RemotePictureCacheTest, PrefetchReportsEachAddressOnceAndThenCompletes)
+{
     for (int index = 0; index < 7; ++index) {
-        ASSERT_TRUE(QFile::copy(QDir(storage()).filePath("a.png"),
-                                QDir(storage()).filePath(QString("p%1.png").arg(index))));
+        ASSERT_TRUE(
+            QFile::copy(QDir(storage()).filePath("a.png"), QDir(storage()).filePath(QString("p%1.png").arg(index))));
     }
     RemotePictureCache cache = makeCache();
     ASSERT_TRUE(retrieve(cache, stored("a.png")));

@@ -10,7 +10,8 @@
 
 namespace {
 
-QByteArray contentsOf(const QString& path) {
+QByteArray contentsOf(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -21,7 +22,8 @@ protected:
     const QString path = QDir(folder.path()).filePath("suite.json");
 };
 
-TEST_F(SettingsStoreTest, EveryKindRoundTripsAcrossAReopenAndKeepsItsKind) {
+TEST_F(SettingsStoreTest, EveryKindRoundTripsAcrossAReopenAndKeepsItsKind)
+{
     const QByteArray bytes("\x00\xff{\"x\":1}", 9);
     {
         SettingsStore store(path);
@@ -50,7 +52,8 @@ TEST_F(SettingsStoreTest, EveryKindRoundTripsAcrossAReopenAndKeepsItsKind) {
     EXPECT_FALSE(reopened.boolValue("count"));
 }
 
-TEST_F(SettingsStoreTest, AFlagWrittenFalseStaysPresentAndAWriteReplacesTheKind) {
+TEST_F(SettingsStoreTest, AFlagWrittenFalseStaysPresentAndAWriteReplacesTheKind)
+{
     SettingsStore store(path);
     store.setBool(true, "seen");
     store.setBool(false, "seen");
@@ -69,7 +72,8 @@ struct DamagedFile {
 
 class DamagedSettingsFileTest : public SettingsStoreTest, public testing::WithParamInterface<DamagedFile> {};
 
-TEST_P(DamagedSettingsFileTest, IsMovedAsideLoggedAndTheStoreStartsEmpty) {
+TEST_P(DamagedSettingsFileTest, IsMovedAsideLoggedAndTheStoreStartsEmpty)
+{
     ASSERT_TRUE(FileSystem::writeAtomically(path, GetParam().contents).has_value());
     FakePlatform::shared().logLibrary->clear();
 

@@ -13,10 +13,10 @@ struct Swatch {
     Shade shade;
     std::vector<QString> tags;
 
-    static Swatch fromJson(const JsonObject& object) {
-        return {object.required<QString>("name"), object.required<int>("order"),
-                object.optional<double>("opacity"), object.required<Shade>("shade"),
-                object.required<std::vector<QString>>("tags")};
+    static Swatch fromJson(const JsonObject& object)
+    {
+        return {object.required<QString>("name"), object.required<int>("order"), object.optional<double>("opacity"),
+                object.required<Shade>("shade"), object.required<std::vector<QString>>("tags")};
     }
 };
 
@@ -34,7 +34,8 @@ struct StrictJsonCase {
 
 class StrictJsonTest : public testing::TestWithParam<StrictJsonCase> {};
 
-TEST_P(StrictJsonTest, DecodesOnlyWellFormedRecords) {
+TEST_P(StrictJsonTest, DecodesOnlyWellFormedRecords)
+{
     const auto parsed = StrictJson::parse(GetParam().json);
     const bool decodes = parsed.has_value() && StrictJson::decodeRecord<Swatch>(*parsed).has_value();
     EXPECT_EQ(decodes, GetParam().decodes);
@@ -43,11 +44,9 @@ TEST_P(StrictJsonTest, DecodesOnlyWellFormedRecords) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StrictJsonTest,
     testing::Values(
-        StrictJsonCase{"complete", R"({"name":"a","order":1,"opacity":0.5,"shade":"dark","tags":["x"]})",
-                       true},
+        StrictJsonCase{"complete", R"({"name":"a","order":1,"opacity":0.5,"shade":"dark","tags":["x"]})", true},
         StrictJsonCase{"optionalAbsent", R"({"name":"a","order":1,"shade":"dark","tags":[]})", true},
-        StrictJsonCase{"optionalNull", R"({"name":"a","order":1,"opacity":null,"shade":"dark","tags":[]})",
-                       true},
+        StrictJsonCase{"optionalNull", R"({"name":"a","order":1,"opacity":null,"shade":"dark","tags":[]})", true},
         StrictJsonCase{"integralFloat", R"({"name":"a","order":2.0,"shade":"dark","tags":[]})", true},
         StrictJsonCase{"fractionForInteger", R"({"name":"a","order":1.5,"shade":"dark","tags":[]})", false},
         StrictJsonCase{"requiredNull", R"({"name":null,"order":1,"shade":"dark","tags":[]})", false},
@@ -58,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         StrictJsonCase{"notAnObject", R"([1,2])", false}, StrictJsonCase{"malformed", R"({"name":)", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(StrictJsonKeysTest, SnakeCaseKeysAreFoundByTheirCamelCaseNames) {
+TEST(StrictJsonKeysTest, SnakeCaseKeysAreFoundByTheirCamelCaseNames)
+{
     const std::vector<std::pair<std::string, std::string>> conversions{
         {"created_at", "createdAt"}, {"img_url", "imgUrl"}, {"_private_key", "_privateKey"},
         {"plain", "plain"},          {"a__b", "aB"},        {"trailing_", "trailing_"},
@@ -74,7 +74,8 @@ TEST(StrictJsonKeysTest, SnakeCaseKeysAreFoundByTheirCamelCaseNames) {
     EXPECT_TRUE(JsonObject(document).contains("img_url"));
 }
 
-TEST(RawValuesTest, BothDirectionsComeFromOneTable) {
+TEST(RawValuesTest, BothDirectionsComeFromOneTable)
+{
     EXPECT_EQ(rawValue(Shade::dark), "dark");
     EXPECT_EQ(fromRawValue<Shade>(QString("light")), Shade::light);
     EXPECT_FALSE(fromRawValue<Shade>(QString("Light")).has_value());

@@ -1,7 +1,7 @@
 #include "Fakes/FakeConsole.h"
 #include "Fakes/FakeRemoteConfigSource.h"
-#include "Platform/LocalBackend/LocalRemoteConfigSource.h"
 #include "Platform/FileSystem.h"
+#include "Platform/LocalBackend/LocalRemoteConfigSource.h"
 #include "Platform/Resources.h"
 #include "Services/RemoteConfigService.h"
 #include "Services/ServiceError.h"
@@ -26,7 +26,8 @@ struct FetchOutcome {
     std::optional<AnyError> error;
 };
 
-FetchOutcome fetchAndActivate(RemoteConfigService& service, bool markFetched) {
+FetchOutcome fetchAndActivate(RemoteConfigService& service, bool markFetched)
+{
     std::optional<FetchOutcome> outcome;
     int calls = 0;
     service.fetchAndActivate(markFetched, [&](bool success, std::optional<AnyError> error) {
@@ -39,7 +40,8 @@ FetchOutcome fetchAndActivate(RemoteConfigService& service, bool markFetched) {
     return *outcome;
 }
 
-TEST(DefaultConfigTest, GivesEveryKeyTheSystemReadsADefault) {
+TEST(DefaultConfigTest, GivesEveryKeyTheSystemReadsADefault)
+{
     const auto defaults = parseRemoteConfigDocument(Resources::data(RemoteConfigService::defaultsResource));
     ASSERT_TRUE(defaults.has_value()) << defaults.error().toStdString();
     const QStringList keysRead{"json_celebrity_version",
@@ -84,7 +86,8 @@ struct GetterCase {
 
 class RemoteConfigGetterTest : public testing::TestWithParam<GetterCase> {};
 
-TEST_P(RemoteConfigGetterTest, ReadsTheActiveValueElseTheDefaultElseTheStaticValue) {
+TEST_P(RemoteConfigGetterTest, ReadsTheActiveValueElseTheDefaultElseTheStaticValue)
+{
     const GetterCase& row = GetParam();
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath("remote-config.json");
@@ -114,70 +117,56 @@ const QStringList bundledHighlighted{"Mira Solenne", "Theo Brandvik", "Zoë Marc
 
 INSTANTIATE_TEST_SUITE_P(
     Values, RemoteConfigGetterTest,
-    testing::Values(
-        GetterCase{"builtInDefaults", nullptr, nullptr, "proba_baby_is_male", "50", true, 50, bundledHighlighted,
-                   allSocials},
-        GetterCase{"builtInFlag", nullptr, nullptr, "tab_bar_enabled", "true", true, 0, bundledHighlighted,
-                   allSocials},
-        GetterCase{"remoteOverDefault",
-                   nullptr,
-                   R"({"proba_baby_is_male": 80, "highlighted_celebrities": ["Ada", "Bo"],
+    testing::Values(GetterCase{"builtInDefaults", nullptr, nullptr, "proba_baby_is_male", "50", true, 50,
+                               bundledHighlighted, allSocials},
+                    GetterCase{"builtInFlag", nullptr, nullptr, "tab_bar_enabled", "true", true, 0, bundledHighlighted,
+                               allSocials},
+                    GetterCase{"remoteOverDefault",
+                               nullptr,
+                               R"({"proba_baby_is_male": 80, "highlighted_celebrities": ["Ada", "Bo"],
                        "sharing_socials": "[\"tiktok\"]"})",
-                   "proba_baby_is_male",
-                   "80",
-                   true,
-                   80,
-                   {"Ada", "Bo"},
-                   {"tiktok"}},
-        GetterCase{"remoteFlagOff",
-                   nullptr,
-                   R"({"tab_bar_enabled": false})",
-                   "tab_bar_enabled",
-                   "false",
-                   false,
-                   0,
-                   bundledHighlighted,
-                   allSocials},
-        GetterCase{"fractionReadAsInteger",
-                   nullptr,
-                   R"({"hours_to_enable_ads": 2.9})",
-                   "hours_to_enable_ads",
-                   "2.9",
-                   true,
-                   2,
-                   bundledHighlighted,
-                   allSocials},
-        GetterCase{"keyInNeitherPlace", R"({})", nullptr, "support_email", "", false, 0, {}, onlyInstagram},
-        GetterCase{"textNotJson",
-                   R"({})",
-                   R"({"highlighted_celebrities": "Ada, Bo", "sharing_socials": "instagram, tiktok"})",
-                   "special_event_name",
-                   "",
-                   false,
-                   0,
-                   {},
-                   onlyInstagram},
-        GetterCase{"emptyLists",
-                   nullptr,
-                   R"({"highlighted_celebrities": [], "sharing_socials": []})",
-                   "special_event_name",
-                   "",
-                   false,
-                   0,
-                   {},
-                   onlyInstagram},
-        GetterCase{"listsOfAnotherShape",
-                   nullptr,
-                   R"({"highlighted_celebrities": [1, 2], "sharing_socials": {"a": "instagram"}})",
-                   "special_event_name",
-                   "",
-                   false,
-                   0,
-                   {},
-                   onlyInstagram}),
+                               "proba_baby_is_male",
+                               "80",
+                               true,
+                               80,
+                               {"Ada", "Bo"},
+                               {"tiktok"}},
+                    GetterCase{"remoteFlagOff", nullptr, R"({"tab_bar_enabled": false})", "tab_bar_enabled", "false",
+                               false, 0, bundledHighlighted, allSocials},
+                    GetterCase{"fractionReadAsInteger", nullptr, R"({"hours_to_enable_ads": 2.9})",
+                               "hours_to_enable_ads", "2.9", true, 2, bundledHighlighted, allSocials},
+                    GetterCase{"keyInNeitherPlace", R"({})", nullptr, "support_email", "", false, 0, {}, onlyInstagram},
+                    GetterCase{"textNotJson",
+                               R"({})",
+                               R"({"highlighted_celebrities": "Ada, Bo", "sharing_socials": "instagram, tiktok"})",
+                               "special_event_name",
+                               "",
+                               false,
+                               0,
+                               {},
+                               onlyInstagram},
+                    GetterCase{"emptyLists",
+                               nullptr,
+                               R"({"highlighted_celebrities": [], "sharing_socials": []})",
+                               "special_event_name",
+                               "",
+                               false,
+                               0,
+                               {},
+                               onlyInstagram},
+                    GetterCase{"listsOfAnotherShape",
+                               nullptr,
+                               R"({"highlighted_celebrities": [1, 2], "sharing_socials": {"a": "instagram"}})",
+                               "special_event_name",
+                               "",
+                               false,
+                               0,
+                               {},
+                               onlyInstagram}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RemoteConfigServiceTest, AFailedFetchKeepsTheValuesActiveBeforeAndIsPrinted) {
+TEST(RemoteConfigServiceTest, AFailedFetchKeepsTheValuesActiveBeforeAndIsPrinted)
+{
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath("remote-config.json");
     const auto console = std::make_shared<FakeConsole>();
@@ -205,7 +194,8 @@ protected:
     void SetUp() override { service.setDelegate(delegate); }
 };
 
-TEST_F(RemoteConfigServiceFlagTest, OnlyAMarkedSuccessfulFetchSetsTheFlagAndEachActivationTellsTheDelegate) {
+TEST_F(RemoteConfigServiceFlagTest, OnlyAMarkedSuccessfulFetchSetsTheFlagAndEachActivationTellsTheDelegate)
+{
     EXPECT_FALSE(service.initRemoteConfigFetched());
     EXPECT_FALSE(source->defaults.isEmpty()) << "the built-in defaults are installed";
 
@@ -223,7 +213,8 @@ TEST_F(RemoteConfigServiceFlagTest, OnlyAMarkedSuccessfulFetchSetsTheFlagAndEach
     EXPECT_TRUE(console->printed().isEmpty());
 }
 
-TEST_F(RemoteConfigServiceFlagTest, FailedFetchOrActivationReportsTheErrorAndChangesNothing) {
+TEST_F(RemoteConfigServiceFlagTest, FailedFetchOrActivationReportsTheErrorAndChangesNothing)
+{
     source->active = {{"special_event_name", "before"}};
     source->remote = {{"special_event_name", "after"}};
     const AnyError offline = ServiceError::custom("The Internet connection appears to be offline.");
@@ -235,14 +226,14 @@ TEST_F(RemoteConfigServiceFlagTest, FailedFetchOrActivationReportsTheErrorAndCha
         EXPECT_FALSE(outcome.success);
         EXPECT_EQ(outcome.error, offline);
     }
-    EXPECT_EQ(console->printed(),
-              (QStringList{offline.localizedDescription(), offline.localizedDescription()}));
+    EXPECT_EQ(console->printed(), (QStringList{offline.localizedDescription(), offline.localizedDescription()}));
     EXPECT_FALSE(service.initRemoteConfigFetched());
     EXPECT_EQ(delegate->updates, 0);
     EXPECT_EQ(service.string("special_event_name"), "before");
 }
 
-TEST_F(RemoteConfigServiceFlagTest, AnyAnnouncementSetsTheFlagAndTellsTheDelegateWithoutActivating) {
+TEST_F(RemoteConfigServiceFlagTest, AnyAnnouncementSetsTheFlagAndTellsTheDelegateWithoutActivating)
+{
     source->remote = {{"special_event_name", "announced"}};
     source->announce(std::unexpected(AnyError(ServiceError::custom("stream closed"))));
     ASSERT_TRUE(runMainQueueUntil([&] { return delegate->updates == 1; }));
@@ -254,7 +245,8 @@ TEST_F(RemoteConfigServiceFlagTest, AnyAnnouncementSetsTheFlagAndTellsTheDelegat
     EXPECT_EQ(changes.count(), 1);
 }
 
-TEST_F(RemoteConfigServiceFlagTest, AnAnnouncementBeforeTheStartUpFetchEndsSetsTheFlag) {
+TEST_F(RemoteConfigServiceFlagTest, AnAnnouncementBeforeTheStartUpFetchEndsSetsTheFlag)
+{
     std::optional<bool> success;
     service.fetchAndActivate(false, [&](bool succeeded, std::optional<AnyError>) {
         EXPECT_TRUE(service.initRemoteConfigFetched()) << "set by the announcement that came first";
@@ -265,7 +257,8 @@ TEST_F(RemoteConfigServiceFlagTest, AnAnnouncementBeforeTheStartUpFetchEndsSetsT
     EXPECT_TRUE(*success);
 }
 
-TEST_F(RemoteConfigServiceFlagTest, ADelegateThatHasGoneAwayIsSkipped) {
+TEST_F(RemoteConfigServiceFlagTest, ADelegateThatHasGoneAwayIsSkipped)
+{
     delegate.reset();
     EXPECT_TRUE(fetchAndActivate(service, true).success);
     source->announce();
@@ -273,7 +266,8 @@ TEST_F(RemoteConfigServiceFlagTest, ADelegateThatHasGoneAwayIsSkipped) {
     EXPECT_TRUE(service.initRemoteConfigFetched());
 }
 
-TEST(RemoteConfigServiceLifetimeTest, TheListenerGoesWithTheServiceAndAPendingFetchStillCompletes) {
+TEST(RemoteConfigServiceLifetimeTest, TheListenerGoesWithTheServiceAndAPendingFetchStillCompletes)
+{
     auto source = std::make_shared<FakeRemoteConfigSource>();
     std::optional<bool> success;
     {

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-TEST(ServiceErrorTest, DescriptionsAreTheFixedSentencesOrTheGivenText) {
+TEST(ServiceErrorTest, DescriptionsAreTheFixedSentencesOrTheGivenText)
+{
     const std::vector<std::pair<ServiceError, QString>> cases{
         {ServiceError::tikTok(-4, "Share cancelled"), "Share cancelled"},
         {ServiceError::custom("No credits left"), "No credits left"},

@@ -34,9 +34,8 @@ inline QByteArray run(const QString& program, const QStringList& arguments)
 inline std::optional<StreamFacts> probe(const QString& path)
 {
     const QByteArray output =
-        run("ffprobe",
-            {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-             "stream=codec_name,pix_fmt,width,height,r_frame_rate,nb_read_frames", "-of", "json", path});
+        run("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                        "stream=codec_name,pix_fmt,width,height,r_frame_rate,nb_read_frames", "-of", "json", path});
     const QJsonArray streams = QJsonDocument::fromJson(output).object().value("streams").toArray();
     if (streams.isEmpty()) {
         return std::nullopt;
@@ -61,8 +60,8 @@ inline QImage frame(const QString& path, int index, QSize size)
     if (pixels.size() != size.width() * size.height() * 3) {
         return {};
     }
-    return QImage(reinterpret_cast<const uchar*>(pixels.constData()), size.width(), size.height(),
-                  size.width() * 3, QImage::Format_RGB888)
+    return QImage(reinterpret_cast<const uchar*>(pixels.constData()), size.width(), size.height(), size.width() * 3,
+                  QImage::Format_RGB888)
         .copy();
 }
 

@@ -2,11 +2,13 @@
 
 namespace AppImages {
 
-bool isSystemSymbol(AppImage image) {
+bool isSystemSymbol(AppImage image)
+{
     return image == AppImage::xmark || image == AppImage::person;
 }
 
-bool isTemplate(AppImage image) {
+bool isTemplate(AppImage image)
+{
     switch (image) {
     case AppImage::xmark:
     case AppImage::checkmark:
@@ -19,10 +21,10 @@ bool isTemplate(AppImage image) {
     }
 }
 
-AssetImage uiImage(AppImage image) {
+AssetImage uiImage(AppImage image)
+{
     const QString name = rawValue(image);
-    const AssetImage loaded =
-        isSystemSymbol(image) ? AssetCatalog::systemSymbol(name) : AssetCatalog::named(name);
+    const AssetImage loaded = isSystemSymbol(image) ? AssetCatalog::systemSymbol(name) : AssetCatalog::named(name);
     return isTemplate(image) ? AssetCatalog::templateImage(loaded) : loaded;
 }
 

@@ -15,8 +15,7 @@ QImage stretched(const Image& picture, QSize frameSize)
         return {};
     }
     const QImage& bitmap = picture.bitmap();
-    const QImage::Format format =
-        bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    const QImage::Format format = bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     return bitmap.scaled(frameSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(format);
 }
 
@@ -25,8 +24,7 @@ QImage stretched(const Image& picture, QSize frameSize)
 MorphingFrameRenderer::Blend MorphingFrameRenderer::blendAt(double progress, int pictureCount)
 {
     // One picture has no segment to fade through: an infinite segment keeps it alone on every frame.
-    const double segment =
-        pictureCount > 1 ? 1.0 / (pictureCount - 1) : std::numeric_limits<double>::infinity();
+    const double segment = pictureCount > 1 ? 1.0 / (pictureCount - 1) : std::numeric_limits<double>::infinity();
     const int index = static_cast<int>(progress / segment);
     const double alpha = std::fmod(progress, segment) / segment;
     if (index < pictureCount - 1) {
@@ -35,8 +33,8 @@ MorphingFrameRenderer::Blend MorphingFrameRenderer::blendAt(double progress, int
     return {.lower = pictureCount - 1, .upper = std::nullopt, .alpha = 0};
 }
 
-MorphingFrameRenderer::MorphingFrameRenderer(const std::vector<Image>& images,
-                                             const std::optional<Image>& watermark, QSize frameSize)
+MorphingFrameRenderer::MorphingFrameRenderer(const std::vector<Image>& images, const std::optional<Image>& watermark,
+                                             QSize frameSize)
     : m_pictureCount(static_cast<int>(images.size()))
 {
     m_stretchedPictures.reserve(images.size());
@@ -50,8 +48,7 @@ MorphingFrameRenderer::MorphingFrameRenderer(const std::vector<Image>& images,
     const double width = watermarkWidthRatio * frameSize.width();
     const double height = width * (watermark->size().height() / watermark->size().width());
     // Measured from the top edge: the frame's rows run top to bottom, unlike a lower-left-origin context.
-    m_watermarkRect =
-        QRectF(frameSize.width() - width - watermarkMarginPixels, watermarkMarginPixels, width, height);
+    m_watermarkRect = QRectF(frameSize.width() - width - watermarkMarginPixels, watermarkMarginPixels, width, height);
     m_watermarkLayer = QImage(frameSize, QImage::Format_ARGB32_Premultiplied);
     m_watermarkLayer.fill(Qt::transparent);
     QPainter painter(&m_watermarkLayer);

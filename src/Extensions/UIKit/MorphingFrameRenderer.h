@@ -30,8 +30,7 @@ public:
     static Blend blendAt(double progress, int pictureCount);
 
     // Stretches every picture and places the watermark once, so a frame only blends ready bitmaps.
-    MorphingFrameRenderer(const std::vector<Image>& images, const std::optional<Image>& watermark,
-                          QSize frameSize);
+    MorphingFrameRenderer(const std::vector<Image>& images, const std::optional<Image>& watermark, QSize frameSize);
 
     // Draws the frame at `progress` into `frame` (Format_RGB32 of the frame size).
     void render(double progress, QImage& frame) const;

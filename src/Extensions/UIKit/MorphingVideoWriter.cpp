@@ -12,8 +12,7 @@
 #include <limits>
 
 MorphingVideoWriter::MorphingVideoWriter(std::shared_ptr<VideoEncoderFactory> encoders,
-                                         DocumentsDirectory documentsDirectory,
-                                         std::shared_ptr<LogLibrary> logLibrary,
+                                         DocumentsDirectory documentsDirectory, std::shared_ptr<LogLibrary> logLibrary,
                                          std::shared_ptr<Console> console)
     : m_encoders(std::move(encoders))
     , m_documentsDirectory(std::move(documentsDirectory))
@@ -50,16 +49,14 @@ std::optional<int> MorphingVideoWriter::frameCount(double durationSeconds)
 }
 
 std::optional<QUrl> MorphingVideoWriter::write(const QString& fileName, const std::vector<Image>& images,
-                                               const std::optional<Image>& watermark,
-                                               double durationSeconds) const
+                                               const std::optional<Image>& watermark, double durationSeconds) const
 {
     if (images.empty()) {
         logError(QStringLiteral("Cannot write a morphing video without pictures"));
         return std::nullopt;
     }
     if (!FileSystem::isPlainFileName(fileName)) {
-        logError(QStringLiteral("Refused the video file name \"%1\": it is not one plain file name")
-                     .arg(fileName));
+        logError(QStringLiteral("Refused the video file name \"%1\": it is not one plain file name").arg(fileName));
         return std::nullopt;
     }
     const std::optional<int> totalFrames = frameCount(durationSeconds);
@@ -74,8 +71,7 @@ std::optional<QUrl> MorphingVideoWriter::write(const QString& fileName, const st
     }
 
     const QString path = QDir(*documents).filePath(fileName + QStringLiteral(".mp4"));
-    const VideoFormat format{.frameSize = QSize(frameSidePixels, frameSidePixels),
-                             .framesPerSecond = framesPerSecond};
+    const VideoFormat format{.frameSize = QSize(frameSidePixels, frameSidePixels), .framesPerSecond = framesPerSecond};
     auto encoder = m_encoders->makeEncoder(path, format);
     if (!encoder) {
         m_console->print(QStringLiteral("Failed to create asset writer"));

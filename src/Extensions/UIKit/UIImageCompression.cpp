@@ -42,8 +42,8 @@ std::optional<QByteArray> compressed(const Image& image, int targetKilobytes)
                    .arg(targetKilobytes));
 
     if (targetKilobytes >= initialKilobytes) {
-        Log::debug(QStringLiteral("Image doesn't need to be compressed, she's already lower than %1KB")
-                       .arg(targetKilobytes));
+        Log::debug(
+            QStringLiteral("Image doesn't need to be compressed, she's already lower than %1KB").arg(targetKilobytes));
         return fullQualityData;
     }
 

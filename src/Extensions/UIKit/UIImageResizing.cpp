@@ -40,8 +40,8 @@ Image resizeIfNeeded(const Image& image, double maxSidePoints)
         painter.drawImage(QPoint(0, 0), scaled);
     }
     Image resized(std::move(canvas), ImageOrientation::up, image.scale());
-    Log::debug(QStringLiteral("Image has been successfully resized ! New size: %1")
-                   .arg(TextFormat::size(resized.size())));
+    Log::debug(
+        QStringLiteral("Image has been successfully resized ! New size: %1").arg(TextFormat::size(resized.size())));
     return resized;
 }
 

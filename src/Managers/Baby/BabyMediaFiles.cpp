@@ -4,7 +4,8 @@ namespace BabyMediaFiles {
 
 namespace {
 
-QString suffix(MediaFile file) {
+QString suffix(MediaFile file)
+{
     switch (file) {
     case MediaFile::picture:
         return QStringLiteral("_picture");
@@ -16,27 +17,31 @@ QString suffix(MediaFile file) {
     return {};
 }
 
-std::optional<QString> foundPath(const FilesManager& filesManager, const QString& uid, Gender variant,
-                                 MediaFile file) {
+std::optional<QString> foundPath(const FilesManager& filesManager, const QString& uid, Gender variant, MediaFile file)
+{
     const auto url = filesManager.retrieveURL(baseName(uid, variant, file), fileExtension(file));
     return url ? std::optional(url->toLocalFile()) : std::nullopt;
 }
 
 } // namespace
 
-QString baseName(const QString& uid, Gender variant, MediaFile file) {
+QString baseName(const QString& uid, Gender variant, MediaFile file)
+{
     return uid + QLatin1Char('_') + rawValue(variant) + suffix(file);
 }
 
-FileExtension fileExtension(MediaFile file) {
+FileExtension fileExtension(MediaFile file)
+{
     return file == MediaFile::picture ? FileExtension::jpg : FileExtension::mp4;
 }
 
-QString fileName(const QString& uid, Gender variant, MediaFile file) {
+QString fileName(const QString& uid, Gender variant, MediaFile file)
+{
     return baseName(uid, variant, file) + rawValue(fileExtension(file));
 }
 
-std::optional<GeneratedBaby> historyCopy(const GeneratedBaby& stored, const FilesManager& filesManager) {
+std::optional<GeneratedBaby> historyCopy(const GeneratedBaby& stored, const FilesManager& filesManager)
+{
     GeneratedBaby copy{
         .uid = stored.uid,
         .createdAt = stored.createdAt,
@@ -54,13 +59,12 @@ std::optional<GeneratedBaby> historyCopy(const GeneratedBaby& stored, const File
         if (!video) {
             continue;
         }
-        const auto videoWatermarked =
-            foundPath(filesManager, stored.uid, variant, MediaFile::videoWatermarked);
+        const auto videoWatermarked = foundPath(filesManager, stored.uid, variant, MediaFile::videoWatermarked);
         if (!videoWatermarked) {
             continue;
         }
-        copy.media(variant) = BabyMediaPaths{
-            .picturePath = *picture, .videoPath = video, .videoWatermarkedPath = videoWatermarked};
+        copy.media(variant) =
+            BabyMediaPaths{.picturePath = *picture, .videoPath = video, .videoWatermarkedPath = videoWatermarked};
         hasMedia = true;
     }
     return hasMedia ? std::optional(copy) : std::nullopt;

@@ -13,8 +13,7 @@ namespace BabyMediaFiles {
 enum class MediaFile { picture, video, videoWatermarked };
 
 // The order in which the history looks for each variant's files.
-inline constexpr std::array historyVariantOrder{Gender::boy, Gender::girl, Gender::girlandfamily,
-                                                Gender::boyandfamily};
+inline constexpr std::array historyVariantOrder{Gender::boy, Gender::girl, Gender::girlandfamily, Gender::boyandfamily};
 
 // The base name without the extension, e.g. "abc_girl_picture".
 QString baseName(const QString& uid, Gender variant, MediaFile file);

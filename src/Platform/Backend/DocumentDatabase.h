@@ -63,8 +63,7 @@ struct DocumentQuery {
 // the writes committed.
 class DocumentDatabase {
 public:
-    template <class T>
-    using Completion = std::function<void(std::expected<T, BackendError>)>;
+    template <class T> using Completion = std::function<void(std::expected<T, BackendError>)>;
 
     virtual ~DocumentDatabase() = default;
 

@@ -25,8 +25,7 @@ int rank(const nlohmann::json& value)
     return 5;
 }
 
-template <class T>
-int threeWay(const T& left, const T& right)
+template <class T> int threeWay(const T& left, const T& right)
 {
     return left < right ? -1 : (right < left ? 1 : 0);
 }

@@ -9,8 +9,7 @@
 
 // Registered callbacks of one kind. A registration outlives the set safely, and a callback removed while
 // its notification is in flight is not called (callers check `isRegistered` through the weak handle).
-template <class Listener>
-class ListenerSet {
+template <class Listener> class ListenerSet {
 public:
     struct Entry {
         Listener listener;

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <array>
 
-bool RemoteConfigValue::boolValue() const {
+bool RemoteConfigValue::boolValue() const
+{
     static const std::array<QString, 5> trueWords{"true", "t", "yes", "y", "on"};
     const QString text = stringValue().trimmed().toLower();
     if (std::find(trueWords.begin(), trueWords.end(), text) != trueWords.end()) {
@@ -14,13 +15,15 @@ bool RemoteConfigValue::boolValue() const {
     return numberValue() != 0.0;
 }
 
-double RemoteConfigValue::numberValue() const {
+double RemoteConfigValue::numberValue() const
+{
     bool isNumber = false;
     const double number = stringValue().trimmed().toDouble(&isNumber);
     return isNumber ? number : 0.0;
 }
 
-std::expected<RemoteConfigValues, QString> parseRemoteConfigDocument(const QByteArray& document) {
+std::expected<RemoteConfigValues, QString> parseRemoteConfigDocument(const QByteArray& document)
+{
     const auto parsed = StrictJson::parse(document);
     if (!parsed) {
         return std::unexpected(parsed.error().text());
@@ -35,12 +38,12 @@ std::expected<RemoteConfigValues, QString> parseRemoteConfigDocument(const QByte
         if (value.is_null()) {
             return std::unexpected(QStringLiteral("the key \"%1\" has no value").arg(key));
         }
-        values.insert(key,
-                      QByteArray::fromStdString(value.is_string() ? value.get<std::string>() : value.dump()));
+        values.insert(key, QByteArray::fromStdString(value.is_string() ? value.get<std::string>() : value.dump()));
     }
     return values;
 }
 
-QString RemoteConfigError::localizedDescription() const {
+QString RemoteConfigError::localizedDescription() const
+{
     return QStringLiteral("The remote configuration could not be fetched: %1").arg(m_reason);
 }

@@ -15,7 +15,9 @@ class RemoteConfigValue {
 public:
     RemoteConfigValue() = default;
     explicit RemoteConfigValue(QByteArray data)
-        : m_data(std::move(data)) {}
+        : m_data(std::move(data))
+    {
+    }
 
     QString stringValue() const { return QString::fromUtf8(m_data); }
     // "true", "t", "yes", "y", "on" (any letter case) or a non-zero number.
@@ -39,7 +41,9 @@ std::expected<RemoteConfigValues, QString> parseRemoteConfigDocument(const QByte
 class RemoteConfigError {
 public:
     explicit RemoteConfigError(QString reason)
-        : m_reason(std::move(reason)) {}
+        : m_reason(std::move(reason))
+    {
+    }
     QString localizedDescription() const;
     QString domain() const { return QStringLiteral("corvel.RemoteConfigError"); }
 

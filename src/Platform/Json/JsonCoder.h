@@ -22,7 +22,8 @@ struct EncodingError {
 
 namespace Detail {
 
-template <class T> nlohmann::json toJsonValue(const T& value) {
+template <class T> nlohmann::json toJsonValue(const T& value)
+{
     if constexpr (std::is_same_v<T, Date>) {
         return DateTime::secondsSinceReferenceDate(value);
     } else if constexpr (std::is_floating_point_v<T>) {
@@ -48,7 +49,8 @@ template <class T> nlohmann::json toJsonValue(const T& value) {
 
 } // namespace Detail
 
-template <class T> std::expected<QByteArray, EncodingError> encode(const T& value) {
+template <class T> std::expected<QByteArray, EncodingError> encode(const T& value)
+{
     try {
         return QByteArray::fromStdString(Detail::toJsonValue(value).dump());
     } catch (const EncodingError& error) {
@@ -62,7 +64,8 @@ template <class T> std::expected<QByteArray, EncodingError> encode(const T& valu
 
 namespace JsonDecoder {
 
-template <class T> Decoded<T> decode(const QByteArray& data) {
+template <class T> Decoded<T> decode(const QByteArray& data)
+{
     auto document = StrictJson::parse(data);
     if (!document) {
         return std::unexpected(document.error());

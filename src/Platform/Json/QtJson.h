@@ -8,7 +8,8 @@
 namespace nlohmann {
 template <> struct adl_serializer<QString> {
     static void to_json(json& target, const QString& text) { target = text.toStdString(); }
-    static void from_json(const json& source, QString& text) {
+    static void from_json(const json& source, QString& text)
+    {
         text = QString::fromStdString(source.get<std::string>());
     }
 };

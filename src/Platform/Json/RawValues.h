@@ -14,11 +14,13 @@
 template <class Enum> struct RawValues;
 
 template <class Enum>
-concept HasRawValues = requires {
+concept HasRawValues = requires
+{
     RawValues<Enum>::entries;
 };
 
-template <HasRawValues Enum> QString rawValue(Enum value) {
+template <HasRawValues Enum> QString rawValue(Enum value)
+{
     for (const auto& [candidate, raw] : RawValues<Enum>::entries) {
         if (candidate == value) {
             return QString::fromUtf8(raw);
@@ -27,7 +29,8 @@ template <HasRawValues Enum> QString rawValue(Enum value) {
     return {};
 }
 
-template <HasRawValues Enum> std::optional<Enum> fromRawValue(std::string_view raw) {
+template <HasRawValues Enum> std::optional<Enum> fromRawValue(std::string_view raw)
+{
     for (const auto& [candidate, text] : RawValues<Enum>::entries) {
         if (raw == text) {
             return candidate;
@@ -36,12 +39,14 @@ template <HasRawValues Enum> std::optional<Enum> fromRawValue(std::string_view r
     return std::nullopt;
 }
 
-template <HasRawValues Enum> std::optional<Enum> fromRawValue(const QString& raw) {
+template <HasRawValues Enum> std::optional<Enum> fromRawValue(const QString& raw)
+{
     return fromRawValue<Enum>(std::string_view(raw.toStdString()));
 }
 
 // Every case in declaration order.
-template <HasRawValues Enum> constexpr auto allCases() {
+template <HasRawValues Enum> constexpr auto allCases()
+{
     std::array<Enum, RawValues<Enum>::entries.size()> cases{};
     for (std::size_t index = 0; index < cases.size(); ++index) {
         cases[index] = RawValues<Enum>::entries[index].first;

@@ -5,13 +5,15 @@
 JsonObject::JsonObject(const nlohmann::json& value, KeyDecoding keys, std::string path)
     : m_value(value)
     , m_keys(keys)
-    , m_path(std::move(path)) {
+    , m_path(std::move(path))
+{
     if (!m_value.is_object()) {
         StrictJson::typeMismatch(m_path.empty() ? std::string("the document") : m_path, "an object");
     }
 }
 
-const nlohmann::json* JsonObject::find(std::string_view key) const {
+const nlohmann::json* JsonObject::find(std::string_view key) const
+{
     if (m_keys == KeyDecoding::useKeys) {
         const auto found = m_value.find(key);
         return found == m_value.end() ? nullptr : &*found;
@@ -24,7 +26,8 @@ const nlohmann::json* JsonObject::find(std::string_view key) const {
     return nullptr;
 }
 
-std::string JsonObject::snakeCaseToCamelCase(std::string_view key) {
+std::string JsonObject::snakeCaseToCamelCase(std::string_view key)
+{
     // Leading and trailing underscores stay; every inner run of underscores joins the next word
     // capitalised, the rest of each word lower-cased.
     const std::size_t first = key.find_first_not_of('_');
@@ -63,11 +66,13 @@ std::string JsonObject::snakeCaseToCamelCase(std::string_view key) {
 
 namespace StrictJson {
 
-void typeMismatch(const std::string& path, const char* expected) {
+void typeMismatch(const std::string& path, const char* expected)
+{
     throw DecodingError{"expected " + std::string(expected) + " at " + path};
 }
 
-Decoded<nlohmann::json> parse(const QByteArray& text) {
+Decoded<nlohmann::json> parse(const QByteArray& text)
+{
     nlohmann::json value = nlohmann::json::parse(text.constBegin(), text.constEnd(), nullptr, false);
     if (value.is_discarded()) {
         return std::unexpected(DecodingError{"malformed JSON"});

@@ -36,19 +36,22 @@ class JsonObject;
 
 // Types a record can hold: a record type provides `static T fromJson(const JsonObject&)`.
 template <class T>
-concept JsonRecord = requires(const JsonObject& object) {
-    { T::fromJson(object) } -> std::same_as<T>;
+concept JsonRecord = requires(const JsonObject& object)
+{
+    {
+        T::fromJson(object)
+        } -> std::same_as<T>;
 };
 
 class JsonObject {
 public:
     // Throws DecodingError when `value` is not an object.
-    explicit JsonObject(const nlohmann::json& value, KeyDecoding keys = KeyDecoding::useKeys,
-                        std::string path = {});
+    explicit JsonObject(const nlohmann::json& value, KeyDecoding keys = KeyDecoding::useKeys, std::string path = {});
 
     bool contains(std::string_view key) const { return find(key) != nullptr; }
 
-    template <class T> T required(std::string_view key) const {
+    template <class T> T required(std::string_view key) const
+    {
         const nlohmann::json* value = find(key);
         if (value == nullptr || value->is_null()) {
             throw DecodingError{"missing key " + pathOf(key)};
@@ -56,7 +59,8 @@ public:
         return decodeValue<T>(*value, pathOf(key));
     }
 
-    template <class T> std::optional<T> optional(std::string_view key) const {
+    template <class T> std::optional<T> optional(std::string_view key) const
+    {
         const nlohmann::json* value = find(key);
         if (value == nullptr || value->is_null()) {
             return std::nullopt;
@@ -65,7 +69,8 @@ public:
     }
 
     // A key that must be present but whose value may be null (a server timestamp not set yet).
-    template <class T> std::optional<T> nullable(std::string_view key) const {
+    template <class T> std::optional<T> nullable(std::string_view key) const
+    {
         if (find(key) == nullptr) {
             throw DecodingError{"missing key " + pathOf(key)};
         }
@@ -79,7 +84,8 @@ public:
 
 private:
     const nlohmann::json* find(std::string_view key) const;
-    std::string pathOf(std::string_view key) const {
+    std::string pathOf(std::string_view key) const
+    {
         return m_path.empty() ? std::string(key) : m_path + "." + std::string(key);
     }
 
@@ -94,10 +100,14 @@ namespace StrictJson {
 
 [[noreturn]] void typeMismatch(const std::string& path, const char* expected);
 
-template <class T> struct IsVector : std::false_type {};
-template <class T> struct IsVector<std::vector<T>> : std::true_type { using Element = T; };
+template <class T> struct IsVector : std::false_type {
+};
+template <class T> struct IsVector<std::vector<T>> : std::true_type {
+    using Element = T;
+};
 
-template <class T> T decode(const nlohmann::json& value, const std::string& path, KeyDecoding keys) {
+template <class T> T decode(const nlohmann::json& value, const std::string& path, KeyDecoding keys)
+{
     if constexpr (std::is_same_v<T, QString>) {
         if (!value.is_string()) {
             typeMismatch(path, "a string");
@@ -147,8 +157,8 @@ template <class T> T decode(const nlohmann::json& value, const std::string& path
         T elements;
         elements.reserve(value.size());
         for (std::size_t index = 0; index < value.size(); ++index) {
-            elements.push_back(decode<typename IsVector<T>::Element>(
-                value[index], path + "[" + std::to_string(index) + "]", keys));
+            elements.push_back(
+                decode<typename IsVector<T>::Element>(value[index], path + "[" + std::to_string(index) + "]", keys));
         }
         return elements;
     } else if constexpr (std::is_same_v<T, nlohmann::json>) {
@@ -160,8 +170,8 @@ template <class T> T decode(const nlohmann::json& value, const std::string& path
 }
 
 // Decodes a whole record, turning every decoding failure into an error value.
-template <JsonRecord T>
-Decoded<T> decodeRecord(const nlohmann::json& value, KeyDecoding keys = KeyDecoding::useKeys) {
+template <JsonRecord T> Decoded<T> decodeRecord(const nlohmann::json& value, KeyDecoding keys = KeyDecoding::useKeys)
+{
     try {
         return T::fromJson(JsonObject(value, keys));
     } catch (const DecodingError& error) {
@@ -176,6 +186,7 @@ Decoded<nlohmann::json> parse(const QByteArray& text);
 
 } // namespace StrictJson
 
-template <class T> T JsonObject::decodeValue(const nlohmann::json& value, const std::string& path) const {
+template <class T> T JsonObject::decodeValue(const nlohmann::json& value, const std::string& path) const
+{
     return StrictJson::decode<T>(value, path, m_keys);
 }

@@ -85,8 +85,9 @@ std::expected<void, BackendError> LocalAuthentication::useUserAccessGroup(const 
     // A keychain access group is the team identifier, a dot and a reverse-domain name.
     static const QRegularExpression pattern(QStringLiteral("^[A-Z0-9]{10}\\.[A-Za-z0-9.-]+$"));
     if (!pattern.match(accessGroup).hasMatch()) {
-        return std::unexpected(BackendError(BackendError::Code::invalidArgument,
-                                            QStringLiteral("The keychain access group \"%1\" is not valid.").arg(accessGroup)));
+        return std::unexpected(
+            BackendError(BackendError::Code::invalidArgument,
+                         QStringLiteral("The keychain access group \"%1\" is not valid.").arg(accessGroup)));
     }
     return {};
 }

@@ -15,7 +15,8 @@ public:
     struct CallContext {
         std::optional<QString> userId;
     };
-    using Handler = std::function<std::expected<nlohmann::json, BackendError>(const CallContext&, const nlohmann::json&)>;
+    using Handler =
+        std::function<std::expected<nlohmann::json, BackendError>(const CallContext&, const nlohmann::json&)>;
     using CurrentUserId = std::function<std::optional<QString>()>;
 
     explicit LocalCallableFunctions(CurrentUserId currentUserId);

@@ -5,9 +5,12 @@
 #include <QDir>
 
 LocalCrashReporter::LocalCrashReporter(const QString& filePath)
-    : m_file(filePath) {}
+    : m_file(filePath)
+{
+}
 
-void LocalCrashReporter::record(const ReportedError& error) {
+void LocalCrashReporter::record(const ReportedError& error)
+{
     nlohmann::json userInfo = nlohmann::json::object();
     for (auto entry = error.userInfo.cbegin(); entry != error.userInfo.cend(); ++entry) {
         userInfo[entry.key().toStdString()] = entry.value().toStdString();
@@ -19,12 +22,14 @@ void LocalCrashReporter::record(const ReportedError& error) {
     m_file.append(line);
 }
 
-void LocalCrashReporter::log(const QString& message) {
+void LocalCrashReporter::log(const QString& message)
+{
     nlohmann::json line = JsonLinesFile::entry("log");
     line["message"] = message.toStdString();
     m_file.append(line);
 }
 
-QString LocalCrashReporter::defaultFilePath() {
+QString LocalCrashReporter::defaultFilePath()
+{
     return QDir(Home::folder(QStringLiteral("LocalBackend"))).filePath(QStringLiteral("crash-reports.jsonl"));
 }

@@ -192,10 +192,10 @@ std::expected<void, BackendError> LocalDocumentDatabase::setDocument(const QStri
         data = std::move(merged);
     }
     const auto [collection, id] = split(documentPath);
-    const auto written = m_database.execute(
-        QStringLiteral("INSERT INTO documents (collection, id, data) VALUES (?, ?, ?) "
-                       "ON CONFLICT (collection, id) DO UPDATE SET data = excluded.data"),
-        {collection, id, QString::fromStdString(data.dump())});
+    const auto written =
+        m_database.execute(QStringLiteral("INSERT INTO documents (collection, id, data) VALUES (?, ?, ?) "
+                                          "ON CONFLICT (collection, id) DO UPDATE SET data = excluded.data"),
+                           {collection, id, QString::fromStdString(data.dump())});
     if (!written) {
         return std::unexpected(storageError(written.error()));
     }

@@ -9,11 +9,11 @@
 #include <QFileInfo>
 
 LocalRemoteConfigSource::LocalRemoteConfigSource(QString filePath)
-    : m_filePath(std::move(filePath)) {
+    : m_filePath(std::move(filePath))
+{
     m_lastSeenFile = readFile().bytes;
     // The watcher needs the main thread's event loop, whichever thread builds the platform set.
-    if (auto* application = QCoreApplication::instance();
-        application != nullptr && !Dispatch::isMainThread()) {
+    if (auto* application = QCoreApplication::instance(); application != nullptr && !Dispatch::isMainThread()) {
         moveToThread(application->thread());
         QMetaObject::invokeMethod(this, &LocalRemoteConfigSource::startWatching, Qt::QueuedConnection);
     } else {
@@ -21,28 +21,30 @@ LocalRemoteConfigSource::LocalRemoteConfigSource(QString filePath)
     }
 }
 
-void LocalRemoteConfigSource::startWatching() {
+void LocalRemoteConfigSource::startWatching()
+{
     m_watcher = std::make_unique<QFileSystemWatcher>();
     // The folder is watched as well, so a file that appears, or is replaced by a rename, is noticed.
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     m_watcher->addPath(QFileInfo(m_filePath).absolutePath());
     watchFile();
-    connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, this,
-            &LocalRemoteConfigSource::fileMayHaveChanged);
-    connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this,
-            &LocalRemoteConfigSource::fileMayHaveChanged);
+    connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, this, &LocalRemoteConfigSource::fileMayHaveChanged);
+    connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, &LocalRemoteConfigSource::fileMayHaveChanged);
 }
 
-QString LocalRemoteConfigSource::defaultFilePath() {
+QString LocalRemoteConfigSource::defaultFilePath()
+{
     return QDir(Home::folder(QStringLiteral("LocalBackend"))).filePath(QStringLiteral("remote-config.json"));
 }
 
-void LocalRemoteConfigSource::setDefaults(const RemoteConfigValues& defaults) {
+void LocalRemoteConfigSource::setDefaults(const RemoteConfigValues& defaults)
+{
     const std::lock_guard lock(m_mutex);
     m_defaults = defaults;
 }
 
-RemoteConfigValue LocalRemoteConfigSource::configValue(const QString& key) const {
+RemoteConfigValue LocalRemoteConfigSource::configValue(const QString& key) const
+{
     const std::lock_guard lock(m_mutex);
     if (const auto active = m_active.constFind(key); active != m_active.cend()) {
         return RemoteConfigValue(*active);
@@ -50,7 +52,8 @@ RemoteConfigValue LocalRemoteConfigSource::configValue(const QString& key) const
     return RemoteConfigValue(m_defaults.value(key));
 }
 
-LocalRemoteConfigSource::FileContents LocalRemoteConfigSource::readFile() const {
+LocalRemoteConfigSource::FileContents LocalRemoteConfigSource::readFile() const
+{
     QFile file(m_filePath);
     if (!file.exists()) {
         return {std::nullopt, RemoteConfigValues{}};
@@ -66,7 +69,8 @@ LocalRemoteConfigSource::FileContents LocalRemoteConfigSource::readFile() const 
     return {std::move(bytes), std::move(values)};
 }
 
-void LocalRemoteConfigSource::fetch(FetchCompletion completion) {
+void LocalRemoteConfigSource::fetch(FetchCompletion completion)
+{
     FileContents file = readFile();
     if (!file.values) {
         const AnyError error = RemoteConfigError(file.values.error());
@@ -81,7 +85,8 @@ void LocalRemoteConfigSource::fetch(FetchCompletion completion) {
     Dispatch::onMain([completion = std::move(completion)] { completion({}); });
 }
 
-void LocalRemoteConfigSource::activate(ActivateCompletion completion) {
+void LocalRemoteConfigSource::activate(ActivateCompletion completion)
+{
     bool changed = false;
     {
         const std::lock_guard lock(m_mutex);
@@ -94,26 +99,30 @@ void LocalRemoteConfigSource::activate(ActivateCompletion completion) {
     Dispatch::onMain([completion = std::move(completion), changed] { completion(changed); });
 }
 
-int LocalRemoteConfigSource::addOnConfigUpdateListener(UpdateListener listener) {
+int LocalRemoteConfigSource::addOnConfigUpdateListener(UpdateListener listener)
+{
     const std::lock_guard lock(m_mutex);
     const int registration = m_nextRegistration++;
     m_listeners.emplace(registration, std::move(listener));
     return registration;
 }
 
-void LocalRemoteConfigSource::removeUpdateListener(int registration) {
+void LocalRemoteConfigSource::removeUpdateListener(int registration)
+{
     const std::lock_guard lock(m_mutex);
     m_listeners.erase(registration);
 }
 
-void LocalRemoteConfigSource::watchFile() {
+void LocalRemoteConfigSource::watchFile()
+{
     // A file replaced by a rename drops out of the watcher; it is watched again once it is back.
     if (QFileInfo::exists(m_filePath) && !m_watcher->files().contains(m_filePath)) {
         m_watcher->addPath(m_filePath);
     }
 }
 
-void LocalRemoteConfigSource::fileMayHaveChanged() {
+void LocalRemoteConfigSource::fileMayHaveChanged()
+{
     watchFile();
     FileContents file = readFile();
     std::expected<void, AnyError> announcement;

@@ -3,15 +3,18 @@
 
 namespace Log {
 
-void debug(const QString& message, const SourceLocation& location) {
+void debug(const QString& message, const SourceLocation& location)
+{
     PlatformSet::current().logLibrary->write(LogLevel::debug, message, location);
 }
 
-void info(const QString& message, const SourceLocation& location) {
+void info(const QString& message, const SourceLocation& location)
+{
     PlatformSet::current().logLibrary->write(LogLevel::info, message, location);
 }
 
-void error(const QString& message, const SourceLocation& location) {
+void error(const QString& message, const SourceLocation& location)
+{
     PlatformSet::current().logLibrary->write(LogLevel::error, message, location);
 }
 

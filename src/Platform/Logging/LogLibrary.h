@@ -12,7 +12,8 @@ struct SourceLocation {
     QString function;
     int line = 0;
 
-    static SourceLocation current(std::source_location location = std::source_location::current()) {
+    static SourceLocation current(std::source_location location = std::source_location::current())
+    {
         return {QString::fromUtf8(location.file_name()), QString::fromUtf8(location.function_name()),
                 static_cast<int>(location.line())};
     }

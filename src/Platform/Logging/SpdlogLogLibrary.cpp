@@ -15,7 +15,8 @@ namespace {
 constexpr std::size_t maxLogFileBytes = 5 * 1024 * 1024;
 constexpr std::size_t keptLogFiles = 3;
 
-spdlog::level::level_enum toSpdlog(LogLevel level) {
+spdlog::level::level_enum toSpdlog(LogLevel level)
+{
     switch (level) {
     case LogLevel::debug:
         return spdlog::level::debug;
@@ -31,27 +32,29 @@ spdlog::level::level_enum toSpdlog(LogLevel level) {
 
 } // namespace
 
-SpdlogLogLibrary::SpdlogLogLibrary(const QString& logFilePath) {
+SpdlogLogLibrary::SpdlogLogLibrary(const QString& logFilePath)
+{
     std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()};
     try {
-        sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
-            logFilePath.toStdString(), maxLogFileBytes, keptLogFiles));
+        sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(logFilePath.toStdString(),
+                                                                               maxLogFileBytes, keptLogFiles));
     } catch (const spdlog::spdlog_ex& error) {
-        std::fprintf(stderr, "corvel: the log file cannot be opened, logging to the console only: %s\n",
-                     error.what());
+        std::fprintf(stderr, "corvel: the log file cannot be opened, logging to the console only: %s\n", error.what());
     }
     m_logger = std::make_shared<spdlog::logger>("corvel", sinks.begin(), sinks.end());
     m_logger->set_level(spdlog::level::debug);
     m_logger->flush_on(spdlog::level::err);
 }
 
-void SpdlogLogLibrary::write(LogLevel level, const QString& message, const SourceLocation& location) {
+void SpdlogLogLibrary::write(LogLevel level, const QString& message, const SourceLocation& location)
+{
     const std::string file = location.file.toStdString();
     const std::string function = location.function.toStdString();
     m_logger->log(spdlog::source_loc{file.c_str(), location.line, function.c_str()}, toSpdlog(level), "{}",
                   message.toStdString());
 }
 
-QString SpdlogLogLibrary::defaultLogFilePath() {
+QString SpdlogLogLibrary::defaultLogFilePath()
+{
     return QDir(Home::folder(QStringLiteral("Logs"))).filePath(QStringLiteral("corvel.log"));
 }

@@ -6,12 +6,14 @@
 
 namespace {
 
-SqliteError errorOf(sqlite3* database, int code) {
+SqliteError errorOf(sqlite3* database, int code)
+{
     const char* message = database != nullptr ? sqlite3_errmsg(database) : sqlite3_errstr(code);
     return {code, QString::fromUtf8(message)};
 }
 
-int bind(sqlite3_stmt* statement, int index, const SqliteValue& value) {
+int bind(sqlite3_stmt* statement, int index, const SqliteValue& value)
+{
     return std::visit(
         [&](const auto& held) -> int {
             using Held = std::decay_t<decltype(held)>;
@@ -23,9 +25,8 @@ int bind(sqlite3_stmt* statement, int index, const SqliteValue& value) {
                 return sqlite3_bind_double(statement, index, held);
             } else if constexpr (std::is_same_v<Held, QString>) {
                 const QByteArray utf8 = held.toUtf8();
-                return sqlite3_bind_text64(statement, index, utf8.constData(),
-                                           static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT,
-                                           SQLITE_UTF8);
+                return sqlite3_bind_text64(statement, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                                           SQLITE_TRANSIENT, SQLITE_UTF8);
             } else {
                 // A blob is never bound as null, so empty bytes read back as empty bytes.
                 return sqlite3_bind_blob64(statement, index, held.isEmpty() ? "" : held.constData(),
@@ -39,13 +40,18 @@ int bind(sqlite3_stmt* statement, int index, const SqliteValue& value) {
 
 SqliteStatement::SqliteStatement(sqlite3* database, sqlite3_stmt* statement)
     : m_database(database)
-    , m_statement(statement) {}
+    , m_statement(statement)
+{
+}
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
     : m_database(std::exchange(other.m_database, nullptr))
-    , m_statement(std::exchange(other.m_statement, nullptr)) {}
+    , m_statement(std::exchange(other.m_statement, nullptr))
+{
+}
 
-SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
+SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept
+{
     if (this != &other) {
         sqlite3_finalize(m_statement);
         m_database = std::exchange(other.m_database, nullptr);
@@ -54,11 +60,13 @@ SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
     return *this;
 }
 
-SqliteStatement::~SqliteStatement() {
+SqliteStatement::~SqliteStatement()
+{
     sqlite3_finalize(m_statement);
 }
 
-std::expected<bool, SqliteError> SqliteStatement::step() {
+std::expected<bool, SqliteError> SqliteStatement::step()
+{
     const int code = sqlite3_step(m_statement);
     if (code == SQLITE_ROW) {
         return true;
@@ -69,41 +77,48 @@ std::expected<bool, SqliteError> SqliteStatement::step() {
     return std::unexpected(errorOf(m_database, code));
 }
 
-bool SqliteStatement::isNull(int column) const {
+bool SqliteStatement::isNull(int column) const
+{
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
-std::int64_t SqliteStatement::integer(int column) const {
+std::int64_t SqliteStatement::integer(int column) const
+{
     return sqlite3_column_int64(m_statement, column);
 }
 
-double SqliteStatement::real(int column) const {
+double SqliteStatement::real(int column) const
+{
     return sqlite3_column_double(m_statement, column);
 }
 
-QString SqliteStatement::text(int column) const {
+QString SqliteStatement::text(int column) const
+{
     const auto* characters = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     return QString::fromUtf8(characters, sqlite3_column_bytes(m_statement, column));
 }
 
-std::optional<QString> SqliteStatement::optionalText(int column) const {
+std::optional<QString> SqliteStatement::optionalText(int column) const
+{
     return isNull(column) ? std::nullopt : std::optional(text(column));
 }
 
-std::optional<std::int64_t> SqliteStatement::optionalInteger(int column) const {
+std::optional<std::int64_t> SqliteStatement::optionalInteger(int column) const
+{
     return isNull(column) ? std::nullopt : std::optional(integer(column));
 }
 
-QByteArray SqliteStatement::blob(int column) const {
+QByteArray SqliteStatement::blob(int column) const
+{
     const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
     return QByteArray(bytes, sqlite3_column_bytes(m_statement, column));
 }
 
-std::expected<SqliteDatabase, SqliteError> SqliteDatabase::open(const QString& path) {
+std::expected<SqliteDatabase, SqliteError> SqliteDatabase::open(const QString& path)
+{
     sqlite3* database = nullptr;
-    const int code =
-        sqlite3_open_v2(path.toUtf8().constData(), &database,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int code = sqlite3_open_v2(path.toUtf8().constData(), &database,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     SqliteDatabase connection(database);
     if (code != SQLITE_OK) {
         return std::unexpected(errorOf(database, code));
@@ -113,12 +128,17 @@ std::expected<SqliteDatabase, SqliteError> SqliteDatabase::open(const QString& p
 }
 
 SqliteDatabase::SqliteDatabase(sqlite3* database)
-    : m_database(database) {}
+    : m_database(database)
+{
+}
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
-    : m_database(std::exchange(other.m_database, nullptr)) {}
+    : m_database(std::exchange(other.m_database, nullptr))
+{
+}
 
-SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept {
+SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept
+{
     if (this != &other) {
         sqlite3_close_v2(m_database);
         m_database = std::exchange(other.m_database, nullptr);
@@ -126,27 +146,28 @@ SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept {
     return *this;
 }
 
-SqliteDatabase::~SqliteDatabase() {
+SqliteDatabase::~SqliteDatabase()
+{
     sqlite3_close_v2(m_database);
 }
 
-SqliteError SqliteDatabase::lastError(int code) const {
+SqliteError SqliteDatabase::lastError(int code) const
+{
     return errorOf(m_database, code);
 }
 
-std::expected<SqliteStatement, SqliteError>
-SqliteDatabase::prepare(const QString& sql, const std::vector<SqliteValue>& parameters) {
+std::expected<SqliteStatement, SqliteError> SqliteDatabase::prepare(const QString& sql,
+                                                                    const std::vector<SqliteValue>& parameters)
+{
     sqlite3_stmt* raw = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    const int code =
-        sqlite3_prepare_v2(m_database, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr);
+    const int code = sqlite3_prepare_v2(m_database, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr);
     SqliteStatement statement(m_database, raw);
     if (code != SQLITE_OK) {
         return std::unexpected(lastError(code));
     }
     if (std::cmp_not_equal(sqlite3_bind_parameter_count(raw), parameters.size())) {
-        return std::unexpected(
-            SqliteError{SQLITE_RANGE, QStringLiteral("wrong number of parameters for: ") + sql});
+        return std::unexpected(SqliteError{SQLITE_RANGE, QStringLiteral("wrong number of parameters for: ") + sql});
     }
     for (std::size_t index = 0; index < parameters.size(); ++index) {
         if (const int bound = bind(raw, static_cast<int>(index) + 1, parameters[index]); bound != SQLITE_OK) {
@@ -156,14 +177,14 @@ SqliteDatabase::prepare(const QString& sql, const std::vector<SqliteValue>& para
     return statement;
 }
 
-std::expected<void, SqliteError> SqliteDatabase::execute(const QString& sql,
-                                                         const std::vector<SqliteValue>& parameters) {
+std::expected<void, SqliteError> SqliteDatabase::execute(const QString& sql, const std::vector<SqliteValue>& parameters)
+{
     return query(sql, parameters, [](const SqliteStatement&) {});
 }
 
-std::expected<void, SqliteError>
-SqliteDatabase::query(const QString& sql, const std::vector<SqliteValue>& parameters,
-                      const std::function<void(const SqliteStatement&)>& row) {
+std::expected<void, SqliteError> SqliteDatabase::query(const QString& sql, const std::vector<SqliteValue>& parameters,
+                                                       const std::function<void(const SqliteStatement&)>& row)
+{
     auto statement = prepare(sql, parameters);
     if (!statement) {
         return std::unexpected(statement.error());
@@ -180,7 +201,8 @@ SqliteDatabase::query(const QString& sql, const std::vector<SqliteValue>& parame
     }
 }
 
-std::expected<void, SqliteError> SqliteDatabase::executeScript(const QString& sql) {
+std::expected<void, SqliteError> SqliteDatabase::executeScript(const QString& sql)
+{
     char* message = nullptr;
     const int code = sqlite3_exec(m_database, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (code != SQLITE_OK) {
@@ -191,6 +213,7 @@ std::expected<void, SqliteError> SqliteDatabase::executeScript(const QString& sq
     return {};
 }
 
-std::int64_t SqliteDatabase::lastInsertRowId() const {
+std::int64_t SqliteDatabase::lastInsertRowId() const
+{
     return sqlite3_last_insert_rowid(m_database);
 }

@@ -27,7 +27,8 @@ struct SqliteError {
 };
 
 // Binds an optional text as text or null.
-inline SqliteValue sqliteValue(const std::optional<QString>& text) {
+inline SqliteValue sqliteValue(const std::optional<QString>& text)
+{
     return text ? SqliteValue(*text) : SqliteValue(nullptr);
 }
 
@@ -74,8 +75,7 @@ public:
     std::expected<SqliteStatement, SqliteError> prepare(const QString& sql,
                                                         const std::vector<SqliteValue>& parameters = {});
     // Runs one statement to its end.
-    std::expected<void, SqliteError> execute(const QString& sql,
-                                             const std::vector<SqliteValue>& parameters = {});
+    std::expected<void, SqliteError> execute(const QString& sql, const std::vector<SqliteValue>& parameters = {});
     // Runs each row of a query through `row`.
     std::expected<void, SqliteError> query(const QString& sql, const std::vector<SqliteValue>& parameters,
                                            const std::function<void(const SqliteStatement&)>& row);

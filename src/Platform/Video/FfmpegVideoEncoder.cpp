@@ -55,13 +55,12 @@ public:
             return fail(m_temporaryFile.errorString());
         }
         // A temporary file is private to its owner; the finished video is an ordinary document.
-        m_temporaryFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        m_temporaryFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                       QFileDevice::ReadOther);
         const QByteArray temporaryPath = QFile::encodeName(m_temporaryFile.fileName());
 
         AVFormatContext* formatContext = nullptr;
-        int result =
-            avformat_alloc_output_context2(&formatContext, nullptr, "mp4", temporaryPath.constData());
+        int result = avformat_alloc_output_context2(&formatContext, nullptr, "mp4", temporaryPath.constData());
         if (result < 0) {
             return fail(describe(result));
         }
@@ -124,9 +123,8 @@ public:
             return fail(describe(result));
         }
         // Qt's RGB32 is BGRA in memory. Frames already have the video's size, so only the colours change.
-        m_scaler.reset(sws_getContext(context->width, context->height, AV_PIX_FMT_BGRA, context->width,
-                                      context->height, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr,
-                                      nullptr));
+        m_scaler.reset(sws_getContext(context->width, context->height, AV_PIX_FMT_BGRA, context->width, context->height,
+                                      AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr));
         if (!m_scaler) {
             return fail(QStringLiteral("cannot convert the frames' colours"));
         }
@@ -140,8 +138,8 @@ public:
             return std::nullopt;
         }
         // A view of the encoder's own memory: drawing into it needs no allocation per frame.
-        return QImage(m_frameBuffer.bits(), m_frameBuffer.width(), m_frameBuffer.height(),
-                      m_frameBuffer.bytesPerLine(), QImage::Format_RGB32);
+        return QImage(m_frameBuffer.bits(), m_frameBuffer.width(), m_frameBuffer.height(), m_frameBuffer.bytesPerLine(),
+                      QImage::Format_RGB32);
     }
 
     bool appendFrame(const QImage& frame, std::int64_t frameIndex) override
@@ -159,8 +157,7 @@ public:
         }
         const uint8_t* sourcePlanes[] = {frame.constBits()};
         const int sourceStrides[] = {static_cast<int>(frame.bytesPerLine())};
-        sws_scale(m_scaler.get(), sourcePlanes, sourceStrides, 0, frame.height(), m_frame->data,
-                  m_frame->linesize);
+        sws_scale(m_scaler.get(), sourcePlanes, sourceStrides, 0, frame.height(), m_frame->data, m_frame->linesize);
         m_frame->pts = frameIndex;
         if ((result = avcodec_send_frame(m_codecContext.get(), m_frame.get())) < 0) {
             return fail(describe(result));
@@ -254,8 +251,8 @@ FfmpegVideoEncoderFactory::FfmpegVideoEncoderFactory(H264Settings settings)
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
 }
 
-std::expected<std::unique_ptr<VideoEncoder>, QString>
-FfmpegVideoEncoderFactory::makeEncoder(const QString& path, const VideoFormat& format)
+std::expected<std::unique_ptr<VideoEncoder>, QString> FfmpegVideoEncoderFactory::makeEncoder(const QString& path,
+                                                                                             const VideoFormat& format)
 {
     if (QFileInfo::exists(path)) {
         return std::unexpected(QStringLiteral("a file is already at %1").arg(path));

@@ -14,7 +14,8 @@ struct HexCase {
 
 class HexColorTest : public testing::TestWithParam<HexCase> {};
 
-TEST_P(HexColorTest, ReadsSixHexadecimalDigitsOrGivesGrey) {
+TEST_P(HexColorTest, ReadsSixHexadecimalDigitsOrGivesGrey)
+{
     const HexCase& scenario = GetParam();
     const QColor color = UIColor::fromHex(scenario.text);
     if (scenario.red < 0) {
@@ -31,15 +32,15 @@ constexpr int grey = -1;
 
 INSTANTIATE_TEST_SUITE_P(Texts, HexColorTest,
                          testing::Values(HexCase{"#E30C80", 227, 12, 128}, HexCase{"#e30c80", 227, 12, 128},
-                                         HexCase{" \n#E30C80\t\n", 227, 12, 128},
-                                         HexCase{"E30C80", 227, 12, 128}, HexCase{"#E30C8", grey},
-                                         HexCase{"#E30C80FF", grey}, HexCase{"", grey},
+                                         HexCase{" \n#E30C80\t\n", 227, 12, 128}, HexCase{"E30C80", 227, 12, 128},
+                                         HexCase{"#E30C8", grey}, HexCase{"#E30C80FF", grey}, HexCase{"", grey},
                                          HexCase{"##E30C8", 0, 0, 0},
                                          // The scan stops at the first non-digit: "E3" then "G".
                                          HexCase{"GGGGGG", 0, 0, 0}, HexCase{"E3G000", 0, 0, 0xE3},
                                          HexCase{"0X12AB", 0, 0x12, 0xAB}, HexCase{"#0x00FF", 0, 0, 0xFF}));
 
-TEST(AssetTest, EveryAppImageLoadsInItsRenderingMode) {
+TEST(AssetTest, EveryAppImageLoadsInItsRenderingMode)
+{
     for (const AppImage image : allCases<AppImage>()) {
         const AssetImage loaded = AppImages::uiImage(image);
         EXPECT_FALSE(loaded.isEmpty()) << rawValue(image).toStdString();
@@ -54,7 +55,8 @@ TEST(AssetTest, EveryAppImageLoadsInItsRenderingMode) {
     EXPECT_EQ(plus.pixelColor(0, 0).alpha(), 0) << "a template keeps only the shape";
 }
 
-TEST(AssetTest, MissingAssetsGiveEmptyImagesAndFallbackColours) {
+TEST(AssetTest, MissingAssetsGiveEmptyImagesAndFallbackColours)
+{
     EXPECT_TRUE(AssetCatalog::named("no_such_asset").isEmpty());
     EXPECT_TRUE(AssetCatalog::templateImage(AssetCatalog::systemSymbol("no_such_symbol")).isEmpty());
     EXPECT_FALSE(AssetCatalog::color("no_such_colour"));

@@ -40,8 +40,8 @@ protected:
 
     QTemporaryDir documents;
     MorphingVideoWriter writer{std::make_shared<FfmpegVideoEncoderFactory>(),
-                               [this] { return std::optional(documents.path()); },
-                               std::make_shared<FakeLogLibrary>(), std::make_shared<FakeConsole>()};
+                               [this] { return std::optional(documents.path()); }, std::make_shared<FakeLogLibrary>(),
+                               std::make_shared<FakeConsole>()};
     // Sizes unlike the frame's, so every picture is stretched.
     std::vector<Image> pictures{solid(QColor(200, 40, 40), {300, 200}), solid(QColor(40, 200, 40), {64, 64}),
                                 solid(QColor(40, 40, 200), {520, 700})};

@@ -70,9 +70,8 @@ TEST_P(MorphingVideoFrameCountTest, AppendsEveryFrameAtItsIndexThenFinishes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Durations, MorphingVideoFrameCountTest,
-                         testing::Values(FrameCountCase{3, 180}, FrameCountCase{1.01, 60},
-                                         FrameCountCase{0, 0}, FrameCountCase{0.99, 59},
-                                         FrameCountCase{-1, 0}));
+                         testing::Values(FrameCountCase{3, 180}, FrameCountCase{1.01, 60}, FrameCountCase{0, 0},
+                                         FrameCountCase{0.99, 59}, FrameCountCase{-1, 0}));
 
 TEST_F(MorphingVideoWriterTest, SinglePictureIsAloneOnEveryFrame)
 {
@@ -129,8 +128,7 @@ struct FailureCase {
     QStringList expectedConsole;
 };
 
-class MorphingVideoFailureTest : public MorphingVideoWriterTest,
-                                 public testing::WithParamInterface<FailureCase> {};
+class MorphingVideoFailureTest : public MorphingVideoWriterTest, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(MorphingVideoFailureTest, AnswersNoFileAndAbandonsTheEncoder)
 {
@@ -154,10 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Cannot make frame 90 ",
                                 {}},
                     FailureCase{"AppendFails", {.appendFailsAt = 10}, "Cannot append frame 10 ", {}},
-                    FailureCase{"FinishFails",
-                                {.finishFails = true},
-                                "Cannot complete the video",
-                                {"Finished writing video"}}),
+                    FailureCase{
+                        "FinishFails", {.finishFails = true}, "Cannot complete the video", {"Finished writing video"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MorphingVideoWriterTest, RefusedWriterPrintsItsConsoleLine)
@@ -220,8 +216,7 @@ struct BlendCase {
     QRgb expected;
 };
 
-class MorphingVideoCrossFadeTest : public MorphingVideoWriterTest,
-                                   public testing::WithParamInterface<BlendCase> {};
+class MorphingVideoCrossFadeTest : public MorphingVideoWriterTest, public testing::WithParamInterface<BlendCase> {};
 
 // Red fades into green over frames 0-89, green into blue over frames 90-179; blue is never alone.
 TEST_P(MorphingVideoCrossFadeTest, BlendsTheTwoPicturesOfTheFramesSegment)
@@ -255,8 +250,8 @@ TEST_F(MorphingVideoWriterTest, WatermarkSitsInTheUpperRightAtItsAlpha)
         EXPECT_NEAR(greyAt(inside.x(), inside.y()), 204, 1) << inside.x() << "," << inside.y();
     }
     // Outside: the margins, the left of the badge and the lower right where a flipped origin would put it.
-    for (const QPoint outside : {QPoint(400, 18), QPoint(494, 50), QPoint(336, 50), QPoint(400, 99),
-                                 QPoint(400, 450), QPoint(120, 50)}) {
+    for (const QPoint outside :
+         {QPoint(400, 18), QPoint(494, 50), QPoint(336, 50), QPoint(400, 99), QPoint(400, 450), QPoint(120, 50)}) {
         EXPECT_EQ(greyAt(outside.x(), outside.y()), 0) << outside.x() << "," << outside.y();
     }
 }

@@ -10,7 +10,8 @@
 namespace {
 
 // Noise keeps JPEG sizes large and strictly falling with the quality.
-QImage noise(int width, int height) {
+QImage noise(int width, int height)
+{
     QImage bitmap(width, height, QImage::Format_RGB32);
     QRandomGenerator random(42);
     for (int y = 0; y < height; ++y) {
@@ -22,11 +23,13 @@ QImage noise(int width, int height) {
     return bitmap;
 }
 
-int kilobytes(const QByteArray& data) {
+int kilobytes(const QByteArray& data)
+{
     return static_cast<int>(data.size() / 1000);
 }
 
-std::vector<QString> logged(const char* prefix) {
+std::vector<QString> logged(const char* prefix)
+{
     std::vector<QString> lines;
     for (const auto& message : FakePlatform::shared().logLibrary->messages()) {
         if (message.startsWith(prefix)) {
@@ -36,12 +39,14 @@ std::vector<QString> logged(const char* prefix) {
     return lines;
 }
 
-const Image& picture() {
+const Image& picture()
+{
     static const Image image(noise(200, 150));
     return image;
 }
 
-int sizeAt(double quality) {
+int sizeAt(double quality)
+{
     return kilobytes(picture().jpegData(quality));
 }
 
@@ -63,15 +68,14 @@ struct QualityCase {
 
 class CompressionQualityTest : public CompressionTest, public testing::WithParamInterface<QualityCase> {};
 
-TEST_P(CompressionQualityTest, ReturnsTheFirstEncodingBelowTheTarget) {
-    const int target =
-        (GetParam().targetQuality ? sizeAt(*GetParam().targetQuality) : 0) + GetParam().targetOffset;
+TEST_P(CompressionQualityTest, ReturnsTheFirstEncodingBelowTheTarget)
+{
+    const int target = (GetParam().targetQuality ? sizeAt(*GetParam().targetQuality) : 0) + GetParam().targetOffset;
     const auto data = UIImage::compressed(picture(), target);
 
     ASSERT_TRUE(data.has_value());
     EXPECT_EQ(*data, picture().jpegData(GetParam().expectedQuality));
-    EXPECT_EQ(static_cast<int>(logged("Image can be more compressed").size()),
-              GetParam().expectedFurtherSteps);
+    EXPECT_EQ(static_cast<int>(logged("Image can be more compressed").size()), GetParam().expectedFurtherSteps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, CompressionQualityTest,
@@ -83,14 +87,13 @@ INSTANTIATE_TEST_SUITE_P(Steps, CompressionQualityTest,
                                          QualityCase{"unreachable", std::nullopt, 0, 0.05, 19}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CompressionTest, LogsEveryStepWithTheRoundedFactor) {
+TEST_F(CompressionTest, LogsEveryStepWithTheRoundedFactor)
+{
     const int target = sizeAt(0.90) + 1;
     ASSERT_TRUE(UIImage::compressed(picture(), target).has_value());
 
     const std::vector<QString> expected{
-        QStringLiteral("Let's compress image, initial KB size: %1, expected KB size: %2")
-            .arg(sizeAt(1.0))
-            .arg(target),
+        QStringLiteral("Let's compress image, initial KB size: %1, expected KB size: %2").arg(sizeAt(1.0)).arg(target),
         "Image can be more compressed, next compression factor: 1.0",
         "Image can be more compressed, next compression factor: 0.95",
         QStringLiteral("Image has reached its final size, size in KB: %1").arg(sizeAt(0.90)),
@@ -102,7 +105,8 @@ TEST_F(CompressionTest, LogsEveryStepWithTheRoundedFactor) {
     EXPECT_TRUE(FakePlatform::shared().crashReporter->records().empty());
 }
 
-TEST_F(CompressionTest, PictureThatCannotBeEncodedGivesNoData) {
+TEST_F(CompressionTest, PictureThatCannotBeEncodedGivesNoData)
+{
     EXPECT_FALSE(UIImage::compressed(Image(), 200).has_value());
     EXPECT_FALSE(UIImage::compressed(Image::decode("not a picture"), 200).has_value());
 }
@@ -116,7 +120,8 @@ struct ResizeCase {
 
 class ResizeTest : public testing::TestWithParam<ResizeCase> {};
 
-TEST_P(ResizeTest, LargerSideBecomesTheLimitAndTheOtherIsRoundedUp) {
+TEST_P(ResizeTest, LargerSideBecomesTheLimitAndTheOtherIsRoundedUp)
+{
     QImage bitmap(GetParam().bitmapPixels, QImage::Format_ARGB32);
     bitmap.fill(Qt::transparent);
     const Image image(bitmap, GetParam().orientation, GetParam().scale);
@@ -138,17 +143,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ResizeTest,
                                          ResizeCase{{2000, 1000}, ImageOrientation::up, 2, {520, 260}},
                                          ResizeCase{{1000, 500}, ImageOrientation::right, 1, {260, 520}}));
 
-TEST(ResizeIfNeededTest, PictureThatFitsIsReturnedItself) {
+TEST(ResizeIfNeededTest, PictureThatFitsIsReturnedItself)
+{
     FakePlatform::shared().clear();
     const Image image(noise(520, 400));
 
     const Image result = UIImage::resizeIfNeeded(image, 520);
 
     EXPECT_EQ(result.bitmap().cacheKey(), image.bitmap().cacheKey());
-    EXPECT_EQ(
-        FakePlatform::shared().logLibrary->messages(),
-        std::vector<QString>{
-            "Image doesn't need to be resized, current size: (520.0, 400.0), max size expected: 520.0"});
+    EXPECT_EQ(FakePlatform::shared().logLibrary->messages(),
+              std::vector<QString>{
+                  "Image doesn't need to be resized, current size: (520.0, 400.0), max size expected: 520.0"});
 }
 
 // A 3 x 2 bitmap with a distinct colour in each corner; each orientation must bring a known corner to the
@@ -158,19 +163,20 @@ public:
     static constexpr QRgb topLeft = 0xffff0000, topRight = 0xff00ff00, bottomLeft = 0xff0000ff,
                           bottomRight = 0xffffffff;
 
-    static QImage corners() {
+    static QImage corners()
+    {
         QImage bitmap(30, 20, QImage::Format_RGB32);
         for (int y = 0; y < 20; ++y) {
             for (int x = 0; x < 30; ++x) {
-                bitmap.setPixel(x, y,
-                                y < 10 ? (x < 15 ? topLeft : topRight) : (x < 15 ? bottomLeft : bottomRight));
+                bitmap.setPixel(x, y, y < 10 ? (x < 15 ? topLeft : topRight) : (x < 15 ? bottomLeft : bottomRight));
             }
         }
         return bitmap;
     }
 };
 
-TEST_P(FixedOrientationTest, RedrawsUprightAsTheTransformTableSays) {
+TEST_P(FixedOrientationTest, RedrawsUprightAsTheTransformTableSays)
+{
     const auto [orientation, expectedTopLeft] = GetParam();
     const Image image(corners(), orientation);
 
@@ -181,23 +187,24 @@ TEST_P(FixedOrientationTest, RedrawsUprightAsTheTransformTableSays) {
     EXPECT_EQ(upright.bitmap().pixel(2, 2), expectedTopLeft);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Orientations, FixedOrientationTest,
-    testing::Values(std::pair{ImageOrientation::down, FixedOrientationTest::bottomRight},
-                    std::pair{ImageOrientation::downMirrored, FixedOrientationTest::bottomRight},
-                    std::pair{ImageOrientation::left, FixedOrientationTest::topRight},
-                    std::pair{ImageOrientation::leftMirrored, FixedOrientationTest::topRight},
-                    std::pair{ImageOrientation::right, FixedOrientationTest::bottomLeft},
-                    std::pair{ImageOrientation::rightMirrored, FixedOrientationTest::bottomLeft},
-                    std::pair{ImageOrientation::upMirrored, FixedOrientationTest::topRight}));
+INSTANTIATE_TEST_SUITE_P(Orientations, FixedOrientationTest,
+                         testing::Values(std::pair{ImageOrientation::down, FixedOrientationTest::bottomRight},
+                                         std::pair{ImageOrientation::downMirrored, FixedOrientationTest::bottomRight},
+                                         std::pair{ImageOrientation::left, FixedOrientationTest::topRight},
+                                         std::pair{ImageOrientation::leftMirrored, FixedOrientationTest::topRight},
+                                         std::pair{ImageOrientation::right, FixedOrientationTest::bottomLeft},
+                                         std::pair{ImageOrientation::rightMirrored, FixedOrientationTest::bottomLeft},
+                                         std::pair{ImageOrientation::upMirrored, FixedOrientationTest::topRight}));
 
-TEST(FixedOrientationEdgeTest, UpAndUndrawablePicturesComeBackThemselves) {
+TEST(FixedOrientationEdgeTest, UpAndUndrawablePicturesComeBackThemselves)
+{
     const Image up(QImage(10, 10, QImage::Format_RGB32));
     EXPECT_EQ(UIImage::fixedOrientation(up).bitmap().cacheKey(), up.bitmap().cacheKey());
     EXPECT_TRUE(UIImage::fixedOrientation(Image(QImage(), ImageOrientation::right)).isNull());
 }
 
-TEST(FixedOrientationEdgeTest, WorksInPointsSoScaleTwoHalvesTheResolution) {
+TEST(FixedOrientationEdgeTest, WorksInPointsSoScaleTwoHalvesTheResolution)
+{
     const Image image(QImage(400, 300, QImage::Format_RGB32), ImageOrientation::right, 2.0);
     const Image upright = UIImage::fixedOrientation(image);
     EXPECT_EQ(upright.bitmap().size(), QSize(150, 200));

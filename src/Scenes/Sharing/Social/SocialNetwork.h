@@ -7,8 +7,7 @@
 // The networks the remote configuration may offer for sharing.
 enum class SocialNetwork { instagram, snapchat, tiktok, twitter, unknown };
 
-template <>
-struct RawValues<SocialNetwork> {
+template <> struct RawValues<SocialNetwork> {
     static constexpr std::array entries{
         std::pair{SocialNetwork::instagram, "instagram"}, std::pair{SocialNetwork::snapchat, "snapchat"},
         std::pair{SocialNetwork::tiktok, "tiktok"},       std::pair{SocialNetwork::twitter, "twitter"},
