@@ -3,16 +3,17 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang-format
+  build-essential cmake ninja-build pkg-config clang-format ccache
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6 qt6-qpa-plugins
   libqt6opengl6-dev libgl-dev libvulkan-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libx264-dev ffmpeg
-  libdlib-dev libblas-dev liblapack-dev libjpeg-dev libpng-dev libgif-dev
+  libdlib-dev libdlib-data libblas-dev liblapack-dev libjpeg-dev libpng-dev libgif-dev
   libsqlite3-dev sqlite3
   nlohmann-json3-dev libspdlog-dev libfmt-dev
   librlottie-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core
+  xvfb xdotool imagemagick x11-utils
   openssl
 )
 
