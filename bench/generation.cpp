@@ -57,9 +57,10 @@ struct Road {
         // The generation function, timed, so its share can be taken out of the whole road.
         functions->registerFunction(
             GenerateBabyFunction::generateName,
-            [this, generate = GenerateBabyFunction(GenerateBabyFunction::Kind::baby, documents, storage,
-                                                   std::make_shared<DlibFaceDetector>(),
-                                                   {.urlDelay = {}})](const auto& context, const auto& data) {
+            [this, generate = GenerateBabyFunction(
+                       GenerateBabyFunction::Kind::baby, documents, storage,
+                       FaceTools{std::make_shared<DlibFaceDetector>(), DlibFaceLandmarks::shared()},
+                       {.urlDelay = {}})](const auto& context, const auto& data) {
                 const auto start = Clock::now();
                 auto answer = generate(context, data);
                 functionNanoseconds += (Clock::now() - start).count();
