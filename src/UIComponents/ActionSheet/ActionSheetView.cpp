@@ -39,8 +39,7 @@ QFrame* makeSeparator(QWidget* parent)
 {
     auto* line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(
-        QStringLiteral("background: %1; border: none;").arg(AppStyle::css(AppStyle::separator())));
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppStyle::css(AppStyle::separator())));
     return line;
 }
 
