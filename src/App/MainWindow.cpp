@@ -10,7 +10,7 @@ constexpr QSize defaultWindowSize{390, 844};
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
-    setWindowTitle(QStringLiteral("corvel"));
+    setWindowTitle(QStringLiteral("Corvel"));
     resize(defaultWindowSize);
 }
 

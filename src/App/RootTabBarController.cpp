@@ -11,7 +11,6 @@
 #include "UIComponents/Framework/NavigationController.h"
 
 #include <QPixmap>
-#include <QTabBar>
 
 namespace {
 
@@ -56,8 +55,7 @@ void RootTabBarController::viewDidLoad()
         std::make_unique<NavigationController>(std::make_unique<ResultsViewController>(m_appManager, m_socialManager)),
         TabBarItem{QString(), tabImage(QStringLiteral("history_tab")), results});
 
-    tabBar()->setStyleSheet(
-        QStringLiteral("QTabBar::tab:selected { color: %1; }").arg(UIColor::fromHex("#E30C80").name()));
+    setTintColor(UIColor::fromHex(QStringLiteral("#E30C80")));
     setViewControllers(std::move(tabs));
     setTabBarHidden(!m_remoteConfigService.boolean(QStringLiteral("tab_bar_enabled")));
 }

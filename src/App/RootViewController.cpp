@@ -2,6 +2,7 @@
 
 #include "App/RootTabBarController.h"
 #include "App/StoryboardFactory.h"
+#include "Extensions/UIKit/UIColor.h"
 #include "Extensions/UIViewControllerActions.h"
 #include "Extensions/UIViewControllerPopup.h"
 #include "Platform/Dispatch.h"
@@ -22,9 +23,10 @@ protected:
     {
         auto* view = new QWidget;
         auto* column = new QVBoxLayout(view);
-        auto* title = new QLabel(QStringLiteral("corvel"), view);
+        auto* title = new QLabel(QStringLiteral("Corvel"), view);
         title->setAlignment(Qt::AlignCenter);
-        title->setStyleSheet(QStringLiteral("color: #E30C80; font-size: 40px; font-weight: 800;"));
+        title->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 40px; font-weight: 800;").arg(UIColor::pink().name()));
         column->addWidget(title);
         return view;
     }

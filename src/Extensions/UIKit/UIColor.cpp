@@ -68,4 +68,10 @@ const QColor& lime()
     return color;
 }
 
+const QColor& pink()
+{
+    static const QColor color = fromHex(QStringLiteral("#E30C80"));
+    return color;
+}
+
 } // namespace UIColor

@@ -17,4 +17,7 @@ const QColor& gray02();
 const QColor& gray08();
 const QColor& lime();
 
+// The brand pink, "#E30C80": the tab bar's tint and every pink accent of the screens.
+const QColor& pink();
+
 } // namespace UIColor

@@ -6,6 +6,7 @@
 #include "Platform/PlatformSet.h"
 #include "Scenes/BrowseCelebrities/BrowseCelebritiesCollectionViewCell.h"
 #include "Services/RemoteConfigService.h"
+#include "UIComponents/Style/AppStyle.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -76,7 +77,8 @@ QWidget* BrowseCelebritiesViewController::loadView()
     auto* root = new QWidget;
     root->setObjectName(QStringLiteral("browseCelebrities"));
     root->setAttribute(Qt::WA_StyledBackground);
-    root->setStyleSheet(QStringLiteral("#browseCelebrities { background: #0E1644; }"));
+    root->setStyleSheet(
+        QStringLiteral("#browseCelebrities { background: %1; }").arg(AppStyle::navyBackground().name()));
     auto* column = new QVBoxLayout(root);
     auto* header = new QHBoxLayout;
     m_searchBar = new QLineEdit;

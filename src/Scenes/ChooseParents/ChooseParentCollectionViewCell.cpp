@@ -1,12 +1,12 @@
 #include "Scenes/ChooseParents/ChooseParentCollectionViewCell.h"
 
+#include "Extensions/UIKit/UIColor.h"
 #include "Platform/Localization.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
-const QColor highlightColor(227, 12, 128);
 const QColor cardColor(255, 255, 255, 30);
 constexpr double labelHeight = 28;
 constexpr double infoButtonSide = 28;
@@ -100,7 +100,7 @@ void ChooseParentCollectionViewCell::paint(QPainter& painter, const QRectF& rect
     if (!m_highlightHidden) {
         painter.save();
         painter.setOpacity(painter.opacity() * m_highlightAlpha);
-        painter.setPen(QPen(highlightColor, 4));
+        painter.setPen(QPen(UIColor::pink(), 4));
         painter.drawPath(rounded);
         painter.restore();
     }

@@ -5,6 +5,7 @@
 #include "App/RootViewController.h"
 #include "App/StoryboardFactory.h"
 #include "Extensions/UIDevice/UIDeviceModelName.h"
+#include "Extensions/UIKit/UIColor.h"
 #include "Extensions/UIKit/UIImagePreparation.h"
 #include "Extensions/UIViewControllerActions.h"
 #include "Extensions/UIViewControllerLoading.h"
@@ -35,6 +36,7 @@
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Notification/NotificationManager.h"
 #include "UIComponents/Style/AppFont.h"
+#include "UIComponents/Style/AppStyle.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -135,7 +137,8 @@ QWidget* ChooseParentsViewController::loadView()
     auto* root = new QWidget;
     root->setObjectName(QStringLiteral("chooseParents"));
     root->setAttribute(Qt::WA_StyledBackground);
-    root->setStyleSheet(QStringLiteral("#chooseParents { background: #0E1644; } QPushButton { color: white; }"));
+    root->setStyleSheet(QStringLiteral("#chooseParents { background: %1; } QPushButton { color: white; }")
+                            .arg(AppStyle::navyBackground().name()));
     auto* column = new QVBoxLayout(root);
 
     auto* header = new QHBoxLayout;
@@ -152,7 +155,7 @@ QWidget* ChooseParentsViewController::loadView()
     connect(history, &QPushButton::clicked, this, [this] { historyTapped(); });
     auto* badge = new QvDesignableView(history);
     badge->setObjectName(QStringLiteral("historyBadgeView"));
-    badge->setBackgroundColor(QColor(227, 12, 128));
+    badge->setBackgroundColor(UIColor::pink());
     badge->setCornerRadius(5);
     badge->setGeometry(0, 0, 10, 10);
     badge->hide();

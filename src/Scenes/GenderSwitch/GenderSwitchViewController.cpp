@@ -1,5 +1,6 @@
 #include "Scenes/GenderSwitch/GenderSwitchViewController.h"
 
+#include "Extensions/UIKit/UIColor.h"
 #include "Platform/AssetImage.h"
 #include "Platform/Localization.h"
 #include "UIComponents/Framework/AnimationTiming.h"
@@ -50,7 +51,7 @@ QWidget* GenderSwitchViewController::loadView()
     view->setBackgroundColor(QColor(255, 255, 255, 40));
     m_container = view;
     m_movingView = new QvDesignableView(view);
-    m_movingView->setBackgroundColor(QColor(227, 12, 128));
+    m_movingView->setBackgroundColor(UIColor::pink());
 
     auto* layout = new QHBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -19,6 +19,7 @@
 #include "UIComponents/Framework/Fade.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Style/AppFont.h"
+#include "UIComponents/Style/AppStyle.h"
 #include "UIComponents/VideoPlayer/FrameView.h"
 #include "UIComponents/VideoPlayer/VideoPlayerView.h"
 
@@ -79,7 +80,8 @@ QWidget* GeneratingBabyViewController::loadView()
 {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("generatingBabyView"));
-    view->setStyleSheet(QStringLiteral("#generatingBabyView { background: #0E1644; } QLabel { color: white; }"));
+    view->setStyleSheet(QStringLiteral("#generatingBabyView { background: %1; } QLabel { color: white; }")
+                            .arg(AppStyle::navyBackground().name()));
     auto* layers = new QStackedLayout(view);
     layers->setStackingMode(QStackedLayout::StackAll);
 
@@ -88,7 +90,7 @@ QWidget* GeneratingBabyViewController::loadView()
     column->setContentsMargins(20, 24, 20, 24);
     column->setSpacing(16);
 
-    auto* logoTitle = new QLabel(QStringLiteral("corvel"), content);
+    auto* logoTitle = new QLabel(QStringLiteral("Corvel"), content);
     logoTitle->setAlignment(Qt::AlignCenter);
     logoTitle->setFont(AppFont::named(QStringLiteral("Fredoka-SemiBold"), 30));
     column->addWidget(logoTitle);

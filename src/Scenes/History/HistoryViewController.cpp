@@ -2,6 +2,7 @@
 
 #include "App/StoryboardFactory.h"
 #include "Extensions/UIKit/AppImage.h"
+#include "Extensions/UIKit/UIColor.h"
 #include "Managers/AnalyticsManager.h"
 #include "Managers/Baby/BabyGenerationManager.h"
 #include "Managers/UserDefaultsManager.h"
@@ -11,6 +12,7 @@
 #include "Scenes/Sharing/SharingViewController.h"
 #include "UIComponents/Designable/QvImageView.h"
 #include "UIComponents/Style/AppFont.h"
+#include "UIComponents/Style/AppStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,7 +74,8 @@ QWidget* HistoryViewController::loadView()
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("HistoryView"));
     view->setAttribute(Qt::WA_StyledBackground);
-    view->setStyleSheet(QStringLiteral("#HistoryView { background-color: #070A25; }"));
+    view->setStyleSheet(
+        QStringLiteral("#HistoryView { background-color: %1; }").arg(AppStyle::nightBackground().name()));
     auto* layout = new QVBoxLayout(view);
 
     auto* bar = new QHBoxLayout;
@@ -82,7 +85,9 @@ QWidget* HistoryViewController::loadView()
     title->setStyleSheet(QStringLiteral("color: white;"));
     m_closeButton = new HapticButton(view);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
-    m_closeButton->setIcon(QIcon(QPixmap::fromImage(AppImages::uiImage(AppImage::xmark).image.bitmap())));
+    m_closeButton->setIcon(
+        AppStyle::templateIcon(AppImages::uiImage(AppImage::xmark).image.bitmap(), AppStyle::text()));
+    m_closeButton->setIconSize(QSize(20, 20));
     m_closeButton->setFlat(true);
     m_closeButton->setFixedSize(44, 44);
     bar->addWidget(title);
@@ -92,7 +97,13 @@ QWidget* HistoryViewController::loadView()
 
     m_historyTableView = new HistoryTableView(view);
     m_historyTableView->setFrameShape(QFrame::NoFrame);
-    m_historyTableView->setStyleSheet(QStringLiteral("background: transparent;"));
+    // The row stays selected after its sharing screen closes: a pink frame around its card.
+    m_historyTableView->setStyleSheet(QStringLiteral("QListWidget { background: transparent; outline: 0; }"
+                                                     "QListWidget::item { border-radius: 20px; }"
+                                                     "QListWidget::item:hover { background: transparent; }"
+                                                     "QListWidget::item:selected { background: transparent;"
+                                                     " border: 2px solid %1; }")
+                                          .arg(UIColor::pink().name()));
     layout->addWidget(m_historyTableView, 1);
 
     m_placeholderView = new QWidget(view);

@@ -24,7 +24,8 @@ QWidget* ImagePickerController::loadView()
     auto* backdrop = new QWidget;
     backdrop->setObjectName(QStringLiteral("imagePicker"));
     backdrop->setAttribute(Qt::WA_StyledBackground);
-    backdrop->setStyleSheet(QStringLiteral("#imagePicker { background: black; }"));
+    // The screen underneath stays visible, dimmed, while the desktop's picker is open.
+    backdrop->setStyleSheet(QStringLiteral("#imagePicker { background: rgba(0, 0, 0, 102); }"));
     return backdrop;
 }
 

@@ -14,6 +14,7 @@
 #include "UIComponents/Framework/AnimationTiming.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Style/AppFont.h"
+#include "UIComponents/Style/AppStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -113,7 +114,8 @@ QWidget* PushNotificationViewController::loadView()
 {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("pushNotificationView"));
-    view->setStyleSheet(QStringLiteral("#pushNotificationView { background: #0E1644; }"));
+    view->setStyleSheet(
+        QStringLiteral("#pushNotificationView { background: %1; }").arg(AppStyle::navyBackground().name()));
     m_arrowImageView = new QLabel(QStringLiteral("\u2191"), view);
     m_arrowImageView->setFont(AppFont::named(QStringLiteral("SFProDisplay-Bold"), 44));
     m_arrowImageView->setStyleSheet(QStringLiteral("color: white; background: transparent;"));

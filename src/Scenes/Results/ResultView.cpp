@@ -1,6 +1,7 @@
 #include "Scenes/Results/ResultView.h"
 
 #include "App/AppManager.h"
+#include "Extensions/UIKit/UIColor.h"
 #include "Managers/AnalyticsManager.h"
 #include "Platform/Localization.h"
 #include "Platform/PlatformSet.h"
@@ -11,6 +12,7 @@
 #include "UIComponents/Loading/ActivityIndicatorView.h"
 #include "UIComponents/RemoteImage/LazyImageView.h"
 #include "UIComponents/Style/AppFont.h"
+#include "UIComponents/Style/AppStyle.h"
 #include "UIComponents/Styles/LinearGradient.h"
 
 #include <QAbstractButton>
@@ -27,7 +29,7 @@
 
 namespace {
 
-const QColor background(7, 10, 37);
+const QColor background = AppStyle::nightBackground();
 
 // The picture square: the largest square that fits, with the badge 10 points inside its top-right corner.
 class PictureSquare final : public QWidget {
@@ -90,7 +92,7 @@ ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, Ana
     m_title = makeLabel({}, QStringLiteral("Fredoka-Medium"), 38, this);
     m_title->setAlignment(Qt::AlignCenter);
     auto* glow = new QGraphicsDropShadowEffect(m_title);
-    glow->setColor(QColor(227, 12, 128));
+    glow->setColor(UIColor::pink());
     glow->setOffset(0, 0);
     glow->setBlurRadius(12);
     m_title->setGraphicsEffect(glow);

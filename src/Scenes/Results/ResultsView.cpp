@@ -8,6 +8,7 @@
 #include "Scenes/Results/ResultView.h"
 #include "UIComponents/Designable/QvImageView.h"
 #include "UIComponents/Style/AppFont.h"
+#include "UIComponents/Style/AppStyle.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -57,7 +58,7 @@ ResultsView::ResultsView(AppManager& appManager, SocialManager& socialManager, A
 {
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(7, 10, 37));
+    palette.setColor(QPalette::Window, AppStyle::nightBackground());
     setPalette(palette);
     m_stack = new QStackedLayout(this);
 
@@ -72,8 +73,7 @@ ResultsView::ResultsView(AppManager& appManager, SocialManager& socialManager, A
     QLabel* noResults =
         makeLabel(localized(QStringLiteral("No results yet")), QStringLiteral("Fredoka-SemiBold"), 30, m_emptyState);
     // The accent gradient fills the heading's text.
-    noResults->setStyleSheet(QStringLiteral("background: transparent; color: qlineargradient(x1: 0, y1: 0, x2: 1, "
-                                            "y2: 0, stop: 0 rgb(227, 12, 128), stop: 1 rgb(154, 0, 255));"));
+    noResults->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(AppStyle::accentGradient()));
     empty->addWidget(noResults, 0, Qt::AlignHCenter);
     QLabel* hint = makeLabel(localized(QStringLiteral("Your AI-generated images will appear here")),
                              QStringLiteral("Fredoka-Regular"), 24, m_emptyState);

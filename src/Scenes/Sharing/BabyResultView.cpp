@@ -2,6 +2,7 @@
 
 #include "Extensions/CALayer.h"
 #include "Extensions/UIKit/AppImage.h"
+#include "Extensions/UIKit/UIColor.h"
 #include "Extensions/UIKit/UIImagePreparation.h"
 #include "Platform/Localization.h"
 #include "UIComponents/Style/AppFont.h"
@@ -86,7 +87,7 @@ BabyResultView::BabyResultView(QWidget* parent)
     }
 
     m_heartsContainerView = new QvDesignableView(m_contentView);
-    m_heartsContainerView->setBackgroundColor(QColor(227, 12, 128));
+    m_heartsContainerView->setBackgroundColor(UIColor::pink());
     auto* heartsLayout = new QVBoxLayout(m_heartsContainerView);
     heartsLayout->setContentsMargins(8, 8, 8, 8);
     auto* hearts = new QvImageView(m_heartsContainerView);

@@ -59,7 +59,16 @@ ShareSheetView::ShareSheetView(std::vector<QVariant> activityItems, QStringList 
     m_copyButton->setEnabled(hasItems);
     layout->addWidget(m_saveButton);
     layout->addWidget(m_copyButton);
+    layout->addSpacing(8);
     layout->addWidget(cancel);
+    // A column of full-width actions, as wide as a phone's share sheet leaves them.
+    setMinimumWidth(320);
+    layout->setContentsMargins(16, 20, 16, 16);
+    layout->setSpacing(8);
+    for (QPushButton* button : {m_saveButton.data(), m_copyButton.data(), cancel}) {
+        button->setMinimumHeight(50);
+    }
+    cancel->setFlat(true);
 
     connect(m_saveButton, &QPushButton::clicked, this, &ShareSheetView::saveCopy);
     connect(m_copyButton, &QPushButton::clicked, this, &ShareSheetView::copyToClipboard);

@@ -4,6 +4,7 @@
 #include "App/RootViewController.h"
 #include "App/StoryboardFactory.h"
 #include "Extensions/UIKit/AppImage.h"
+#include "Extensions/UIKit/UIColor.h"
 #include "Extensions/UIKit/UIImagePreparation.h"
 #include "Extensions/UIViewControllerActions.h"
 #include "Extensions/UIViewControllerLoading.h"
@@ -24,6 +25,7 @@
 #include "Services/RemoteConfigService.h"
 #include "UIComponents/Designable/QvDesignableView.h"
 #include "UIComponents/Style/AppFont.h"
+#include "UIComponents/Style/AppStyle.h"
 
 #include <QFile>
 #include <QGraphicsOpacityEffect>
@@ -124,7 +126,8 @@ QWidget* SharingViewController::loadView()
     auto* view = new SharingView([this] { layOutSocialButtons(); });
     view->setObjectName(QStringLiteral("SharingView"));
     view->setAttribute(Qt::WA_StyledBackground);
-    view->setStyleSheet(QStringLiteral("#SharingView { background-color: #070A25; }"));
+    view->setStyleSheet(
+        QStringLiteral("#SharingView { background-color: %1; }").arg(AppStyle::nightBackground().name()));
     auto* layout = new QVBoxLayout(view);
 
     auto* bar = new QHBoxLayout;
@@ -132,7 +135,9 @@ QWidget* SharingViewController::loadView()
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     m_closeButton->setFlat(true);
     m_closeButton->setFixedSize(44, 44);
-    m_closeButton->setIcon(QIcon(QPixmap::fromImage(AppImages::uiImage(AppImage::xmark).image.bitmap())));
+    m_closeButton->setIcon(
+        AppStyle::templateIcon(AppImages::uiImage(AppImage::xmark).image.bitmap(), AppStyle::text()));
+    m_closeButton->setIconSize(QSize(20, 20));
     bar->addStretch();
     bar->addWidget(m_closeButton);
     layout->addLayout(bar);
@@ -161,6 +166,7 @@ QWidget* SharingViewController::loadView()
     m_bottomView = new QvDesignableView(view);
     m_bottomView->setBackgroundColor(QColor(255, 255, 255, 24));
     auto* panel = new QHBoxLayout(m_bottomView);
+    panel->setContentsMargins(12, 12, 12, 12 + AppStyle::safeAreaBottomInset);
     m_socialsStackView = new QWidget(m_bottomView);
     auto* socials = new QHBoxLayout(m_socialsStackView);
     m_tiktokButton = makeSocialButton(AppImage::tiktok, QStringLiteral("tiktokButton"), m_socialsStackView);
@@ -201,7 +207,8 @@ void SharingViewController::viewDidLoad()
     }
     m_services.adjustManager.track(AdjustEvent::resultScreen);
     m_familyModeButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background-color: #E30C80; border-radius: %1px; padding: 0 16px; }")
+        QStringLiteral("QPushButton { color: white; background-color: %1; border-radius: %2px; padding: 0 16px; }")
+            .arg(UIColor::pink().name())
             .arg(familyButtonCornerRadius));
     // The kit's designable view rounds all four corners; the panel sits at the bottom edge, where the
     // lower two do not show.

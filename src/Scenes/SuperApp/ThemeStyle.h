@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
+#include "Extensions/UIKit/UIColor.h"
 #include "UIComponents/Style/AppFont.h"
+#include "UIComponents/Style/AppStyle.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,11 +15,11 @@ namespace ThemeStyle {
 
 inline QColor background()
 {
-    return QColor(7, 10, 37);
+    return AppStyle::nightBackground();
 }
 inline QColor accent()
 {
-    return QColor(227, 12, 128);
+    return UIColor::pink();
 }
 inline QColor placeholder()
 {

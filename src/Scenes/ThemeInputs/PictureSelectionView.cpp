@@ -14,6 +14,7 @@
 #include "UIComponents/Framework/PhotoLibraryPicker.h"
 #include "UIComponents/RemoteImage/LazyImageView.h"
 #include "UIComponents/Style/AppFont.h"
+#include "UIComponents/Style/AppStyle.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -51,7 +52,8 @@ PictureSelectionView::PictureSelectionView(ThemeInputsEnvironment environment, s
     setFixedSize(cardSize);
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("pictureSelectionCard"));
-    setStyleSheet(QStringLiteral("#pictureSelectionCard { background: rgb(16, 20, 55); border-radius: 10px; }"));
+    setStyleSheet(QStringLiteral("#pictureSelectionCard { background: %1; border-radius: 10px; }")
+                      .arg(AppStyle::sheetBackground().name()));
 
     auto* content = new QVBoxLayout(this);
     content->setContentsMargins(10, 10, 10, 10);
@@ -103,8 +105,8 @@ PictureSelectionView::PictureSelectionView(ThemeInputsEnvironment environment, s
     tag->setTextFormat(Qt::PlainText);
     tag->setFont(AppFont::named(QStringLiteral("Fredoka-Medium"), 20));
     tag->setStyleSheet(QStringLiteral("color: white; padding: 4px 10px; border-bottom-right-radius: 10px;"
-                                      "background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 0,"
-                                      " stop: 0 rgb(227, 12, 128), stop: 1 rgb(154, 0, 255));"));
+                                      "background: %1;")
+                           .arg(AppStyle::accentGradient()));
     tag->adjustSize();
     tag->move(0, 0);
     tag->raise();

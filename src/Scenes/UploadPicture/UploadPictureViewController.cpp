@@ -25,6 +25,7 @@
 #include "Services/FunctionsService.h"
 #include "Services/RemoteConfigService.h"
 #include "UIComponents/Style/AppFont.h"
+#include "UIComponents/Style/AppStyle.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -83,7 +84,8 @@ QWidget* UploadPictureViewController::loadView()
 {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("uploadPictureView"));
-    view->setStyleSheet(QStringLiteral("#uploadPictureView { background: #0E1644; } QLabel { color: white; }"));
+    view->setStyleSheet(QStringLiteral("#uploadPictureView { background: %1; } QLabel { color: white; }")
+                            .arg(AppStyle::navyBackground().name()));
     // The guidelines, and later the tabs over them with all four edges pinned.
     m_layers = new QStackedLayout(view);
     m_layers->setStackingMode(QStackedLayout::StackAll);

@@ -12,6 +12,7 @@
 #include "UIComponents/Confetti/ConfettiView.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Style/AppFont.h"
+#include "UIComponents/Style/AppStyle.h"
 #include "UIComponents/VideoPlayer/FrameView.h"
 #include "UIComponents/VideoPlayer/VideoPlayerView.h"
 
@@ -71,7 +72,7 @@ QWidget* WelcomeViewController::loadView()
 {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("welcomeView"));
-    view->setStyleSheet(QStringLiteral("#welcomeView { background: #0E1644; }"));
+    view->setStyleSheet(QStringLiteral("#welcomeView { background: %1; }").arg(AppStyle::navyBackground().name()));
     auto* layers = new QStackedLayout(view);
     layers->setStackingMode(QStackedLayout::StackAll);
 
@@ -80,7 +81,7 @@ QWidget* WelcomeViewController::loadView()
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
 
-    m_logoTitle = new QLabel(QStringLiteral("corvel"), content);
+    m_logoTitle = new QLabel(QStringLiteral("Corvel"), content);
     m_logoTitle->setAlignment(Qt::AlignCenter);
     m_logoTitle->setFont(AppFont::named(QStringLiteral("Fredoka-SemiBold"), 34));
     m_logoTitle->setStyleSheet(QStringLiteral("color: white;"));

@@ -1,5 +1,7 @@
 #include "UIComponents/Designable/QvImageView.h"
 
+#include "UIComponents/Style/AppStyle.h"
+
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -50,11 +52,7 @@ QImage QvImageView::renderedImage() const
     if (picture.isNull() || m_image.renderingMode != ImageRenderingMode::alwaysTemplate) {
         return picture;
     }
-    picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&picture);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(picture.rect(), m_tintColor);
-    return picture;
+    return AppStyle::tinted(picture, m_tintColor);
 }
 
 void QvImageView::paintEvent(QPaintEvent*)

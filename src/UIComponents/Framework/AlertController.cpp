@@ -1,5 +1,8 @@
 #include "UIComponents/Framework/AlertController.h"
 
+#include "UIComponents/ActionSheet/ActionSheetView.h"
+#include "UIComponents/Style/AppStyle.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -51,16 +54,20 @@ void AlertController::show(ViewController& presenter, std::unique_ptr<AlertContr
 
 QWidget* AlertController::loadView()
 {
+    if (m_style == Style::actionSheet) {
+        return loadSheetView();
+    }
     auto* backdrop = new QWidget;
     backdrop->setObjectName(QStringLiteral("alertBackdrop"));
     backdrop->setAttribute(Qt::WA_StyledBackground);
-    backdrop->setStyleSheet(QStringLiteral("#alertBackdrop { background: rgba(0, 0, 0, 110); }"));
+    backdrop->setStyleSheet(QStringLiteral("#alertBackdrop { background: rgba(0, 0, 0, 102); }"));
     auto* outer = new QVBoxLayout(backdrop);
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("alertCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#alertCard { background: #F2F2F7; border-radius: 14px; }"));
-    card->setMaximumWidth(m_style == Style::alert ? 300 : 480);
+    card->setStyleSheet(
+        QStringLiteral("#alertCard { background: %1; border-radius: 14px; }").arg(AppStyle::raisedSurface().name()));
+    card->setMaximumWidth(300);
     auto* column = new QVBoxLayout(card);
     for (const auto& [text, bold] : {std::pair{m_title, true}, std::pair{m_message, false}}) {
         if (!text) {
@@ -70,6 +77,7 @@ QWidget* AlertController::loadView()
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(AppStyle::text().name()));
         if (bold) {
             QFont font = label->font();
             font.setBold(true);
@@ -77,33 +85,30 @@ QWidget* AlertController::loadView()
         }
         column->addWidget(label);
     }
-    // Like the platform, the cancel button goes last in a sheet.
-    std::vector<std::size_t> order;
     for (std::size_t index = 0; index < m_actions.size(); ++index) {
-        if (m_style != Style::actionSheet || m_actions[index].style != ActionStyle::cancel) {
-            order.push_back(index);
-        }
-    }
-    for (std::size_t index = 0; index < m_actions.size(); ++index) {
-        if (m_style == Style::actionSheet && m_actions[index].style == ActionStyle::cancel) {
-            order.push_back(index);
-        }
-    }
-    for (const std::size_t index : order) {
         const Action& action = m_actions[index];
         auto* button = new QPushButton(action.title);
         button->setFlat(true);
-        QColor color = action.style == ActionStyle::destructive ? QColor(255, 59, 48) : m_tintColor;
+        button->setMinimumHeight(44);
+        QColor color = action.style == ActionStyle::destructive ? AppStyle::destructive() : m_tintColor;
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 10px; font-weight: %2; }")
                                   .arg(color.name(), action.style == ActionStyle::cancel ? "bold" : "normal"));
         connect(button, &QPushButton::clicked, this, [this, index] { choose(index); });
         column->addWidget(button);
     }
-    if (m_style == Style::actionSheet) {
-        outer->addStretch();
-        outer->addWidget(card, 0, Qt::AlignHCenter | Qt::AlignBottom);
-    } else {
-        outer->addWidget(card, 0, Qt::AlignCenter);
-    }
+    outer->addWidget(card, 0, Qt::AlignCenter);
     return backdrop;
+}
+
+QWidget* AlertController::loadSheetView()
+{
+    std::vector<ActionSheetView::Action> actions;
+    for (const Action& action : m_actions) {
+        actions.push_back({action.title, action.style == ActionStyle::cancel        ? ActionSheetView::Role::cancel
+                                         : action.style == ActionStyle::destructive ? ActionSheetView::Role::destructive
+                                                                                    : ActionSheetView::Role::normal});
+    }
+    auto* sheet = new ActionSheetView(m_title, m_message, std::move(actions), m_tintColor);
+    connect(sheet, &ActionSheetView::actionChosen, this, [this](std::size_t index) { choose(index); });
+    return sheet;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UIComponents/Framework/ViewController.h"
+#include "UIComponents/Style/AppStyle.h"
 
 #include <QColor>
 #include <QString>
@@ -46,12 +47,13 @@ protected:
     QWidget* loadView() override;
 
 private:
+    QWidget* loadSheetView();
     void choose(std::size_t index);
 
     std::optional<QString> m_title;
     std::optional<QString> m_message;
     Style m_style;
-    QColor m_tintColor = QColor(0, 122, 255);
+    QColor m_tintColor = AppStyle::text();
     std::vector<Action> m_actions;
     bool m_chosen = false;
 };

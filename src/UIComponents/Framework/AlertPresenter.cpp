@@ -1,5 +1,8 @@
 #include "UIComponents/Framework/AlertPresenter.h"
 
+#include "UIComponents/ActionSheet/ActionSheetView.h"
+#include "UIComponents/Style/AppStyle.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -9,6 +12,10 @@ class MessageBoxAlertPresenter final : public AlertPresenter {
 public:
     void present(QWidget* over, Alert alert) override
     {
+        if (alert.style == Alert::Style::confirmationDialog) {
+            presentSheet(*over->window(), std::move(alert));
+            return;
+        }
         auto* box = new QMessageBox(over);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::WindowModal);
@@ -24,6 +31,25 @@ public:
             }
         }
         box->open();
+    }
+
+private:
+    static void presentSheet(QWidget& window, Alert alert)
+    {
+        const auto text = [](const QString& value) { return value.isEmpty() ? std::nullopt : std::optional(value); };
+        std::vector<ActionSheetView::Action> actions;
+        std::vector<std::function<void()>> handlers;
+        for (auto& action : alert.actions) {
+            actions.push_back({action.title, action.role == AlertAction::Role::cancel ? ActionSheetView::Role::cancel
+                                                                                      : ActionSheetView::Role::normal});
+            handlers.push_back(std::move(action.handler));
+        }
+        ActionSheetView::showOver(window, text(alert.title), text(alert.message), std::move(actions), AppStyle::text(),
+                                  [handlers = std::move(handlers)](std::size_t index) {
+                                      if (handlers[index]) {
+                                          handlers[index]();
+                                      }
+                                  });
     }
 };
 

@@ -1,10 +1,14 @@
 #include "UIComponents/Framework/NavigationController.h"
 
+#include "Platform/AssetImage.h"
+#include "UIComponents/Framework/NavigationBar.h"
+#include "UIComponents/Style/AppStyle.h"
+
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedLayout>
-#include <QVBoxLayout>
 
 NavigationController::NavigationController(std::unique_ptr<ViewController> root, QObject* parent)
     : ViewController(parent)
@@ -24,30 +28,43 @@ NavigationController::~NavigationController()
 QWidget* NavigationController::loadView()
 {
     auto* container = new QWidget;
-    auto* column = new QVBoxLayout(container);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    // The screens fill the container and the bar lies over their top edge, in the same cell.
+    auto* cell = new QGridLayout(container);
+    cell->setContentsMargins(0, 0, 0, 0);
+    cell->setSpacing(0);
 
-    m_bar = new QWidget(container);
+    m_bar = new NavigationBar(container);
     auto* barRow = new QHBoxLayout(m_bar);
-    m_backButton = new QPushButton(QStringLiteral("‹"), m_bar);
+    barRow->setContentsMargins(8, 0, 8, 0);
+    m_backButton = new QPushButton(m_bar);
+    m_backButton->setObjectName(QStringLiteral("backButton"));
     m_backButton->setFlat(true);
+    m_backButton->setFixedSize(44, 44);
+    m_backButton->setIconSize(QSize(13, 22));
+    m_backButton->setIcon(AppStyle::templateIcon(
+        AssetCatalog::systemSymbol(QStringLiteral("chevron.backward")).image.bitmap(), AppStyle::text()));
     connect(m_backButton, &QPushButton::clicked, this, &NavigationController::popViewController);
     m_barTitle = new QLabel(m_bar);
     m_barTitle->setTextFormat(Qt::PlainText);
     m_barTitle->setAlignment(Qt::AlignCenter);
     barRow->addWidget(m_backButton);
     barRow->addWidget(m_barTitle, 1);
-    column->addWidget(m_bar);
 
     m_stackLayout = new QStackedLayout;
-    column->addLayout(m_stackLayout, 1);
+    cell->addLayout(m_stackLayout, 0, 0);
+    cell->addWidget(m_bar, 0, 0, Qt::AlignTop);
     for (const auto& controller : m_stack) {
         m_stackLayout->addWidget(controller->view());
     }
     m_stackLayout->setCurrentWidget(m_stack.back()->view());
     updateBar();
     return container;
+}
+
+NavigationBar* NavigationController::navigationBar()
+{
+    view();
+    return m_bar;
 }
 
 void NavigationController::viewWillAppear()
@@ -130,4 +147,6 @@ void NavigationController::updateBar()
     m_bar->setVisible(!m_navigationBarHidden);
     m_backButton->setVisible(m_stack.size() > 1);
     m_barTitle->setText(m_stack.back()->title());
+    // Screens pushed later are stacked above the bar; it stays on top.
+    m_bar->raise();
 }

@@ -2,6 +2,7 @@
 
 #include "UIComponents/Framework/ViewController.h"
 
+class NavigationBar;
 class QLabel;
 class QPushButton;
 class QStackedLayout;
@@ -21,6 +22,8 @@ public:
     ViewController* topViewController() const;
     std::vector<ViewController*> viewControllers() const;
 
+    // The bar over the top screen, which extends under it.
+    NavigationBar* navigationBar();
     bool isNavigationBarHidden() const { return m_navigationBarHidden; }
     void setNavigationBarHidden(bool hidden);
     // The swipe-back gesture; the desktop has none, but screens still turn it off.
@@ -39,7 +42,7 @@ private:
 
     std::vector<std::unique_ptr<ViewController>> m_stack;
     QStackedLayout* m_stackLayout = nullptr;
-    QWidget* m_bar = nullptr;
+    NavigationBar* m_bar = nullptr;
     QLabel* m_barTitle = nullptr;
     QPushButton* m_backButton = nullptr;
     bool m_navigationBarHidden = false;

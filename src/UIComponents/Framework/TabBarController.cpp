@@ -1,8 +1,42 @@
 #include "UIComponents/Framework/TabBarController.h"
 
+#include <QPixmap>
 #include <QStackedLayout>
+#include <QStyleOption>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+namespace {
+
+// The bar's height and its images' size on the phone.
+constexpr int tabBarHeight = 49;
+constexpr int tabImageSide = 26;
+
+// The tabs show only their images, centred in their share of the bar; the selected one is drawn in its "on"
+// form, the tint.
+class ImageTabBar final : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOption option;
+        option.initFrom(this);
+        painter.drawPrimitive(QStyle::PE_Widget, option);
+        for (int index = 0; index < count(); ++index) {
+            const QIcon::State state = index == currentIndex() ? QIcon::On : QIcon::Off;
+            const QPixmap image = tabIcon(index).pixmap(iconSize(), devicePixelRatioF(), QIcon::Normal, state);
+            QRect placed(QPoint(), iconSize());
+            placed.moveCenter(tabRect(index).center());
+            painter.drawPixmap(placed, image);
+        }
+    }
+};
+
+} // namespace
 
 TabBarController::TabBarController(QObject* parent)
     : ViewController(parent)
@@ -22,9 +56,11 @@ QWidget* TabBarController::loadView()
     column->setSpacing(0);
     m_stackLayout = new QStackedLayout;
     column->addLayout(m_stackLayout, 1);
-    m_tabBar = new QTabBar(container);
+    m_tabBar = new ImageTabBar(container);
     m_tabBar->setExpanding(true);
     m_tabBar->setDrawBase(false);
+    m_tabBar->setFixedHeight(tabBarHeight);
+    m_tabBar->setIconSize(QSize(tabImageSide, tabImageSide));
     column->addWidget(m_tabBar);
     // tabBarClicked fires on every tap; currentChanged would miss a tap on the selected tab.
     connect(m_tabBar, &QTabBar::tabBarClicked, this, [this](int index) {
@@ -58,6 +94,7 @@ void TabBarController::setViewControllers(std::vector<std::pair<std::unique_ptr<
         m_controllers.push_back(std::move(controller));
         m_items.push_back(item);
     }
+    tintTabImages();
     m_selectedIndex = 0;
     if (!m_controllers.empty()) {
         m_stackLayout->setCurrentIndex(0);
@@ -92,6 +129,28 @@ void TabBarController::setSelectedIndex(int index)
 ViewController* TabBarController::selectedViewController() const
 {
     return m_controllers.empty() ? nullptr : m_controllers[static_cast<std::size_t>(m_selectedIndex)].get();
+}
+
+void TabBarController::setTintColor(const QColor& color)
+{
+    m_tintColor = color;
+    if (m_tabBar != nullptr) {
+        tintTabImages();
+    }
+}
+
+// The tab images are templates: the bar draws their shapes, the selected one in the tint.
+void TabBarController::tintTabImages()
+{
+    for (int index = 0; index < m_tabBar->count() && index < static_cast<int>(m_items.size()); ++index) {
+        const QImage shape =
+            m_items[static_cast<std::size_t>(index)].image.pixmap(QSize(tabImageSide, tabImageSide) * 2).toImage();
+        QIcon icon;
+        icon.addPixmap(QPixmap::fromImage(AppStyle::tinted(shape, AppStyle::unselectedTint())), QIcon::Normal,
+                       QIcon::Off);
+        icon.addPixmap(QPixmap::fromImage(AppStyle::tinted(shape, m_tintColor)), QIcon::Normal, QIcon::On);
+        m_tabBar->setTabIcon(index, icon);
+    }
 }
 
 bool TabBarController::isTabBarHidden() const

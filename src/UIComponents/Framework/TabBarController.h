@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UIComponents/Framework/ViewController.h"
+#include "UIComponents/Style/AppStyle.h"
 
 #include <QIcon>
 
@@ -29,6 +30,9 @@ public:
     ViewController* selectedViewController() const;
 
     QTabBar* tabBar();
+    // The colour of the selected tab's image; the other images are grey.
+    QColor tintColor() const { return m_tintColor; }
+    void setTintColor(const QColor& color);
     bool isTabBarHidden() const;
     void setTabBarHidden(bool hidden);
 
@@ -41,9 +45,12 @@ protected:
     virtual void didSelect(const TabBarItem& item) { Q_UNUSED(item); }
 
 private:
+    void tintTabImages();
+
     std::vector<std::unique_ptr<ViewController>> m_controllers;
     std::vector<TabBarItem> m_items;
     QStackedLayout* m_stackLayout = nullptr;
     QTabBar* m_tabBar = nullptr;
     int m_selectedIndex = 0;
+    QColor m_tintColor = AppStyle::text();
 };

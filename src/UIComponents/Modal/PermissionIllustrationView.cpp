@@ -21,7 +21,7 @@ QWidget* PermissionIllustrationView::contentView() const
 }
 
 CameraPermissionView::CameraPermissionView(QWidget* parent)
-    : PermissionIllustrationView(QStringLiteral("face_guidelines"), parent)
+    : PermissionIllustrationView(QStringLiteral("camera_illustration"), parent)
 {
 }
 

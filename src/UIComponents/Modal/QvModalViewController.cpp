@@ -6,6 +6,7 @@
 #include "UIComponents/Designable/QvDesignableView.h"
 #include "UIComponents/Modal/PermissionIllustrationView.h"
 #include "UIComponents/Style/AppFont.h"
+#include "UIComponents/Style/AppStyle.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -48,11 +49,17 @@ QWidget* QvModalViewController::loadView()
     m_modalView->setCornerRadius(24);
     m_closeButton = new QPushButton(QStringLiteral("✕"), m_modalView);
     m_closeButton->setFlat(true);
+    m_closeButton->setFixedSize(44, 44);
+    // The card is white: its texts are dark.
+    m_closeButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(AppStyle::navyBackground().name()));
     m_titleLabel = new QLabel(m_modalView);
     m_subtitleLabel = new QLabel(m_modalView);
     for (QLabel* label : {m_titleLabel, m_subtitleLabel}) {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
+        QPalette dark = label->palette();
+        dark.setColor(QPalette::WindowText, AppStyle::navyBackground());
+        label->setPalette(dark);
     }
     m_containerView = new QWidget(m_modalView);
     m_actionButton = new QvButton(m_modalView);

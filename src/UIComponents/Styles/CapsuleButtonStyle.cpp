@@ -1,5 +1,7 @@
 #include "UIComponents/Styles/CapsuleButtonStyle.h"
 
+#include "Extensions/UIKit/UIColor.h"
+
 #include <QApplication>
 
 #include <algorithm>
@@ -8,7 +10,7 @@ QColor CapsuleButtonStyle::color(Scheme scheme)
 {
     switch (scheme) {
     case Scheme::pink:
-        return QColor(227, 12, 128);
+        return UIColor::pink();
     case Scheme::green:
         return QColor(62, 209, 112);
     }

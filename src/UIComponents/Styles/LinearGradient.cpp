@@ -1,5 +1,6 @@
 #include "UIComponents/Styles/LinearGradient.h"
 
+#include "UIComponents/Style/AppStyle.h"
 #include "UIComponents/Styles/CapsuleButtonStyle.h"
 
 namespace LinearGradient {
@@ -22,7 +23,7 @@ QLinearGradient style(GradientStyle style)
         clearPink.setAlphaF(0);
         gradient.setStart(0, 0);
         gradient.setFinalStop(1, 1);
-        gradient.setStops({{0.0, QColor(14, 22, 68)}, {0.5, faintPink}, {1.0, clearPink}});
+        gradient.setStops({{0.0, AppStyle::navyBackground()}, {0.5, faintPink}, {1.0, clearPink}});
         break;
     }
     }

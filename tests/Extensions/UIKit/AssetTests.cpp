@@ -67,4 +67,29 @@ TEST(AssetTest, MissingAssetsGiveEmptyImagesAndFallbackColours)
     EXPECT_EQ(&UIColor::lime(), &UIColor::lime()) << "made once";
 }
 
+struct GlyphCase {
+    const char* icon;
+    QPointF insideGlyph; // in the icon's 48-point grid
+};
+
+class PopupIconTest : public testing::TestWithParam<GlyphCase> {};
+
+// The popup draws its icon as a template: the glyph must be a hole in the disc, or the tint hides it.
+TEST_P(PopupIconTest, GlyphIsCutOutOfTheTintedDisc)
+{
+    const QImage shape = AssetCatalog::templateImage(AssetCatalog::named(GetParam().icon)).image.bitmap();
+    ASSERT_FALSE(shape.isNull());
+    const double scale = shape.width() / 48.0;
+    const auto alphaAt = [&](QPointF point) { return shape.pixelColor((point * scale).toPoint()).alpha(); };
+    EXPECT_EQ(alphaAt(GetParam().insideGlyph), 0);
+    EXPECT_EQ(alphaAt(QPointF(8, 24)), 255) << "the disc itself is filled";
+}
+
+INSTANTIATE_TEST_SUITE_P(Icons, PopupIconTest,
+                         testing::Values(GlyphCase{"alert", {24, 20}}, GlyphCase{"alert", {24, 35}},
+                                         GlyphCase{"success", {28, 25}}, GlyphCase{"success", {16, 28}}),
+                         [](const testing::TestParamInfo<GlyphCase>& info) {
+                             return std::string(info.param.icon) + "_" + std::to_string(info.index);
+                         });
+
 } // namespace

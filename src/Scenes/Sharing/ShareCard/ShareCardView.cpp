@@ -1,11 +1,13 @@
 #include "Scenes/Sharing/ShareCard/ShareCardView.h"
 
 #include "Extensions/UIKit/AppImage.h"
+#include "Extensions/UIKit/UIColor.h"
 #include "Extensions/UIKit/UIImagePreparation.h"
 #include "Platform/Image.h"
 #include "Platform/Localization.h"
 #include "Scenes/Sharing/ShareCard/WatermarkView.h"
 #include "UIComponents/Style/AppFont.h"
+#include "UIComponents/Style/AppStyle.h"
 #include "UIComponents/Styles/LinearGradient.h"
 
 #include <QFontMetricsF>
@@ -14,8 +16,7 @@
 
 namespace {
 
-const QColor cardBackground(7, 10, 37);
-const QColor accent(227, 12, 128);
+const QColor cardBackground = AppStyle::nightBackground();
 const QColor parentRing = QColor::fromRgbF(0, 0, 0, 0.15f);
 // The card sets no colour for the title and the hearts: they take the dark appearance's foreground.
 const QColor foreground = Qt::white;
@@ -141,14 +142,10 @@ void ShareCardView::paintEvent(QPaintEvent*)
     drawParent(painter, firstParent, layout.firstParent);
     drawParent(painter, secondParent, layout.secondParent);
 
-    painter.fillPath(circle(layout.hearts), accent);
+    painter.fillPath(circle(layout.hearts), UIColor::pink());
     const QImage hearts = AssetCatalog::templateImage(AppImages::uiImage(AppImage::hearts)).image.bitmap();
     if (!hearts.isNull()) {
-        QImage tinted = hearts.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QPainter tint(&tinted);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(tinted.rect(), foreground);
-        tint.end();
+        const QImage tinted = AppStyle::tinted(hearts, foreground);
         const QRectF heartsImage(layout.hearts.center() - QPointF(heartsImageSide / 2, heartsImageSide / 2),
                                  QSizeF(heartsImageSide, heartsImageSide));
         painter.drawImage(heartsImage, tinted);

@@ -4,6 +4,7 @@
 #include "Scenes/SuperApp/PicturesSelection/PicturesSelectionViewModel.h"
 #include "Scenes/SuperApp/ShrinkingLabel.h"
 #include "Scenes/SuperApp/ThemeStyle.h"
+#include "UIComponents/Style/AppStyle.h"
 #include "UIComponents/Styles/CapsuleButton.h"
 
 #include <QScrollArea>
@@ -38,6 +39,7 @@ void PicturesSelectionView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const QSize button = m_generateButton->sizeHint().boundedTo({width(), 1000});
-    m_generateButton->setGeometry((width() - button.width()) / 2, height() - button.height(), button.width(),
+    m_generateButton->setGeometry((width() - button.width()) / 2,
+                                  height() - AppStyle::safeAreaBottomInset - button.height(), button.width(),
                                   button.height());
 }

@@ -8,6 +8,7 @@
 #include "Scenes/SuperApp/ThemeDetail/ThemeBuilderViewModel.h"
 #include "Scenes/SuperApp/ThemeStyle.h"
 #include "UIComponents/RemoteImage/RemoteImageView.h"
+#include "UIComponents/Style/AppStyle.h"
 #include "UIComponents/Styles/CapsuleButton.h"
 #include "UIComponents/TagCloud/TagCloudView.h"
 
@@ -68,21 +69,6 @@ ShrinkingLabel* makeHeading(const QString& text, double pointSize, QWidget* pare
     return label;
 }
 
-// The white "xmark" symbol; an empty picture when the symbol is missing.
-QPixmap closeSymbol()
-{
-    QImage symbol = AppImages::uiImage(AppImage::xmark).image.bitmap();
-    if (symbol.isNull()) {
-        return {};
-    }
-    symbol = symbol.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter tint(&symbol);
-    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tint.fillRect(symbol.rect(), Qt::white);
-    tint.end();
-    return QPixmap::fromImage(symbol);
-}
-
 } // namespace
 
 ThemeBuilderView::ThemeBuilderView(const ThemeBuilderViewModel& model, PictureCache& cache, QWidget* parent)
@@ -116,8 +102,8 @@ ThemeBuilderView::ThemeBuilderView(const ThemeBuilderViewModel& model, PictureCa
     column->addStretch();
 
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
-    m_closeButton->setStyleSheet(QStringLiteral("border: none;"));
-    m_closeButton->setIcon(closeSymbol());
+    m_closeButton->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    m_closeButton->setIcon(AppStyle::templateIcon(AppImages::uiImage(AppImage::xmark).image.bitmap(), Qt::white));
     m_closeButton->setIconSize({22, 22});
     m_closeButton->setFixedSize(44, 44);
     m_closeButton->raise();

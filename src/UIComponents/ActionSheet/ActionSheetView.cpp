@@ -1,0 +1,177 @@
+#include "UIComponents/ActionSheet/ActionSheetView.h"
+
+#include "UIComponents/Style/AppFont.h"
+#include "UIComponents/Style/AppStyle.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int rowHeight = 56;
+constexpr int cardRadius = 14;
+constexpr int panelMargin = 12;
+
+QColor dimming()
+{
+    return {0, 0, 0, 102};
+}
+
+QLabel* makeText(const QString& text, bool bold, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(
+        AppFont::named(bold ? QStringLiteral("SFProDisplay-Semibold") : QStringLiteral("SFProDisplay-Regular"), 13));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(AppStyle::css(AppStyle::faintText())));
+    return label;
+}
+
+QFrame* makeSeparator(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppStyle::css(AppStyle::separator())));
+    return line;
+}
+
+QWidget* makeCard(QWidget* parent)
+{
+    auto* card = new QWidget(parent);
+    card->setObjectName(QStringLiteral("actionSheetCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#actionSheetCard { background: %1; border-radius: %2px; }")
+                            .arg(AppStyle::raisedSurface().name())
+                            .arg(cardRadius));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return card;
+}
+
+} // namespace
+
+ActionSheetView::ActionSheetView(std::optional<QString> title, std::optional<QString> message,
+                                 std::vector<Action> actions, const QColor& tint, QWidget* parent)
+    : QWidget(parent)
+    , m_panel(new QWidget(this))
+{
+    setObjectName(QStringLiteral("actionSheet"));
+    m_panel->setObjectName(QStringLiteral("actionSheetPanel"));
+    m_panel->setAttribute(Qt::WA_StyledBackground);
+    m_panel->setStyleSheet(
+        QStringLiteral(
+            "#actionSheetPanel { background: %1; border-top-left-radius: 16px; border-top-right-radius: 16px; }")
+            .arg(AppStyle::sheetBackground().name()));
+    auto* panelColumn = new QVBoxLayout(m_panel);
+    panelColumn->setContentsMargins(panelMargin, panelMargin, panelMargin, AppStyle::safeAreaBottomInset);
+    panelColumn->setSpacing(8);
+
+    QWidget* choices = makeCard(m_panel);
+    QWidget* cancelCard = nullptr;
+    bool rowAbove = false;
+    if (title || message) {
+        auto* texts = new QWidget(choices);
+        auto* textColumn = new QVBoxLayout(texts);
+        textColumn->setContentsMargins(16, 12, 16, 12);
+        textColumn->setSpacing(4);
+        if (title) {
+            textColumn->addWidget(makeText(*title, true, texts));
+        }
+        if (message) {
+            textColumn->addWidget(makeText(*message, false, texts));
+        }
+        choices->layout()->addWidget(texts);
+        rowAbove = true;
+    }
+    m_buttons.resize(actions.size(), nullptr);
+    for (std::size_t index = 0; index < actions.size(); ++index) {
+        const Action& action = actions[index];
+        const bool cancel = action.role == Role::cancel;
+        QWidget* card = choices;
+        if (cancel) {
+            cancelCard = cancelCard != nullptr ? cancelCard : makeCard(m_panel);
+            card = cancelCard;
+        }
+        auto* button = new QPushButton(action.title, card);
+        button->setFlat(true);
+        button->setFixedHeight(rowHeight);
+        button->setFont(AppFont::named(
+            cancel ? QStringLiteral("SFProDisplay-Semibold") : QStringLiteral("SFProDisplay-Regular"), 18));
+        const QColor color = action.role == Role::destructive ? AppStyle::destructive() : tint;
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }"
+                                             "QPushButton:pressed { background: %2; border-radius: %3px; }")
+                                  .arg(color.name(), AppStyle::css(AppStyle::separator()))
+                                  .arg(cardRadius));
+        connect(button, &QPushButton::clicked, this, [this, index] { emit actionChosen(index); });
+        if (!cancel && rowAbove) {
+            card->layout()->addWidget(makeSeparator(card));
+        }
+        rowAbove = rowAbove || !cancel;
+        card->layout()->addWidget(button);
+        m_buttons[index] = button;
+    }
+    if (choices->layout()->count() > 0) {
+        panelColumn->addWidget(choices);
+    } else {
+        choices->hide();
+    }
+    if (cancelCard != nullptr) {
+        panelColumn->addWidget(cancelCard);
+    }
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addStretch();
+    column->addWidget(m_panel);
+}
+
+ActionSheetView* ActionSheetView::showOver(QWidget& window, std::optional<QString> title,
+                                           std::optional<QString> message, std::vector<Action> actions,
+                                           const QColor& tint, std::function<void(std::size_t)> chosen)
+{
+    auto* sheet = new ActionSheetView(std::move(title), std::move(message), std::move(actions), tint, &window);
+    sheet->setGeometry(window.rect());
+    window.installEventFilter(sheet);
+    connect(sheet, &ActionSheetView::actionChosen, sheet, [sheet, chosen = std::move(chosen)](std::size_t index) {
+        // The sheet is gone before the action runs, as after a dismissal.
+        sheet->hide();
+        sheet->deleteLater();
+        if (chosen) {
+            chosen(index);
+        }
+    });
+    sheet->show();
+    sheet->raise();
+    if (!sheet->m_buttons.empty()) {
+        sheet->m_buttons.front()->setFocus();
+    }
+    return sheet;
+}
+
+void ActionSheetView::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), dimming());
+}
+
+void ActionSheetView::mousePressEvent(QMouseEvent* event)
+{
+    // The dimmed screen takes the tap so nothing underneath gets it.
+    event->accept();
+}
+
+bool ActionSheetView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,239 @@
+#include "UIComponents/Style/AppStyle.h"
+
+#include "Extensions/UIKit/UIColor.h"
+#include "UIComponents/Styles/LinearGradient.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyleFactory>
+
+namespace AppStyle {
+
+namespace {
+
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
+}
+
+// Dialogs of the desktop (the file dialog, message boxes) open inside the app's window, at most its size,
+// as the phone's sheets do.
+class DialogFitter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Show && dialog != nullptr && dialog->isWindow() &&
+            dialog->parentWidget() != nullptr) {
+            const QRect window = dialog->parentWidget()->window()->geometry();
+            dialog->setMaximumSize(window.size());
+            QRect placed(QPoint(), dialog->size().boundedTo(window.size()));
+            placed.moveCenter(window.center());
+            dialog->setGeometry(placed);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+QColor nightBackground()
+{
+    return {7, 10, 37};
+}
+
+QColor navyBackground()
+{
+    return {14, 22, 68};
+}
+
+QColor sheetBackground()
+{
+    return {16, 20, 55};
+}
+
+QColor raisedSurface()
+{
+    return {39, 46, 99};
+}
+
+QColor separator()
+{
+    return {255, 255, 255, 38};
+}
+
+QColor text()
+{
+    return Qt::white;
+}
+
+QColor faintText()
+{
+    return {255, 255, 255, 140};
+}
+
+QColor destructive()
+{
+    return {255, 69, 58};
+}
+
+QColor unselectedTint()
+{
+    return {142, 142, 147};
+}
+
+QString css(const QColor& color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
+QString accentGradient()
+{
+    const QGradientStops stops = LinearGradient::style(GradientStyle::accent).stops();
+    QString gradient = QStringLiteral("qlineargradient(x1: 0, y1: 0, x2: 1, y2: 0");
+    for (const auto& [position, color] : stops) {
+        gradient += QStringLiteral(", stop: %1 %2").arg(position).arg(css(color));
+    }
+    return gradient + QLatin1Char(')');
+}
+
+QPalette palette()
+{
+    QPalette palette;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, navyBackground());
+        palette.setColor(group, QPalette::WindowText, text());
+        palette.setColor(group, QPalette::Base, sheetBackground());
+        palette.setColor(group, QPalette::AlternateBase, nightBackground());
+        palette.setColor(group, QPalette::Text, text());
+        palette.setColor(group, QPalette::PlaceholderText, faintText());
+        palette.setColor(group, QPalette::Button, raisedSurface());
+        palette.setColor(group, QPalette::ButtonText, text());
+        palette.setColor(group, QPalette::BrightText, text());
+        palette.setColor(group, QPalette::Highlight, UIColor::pink());
+        palette.setColor(group, QPalette::HighlightedText, text());
+        palette.setColor(group, QPalette::Link, UIColor::pink());
+        palette.setColor(group, QPalette::LinkVisited, UIColor::pink());
+        palette.setColor(group, QPalette::ToolTipBase, raisedSurface());
+        palette.setColor(group, QPalette::ToolTipText, text());
+        palette.setColor(group, QPalette::Light, raisedSurface().lighter(130));
+        palette.setColor(group, QPalette::Midlight, raisedSurface().lighter(115));
+        palette.setColor(group, QPalette::Mid, sheetBackground());
+        palette.setColor(group, QPalette::Dark, nightBackground());
+        palette.setColor(group, QPalette::Shadow, Qt::black);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Window, navyBackground());
+    palette.setColor(QPalette::Disabled, QPalette::Base, sheetBackground());
+    palette.setColor(QPalette::Disabled, QPalette::Button, sheetBackground());
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Disabled, role, faintText());
+    }
+    return palette;
+}
+
+QString styleSheet()
+{
+    // Sizes are in points, one point a pixel, as everywhere in the app.
+    return QStringLiteral(R"(
+QPushButton {
+    color: %1;
+    background-color: %2;
+    border: none;
+    border-radius: 12px;
+    padding: 10px 16px;
+}
+QPushButton:pressed { background-color: %3; }
+QPushButton:disabled { color: %4; background-color: %5; }
+QPushButton:flat, QPushButton:flat:pressed, QPushButton:flat:disabled { background-color: transparent; }
+QToolButton { color: %1; background: transparent; border: none; }
+
+QTabBar { background-color: %6; border-top: 1px solid %7; }
+QTabBar::tab { background: transparent; border: none; margin: 0; padding: 0; }
+
+QScrollArea, QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; border: none; }
+
+QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 1px; }
+QScrollBar:horizontal { background: transparent; height: 6px; margin: 1px 2px; }
+QScrollBar::handle { background: %8; border-radius: 2px; }
+QScrollBar::handle:vertical { min-height: 32px; }
+QScrollBar::handle:horizontal { min-width: 32px; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+
+QAbstractItemView {
+    color: %1;
+    background-color: %9;
+    border: none;
+    outline: 0;
+    selection-color: %1;
+    selection-background-color: %10;
+}
+QAbstractItemView::item:selected, QAbstractItemView::item:selected:active { color: %1; background-color: %10; }
+QAbstractItemView::item:hover { background-color: %11; }
+QHeaderView::section { color: %4; background-color: %9; border: none; padding: 4px 8px; }
+
+QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QSpinBox {
+    color: %1;
+    background-color: %2;
+    border: none;
+    border-radius: 10px;
+    padding: 6px 10px;
+    selection-background-color: %12;
+}
+QComboBox QAbstractItemView { background-color: %9; }
+
+QDialog, QMessageBox, QFileDialog { background-color: %9; }
+QDialog QLabel, QMessageBox QLabel, QFileDialog QLabel { color: %1; background: transparent; }
+
+QMenu { color: %1; background-color: %9; border: 1px solid %7; border-radius: 10px; padding: 6px 0; }
+QMenu::item { padding: 8px 20px; }
+QMenu::item:selected { background-color: %10; }
+
+QToolTip { color: %1; background-color: %2; border: none; padding: 4px 8px; }
+)")
+        .arg(css(text()), css(raisedSurface()), css(raisedSurface().lighter(140)), css(faintText()),
+             css(sheetBackground()), css(nightBackground()), css(separator()), css(withAlpha(text(), 0.35)),
+             css(sheetBackground()))
+        .arg(css(withAlpha(UIColor::pink(), 0.45)), css(withAlpha(text(), 0.08)), css(UIColor::pink()));
+}
+
+void install(QApplication& application)
+{
+    // Fusion draws from the palette alone, so no desktop theme shows through.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(palette());
+    application.setStyleSheet(styleSheet());
+    application.installEventFilter(new DialogFitter(&application));
+}
+
+QImage tinted(const QImage& templateImage, const QColor& color)
+{
+    if (templateImage.isNull()) {
+        return {};
+    }
+    QImage shape = templateImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&shape);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(shape.rect(), color);
+    painter.end();
+    return shape;
+}
+
+QIcon templateIcon(const QImage& templateImage, const QColor& color)
+{
+    const QImage shape = tinted(templateImage, color);
+    return shape.isNull() ? QIcon() : QIcon(QPixmap::fromImage(shape));
+}
+
+} // namespace AppStyle

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPalette>
+#include <QString>
+
+class QApplication;
+class QImage;
+class QWidget;
+
+// The one place that gives the app its look: the screens' colours, the palette every control starts from
+// and the style sheet that draws the generic controls (push buttons, tab bar, sheets, dialogs, lists,
+// scroll bars, text fields) on the dark screens. A control whose screen draws it its own way keeps that;
+// everything else looks like this, never like the desktop's default.
+namespace AppStyle {
+
+// The desktop has no safe area: controls a screen places on the safe area's bottom edge keep this distance
+// from the window's bottom instead.
+inline constexpr int safeAreaBottomInset = 20;
+
+// The screens' backgrounds, from the deepest to the raised surfaces drawn on them.
+QColor nightBackground(); // results, history, sharing and the themed road
+QColor navyBackground();  // onboarding, choose-parents, generating, the celebrity browser
+QColor sheetBackground(); // sheets, cards and the theme-input screens
+QColor raisedSurface();   // buttons and action rows on the dark backgrounds
+QColor separator();
+// Text on the dark backgrounds: primary, and faint (placeholders, captions).
+QColor text();
+QColor faintText();
+QColor destructive();
+// Grey of the tab bar's items that are not selected.
+QColor unselectedTint();
+// The pink-to-violet accent as a style-sheet gradient, left to right.
+QString accentGradient();
+
+// The colour as a style-sheet value, alpha kept.
+QString css(const QColor& color);
+
+QPalette palette();
+QString styleSheet();
+
+// Installs the palette and the style sheet over the Fusion style, the same on every desktop.
+void install(QApplication& application);
+
+// A template image drawn in one colour: the shape's alpha kept, its colours replaced.
+QImage tinted(const QImage& templateImage, const QColor& color);
+// The icon of a template image in one colour.
+QIcon templateIcon(const QImage& templateImage, const QColor& color);
+
+} // namespace AppStyle
