@@ -168,6 +168,9 @@ bool showsIcon(const QWidget* widget)
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
         return button->text().isEmpty() && !button->icon().isNull();
     }
+    if (widget->inherits("QvImageView")) {
+        return std::max(widget->width(), widget->height()) <= iconSide;
+    }
     if (const auto* label = qobject_cast<const QLabel*>(widget)) {
         const QPixmap pixmap = label->pixmap();
         return label->text().isEmpty() && !pixmap.isNull() &&
@@ -293,8 +296,36 @@ QString describe(const QWidget* widget, const QWidget* window)
     return name + QStringLiteral(" %1x%2+%3+%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
 }
 
-Result check(QWidget* window, const QImage& capture, const QRect& windowFrame,
-             const std::vector<SmallControl>& smallControls)
+namespace {
+
+bool liesInside(const QWidget* widget, const QString& className)
+{
+    for (const QWidget* w = widget->parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (w->inherits(className.toLatin1().constData())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const Allowance* allowanceFor(const std::vector<Allowance>& allowances, const QWidget* widget, const char* check)
+{
+    const QWidget* named = widget;
+    if (widget->objectName().isEmpty() && widget->parentWidget() != nullptr) {
+        named = widget->parentWidget();
+    }
+    const auto found = std::ranges::find_if(allowances, [&](const Allowance& allowance) {
+        return allowance.check == QLatin1String(check) && allowance.objectName == named->objectName() &&
+               liesInside(widget, allowance.insideClass) &&
+               (allowance.check != QLatin1String("tap") || (std::abs(allowance.size.width() - widget->width()) <= 1 &&
+                                                            std::abs(allowance.size.height() - widget->height()) <= 1));
+    });
+    return found != allowances.end() ? &*found : nullptr;
+}
+
+} // namespace
+
+Result check(QWidget* window, const QImage& capture, const QRect& windowFrame, const std::vector<Allowance>& allowances)
 {
     Result result;
     auto report = [&](std::vector<Finding>& list, const QWidget* widget, const char* check, const QString& detail) {
@@ -318,6 +349,8 @@ Result check(QWidget* window, const QImage& capture, const QRect& windowFrame,
             const auto* edit = qobject_cast<const QLineEdit*>(widget);
             if (!widget->isEnabled()) {
                 report(result.exemptions, widget, "contrast", QStringLiteral("disabled: drawn faint on purpose"));
+            } else if (const Allowance* faint = allowanceFor(allowances, widget, "contrast")) {
+                report(result.exemptions, widget, "contrast", faint->reason);
             } else {
                 const double contrast = drawingContrast(capture, clip.visible);
                 if (contrast < minimumContrast) {
@@ -366,12 +399,7 @@ Result check(QWidget* window, const QImage& capture, const QRect& windowFrame,
                        .arg(r.y()));
         }
         if (control && (widget->width() < minimumTapSide || widget->height() < minimumTapSide)) {
-            const auto given = std::ranges::find_if(smallControls, [&](const SmallControl& small) {
-                return small.objectName == widget->objectName() &&
-                       std::abs(small.size.width() - widget->width()) <= 1 &&
-                       std::abs(small.size.height() - widget->height()) <= 1;
-            });
-            if (given != smallControls.end()) {
+            if (const Allowance* given = allowanceFor(allowances, widget, "tap")) {
                 report(result.exemptions, widget, "tap", given->reason);
             } else {
                 report(result.violations, widget, "tap",

@@ -18,10 +18,13 @@ struct Finding {
     QString detail;
 };
 
-// A control drawn smaller than the tap minimum on purpose, at the size its screen gives it.
-struct SmallControl {
-    QString objectName;
-    QSize size;
+// A widget the screen draws on purpose below a check's minimum: a control at the smaller size its screen
+// gives it ("tap"), or a drawing its screen makes faint ("contrast").
+struct Allowance {
+    QString check;
+    QString objectName;  // the widget's, or its enclosing button's for an icon inside it
+    QString insideClass; // a class the widget lies inside
+    QSize size;          // for "tap": the size the screen gives
     QString reason;
 };
 
@@ -42,7 +45,7 @@ double drawingContrast(const QImage& capture, const QRect& frame);
 // Checks every visible widget of `window` (a top-level widget) against its capture; `windowFrame` is the
 // app's window in the same coordinates as `window`'s own, so dialogs are checked against it too.
 Result check(QWidget* window, const QImage& capture, const QRect& windowFrame,
-             const std::vector<SmallControl>& smallControls);
+             const std::vector<Allowance>& allowances);
 
 // Whether a person sees the widget: shown, not faded out, and not covered by another view at its middle
 // or inner corners.

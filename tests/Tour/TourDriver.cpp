@@ -52,10 +52,25 @@ QString strippedMnemonic(QString text)
 
 } // namespace
 
-const std::vector<ScreenChecks::SmallControl>& smallControls()
+const std::vector<ScreenChecks::Allowance>& allowances()
 {
-    static const std::vector<ScreenChecks::SmallControl> controls{};
-    return controls;
+    static const std::vector<ScreenChecks::Allowance> given{
+        {QStringLiteral("tap"), QStringLiteral("closeButton"), QStringLiteral("PickerSheet"), QSize(24, 24),
+         QStringLiteral("the close button of the previous-pictures and celebrity sheets is 24 x 24")},
+        {QStringLiteral("contrast"),
+         QStringLiteral("closeButton"),
+         QStringLiteral("PickerSheet"),
+         {},
+         QStringLiteral("the close button of the previous-pictures and celebrity sheets is white at opacity 0.2")},
+        {QStringLiteral("contrast"),
+         QString(),
+         QStringLiteral("PictureSelectionView"),
+         {},
+         QStringLiteral("a slot's person symbol and source icons are white at opacity 0.2")},
+        {QStringLiteral("tap"), QStringLiteral("closeButton"), QStringLiteral("PhotoPlayerView"), QSize(24, 24),
+         QStringLiteral("the close button of a slot's picture sheet is 24 x 24")},
+    };
+    return given;
 }
 
 Driver::Driver(QDir folder)
@@ -192,7 +207,7 @@ void Driver::capture(const QString& state)
     }
     settle(50);
     QImage picture = main->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ScreenChecks::Result checks = ScreenChecks::check(main, picture, main->rect(), smallControls());
+    ScreenChecks::Result checks = ScreenChecks::check(main, picture, main->rect(), allowances());
     // Dialogs are windows of their own: each is checked on its own picture and drawn into the state's.
     QPainter painter(&picture);
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -201,24 +216,13 @@ void Driver::capture(const QString& state)
         }
         const QImage dialog = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QPoint offset = top->mapToGlobal(QPoint(0, 0)) - main->mapToGlobal(QPoint(0, 0));
-        ScreenChecks::Result own = ScreenChecks::check(top, dialog, QRect(-offset, main->size()), smallControls());
+        ScreenChecks::Result own = ScreenChecks::check(top, dialog, QRect(-offset, main->size()), allowances());
         checks.widgetsChecked += own.widgetsChecked;
         checks.violations.insert(checks.violations.end(), own.violations.begin(), own.violations.end());
         checks.exemptions.insert(checks.exemptions.end(), own.exemptions.begin(), own.exemptions.end());
         painter.drawImage(offset, dialog);
     }
     painter.end();
-    record(state, std::move(picture), std::move(checks));
-}
-
-void Driver::captureAlone(const QString& state, QWidget* widget)
-{
-    QMainWindow* main = window();
-    widget->resize(main != nullptr ? main->size() : QSize(390, 844));
-    widget->show();
-    settle(400);
-    QImage picture = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ScreenChecks::Result checks = ScreenChecks::check(widget, picture, widget->rect(), smallControls());
     record(state, std::move(picture), std::move(checks));
 }
 

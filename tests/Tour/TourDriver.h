@@ -72,8 +72,6 @@ public:
 
     // Pictures the window (and any dialog over it), checks it and keeps the record.
     void capture(const QString& state);
-    // Renders a widget standing alone at the window's size, checks it and keeps the record.
-    void captureAlone(const QString& state, QWidget* widget);
 
     void walkError(const QString& message);
     const QStringList& walkErrors() const { return m_walkErrors; }
@@ -100,7 +98,7 @@ private:
     std::vector<std::pair<QString, QString>> m_pictures;
 };
 
-// Small controls drawn at the size their screen gives them.
-const std::vector<ScreenChecks::SmallControl>& smallControls();
+// What the screens draw below the checks' minimums on purpose.
+const std::vector<ScreenChecks::Allowance>& allowances();
 
 } // namespace Tour

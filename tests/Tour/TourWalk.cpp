@@ -1,5 +1,7 @@
 #include "TourWalk.h"
 
+#include "App/MainWindow.h"
+#include "App/TopScreen.h"
 #include "Platform/Localization.h"
 #include "UIComponents/Loading/LoadingView.h"
 #include "UIComponents/Modal/QvModalViewController.h"
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTextDocument>
@@ -318,11 +321,13 @@ void walk(Driver& driver)
     driver.settle(1500);
     step(driver, QStringLiteral("theme-inputs-filled"));
     driver.tapText(text("Generate"));
-    driver.settle(1500);
+    driver.settle(50);
     step(driver, QStringLiteral("themed-generating"));
     driver.waitFor([&] { return driver.widgetNamed(QStringLiteral("switchRow")) != nullptr; }, 40000,
                    QStringLiteral("the themed result"));
-    driver.settle(1500);
+    driver.waitFor([&] { return driver.widgetNamed(QStringLiteral("renderingOverlay")) == nullptr; }, 20000,
+                   QStringLiteral("the themed share card"));
+    driver.settle(1000);
     step(driver, QStringLiteral("themed-result"));
     driver.tapNamed(QStringLiteral("closeButton"));
     driver.settle(1000);
@@ -330,9 +335,23 @@ void walk(Driver& driver)
     driver.settle(2000);
     step(driver, QStringLiteral("results-tab"));
 
-    QvModalViewController modal;
-    modal.setModalTemplate(QvModalViewController::ModalTemplate::galleryPermission);
-    driver.captureAlone(QStringLiteral("permission-modal"), modal.view());
+    // No screen presents the permission modal; the tour presents it over the screen on top, as a screen would.
+    for (const auto modalTemplate : {QvModalViewController::ModalTemplate::galleryPermission,
+                                     QvModalViewController::ModalTemplate::cameraPermission}) {
+        auto modal = std::make_unique<QvModalViewController>();
+        modal->setModalTemplate(modalTemplate);
+        QPointer<QvModalViewController> shown = modal.get();
+        if (auto* window = qobject_cast<MainWindow*>(driver.window());
+            ViewController* top = window != nullptr ? topViewController(window->rootViewController()) : nullptr) {
+            top->present(std::move(modal), ViewController::PresentationStyle::overFullScreen);
+        }
+        driver.settle(1000);
+        step(driver, QStringLiteral("permission-modal-") + rawValue(modalTemplate));
+        if (shown) {
+            shown->dismiss();
+        }
+        driver.settle(800);
+    }
 
     keepGeneratedPictures(driver);
 }
