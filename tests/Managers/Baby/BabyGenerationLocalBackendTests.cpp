@@ -144,7 +144,7 @@ TEST_F(BabyGenerationLocalBackendTest, AnswersWithTheAddressAtOnceWhenSetTo)
     ASSERT_TRUE(*outcome);
     const QUrl address(QString::fromStdString((**outcome)["data"]["imageUrl"].get<std::string>()));
     EXPECT_TRUE(harness.storage.contains(address));
-    EXPECT_EQ(Image::load(address.toLocalFile()).bitmap().size(), QSize(768, 512));
+    EXPECT_EQ(Image::load(address.toLocalFile()).bitmap().size(), QSize(768, 768));
 }
 
 } // namespace

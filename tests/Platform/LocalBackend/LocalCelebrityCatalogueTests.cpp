@@ -54,7 +54,7 @@ protected:
 
     void expectTheBundledCatalogue() const
     {
-        ASSERT_EQ(m_celebrities.size(), 6U);
+        ASSERT_EQ(m_celebrities.size(), 26U);
         for (const auto& celebrity : m_celebrities) {
             EXPECT_TRUE(celebrity.imgDescription);
             EXPECT_EQ(celebrity.license, "Author: Corvel illustrators; CC0 1.0");

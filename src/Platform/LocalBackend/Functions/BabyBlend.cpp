@@ -1,142 +1,620 @@
 #include "Platform/LocalBackend/Functions/BabyBlend.h"
 
+#include "Platform/LocalBackend/Functions/FaceWarp.h"
+#include "Platform/LocalBackend/Functions/PortraitFilters.h"
+
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-// The square is this many face heights wide, with the face's centre a little above its middle.
-constexpr double portraitFaceHeights = 2.2;
-constexpr double faceCentreHeight = 0.45;
-constexpr int softenFactor = 6;
-constexpr double softenOpacity = 0.55;
+using PortraitFilters::Planes;
 
-// The largest face's box in pixels of `picture` (origin top-left), if any.
-std::optional<QRectF> largestFace(const QImage& picture, FaceDetector* detector)
+// The parents' heads are laid with their eyes this far apart, level, around this point of the baby's
+// square; the child's proportions then move the eyes from there.
+constexpr double parentEyeDistance = 96;
+constexpr QPointF parentEyesAt(256, 246);
+
+constexpr int foreheadFirst = 68;
+constexpr int crownFirst = 75;
+constexpr int ringFirst = 80;
+
+// How the face becomes a child's: one set of measures per look, in eye distances.
+struct ChildLook {
+    double eyeScale;     // each eye about its centre
+    double eyeSpread;    // the distance between the eyes
+    double jawRoundness; // how far the jaw line moves onto a full, round curve (0 to 1)
+    double jawFullness;  // the curve's exponent: 2 is an ellipse, more is fuller at the cheeks
+    double browLift;     // the brows' middle raised, giving them their arch
+    double noseScale;
+    double mouthWidth;
+    double mouthHeight;
+    QColor cheekColour; // painted softly on the cheeks
+    QColor skinTint;    // laid over the whole face
+    QColor backdropTop, backdropBottom;
+};
+
+ChildLook lookOf(BabyBlend::Tint tint)
 {
-    if (!detector) {
-        return std::nullopt;
+    if (tint == BabyBlend::Tint::girl) {
+        return {1.5,
+                1.06,
+                0.9,
+                2.8,
+                0.1,
+                0.7,
+                0.72,
+                0.95,
+                QColor(240, 110, 130, 165),
+                QColor(255, 150, 170, 42),
+                QColor(255, 226, 236),
+                QColor(250, 200, 220)};
     }
-    const auto faces = detector->detectFaces(picture);
-    if (!faces || faces->empty()) {
-        return std::nullopt;
+    return {1.45,
+            1.08,
+            0.7,
+            2.4,
+            -0.02,
+            0.76,
+            0.78,
+            0.82,
+            QColor(226, 130, 110, 50),
+            QColor(255, 214, 170, 16),
+            QColor(224, 238, 255),
+            QColor(190, 214, 246)};
+}
+
+// The ratio of the finished face: a child's, and below the parents' whenever they are adults.
+double childLowerFaceRatio(double smallerParentRatio)
+{
+    return std::clamp(std::min(1.48, 0.87 * smallerParentRatio), 1.4, 1.58);
+}
+
+// Coordinates of a face measured from the middle of its eyes, in eye distances, y downward.
+struct FaceFrame {
+    QPointF middle;
+    double unit;
+
+    QPointF local(QPointF point) const { return (point - middle) / unit; }
+    QPointF global(QPointF point) const { return middle + point * unit; }
+};
+
+double piecewise(double value, const std::vector<std::pair<double, double>>& knots)
+{
+    if (value <= knots.front().first) {
+        return value - knots.front().first + knots.front().second;
     }
-    const auto largest = std::ranges::max_element(
-        *faces, {}, [](const FaceObservation& face) { return face.boundingBox.width() * face.boundingBox.height(); });
-    const QRectF box = largest->boundingBox;
-    // Observations are normalised with the origin bottom-left.
-    return QRectF(box.x() * picture.width(), (1.0 - box.y() - box.height()) * picture.height(),
-                  box.width() * picture.width(), box.height() * picture.height());
+    for (size_t index = 1; index < knots.size(); ++index) {
+        const auto [x0, y0] = knots[index - 1];
+        const auto [x1, y1] = knots[index];
+        if (value <= x1) {
+            return y0 + (value - x0) * (y1 - y0) / (x1 - x0);
+        }
+    }
+    return value - knots.back().first + knots.back().second;
 }
 
-// A square of the picture that stays inside it: moved in from the edges, shrunk when larger than the
-// picture (QImage::copy would fill the outside with black).
-QRect insidePicture(QRectF square, QSize pictureSize)
+void scaleAbout(std::vector<QPointF>& shape, int first, int last, QPointF centre, double sx, double sy)
 {
-    const double side = std::min({square.width(), double(pictureSize.width()), double(pictureSize.height())});
-    const QPointF centre = square.center();
-    const double left = std::clamp(centre.x() - side / 2, 0.0, pictureSize.width() - side);
-    const double top = std::clamp(centre.y() - side / 2, 0.0, pictureSize.height() - side);
-    return QRectF(left, top, side, side).toAlignedRect().intersected(QRect(QPoint(), pictureSize));
+    for (int index = first; index <= last; ++index) {
+        const QPointF offset = shape[size_t(index)] - centre;
+        shape[size_t(index)] = centre + QPointF(offset.x() * sx, offset.y() * sy);
+    }
 }
 
-// A blur made by scaling down and back up, laid over the picture: skin reads smoother, as a child's does.
-void soften(QImage& picture)
+QPointF meanOf(const std::vector<QPointF>& shape, int first, int last)
 {
-    const QImage small = picture.scaled(picture.size() / softenFactor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage blurred = small.scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPointF sum;
+    for (int index = first; index <= last; ++index) {
+        sum += shape[size_t(index)];
+    }
+    return sum / (last - first + 1);
+}
+
+// The head points of the mean adult shape (eyes level, in the baby's square) moved to a child's face.
+std::vector<QPointF> childShape(const std::vector<QPointF>& mean, double lowerFaceRatio, const ChildLook& look)
+{
+    const FaceFrame frame{(meanOf(mean, 36, 41) + meanOf(mean, 42, 47)) / 2,
+                          (meanOf(mean, 42, 47) - meanOf(mean, 36, 41)).x()};
+    std::vector<QPointF> shape;
+    for (const QPointF& point : mean) {
+        shape.push_back(frame.local(point));
+    }
+
+    // Vertically: the eye line comes down and the chin up until the lower face has the child's ratio; the
+    // forehead grows into the room the eyes leave.
+    const double chin = shape[8].y();
+    const double excess = std::max(0.0, chin - lowerFaceRatio * look.eyeSpread);
+    const double eyeDrop = 0.42 * excess;
+    const double newChin = chin - (excess - eyeDrop);
+    const std::vector<std::pair<double, double>> knots{
+        {-2.6, -2.68}, {-0.45, -0.45 + 0.85 * eyeDrop}, {0, eyeDrop}, {chin, newChin}, {2.6, 2.6 - 0.3 * excess}};
+    for (QPointF& point : shape) {
+        point.setY(piecewise(point.y(), knots));
+    }
+
+    for (const auto& [first, last] : {std::pair{36, 41}, std::pair{42, 47}}) {
+        const QPointF centre = meanOf(shape, first, last);
+        const QPointF moved(centre.x() * look.eyeSpread, centre.y());
+        for (int index = first; index <= last; ++index) {
+            shape[size_t(index)] = moved + (shape[size_t(index)] - centre) * look.eyeScale;
+        }
+    }
+    for (const auto& [first, last] : {std::pair{17, 21}, std::pair{22, 26}}) {
+        const double outward = look.eyeSpread - 1.0;
+        for (int index = first; index <= last; ++index) {
+            QPointF& point = shape[size_t(index)];
+            point.setX(point.x() * (1.0 + outward));
+            // The arch: most at the brow's middle, nothing at its ends.
+            const double along = double(index - first) / (last - first);
+            point.setY(point.y() - 0.06 - look.browLift * std::sin(along * std::numbers::pi));
+        }
+    }
+    scaleAbout(shape, 27, 35, shape[33], look.noseScale, look.noseScale);
+    scaleAbout(shape, 48, 67, meanOf(shape, 48, 59), look.mouthWidth, look.mouthHeight);
+
+    // The jaw onto a full curve from one end of the jaw line through the chin to the other.
+    const double top = (shape[0].y() + shape[16].y()) / 2;
+    const double halfWidth = (shape[16].x() - shape[0].x()) / 2;
+    const double depth = shape[8].y() - top;
+    const double power = 2.0 / look.jawFullness;
+    for (int index = 0; index <= 16; ++index) {
+        const double angle = std::numbers::pi * index / 16;
+        const double c = std::cos(angle), s = std::sin(angle);
+        // The temples a little narrower than an adult's: the cheeks below carry the width.
+        const QPointF curve(-halfWidth * (0.93 + 0.07 * s) * std::copysign(std::pow(std::abs(c), power), c),
+                            top + depth * std::pow(std::abs(s), power));
+        QPointF& point = shape[size_t(index)];
+        point += (curve - point) * look.jawRoundness;
+    }
+    // A child's forehead and crown are wider and higher.
+    for (int index = foreheadFirst; index < ringFirst; ++index) {
+        QPointF& point = shape[size_t(index)];
+        point = QPointF(point.x() * 1.06, point.y() - 0.05);
+    }
+
+    for (QPointF& point : shape) {
+        point = frame.global(point);
+    }
+    return shape;
+}
+
+std::vector<QPointF> borderPoints(int side)
+{
+    std::vector<QPointF> points;
+    constexpr int perEdge = 4;
+    for (int step = 0; step < perEdge; ++step) {
+        const double along = double(step) * side / perEdge;
+        points.emplace_back(along, 0);
+        points.emplace_back(side, along);
+        points.emplace_back(side - along, side);
+        points.emplace_back(0, side - along);
+    }
+    return points;
+}
+
+struct Warped {
+    Planes planes;
+    std::vector<float> coverage;
+};
+
+// The parent's head warped onto the child's shape.
+Planes warpedHead(const FittedFace& parent, const QTransform& aligned, const std::vector<QPointF>& target,
+                  const std::vector<FaceWarp::Triangle>& triangles)
+{
+    std::vector<QPointF> source = FaceFit::headPoints(parent.shape);
+    const QTransform back = aligned.inverted();
+    for (const QPointF& border : borderPoints(BabyBlend::babySide)) {
+        source.push_back(back.map(border));
+    }
+    return Planes::from(
+        FaceWarp::warp(parent.picture, source, target, triangles, QSize(BabyBlend::babySide, BabyBlend::babySide)));
+}
+
+// Where each parent is kept: by the other's share of fine detail, so a wrinkle, a frame or a brim only one
+// of them has fades instead of showing through as a ghost; equal where both are alike.
+std::vector<float> firstParentShare(const Planes& first, const Planes& second)
+{
+    const std::vector<float> a = PortraitFilters::detailEnergy(first);
+    const std::vector<float> b = PortraitFilters::detailEnergy(second);
+    constexpr float floor = 0.0015f;
+    std::vector<float> share(a.size());
+    for (size_t index = 0; index < share.size(); ++index) {
+        share[index] = std::clamp((b[index] + floor) / (a[index] + b[index] + 2 * floor), 0.12f, 0.88f);
+    }
+    return PortraitFilters::boxFilter(share, first.width, first.height, 6);
+}
+
+void paintBackdrop(QImage& picture, const ChildLook& look)
+{
     QPainter painter(&picture);
-    painter.setOpacity(softenOpacity);
-    painter.drawImage(0, 0, blurred);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, 0, picture.height());
+    fill.setColorAt(0, look.backdropTop);
+    fill.setColorAt(1, look.backdropBottom);
+    painter.fillRect(picture.rect(), fill);
+    // A few soft lights, as out of focus behind a portrait.
+    const double side = picture.width();
+    for (const auto& [x, y, radius] : {std::tuple{0.12, 0.2, 0.16}, std::tuple{0.88, 0.3, 0.12},
+                                       std::tuple{0.8, 0.85, 0.2}, std::tuple{0.15, 0.82, 0.14}}) {
+        QRadialGradient light(QPointF(x * side, y * side), radius * side);
+        light.setColorAt(0, QColor(255, 255, 255, 110));
+        light.setColorAt(1, QColor(255, 255, 255, 0));
+        painter.fillRect(picture.rect(), light);
+    }
 }
 
-// Lighter and a little warmer, with a gentle tint and a soft light falling off towards the corners.
-void childLike(QImage& picture, BabyBlend::Tint tint)
+// A parent's hair colour: above the forehead, a little below the crown.
+QColor parentHairColour(const FittedFace& parent)
 {
-    QPainter painter(&picture);
-    painter.fillRect(picture.rect(), QColor(255, 240, 228, 46));
-    painter.fillRect(picture.rect(),
-                     tint == BabyBlend::Tint::boy ? QColor(150, 190, 255, 22) : QColor(255, 160, 200, 22));
-    QRadialGradient vignette(picture.rect().center(), picture.width() * 0.75);
-    vignette.setColorAt(0.55, QColor(255, 255, 255, 0));
-    vignette.setColorAt(1.0, QColor(255, 255, 255, 120));
-    painter.fillRect(picture.rect(), vignette);
+    const QPointF middle = (parent.leftEyeCentre() + parent.rightEyeCentre()) / 2;
+    const QPointF across = (parent.rightEyeCentre() - parent.leftEyeCentre()) / parent.eyeDistance();
+    const QPointF up(across.y(), -across.x());
+    const QPointF centre = middle + up * (1.75 * parent.eyeDistance());
+    const int radius = std::max(2, int(0.25 * parent.eyeDistance()));
+    const QRect patch = QRect(centre.toPoint() - QPoint(radius, radius / 2), QSize(2 * radius, radius))
+                            .intersected(parent.picture.rect());
+    if (patch.isEmpty()) {
+        return QColor(110, 80, 55);
+    }
+    const QImage sample = parent.picture.copy(patch).scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return sample.pixelColor(0, 0);
 }
 
-void drawFramed(QPainter& painter, const QImage& picture, const QRect& area, int border)
+// The child's hair: between its parents', a little lighter and softer as a child's hair is.
+QColor hairColour(const FittedFace& first, const FittedFace& second)
 {
-    QPainterPath rounded;
-    rounded.addRoundedRect(area, border * 2, border * 2);
-    painter.fillPath(rounded, Qt::white);
-    QPainterPath inner;
-    const QRect inside = area.adjusted(border, border, -border, -border);
-    inner.addRoundedRect(inside, border, border);
-    painter.save();
-    painter.setClipPath(inner);
-    painter.drawImage(inside, picture);
-    painter.restore();
+    const QColor a = parentHairColour(first);
+    const QColor b = parentHairColour(second);
+    const QColor mean((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+    // Hair is blond to dark brown: a hat's or a background's hue is not taken.
+    const float hue = mean.hsvHueF() >= 0.02f && mean.hsvHueF() <= 0.12f ? std::min(mean.hsvHueF(), 0.095f) : 0.07f;
+    return QColor::fromHsvF(hue, std::clamp(mean.hsvSaturationF(), 0.4f, 0.65f),
+                            std::clamp(mean.valueF() * 1.1f, 0.2f, 0.6f));
+}
+
+// A child's hair around the face (eye distances `unit` from the middle of the eyes): a boy's short with a
+// fringe, a girl's longer, framing the cheeks, with a bow.
+QPainterPath hairPath(QPointF eyes, double unit, BabyBlend::Tint tint)
+{
+    const auto at = [&](double x, double y) { return eyes + QPointF(x * unit, y * unit); };
+    const auto ellipse = [&](double x, double y, double rx, double ry) {
+        QPainterPath path;
+        path.addEllipse(at(x, y), rx * unit, ry * unit);
+        return path;
+    };
+    QPainterPath hair;
+    if (tint == BabyBlend::Tint::boy) {
+        QPainterPath above;
+        above.addRect(QRectF(at(-2, -3), at(2, -0.15)));
+        hair = ellipse(0, -0.6, 1.4, 1.58).intersected(above).subtracted(ellipse(0, 0.52, 1.1, 1.45));
+        for (int lock = 0; lock < 9; ++lock) {
+            const double x = -0.8 + lock * 0.2;
+            hair = hair.united(ellipse(x, -0.86 + 0.12 * x * x + 0.05 * (lock % 2), 0.14, 0.2));
+        }
+    } else {
+        QPainterPath framing;
+        framing.addRoundedRect(QRectF(at(-1.55, -2.3), at(1.55, 1.25)), 0.7 * unit, 0.7 * unit);
+        hair = ellipse(0, -0.35, 1.56, 1.95).intersected(framing).subtracted(ellipse(0.06, 0.5, 1.14, 1.52));
+        hair = hair.united(ellipse(-0.35, -0.92, 0.58, 0.2)).united(ellipse(0.45, -0.97, 0.52, 0.16));
+    }
+    return hair.simplified();
+}
+
+// The hair's colour and strands over the whole square; its shape comes from the mask it is laid with.
+QImage hairLayer(QColor colour, QPointF eyes, double unit, BabyBlend::Tint tint)
+{
+    QImage layer(BabyBlend::babySide, BabyBlend::babySide, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient shine(eyes - QPointF(0.3 * unit, 1.6 * unit), 2.6 * unit);
+    shine.setColorAt(0, colour.lighter(135));
+    shine.setColorAt(1, colour.darker(135));
+    painter.fillRect(layer.rect(), shine);
+    // Fine strands from the crown, each a little different, light and dark.
+    const QPointF crown = eyes - QPointF(0.1 * unit, 2.0 * unit);
+    const double reach = tint == BabyBlend::Tint::girl ? 3.3 : 2.1;
+    QRandomGenerator random(11);
+    for (int strand = 0; strand < 240; ++strand) {
+        const double angle = std::numbers::pi * (-0.08 + 1.16 * random.generateDouble());
+        const double length = reach * (0.75 + 0.3 * random.generateDouble()) * unit;
+        const QPointF direction(-std::cos(angle), std::sin(angle) * 0.35 + 0.65);
+        const QPointF end = crown + QPointF(direction.x() * 1.5 * unit, direction.y() * length);
+        QPainterPath line(crown + QPointF(random.bounded(0.3) * unit, 0));
+        line.quadTo(QPointF(end.x() + (random.generateDouble() - 0.5) * 0.4 * unit, crown.y() + 0.2 * unit), end);
+        const bool light = random.bounded(2) == 0;
+        painter.setPen(QPen(light ? colour.lighter(140) : colour.darker(150), 0.6 + random.generateDouble()));
+        painter.setOpacity(0.08 + 0.12 * random.generateDouble());
+        painter.drawPath(line);
+    }
+    painter.setOpacity(1);
+    if (tint == BabyBlend::Tint::girl) {
+        const QPointF bow = eyes + QPointF(0.95 * unit, -1.45 * unit);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(240, 96, 150));
+        painter.drawEllipse(bow + QPointF(-0.2 * unit, 0), 0.22 * unit, 0.14 * unit);
+        painter.drawEllipse(bow + QPointF(0.2 * unit, 0), 0.22 * unit, 0.14 * unit);
+        painter.setBrush(QColor(255, 150, 190));
+        painter.drawEllipse(bow, 0.08 * unit, 0.08 * unit);
+    }
+    painter.end();
+    return layer;
+}
+
+// A mask of the shape whose edge fades over about `feather` pixels.
+std::vector<float> softMask(const QPainterPath& shape, QSize size, int feather)
+{
+    QImage mask(size, QImage::Format_Grayscale8);
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(shape, Qt::white);
+    }
+    std::vector<float> values(size_t(mask.width()) * size_t(mask.height()));
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* row = mask.constScanLine(y);
+        for (int x = 0; x < mask.width(); ++x) {
+            values[size_t(y) * size_t(mask.width()) + size_t(x)] = row[x] / 255.f;
+        }
+    }
+    const int radius = std::max(1, feather / 2);
+    return PortraitFilters::boxFilter(PortraitFilters::boxFilter(values, mask.width(), mask.height(), radius),
+                                      mask.width(), mask.height(), radius);
+}
+
+// `over` laid on `picture` where `mask` says, both the baby's size.
+void laySoftly(QImage& picture, const QImage& over, const std::vector<float>& mask)
+{
+    const QImage pixels = over.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        const auto* in = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const float k = mask[size_t(y) * size_t(picture.width()) + size_t(x)];
+            const auto mix = [k](int top, int under) { return int(std::lround(k * top + (1 - k) * under)); };
+            out[x] = qRgb(mix(qRed(in[x]), qRed(out[x])), mix(qGreen(in[x]), qGreen(out[x])),
+                          mix(qBlue(in[x]), qBlue(out[x])));
+        }
+    }
 }
 
 } // namespace
 
 namespace BabyBlend {
 
-QImage facePortrait(const QImage& picture, FaceDetector* detector, int side)
+QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint tint)
 {
-    const QImage upright = picture.convertToFormat(QImage::Format_RGB32);
-    QRectF square;
-    if (const auto face = largestFace(upright, detector)) {
-        const double squareSide = face->height() * portraitFaceHeights;
-        const QPointF centre = face->center();
-        square =
-            QRectF(centre.x() - squareSide / 2, centre.y() - squareSide * faceCentreHeight, squareSide, squareSide);
-    } else {
-        const double squareSide = std::min(upright.width(), upright.height());
-        square =
-            QRectF((upright.width() - squareSide) / 2, (upright.height() - squareSide) / 2, squareSide, squareSide);
+    const ChildLook look = lookOf(tint);
+    const QPointF leftEye = parentEyesAt - QPointF(parentEyeDistance / 2, 0);
+    const QPointF rightEye = parentEyesAt + QPointF(parentEyeDistance / 2, 0);
+    const QTransform firstAligned = FaceFit::eyesTo(firstParent, leftEye, rightEye);
+    const QTransform secondAligned = FaceFit::eyesTo(secondParent, leftEye, rightEye);
+    const std::vector<QPointF> firstHead = FaceFit::headPoints(firstParent.shape);
+    const std::vector<QPointF> secondHead = FaceFit::headPoints(secondParent.shape);
+    std::vector<QPointF> mean;
+    for (size_t index = 0; index < firstHead.size(); ++index) {
+        mean.push_back((firstAligned.map(firstHead[index]) + secondAligned.map(secondHead[index])) / 2);
     }
-    return upright.copy(insidePicture(square, upright.size()))
-        .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
+    const double ratio = childLowerFaceRatio(std::min(firstParent.lowerFaceRatio(), secondParent.lowerFaceRatio()));
+    std::vector<QPointF> target = childShape(mean, ratio, look);
+    std::ranges::copy(borderPoints(babySide), std::back_inserter(target));
+    const std::vector<FaceWarp::Triangle> triangles = FaceWarp::delaunay(target);
 
-QImage baby(const QImage& firstParent, const QImage& secondParent, Tint tint, FaceDetector* detector)
-{
-    QImage blended = facePortrait(firstParent, detector, babySide);
+    Planes first = warpedHead(firstParent, firstAligned, target, triangles);
+    Planes second = warpedHead(secondParent, secondAligned, target, triangles);
+
+    // The face's own oval (cheeks, eyes, mouth) for the colour measures, and the whole head's for the cut.
+    FittedFace child{QImage(), {}, true};
+    std::copy_n(target.begin(), child.shape.size(), child.shape.begin());
+    const double unit = child.eyeDistance();
+    const QPointF eyes = (child.leftEyeCentre() + child.rightEyeCentre()) / 2;
+    const double chin = child.shape[8].y();
+    const std::vector<float> face = PortraitFilters::ellipseMask(
+        babySide, babySide, QPointF(eyes.x(), (eyes.y() + chin) / 2), 0.85 * unit, (chin - eyes.y()) / 2, 4);
+    const auto firstColour = PortraitFilters::statistics(first, face);
+    const auto secondColour = PortraitFilters::statistics(second, face);
+    PortraitFilters::ColourStatistics shared{};
+    for (int channel = 0; channel < 3; ++channel) {
+        shared.mean[channel] = (firstColour.mean[channel] + secondColour.mean[channel]) / 2;
+        // A child's skin is lighter and more even than an adult's.
+        shared.mean[channel] = std::min(0.95f, shared.mean[channel] * 1.06f + 0.02f);
+        shared.spread[channel] = 0.8f * std::sqrt(firstColour.spread[channel] * secondColour.spread[channel]);
+    }
+    PortraitFilters::matchColour(first, firstColour, shared);
+    PortraitFilters::matchColour(second, secondColour, shared);
+
+    const std::vector<float> share = firstParentShare(first, second);
+    Planes blended = first;
+    for (size_t index = 0; index < blended.size(); ++index) {
+        const float a = share[index];
+        blended.red[index] = a * first.red[index] + (1 - a) * second.red[index];
+        blended.green[index] = a * first.green[index] + (1 - a) * second.green[index];
+        blended.blue[index] = a * first.blue[index] + (1 - a) * second.blue[index];
+    }
+
+    // A child's skin: flat wherever the contrast is small, with the eyes, brows and mouth kept crisp.
+    const Planes smooth = PortraitFilters::smoothed(blended, 8, 0.015f);
+    std::vector<float> features(blended.size(), 0.f);
+    const auto keep = [&](int first, int last, double grow, float strength) {
+        double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+        for (int index = first; index <= last; ++index) {
+            left = std::min(left, target[size_t(index)].x());
+            right = std::max(right, target[size_t(index)].x());
+            top = std::min(top, target[size_t(index)].y());
+            bottom = std::max(bottom, target[size_t(index)].y());
+        }
+        const auto mask =
+            PortraitFilters::ellipseMask(babySide, babySide, QPointF((left + right) / 2, (top + bottom) / 2),
+                                         (right - left) / 2 * grow + 2, (bottom - top) / 2 * grow + 3, 6);
+        for (size_t index = 0; index < features.size(); ++index) {
+            features[index] = std::max(features[index], mask[index] * strength);
+        }
+    };
+    keep(36, 41, 1.05, 0.85f);
+    keep(42, 47, 1.05, 0.85f);
+    keep(17, 21, 0.8, 0.3f);
+    keep(22, 26, 0.8, 0.3f);
+    keep(27, 35, 1.3, 0.6f);
+    keep(48, 59, 1.2, 0.75f);
+    for (size_t index = 0; index < blended.size(); ++index) {
+        const float k = std::max(features[index], 0.2f);
+        blended.red[index] = k * blended.red[index] + (1 - k) * smooth.red[index];
+        blended.green[index] = k * blended.green[index] + (1 - k) * smooth.green[index];
+        blended.blue[index] = k * blended.blue[index] + (1 - k) * smooth.blue[index];
+    }
+
+    const QColor hair = hairColour(firstParent, secondParent);
+    QImage head = blended.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     {
-        QPainter painter(&blended);
-        painter.setOpacity(0.5);
-        painter.drawImage(0, 0, facePortrait(secondParent, detector, babySide));
+        QPainter painter(&head);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        // The modelling of a face in soft light: the edges of the cheeks and the eye sockets a little in
+        // shade, and soft brows in the hair's colour.
+        QRadialGradient modelling(QPointF(eyes.x(), eyes.y() + 0.35 * unit), 1.45 * unit);
+        modelling.setColorAt(0.55, QColor(60, 30, 20, 0));
+        modelling.setColorAt(1, QColor(60, 30, 20, 80));
+        painter.setBrush(modelling);
+        painter.drawRect(head.rect());
+        painter.fillRect(head.rect(), look.skinTint);
+        for (const auto& [first, last] : {std::pair{36, 41}, std::pair{42, 47}}) {
+            const QPointF socket = meanOf(target, first, last) - QPointF(0, 0.08 * unit);
+            QRadialGradient shade(socket, 0.42 * unit);
+            shade.setColorAt(0.3, QColor(70, 40, 30, 50));
+            shade.setColorAt(1, QColor(70, 40, 30, 0));
+            painter.setBrush(shade);
+            painter.drawEllipse(socket, 0.42 * unit, 0.42 * unit);
+        }
+        painter.setBrush(Qt::NoBrush);
+        QColor brow = hair.darker(tint == Tint::girl ? 150 : 190);
+        brow.setAlpha(tint == Tint::girl ? 120 : 150);
+        painter.setPen(QPen(brow, (tint == Tint::girl ? 0.07 : 0.11) * unit, Qt::SolidLine, Qt::RoundCap));
+        for (const int first : {17, 22}) {
+            QPainterPath line(target[size_t(first)]);
+            line.cubicTo(target[size_t(first + 1)], target[size_t(first + 3)], target[size_t(first + 4)]);
+            painter.drawPath(line);
+        }
+        painter.setPen(Qt::NoPen);
+        for (const int side : {-1, 1}) {
+            const QPointF cheek(eyes.x() + side * 0.78 * unit, eyes.y() + 0.8 * unit);
+            QRadialGradient blush(cheek, 0.46 * unit);
+            blush.setColorAt(0, look.cheekColour);
+            blush.setColorAt(1, QColor(look.cheekColour.red(), look.cheekColour.green(), look.cheekColour.blue(), 0));
+            painter.setBrush(blush);
+            painter.drawEllipse(cheek, 0.46 * unit, 0.46 * unit);
+        }
     }
-    soften(blended);
-    childLike(blended, tint);
-    return blended;
+
+    // Only the face and a child's hair of its own are kept, over our own backdrop: neither parent's
+    // background, clothes nor hat shows.
+    const QPainterPath hairShape = hairPath(eyes, unit, tint);
+    QPainterPath faceShape(target[0]);
+    for (int index = 1; index <= 16; ++index) {
+        faceShape.lineTo(target[size_t(index)]);
+    }
+    for (int index = foreheadFirst; index < crownFirst; ++index) {
+        faceShape.lineTo(target[size_t(index)]);
+    }
+    faceShape.closeSubpath();
+    QImage output(babySide, babySide, QImage::Format_ARGB32_Premultiplied);
+    paintBackdrop(output, look);
+    laySoftly(output, head, softMask(faceShape.united(hairShape), output.size(), int(0.1 * unit)));
+    laySoftly(output, hairLayer(hair, eyes, unit, tint), softMask(hairShape, output.size(), int(0.12 * unit)));
+    return output.convertToFormat(QImage::Format_RGB32);
 }
 
-QImage family(const QImage& firstParent, const QImage& secondParent, const QImage& baby, FaceDetector* detector)
+std::expected<QImage, AnyError> baby(const QImage& firstParent, const QImage& secondParent, Tint tint,
+                                     const FaceTools& tools)
 {
-    QImage output(familyWidth, familyHeight, QImage::Format_RGB32);
-    QLinearGradient background(0, 0, 0, familyHeight);
-    background.setColorAt(0, QColor(255, 244, 236));
-    background.setColorAt(1, QColor(236, 228, 250));
+    const auto first = FaceFit::largestFace(firstParent, tools);
+    if (!first) {
+        return std::unexpected(first.error());
+    }
+    const auto second = FaceFit::largestFace(secondParent, tools);
+    if (!second) {
+        return std::unexpected(second.error());
+    }
+    return baby(*first, *second, tint);
+}
+
+Cutout headCutout(const FittedFace& face, double eyeDistance)
+{
+    // Room for the hair above and around the face, in eye distances from the middle of the eyes.
+    constexpr double halfWidth = 1.75, above = 2.5, below = 2.35;
+    const QSize size(int(std::ceil(2 * halfWidth * eyeDistance)), int(std::ceil((above + below) * eyeDistance)));
+    const QPointF eyesAt(size.width() / 2.0, above * eyeDistance);
+    const QTransform placed =
+        FaceFit::eyesTo(face, eyesAt - QPointF(eyeDistance / 2, 0), eyesAt + QPointF(eyeDistance / 2, 0));
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(placed);
+        painter.drawImage(0, 0, face.picture);
+    }
+    // Cut along the face's own outline: the jaw line, then over the head with room for the hair.
+    const std::vector<QPointF> head = FaceFit::headPoints(face.shape);
+    QPainterPath outline(placed.map(head[0]));
+    for (int index = 1; index <= 16; ++index) {
+        outline.lineTo(placed.map(head[size_t(index)]));
+    }
+    for (int index = crownFirst; index < ringFirst; ++index) {
+        outline.lineTo(placed.map(head[size_t(index)]));
+    }
+    outline.closeSubpath();
+    const auto mask = softMask(outline, size, int(0.15 * eyeDistance));
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const float k = mask[size_t(y) * size_t(size.width()) + size_t(x)];
+            const QRgb pixel = row[x];
+            row[x] = qRgba(int(qRed(pixel) * k), int(qGreen(pixel) * k), int(qBlue(pixel) * k), int(qAlpha(pixel) * k));
+        }
+    }
+    return {picture, eyesAt};
+}
+
+std::expected<QImage, AnyError> family(const QImage& firstParent, const QImage& secondParent,
+                                       const std::optional<QImage>& babyPicture, Tint tint, const FaceTools& tools)
+{
+    const auto first = FaceFit::largestFace(firstParent, tools);
+    if (!first) {
+        return std::unexpected(first.error());
+    }
+    const auto second = FaceFit::largestFace(secondParent, tools);
+    if (!second) {
+        return std::unexpected(second.error());
+    }
+    const auto child = FaceFit::largestFace(babyPicture ? *babyPicture : baby(*first, *second, tint), tools);
+    if (!child) {
+        return std::unexpected(child.error());
+    }
+
+    QImage output(familySide, familySide, QImage::Format_ARGB32_Premultiplied);
+    paintBackdrop(output, lookOf(tint));
     QPainter painter(&output);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(output.rect(), background);
-
-    constexpr int parentSide = 300;
-    constexpr int babyAreaSide = 300;
-    constexpr int border = 8;
-    drawFramed(painter, facePortrait(firstParent, detector, parentSide), QRect(24, 36, parentSide, parentSide), border);
-    drawFramed(painter, facePortrait(secondParent, detector, parentSide),
-               QRect(familyWidth - 24 - parentSide, 36, parentSide, parentSide), border);
-    drawFramed(
-        painter, baby.scaled(babyAreaSide, babyAreaSide, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation),
-        QRect((familyWidth - babyAreaSide) / 2, familyHeight - babyAreaSide - 24, babyAreaSide, babyAreaSide), border);
-    return output;
+    const auto place = [&](const FittedFace& face, double eyeDistance, QPointF eyesAt) {
+        const Cutout cutout = headCutout(face, eyeDistance);
+        painter.drawImage(eyesAt - cutout.eyesAt, cutout.picture);
+    };
+    // The parents behind, left and right and a little lower on the right, clear of the watermark's corner;
+    // the baby in front between them, above the parents' circles that the card lays on the bottom edge.
+    place(*first, 96, QPointF(0.26 * familySide, 0.37 * familySide));
+    place(*second, 96, QPointF(0.74 * familySide, 0.43 * familySide));
+    place(*child, 104, QPointF(0.5 * familySide, 0.57 * familySide));
+    painter.end();
+    return output.convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace BabyBlend

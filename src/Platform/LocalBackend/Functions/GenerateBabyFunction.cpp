@@ -73,12 +73,11 @@ void writeGeneration(LocalDocumentDatabase& documents, const QString& id, const 
 } // namespace
 
 GenerateBabyFunction::GenerateBabyFunction(Kind kind, std::shared_ptr<LocalDocumentDatabase> documents,
-                                           LocalStorageFolder storage, std::shared_ptr<FaceDetector> faceDetector,
-                                           Options options)
+                                           LocalStorageFolder storage, FaceTools faceTools, Options options)
     : m_kind(kind)
     , m_documents(std::move(documents))
     , m_storage(std::move(storage))
-    , m_faceDetector(std::move(faceDetector))
+    , m_faceTools(std::move(faceTools))
     , m_options(options)
 {
 }
@@ -97,21 +96,24 @@ std::expected<QImage, BackendError> GenerateBabyFunction::makePicture(const nloh
     if (!second) {
         return std::unexpected(second.error());
     }
-    if (m_kind == Kind::baby) {
-        return BabyBlend::baby(*first, *second, *tint, m_faceDetector.get());
-    }
-    // Without the base variant's picture, the baby is made first.
-    QImage base;
-    if (data["pictureC"].get<std::string>().empty()) {
-        base = BabyBlend::baby(*first, *second, *tint, m_faceDetector.get());
-    } else {
+    // Without the base variant's picture, the family's baby is made first.
+    std::optional<QImage> base;
+    if (m_kind == Kind::family && !data["pictureC"].get<std::string>().empty()) {
         const auto given = FunctionArguments::base64Picture(data, "pictureC");
         if (!given) {
             return std::unexpected(given.error());
         }
         base = *given;
     }
-    return BabyBlend::family(*first, *second, base, m_faceDetector.get());
+    const auto made = m_kind == Kind::baby ? BabyBlend::baby(*first, *second, *tint, m_faceTools)
+                                           : BabyBlend::family(*first, *second, base, *tint, m_faceTools);
+    if (!made) {
+        const QString reason =
+            QStringLiteral("The picture cannot be made: %1").arg(made.error().localizedDescription());
+        Log::error(reason);
+        return std::unexpected(BackendError(BackendError::Code::internal, reason));
+    }
+    return *made;
 }
 
 std::expected<nlohmann::json, BackendError>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/FaceDetector.h"
+#include "Platform/LocalBackend/Functions/FaceFit.h"
 #include "Platform/LocalBackend/LocalCallableFunctions.h"
 #include "Platform/LocalBackend/LocalDocumentDatabase.h"
 #include "Platform/LocalBackend/LocalStorageFolder.h"
@@ -9,7 +9,8 @@
 #include <memory>
 
 // "Generate" and "GenerateFamily": checks the request, makes the baby (or the baby with its parents) from
-// the two parent pictures, stores it in the storage folder and answers with a generation id. The document
+// the two parent pictures, stores it in the storage folder and answers with a generation id; a picture that
+// cannot be made (no landmark model) fails the call. The document
 // "generations/<id>" is written at once without "url" and, after `urlDelay`, with it; with
 // `answerWithImageUrl` the answer carries the address at once instead.
 class GenerateBabyFunction {
@@ -26,7 +27,7 @@ public:
     };
 
     GenerateBabyFunction(Kind kind, std::shared_ptr<LocalDocumentDatabase> documents, LocalStorageFolder storage,
-                         std::shared_ptr<FaceDetector> faceDetector, Options options);
+                         FaceTools faceTools, Options options);
 
     std::expected<nlohmann::json, BackendError> operator()(const LocalCallableFunctions::CallContext& context,
                                                            const nlohmann::json& data) const;
@@ -37,6 +38,6 @@ private:
     Kind m_kind;
     std::shared_ptr<LocalDocumentDatabase> m_documents;
     LocalStorageFolder m_storage;
-    std::shared_ptr<FaceDetector> m_faceDetector;
+    FaceTools m_faceTools;
     Options m_options;
 };

@@ -58,7 +58,8 @@ void update(LocalDocumentDatabase& documents, const QString& generationId, const
     }
 }
 
-void finish(LocalDocumentDatabase& documents, const LocalStorageFolder& storage, const ThemedJob& job)
+void finish(LocalDocumentDatabase& documents, const LocalStorageFolder& storage, const FaceTools& faceTools,
+            const ThemedJob& job)
 {
     const auto fail = [&](const QString& reason) {
         Log::error(QStringLiteral("Themed generation %1 failed: %2").arg(job.generationId, reason));
@@ -73,9 +74,13 @@ void finish(LocalDocumentDatabase& documents, const LocalStorageFolder& storage,
         }
         pictures.push_back(std::move(picture));
     }
-    const QImage output = ThemedTreatment::render(job.themeId, job.title, pictures);
+    const auto output = ThemedTreatment::render(job.themeId, job.title, pictures, faceTools);
+    if (!output) {
+        fail(output.error().localizedDescription());
+        return;
+    }
     const auto stored = storage.store(QStringLiteral("generation-%1.jpg").arg(job.generationId),
-                                      Image(output).jpegData(outputJpegQuality));
+                                      Image(*output).jpegData(outputJpegQuality));
     if (!stored) {
         fail(QStringLiteral("the picture cannot be stored"));
         return;
@@ -86,9 +91,11 @@ void finish(LocalDocumentDatabase& documents, const LocalStorageFolder& storage,
 } // namespace
 
 GenerateFromThemeFunction::GenerateFromThemeFunction(std::shared_ptr<LocalDocumentDatabase> documents,
-                                                     LocalStorageFolder storage, std::chrono::milliseconds finishDelay)
+                                                     LocalStorageFolder storage, FaceTools faceTools,
+                                                     std::chrono::milliseconds finishDelay)
     : m_documents(std::move(documents))
     , m_storage(std::move(storage))
+    , m_faceTools(std::move(faceTools))
     , m_finishDelay(finishDelay)
 {
 }
@@ -136,8 +143,9 @@ GenerateFromThemeFunction::operator()(const LocalCallableFunctions::CallContext&
         return std::unexpected(written.error());
     }
     const nlohmann::json answer{{"success", true}, {"data", {{"generationId", job.generationId.toStdString()}}}};
-    Dispatch::onMainAfter(m_finishDelay, [documents = m_documents, storage = m_storage, job = std::move(job)] {
-        Dispatch::onGlobal([documents, storage, job] { finish(*documents, storage, job); });
-    });
+    Dispatch::onMainAfter(
+        m_finishDelay, [documents = m_documents, storage = m_storage, tools = m_faceTools, job = std::move(job)] {
+            Dispatch::onGlobal([documents, storage, tools, job] { finish(*documents, storage, tools, job); });
+        });
     return answer;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/LocalBackend/Functions/FaceFit.h"
 #include "Platform/LocalBackend/LocalCallableFunctions.h"
 #include "Platform/LocalBackend/LocalDocumentDatabase.h"
 #include "Platform/LocalBackend/LocalStorageFolder.h"
@@ -9,8 +10,8 @@
 
 // "GenerateFromTheme": records the caller's themed generation ("generations/<id>") as pending and answers
 // with its id; a moment later the themed picture is made from the inputs and the document turns completed
-// with its address, or failed when an input picture cannot be read. An unknown theme, or inputs that do
-// not match its slots, answer as a failed generation.
+// with its address, or failed when an input picture cannot be read or the faces cannot be fitted. An unknown theme, or
+// inputs that do not match its slots, answer as a failed generation.
 class GenerateFromThemeFunction {
 public:
     static constexpr auto name = "GenerateFromTheme";
@@ -18,7 +19,7 @@ public:
     static constexpr std::chrono::milliseconds defaultFinishDelay{1500};
 
     GenerateFromThemeFunction(std::shared_ptr<LocalDocumentDatabase> documents, LocalStorageFolder storage,
-                              std::chrono::milliseconds finishDelay = defaultFinishDelay);
+                              FaceTools faceTools, std::chrono::milliseconds finishDelay = defaultFinishDelay);
 
     std::expected<nlohmann::json, BackendError> operator()(const LocalCallableFunctions::CallContext& context,
                                                            const nlohmann::json& data) const;
@@ -26,5 +27,6 @@ public:
 private:
     std::shared_ptr<LocalDocumentDatabase> m_documents;
     LocalStorageFolder m_storage;
+    FaceTools m_faceTools;
     std::chrono::milliseconds m_finishDelay;
 };

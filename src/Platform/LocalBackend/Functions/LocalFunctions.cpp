@@ -11,13 +11,16 @@ void registerAll(LocalCallableFunctions& functions, const std::shared_ptr<LocalD
 {
     functions.registerFunction(UploadCharacterFunction::name, UploadCharacterFunction(documents, storage));
     functions.registerFunction(GenerateFromThemeFunction::name,
-                               GenerateFromThemeFunction(documents, storage, options.themedGenerationDelay));
+                               GenerateFromThemeFunction(documents, storage,
+                                                         FaceTools{options.faceDetector, options.faceLandmarks},
+                                                         options.themedGenerationDelay));
     functions.registerFunction(GetImageDescriptionFunction::name, GetImageDescriptionFunction());
     for (const auto& [name, kind] :
          {std::pair{GenerateBabyFunction::generateName, GenerateBabyFunction::Kind::baby},
           std::pair{GenerateBabyFunction::generateFamilyName, GenerateBabyFunction::Kind::family}}) {
-        functions.registerFunction(
-            name, GenerateBabyFunction(kind, documents, storage, options.faceDetector, options.babyGeneration));
+        functions.registerFunction(name, GenerateBabyFunction(kind, documents, storage,
+                                                              FaceTools{options.faceDetector, options.faceLandmarks},
+                                                              options.babyGeneration));
     }
 }
 

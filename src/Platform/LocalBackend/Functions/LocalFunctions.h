@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/DlibFaceLandmarks.h"
 #include "Platform/FaceDetector.h"
 #include "Platform/LocalBackend/Functions/GenerateBabyFunction.h"
 #include "Platform/LocalBackend/LocalCallableFunctions.h"
@@ -16,9 +17,10 @@ struct Options {
     // How long a themed generation stays pending before its picture is made.
     std::chrono::milliseconds themedGenerationDelay;
     // How the two-parent generations answer, and the detector that finds the parents' faces (none: the
-    // pictures' centres are used).
+    // pictures' centres are used) and the landmarks that give them their shape.
     GenerateBabyFunction::Options babyGeneration = {};
     std::shared_ptr<FaceDetector> faceDetector = nullptr;
+    std::shared_ptr<FaceLandmarks> faceLandmarks = DlibFaceLandmarks::shared();
 };
 
 void registerAll(LocalCallableFunctions& functions, const std::shared_ptr<LocalDocumentDatabase>& documents,

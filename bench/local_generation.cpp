@@ -1,0 +1,120 @@
+// The local backend's baby picture on two 520-pixel faces: fitting the landmarks, warping one head onto
+// the child's shape, the edge-preserving smoothing, the picture from two fitted faces, and the whole
+// "Generate" picture from the two photographs (detection, landmarks and all). The landmark model is read
+// once, before the timed loops, and reported apart. Run on one core: taskset -c 0 bench_local_generation
+#include "Platform/DlibFaceDetector.h"
+#include "Platform/DlibFaceLandmarks.h"
+#include "Platform/LocalBackend/Functions/BabyBlend.h"
+#include "Platform/LocalBackend/Functions/FaceWarp.h"
+#include "Platform/LocalBackend/Functions/PortraitFilters.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+QImage parent(const char* name)
+{
+    const QImage picture(QStringLiteral(CORVEL_FIXTURES_DIR "/faces/") + name);
+    return picture.scaled(520, 520, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+struct Inputs {
+    FaceTools tools{std::make_shared<DlibFaceDetector>(), std::make_shared<DlibFaceLandmarks>()};
+    QImage first = parent("astronaut.jpg");
+    QImage second = parent("grace_hopper.jpg");
+    FittedFace firstFace;
+    FittedFace secondFace;
+    double modelLoadSeconds = 0;
+
+    Inputs()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        firstFace = *FaceFit::largestFace(first, tools);
+        modelLoadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        secondFace = *FaceFit::largestFace(second, tools);
+        // A warm-up, so the detector's own first-use set-up is not timed either.
+        (void)BabyBlend::baby(first, second, BabyBlend::Tint::boy, tools);
+    }
+};
+
+Inputs& inputs()
+{
+    static Inputs shared;
+    return shared;
+}
+
+void ModelLoadAndFirstFit(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(inputs().firstFace);
+    }
+    state.counters["model_load_s"] = inputs().modelLoadSeconds;
+}
+
+void LandmarkFitting(benchmark::State& state)
+{
+    const QRectF box(150, 110, 200, 200);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(inputs().tools.landmarks->fitShape(inputs().first, box));
+    }
+}
+
+void WarpOneHead(benchmark::State& state)
+{
+    const FittedFace& face = inputs().firstFace;
+    const std::vector<QPointF> from = FaceFit::headPoints(face.shape);
+    std::vector<QPointF> to;
+    const QTransform placed = FaceFit::eyesTo(face, {208, 246}, {304, 246});
+    for (const QPointF& point : from) {
+        to.push_back(placed.map(point));
+    }
+    const auto triangles = FaceWarp::delaunay(to);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FaceWarp::warp(face.picture, from, to, triangles, QSize(512, 512)));
+    }
+}
+
+void EdgePreservingSmoothing(benchmark::State& state)
+{
+    const auto planes = PortraitFilters::Planes::from(inputs().first.scaled(512, 512));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PortraitFilters::smoothed(planes, 8, 0.015f));
+    }
+}
+
+void BabyFromFittedFaces(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(BabyBlend::baby(inputs().firstFace, inputs().secondFace, BabyBlend::Tint::girl));
+    }
+}
+
+void WholeGenerate(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            BabyBlend::baby(inputs().first, inputs().second, BabyBlend::Tint::girl, inputs().tools));
+    }
+}
+
+} // namespace
+
+BENCHMARK(ModelLoadAndFirstFit)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LandmarkFitting)->Unit(benchmark::kMillisecond);
+BENCHMARK(WarpOneHead)->Unit(benchmark::kMillisecond);
+BENCHMARK(EdgePreservingSmoothing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BabyFromFittedFaces)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeGenerate)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

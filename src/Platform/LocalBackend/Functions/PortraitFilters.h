@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+
+#include <vector>
+
+// Picture operations the local portraits are made with, on float planes so they can be chained without
+// rounding at each step.
+namespace PortraitFilters {
+
+// A picture as three colour planes and a weight plane (coverage or a mask), values 0 to 1.
+struct Planes {
+    int width = 0;
+    int height = 0;
+    std::vector<float> red, green, blue, alpha;
+
+    static Planes from(const QImage& picture);
+    QImage toImage() const;
+    size_t size() const { return red.size(); }
+};
+
+// A soft elliptical mask (1 inside, 0 outside) whose edge fades over `feather` pixels.
+std::vector<float> ellipseMask(int width, int height, QPointF centre, double radiusX, double radiusY, double feather);
+
+// The mean of each colour plane and its spread, weighted by `weights`.
+struct ColourStatistics {
+    float mean[3];
+    float spread[3];
+};
+ColourStatistics statistics(const Planes& picture, const std::vector<float>& weights);
+// The picture moved to the target mean and spread, channel by channel.
+void matchColour(Planes& picture, const ColourStatistics& from, const ColourStatistics& to);
+
+// How much fine detail (wrinkles, frames, edges) each pixel's neighbourhood has: the local variance of the
+// brightness around its slightly blurred self.
+std::vector<float> detailEnergy(const Planes& picture);
+
+// Edge-preserving smoothing guided by the brightness: areas whose contrast is small against `smoothness`
+// (skin, wrinkles) become flat, strong edges (eyes, hair lines) stay.
+Planes smoothed(const Planes& picture, int radius, float smoothness);
+
+// The mean of `values` over a (2 radius + 1) square around each pixel.
+std::vector<float> boxFilter(const std::vector<float>& values, int width, int height, int radius);
+
+} // namespace PortraitFilters

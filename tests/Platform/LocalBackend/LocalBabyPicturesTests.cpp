@@ -1,0 +1,200 @@
+#include "Platform/DlibFaceDetector.h"
+#include "Platform/DlibFaceLandmarks.h"
+#include "Platform/Image.h"
+#include "Platform/LocalBackend/Functions/BabyBlend.h"
+#include "Platform/LocalBackend/Functions/LocalFunctions.h"
+#include "Platform/LocalBackend/Functions/ThemedTreatment.h"
+#include "Platform/LocalBackend/LocalDocumentDatabase.h"
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+QImage fixture(const QString& name)
+{
+    return QImage(QStringLiteral(CORVEL_FIXTURES_DIR "/faces/") + name);
+}
+
+// A drawn celebrity of the bundled catalogue.
+QImage celebrity(const QString& file)
+{
+    return QImage(QStringLiteral(":/LocalBackend/celebsdb/pictures/") + file);
+}
+
+// The real detector and landmark model, as the local backend uses them.
+FaceTools realTools()
+{
+    static const FaceTools tools{std::make_shared<DlibFaceDetector>(), DlibFaceLandmarks::shared()};
+    return tools;
+}
+
+FittedFace fitted(const QImage& picture)
+{
+    const auto face = FaceFit::largestFace(picture, realTools());
+    EXPECT_TRUE(face && face->detected);
+    return face ? *face : FittedFace{};
+}
+
+// The mean difference of the colour channels (0 to 255) inside the oval of the face: between the eyes'
+// line a little above the brows and the chin, as wide as the face.
+double meanDifferenceInFace(const QImage& a, const QImage& b, const FittedFace& face)
+{
+    const QPointF eyes = (face.leftEyeCentre() + face.rightEyeCentre()) / 2;
+    const double unit = face.eyeDistance();
+    const QPointF centre(eyes.x(), (eyes.y() - 0.6 * unit + face.shape[8].y()) / 2);
+    const double radiusX = (face.shape[16].x() - face.shape[0].x()) / 2;
+    const double radiusY = (face.shape[8].y() - eyes.y() + 0.6 * unit) / 2;
+    double total = 0;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const double dx = (x - centre.x()) / radiusX, dy = (y - centre.y()) / radiusY;
+            if (dx * dx + dy * dy > 1) {
+                continue;
+            }
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            total +=
+                (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q))) / 3.0;
+            ++count;
+        }
+    }
+    return count ? total / count : 0;
+}
+
+struct ParentPair {
+    const char* name;
+    QImage (*first)();
+    QImage (*second)();
+};
+
+void PrintTo(const ParentPair& pair, std::ostream* out)
+{
+    *out << pair.name;
+}
+
+class LocalBabyPicturesTest : public testing::TestWithParam<ParentPair> {};
+
+// GIVEN two parents, photographs or a photograph and a drawn celebrity of the catalogue; WHEN their boy
+// and girl are made; THEN each is one child's face, with a child's proportions measured again on the
+// picture, and the two are different children.
+TEST_P(LocalBabyPicturesTest, TheBabyIsOneChildWithAChildsProportions)
+{
+    const FittedFace first = fitted(GetParam().first());
+    const FittedFace second = fitted(GetParam().second());
+    const double smallerRatio = std::min(first.lowerFaceRatio(), second.lowerFaceRatio());
+
+    std::vector<QImage> babies;
+    for (const auto tint : {BabyBlend::Tint::boy, BabyBlend::Tint::girl}) {
+        const QImage baby = BabyBlend::baby(first, second, tint);
+        ASSERT_EQ(baby.size(), QSize(BabyBlend::babySide, BabyBlend::babySide));
+        const auto faces = realTools().detector->detectFaces(baby);
+        ASSERT_TRUE(faces);
+        ASSERT_EQ(faces->size(), 1U) << "the app's detector finds one face in the baby";
+        const FittedFace child = fitted(baby);
+        EXPECT_GE(child.lowerFaceRatio(), 1.3);
+        EXPECT_LE(child.lowerFaceRatio(), 1.7);
+        if (smallerRatio >= 1.45) {
+            EXPECT_LE(child.lowerFaceRatio(), 0.9 * smallerRatio);
+        }
+        EXPECT_GT(child.eyeWidthRatio(), first.eyeWidthRatio());
+        EXPECT_GT(child.eyeWidthRatio(), second.eyeWidthRatio());
+        babies.push_back(baby);
+    }
+    EXPECT_GE(meanDifferenceInFace(babies[0], babies[1], fitted(babies[0])), 8.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parents, LocalBabyPicturesTest,
+                         testing::Values(ParentPair{"TwoPhotographs", [] { return fixture("astronaut.jpg"); },
+                                                    [] { return fixture("grace_hopper.jpg"); }},
+                                         ParentPair{"PhotographAndDrawnCelebrity",
+                                                    [] { return fixture("astronaut.jpg"); },
+                                                    [] { return celebrity("theo-brandvik.png"); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LocalFamilyPictureTest, IsSquareWithTheCardsCornersLeftToTheBackdrop)
+{
+    const auto family = BabyBlend::family(fixture("astronaut.jpg"), celebrity("theo-brandvik.png"), std::nullopt,
+                                          BabyBlend::Tint::girl, realTools());
+    ASSERT_TRUE(family);
+    ASSERT_EQ(family->size(), QSize(BabyBlend::familySide, BabyBlend::familySide));
+    // The result card lays its watermark in the top right corner and the parents' circles on the middle
+    // of the bottom edge: there only the smooth backdrop shows.
+    const int side = family->width();
+    for (const QRect area :
+         {QRect(side * 3 / 4, 0, side / 4, side / 8), QRect(side / 4, side * 7 / 8, side / 2, side / 8)}) {
+        const QImage part = family->copy(area).convertToFormat(QImage::Format_Grayscale8);
+        double sum = 0, squares = 0;
+        for (int y = 0; y < part.height(); ++y) {
+            for (int x = 0; x < part.width(); ++x) {
+                const double value = part.constScanLine(y)[x];
+                sum += value;
+                squares += value * value;
+            }
+        }
+        const double count = double(part.width()) * part.height();
+        EXPECT_LT(std::sqrt(squares / count - (sum / count) * (sum / count)), 12.0);
+    }
+}
+
+TEST(LocalThemedPictureTest, SetsTheFacesIntoTheThemesScene)
+{
+    const auto picture = ThemedTreatment::render("royal-portrait", "Royal Portrait",
+                                                 {fixture("grace_hopper.jpg"), fixture("astronaut.jpg")}, realTools());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->size(), QSize(ThemedTreatment::outputSide, ThemedTreatment::outputSide));
+    const auto faces = realTools().detector->detectFaces(*picture);
+    ASSERT_TRUE(faces);
+    EXPECT_EQ(faces->size(), 2U);
+}
+
+// A picture without a face still gives a baby, from its centre.
+TEST(LocalBabyPictureTest, APictureWithoutAFaceIsTakenFromItsCentre)
+{
+    const auto baby =
+        BabyBlend::baby(fixture("rocket.jpg"), fixture("astronaut.jpg"), BabyBlend::Tint::boy, realTools());
+    ASSERT_TRUE(baby);
+    EXPECT_EQ(baby->size(), QSize(BabyBlend::babySide, BabyBlend::babySide));
+}
+
+// GIVEN the local functions with a landmark model file that is missing; WHEN a baby, a family or a themed
+// picture is asked for; THEN the call fails with an error that names the model, and nothing crashes.
+TEST(LocalBabyPictureTest, AMissingLandmarkModelFailsTheGenerationCleanly)
+{
+    QTemporaryDir folder;
+    const std::shared_ptr<LocalDocumentDatabase> documents =
+        LocalDocumentDatabase::open(folder.filePath("documents.sqlite"));
+    ASSERT_TRUE(documents);
+    LocalCallableFunctions functions([] { return std::optional<QString>("user-1"); });
+    LocalFunctions::registerAll(functions, documents, LocalStorageFolder(folder.filePath("storage")),
+                                {.themedGenerationDelay = std::chrono::milliseconds(10),
+                                 .faceDetector = std::make_shared<DlibFaceDetector>(),
+                                 .faceLandmarks = std::make_shared<DlibFaceLandmarks>(folder.filePath("missing.dat"))});
+    const std::string picture = Image(fixture("astronaut.jpg")).jpegData(0.8).toBase64().toStdString();
+    std::vector<std::expected<nlohmann::json, BackendError>> outcomes;
+    functions.call("Generate",
+                   {{"pictureA", picture},
+                    {"pictureB", picture},
+                    {"gender", "girl"},
+                    {"age", 1},
+                    {"model", "local"},
+                    {"pictureA_description", nullptr},
+                    {"pictureB_description", nullptr}},
+                   std::chrono::seconds(30), [&](auto outcome) { outcomes.push_back(outcome); });
+    functions.call("GenerateFamily",
+                   {{"pictureA", picture}, {"pictureB", picture}, {"pictureC", ""}, {"gender", "boyandfamily"}},
+                   std::chrono::seconds(30), [&](auto outcome) { outcomes.push_back(outcome); });
+    ASSERT_TRUE(runMainQueueUntil([&] { return outcomes.size() == 2; }));
+    functions.waitForIdle();
+    for (const auto& outcome : outcomes) {
+        ASSERT_FALSE(outcome);
+        EXPECT_EQ(outcome.error().code(), BackendError::Code::internal);
+        EXPECT_TRUE(outcome.error().message().contains("missing.dat")) << outcome.error().message().toStdString();
+    }
+}
+
+} // namespace
