@@ -52,7 +52,10 @@ int main(int argc, char* argv[])
     QCommandLineParser options;
     options.addOption({QStringLiteral("out"), QStringLiteral("The folder for the pictures and index.html."),
                        QStringLiteral("folder"), QStringLiteral("tour")});
-    options.addOption({QStringLiteral("report-only"), QStringLiteral("Exit 0 whatever the checks find.")});
+    options.addOption(
+        {QStringLiteral("report-only"),
+         QStringLiteral("Checks (contrast, cut, bounds, tap) whose findings are reported without failing."),
+         QStringLiteral("checks")});
     options.process(application);
     QDir folder(options.value(QStringLiteral("out")));
     if (!folder.removeRecursively() || !QDir().mkpath(folder.path())) {
@@ -64,9 +67,11 @@ int main(int argc, char* argv[])
     Tour::Driver driver(folder);
     Tour::walk(driver);
     const QString summary = Tour::writeIndex(driver);
-    const int failures = Tour::failureCount(driver);
+    const QStringList reportOnly =
+        options.value(QStringLiteral("report-only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const int failures = Tour::failureCount(driver, reportOnly);
     std::fputs(qPrintable(summary), stdout);
     std::printf("tour: %zu states, %d failures; see %s\n", driver.states().size(), failures,
                 qPrintable(folder.absoluteFilePath(QStringLiteral("index.html"))));
-    return failures > 0 && !options.isSet(QStringLiteral("report-only")) ? 1 : 0;
+    return failures > 0 ? 1 : 0;
 }

@@ -1,7 +1,10 @@
 #include "TourReport.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace Tour {
 
@@ -27,11 +30,14 @@ void writeFindings(QTextStream& html, const char* heading, const std::vector<Scr
 
 } // namespace
 
-int failureCount(const Driver& driver)
+int failureCount(const Driver& driver, const QStringList& reportOnly)
 {
     int failures = int(driver.walkErrors().size());
     for (const StateRecord& state : driver.states()) {
-        failures += int(state.checks.violations.size() + state.warnings.size());
+        failures += int(state.warnings.size());
+        failures += int(std::ranges::count_if(state.checks.violations, [&](const ScreenChecks::Finding& finding) {
+            return !reportOnly.contains(finding.check);
+        }));
     }
     return failures;
 }
