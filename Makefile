@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build run test bench format clean
+.PHONY: deps configure build run test tour bench format clean
 
 deps:
 	./scripts/install-deps.sh
@@ -19,6 +19,9 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+tour: build
+	./$(BUILD_DIR)/tests/Tour/corvel_tour --out $(BUILD_DIR)/tour
 
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD_DIR)

@@ -2,6 +2,9 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
+#include <cmath>
+
 ShrinkingLabel::ShrinkingLabel(const QString& text, const QFont& font, double minimumScaleFactor, QWidget* parent)
     : QLabel(text, parent)
     , m_fullText(text)
@@ -27,18 +30,27 @@ void ShrinkingLabel::resizeEvent(QResizeEvent* event)
 void ShrinkingLabel::fit()
 {
     const double available = contentsRect().width();
-    const double fullSize = m_font.pointSizeF();
-    QFont font = m_font;
+    // A font sized in pixels has no point size (-1): it shrinks in pixels.
+    const bool inPixels = m_font.pointSizeF() <= 0;
+    const double fullSize = inPixels ? m_font.pixelSize() : m_font.pointSizeF();
+    const auto sized = [this, inPixels](double size) {
+        QFont font = m_font;
+        if (inPixels) {
+            font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+        } else {
+            font.setPointSizeF(size);
+        }
+        return font;
+    };
     // Half-point steps from the full size down to the smallest allowed.
     for (double size = fullSize; size >= fullSize * m_minimumScaleFactor - 1e-9; size -= 0.5) {
-        font.setPointSizeF(size);
-        if (QFontMetricsF(font).horizontalAdvance(m_fullText) <= available) {
+        if (const QFont font = sized(size); QFontMetricsF(font).horizontalAdvance(m_fullText) <= available) {
             setFont(font);
             setText(m_fullText);
             return;
         }
     }
-    font.setPointSizeF(fullSize * m_minimumScaleFactor);
+    const QFont font = sized(fullSize * m_minimumScaleFactor);
     setFont(font);
     setText(QFontMetricsF(font).elidedText(m_fullText, Qt::ElideRight, available));
 }

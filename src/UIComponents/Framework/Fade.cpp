@@ -9,11 +9,32 @@ namespace {
 
 constexpr auto fadeAnimationName = "corvelFade";
 
+// Qt cannot paint an effect inside another one (the inner one finds the paint device taken): while a fade's
+// effect is on a widget, the effects inside it (shadows, inner fades) are off, and they come back when the
+// fade's effect goes at full opacity.
+void enableInnerEffects(QWidget& widget, bool enabled)
+{
+    for (QWidget* inner : widget.findChildren<QWidget*>()) {
+        if (QGraphicsEffect* effect = inner->graphicsEffect()) {
+            effect->setEnabled(enabled);
+        }
+    }
+}
+
+void removeOpacityEffect(QWidget& widget)
+{
+    if (qobject_cast<QGraphicsOpacityEffect*>(widget.graphicsEffect()) != nullptr) {
+        widget.setGraphicsEffect(nullptr);
+        enableInnerEffects(widget, true);
+    }
+}
+
 QGraphicsOpacityEffect* opacityEffect(QWidget& widget)
 {
     if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget.graphicsEffect())) {
         return effect;
     }
+    enableInnerEffects(widget, false);
     auto* effect = new QGraphicsOpacityEffect(&widget);
     effect->setOpacity(1.0);
     widget.setGraphicsEffect(effect);
@@ -35,8 +56,12 @@ double opacity(const QWidget& widget)
 
 void setOpacity(QWidget& widget, double value)
 {
-    opacityEffect(widget)->setOpacity(value);
     takeClicksUnlessInvisible(widget, value);
+    if (value >= 1.0) {
+        removeOpacityEffect(widget);
+        return;
+    }
+    opacityEffect(widget)->setOpacity(value);
 }
 
 QPropertyAnimation* animate(QWidget& widget, double target, std::chrono::milliseconds duration,
@@ -61,7 +86,7 @@ QPropertyAnimation* animate(QWidget& widget, double target, std::chrono::millise
                          // A fully opaque widget needs no effect; removing it lets the effects of its
                          // children (drop shadows) paint, which Qt cannot do inside another effect.
                          if (target >= 1.0 && animation->currentValue().toDouble() >= 1.0) {
-                             widget.setGraphicsEffect(nullptr);
+                             removeOpacityEffect(widget);
                          }
                          if (finished) {
                              finished();

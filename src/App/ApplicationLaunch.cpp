@@ -1,0 +1,62 @@
+#include "App/ApplicationLaunch.h"
+
+#include "App/RootViewController.h"
+#include "App/TopScreen.h"
+#include "Managers/AppLovinAdManager.h"
+#include "UIComponents/Style/AppStyle.h"
+
+#include <QLoggingCategory>
+
+namespace {
+
+QtMessageHandler qtDefaultHandler = nullptr;
+
+// Qt Multimedia and the window system announce what they probe on every start: no audio server, no window
+// size hints. Nothing the user or the app can act on; everything else Qt says is passed on.
+void dropStartupNotices(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("PulseAudioService:")) ||
+        message == QLatin1String("This plugin does not support propagateSizeHints()")) {
+        return;
+    }
+    qtDefaultHandler(type, context, message);
+}
+
+} // namespace
+
+void prepareApplicationProcess()
+{
+    // Qt Multimedia's default GStreamer backend needs plugins we do not ship.
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    // Qt Multimedia prints its probing of hardware decoders as plain debug output; the app's own lines go
+    // through its log, never through Qt's debug output.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\nqt.multimedia.*.debug=false"));
+    qtDefaultHandler = qInstallMessageHandler(dropStartupNotices);
+}
+
+std::shared_ptr<AppDelegate> launchApplication(QApplication& application)
+{
+    QApplication::setApplicationName(QStringLiteral("corvel"));
+    QApplication::setOrganizationName(QStringLiteral("Quarnet"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Corvel"));
+    AppStyle::install(application);
+
+    const auto delegate = std::make_shared<AppDelegate>(
+        AppDelegate::Services{PlatformSet::current(), AnalyticsManager::shared(), AdjustManager::shared(),
+                              UserDefaultsManager::shared(), RemoteConfigService::shared(), AppConfiguration::shared()},
+        [] { return std::make_unique<RootViewController>(); });
+    QObject::connect(&application, &QGuiApplication::applicationStateChanged,
+                     [weak = std::weak_ptr(delegate)](Qt::ApplicationState state) {
+                         const auto alive = weak.lock();
+                         if (alive && state == Qt::ApplicationActive) {
+                             alive->didBecomeActive();
+                         }
+                     });
+    AppLovinAdManager::setTopScreenCheck([weak = std::weak_ptr(delegate)] {
+        const auto alive = weak.lock();
+        return topScreenAcceptsAd(alive ? alive->rootViewController() : nullptr);
+    });
+    delegate->didFinishLaunching();
+    AppLovinAdManager::shared().startLoading();
+    return delegate;
+}

@@ -1,0 +1,77 @@
+// The screen tour: starts the application as a first start would (its own start-up, the desktop and
+// local-backend platform set, a fresh home folder) on the offscreen platform, walks both roads and writes
+// one picture per screen state with the checks' findings. Exit status 1 when a check fails.
+#include "App/ApplicationLaunch.h"
+#include "TourReport.h"
+#include "TourWalk.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+// A screen larger than the window, so the window is laid out at its own size and nothing clamps it.
+constexpr auto offscreenScreen = R"({"screens": [{"name": "tour", "x": 0, "y": 0, "width": 1280, "height": 1000,
+"logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        std::fputs("tour: no temporary home folder\n", stderr);
+        return 2;
+    }
+    const QString appHome = home.filePath(QStringLiteral("home"));
+    qputenv("CORVEL_HOME", appHome.toUtf8());
+    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
+    // The first baby is a boy, so the walk meets the boy, then the girl's reveal.
+    QFile remoteConfig(appHome + QStringLiteral("/LocalBackend/remote-config.json"));
+    if (!QDir().mkpath(appHome + QStringLiteral("/LocalBackend")) || !remoteConfig.open(QIODevice::WriteOnly) ||
+        remoteConfig.write(R"({"proba_baby_is_male": 100})") < 0) {
+        std::fputs("tour: cannot write the remote configuration\n", stderr);
+        return 2;
+    }
+    remoteConfig.close();
+    QFile screens(home.filePath(QStringLiteral("offscreen.json")));
+    if (!screens.open(QIODevice::WriteOnly) || screens.write(offscreenScreen) < 0) {
+        std::fputs("tour: cannot write the offscreen screen\n", stderr);
+        return 2;
+    }
+    screens.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.fileName()).toUtf8());
+    prepareApplicationProcess();
+    Tour::Driver::installMessageCapture();
+
+    QApplication application(argc, argv);
+    QCommandLineParser options;
+    options.addOption({QStringLiteral("out"), QStringLiteral("The folder for the pictures and index.html."),
+                       QStringLiteral("folder"), QStringLiteral("tour")});
+    options.addOption(
+        {QStringLiteral("report-only"),
+         QStringLiteral("Checks (contrast, cut, bounds, tap) whose findings are reported without failing."),
+         QStringLiteral("checks")});
+    options.process(application);
+    QDir folder(options.value(QStringLiteral("out")));
+    if (!folder.removeRecursively() || !QDir().mkpath(folder.path())) {
+        std::fprintf(stderr, "tour: cannot make %s\n", qPrintable(folder.path()));
+        return 2;
+    }
+
+    const auto delegate = launchApplication(application);
+    Tour::Driver driver(folder);
+    Tour::walk(driver);
+    const QString summary = Tour::writeIndex(driver);
+    const QStringList reportOnly =
+        options.value(QStringLiteral("report-only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const int failures = Tour::failureCount(driver, reportOnly);
+    std::fputs(qPrintable(summary), stdout);
+    std::printf("tour: %zu states, %d failures; see %s\n", driver.states().size(), failures,
+                qPrintable(folder.absoluteFilePath(QStringLiteral("index.html"))));
+    return failures > 0 ? 1 : 0;
+}
