@@ -8,20 +8,38 @@
 
 namespace {
 
-QHash<QString, QString> loadTable()
+const QHash<QString, QJsonValue>& table()
 {
-    QHash<QString, QString> table;
-    const QJsonObject texts = QJsonDocument::fromJson(Resources::data(QStringLiteral("Localizable.json"))).object();
-    for (auto entry = texts.begin(); entry != texts.end(); ++entry) {
-        table.insert(entry.key(), entry.value().toString());
+    static const QHash<QString, QJsonValue> texts = [] {
+        QHash<QString, QJsonValue> loaded;
+        const QJsonObject entries =
+            QJsonDocument::fromJson(Resources::data(QStringLiteral("Localizable.json"))).object();
+        for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+            loaded.insert(entry.key(), entry.value());
+        }
+        return loaded;
+    }();
+    return texts;
+}
+
+QString pluralForm(const QString& key, const QString& form)
+{
+    const QJsonValue text = table().value(key);
+    if (text.isObject()) {
+        return text.toObject().value(form).toString(key);
     }
-    return table;
+    return text.isString() ? text.toString() : key;
 }
 
 } // namespace
 
 QString localized(const QString& key)
 {
-    static const QHash<QString, QString> table = loadTable();
-    return table.value(key, key);
+    return pluralForm(key, QStringLiteral("other"));
+}
+
+QString localized(const QString& key, long long count)
+{
+    return pluralForm(key, count == 1 ? QStringLiteral("one") : QStringLiteral("other"))
+        .replace(QStringLiteral("%lld"), QString::number(count));
 }

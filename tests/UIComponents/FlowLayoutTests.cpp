@@ -124,13 +124,30 @@ TEST(TagCloudView, TextTagsAreTwentyPointsApartAndDuplicatesStaySeparate)
     const auto& items = flow->items();
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(static_cast<TagView*>(items[2])->tag(), "alpha");
+    auto frame = [&](size_t index) { return static_cast<TagView*>(items[index])->tagFrame(); };
     for (size_t index = 1; index < items.size(); ++index) {
-        EXPECT_EQ(items[index]->x() - (items[index - 1]->geometry().right() + 1), 20);
-        EXPECT_EQ(items[index]->y(), 10);
+        EXPECT_EQ(frame(index).x() - (frame(index - 1).right() + 1), 20);
+        EXPECT_EQ(frame(index).y(), 10);
     }
-    const QSize tag = items[0]->sizeHint();
+    const QSize tag = frame(0).size();
     EXPECT_EQ(tag, items[0]->fontMetrics().size(Qt::TextSingleLine, "alpha") + QSize(20, 10));
     EXPECT_EQ(flow->itemSizes().at(0), QSizeF(tag.width() + 20, tag.height() + 20));
+}
+
+TEST(TagView, ShowsTheWholeOutlineAcrossTheTagsEdge)
+{
+    TagView tag("wide outline", Qt::black, Qt::white, 4, Qt::red, 0);
+    tag.resize(tag.sizeHint());
+    QImage picture(tag.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    tag.render(&picture);
+
+    // The line is centred on the tag's edge (2 points in from the view's): both halves are painted.
+    const int middle = picture.height() / 2;
+    for (const int x : {0, 1, 2, 3}) {
+        EXPECT_EQ(QColor(picture.pixel(x, middle)), QColor(Qt::red)) << x;
+    }
+    EXPECT_EQ(QColor(picture.pixel(5, middle)), QColor(Qt::white));
 }
 
 TEST(TagCloudView, EmptyCloudHasNoHeightAndCustomSpacingsPassThrough)

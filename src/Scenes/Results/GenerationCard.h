@@ -4,7 +4,7 @@
 
 #include <QAbstractButton>
 
-class LazyImageView;
+class RemoteImageView;
 
 // The 140-point square of one themed generation: its picture once it has an address, a translucent
 // square until then.
@@ -19,12 +19,12 @@ public:
     const Generation& generation() const { return m_generation; }
     // The same generation (same id) in a newer version: the picture follows its address.
     void setGeneration(const Generation& generation);
-    LazyImageView* picture() const { return m_picture; }
+    RemoteImageView* picture() const { return m_picture; }
 
 protected:
     void paintEvent(QPaintEvent*) override {}
 
 private:
     Generation m_generation;
-    LazyImageView* m_picture;
+    RemoteImageView* m_picture;
 };

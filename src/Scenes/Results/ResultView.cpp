@@ -8,17 +8,17 @@
 #include "Scenes/Sharing/ShareButtons/ShareCircleButtonsModel.h"
 #include "Scenes/Sharing/ShareButtons/ShareCircleButtonsView.h"
 #include "Scenes/Sharing/ShareCard/WatermarkView.h"
-#include "Scenes/ThemeInputs/ThemeInputsStyle.h"
+#include "Scenes/ThemeInputs/ShrinkingLabel.h"
+#include "Scenes/ThemeInputs/TextGlow.h"
+#include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/Loading/ActivityIndicatorView.h"
-#include "UIComponents/RemoteImage/LazyImageView.h"
+#include "UIComponents/RemoteImage/RemoteImageView.h"
 #include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
 #include "UIComponents/Styles/LinearGradient.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -34,7 +34,7 @@ const QColor background = AppStyle::nightBackground();
 // The picture square: the largest square that fits, with the badge 10 points inside its top-right corner.
 class PictureSquare final : public QWidget {
 public:
-    PictureSquare(LazyImageView* picture, QWidget* badge, QWidget* parent)
+    PictureSquare(RemoteImageView* picture, QWidget* badge, QWidget* parent)
         : QWidget(parent)
         , m_picture(picture)
         , m_badge(badge)
@@ -56,8 +56,41 @@ protected:
     }
 
 private:
-    LazyImageView* m_picture;
+    RemoteImageView* m_picture;
     QWidget* m_badge;
+};
+
+// The on/off switch of the watermark: a capsule track, tinted while on, with a white knob.
+class TintedSwitch final : public QAbstractButton {
+public:
+    TintedSwitch(QColor tint, QWidget* parent)
+        : QAbstractButton(parent)
+        , m_tint(tint)
+    {
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    QSize sizeHint() const override { return {51, 31}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const double radius = track.height() / 2;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(isChecked() ? m_tint : QColor(120, 120, 128, 82));
+        painter.drawRoundedRect(track, radius, radius);
+        const double knob = track.height() - 4;
+        const double x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
+    }
+
+private:
+    QColor m_tint;
 };
 
 QLabel* makeLabel(const QString& text, const QString& font, double size, QWidget* parent)
@@ -84,23 +117,19 @@ ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, Ana
 
     auto* toolbar = new QHBoxLayout;
     toolbar->addStretch();
-    m_closeButton = ThemeInputsStyle::makeCloseButton(this, Qt::white, 24);
+    m_closeButton = ThemeStyle::makeCloseButton(this, Qt::white, 24);
     connect(m_closeButton, &QAbstractButton::clicked, this, &ResultView::close);
     toolbar->addWidget(m_closeButton);
     layout->addLayout(toolbar);
 
-    m_title = makeLabel({}, QStringLiteral("Fredoka-Medium"), 38, this);
-    m_title->setAlignment(Qt::AlignCenter);
-    auto* glow = new QGraphicsDropShadowEffect(m_title);
-    glow->setColor(UIColor::pink());
-    glow->setOffset(0, 0);
-    glow->setBlurRadius(12);
-    m_title->setGraphicsEffect(glow);
+    m_title = new ShrinkingLabel({}, ThemeStyle::fredoka(QStringLiteral("Medium"), 38), 0.6, this);
+    m_title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    Text::glow(m_title, ThemeStyle::accent());
     layout->addWidget(m_title);
     layout->addSpacing(30);
 
-    m_picture = new LazyImageView(this);
-    m_picture->setShape(LazyImageView::Shape::roundedRectangle, 10);
+    m_picture = new RemoteImageView(this);
+    m_picture->setShape(RemoteImageView::Shape::roundedRectangle, 10);
     m_badge = new WatermarkView(this);
     layout->addWidget(new PictureSquare(m_picture, m_badge, this), 1);
     layout->addSpacing(20);
@@ -116,9 +145,9 @@ ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, Ana
     switchLayout->addWidget(
         makeLabel(localized(QStringLiteral("Show watermark")), QStringLiteral("Fredoka-Regular"), 18, switchRow));
     switchLayout->addStretch();
-    m_watermarkSwitch = new QCheckBox(switchRow);
+    m_watermarkSwitch = new TintedSwitch(switchTint, switchRow);
     m_watermarkSwitch->setChecked(true);
-    connect(m_watermarkSwitch, &QCheckBox::toggled, this, &ResultView::setShowWatermark);
+    connect(m_watermarkSwitch, &QAbstractButton::toggled, this, &ResultView::setShowWatermark);
     switchLayout->addWidget(m_watermarkSwitch);
     layout->addWidget(switchRow);
     layout->addStretch();
@@ -153,10 +182,7 @@ ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, Ana
     overlayLayout->addStretch();
     shareHolder->installEventFilter(this);
 
-    connect(m_picture, &LazyImageView::pictureLoaded, this, [this] {
-        m_loadedImage = m_picture->picture();
-        renderShareImage();
-    });
+    connect(m_picture, &RemoteImageView::pictureLoaded, this, &ResultView::takeLoadedImage);
     connect(&m_imageCapturingViewModel, &ShareImageCapture::imageChanged, this, &ResultView::receiveCapture);
     receiveCapture(m_imageCapturingViewModel.image());
     connect(&m_appManager, &AppManager::generationThemesChanged, this, &ResultView::updateTitle);
@@ -189,6 +215,15 @@ void ResultView::onAppear()
     m_analyticsManager.send(QStringLiteral("generation_theme_screen"));
     if (m_generation) {
         followGeneration(m_generation->id);
+    }
+    takeLoadedImage();
+}
+
+void ResultView::takeLoadedImage()
+{
+    if (m_picture->state() == RemoteImageView::State::loaded) {
+        m_loadedImage = m_picture->picture();
+        renderShareImage();
     }
 }
 
@@ -228,7 +263,7 @@ QString ResultView::themeTitle() const
 
 void ResultView::updateTitle()
 {
-    m_title->setText(themeTitle());
+    m_title->setFullText(themeTitle());
 }
 
 void ResultView::setShowWatermark(bool show)

@@ -13,10 +13,9 @@
 
 class AnalyticsManager;
 class AppManager;
-class LazyImageView;
+class RemoteImageView;
 class QAbstractButton;
-class QCheckBox;
-class QLabel;
+class ShrinkingLabel;
 class ShareCircleButtonsModel;
 class ShareCircleButtonsView;
 class SocialManager;
@@ -37,6 +36,7 @@ class ResultView : public HostedView {
 public:
     static constexpr QSizeF shareImageSize{355, 415};
     static constexpr double sharePictureSide = 300;
+    static inline const QColor switchTint{62, 209, 112};
 
     ResultView(AppManager& appManager, SocialManager& socialManager, AnalyticsManager& analyticsManager,
                std::optional<Generation> generation, std::function<void()> dismissNavigation,
@@ -54,7 +54,9 @@ public:
     const std::optional<QImage>& imageToShare() const { return m_imageToShare; }
     bool isFollowing() const { return !m_viewModel.cancellables.empty(); }
 
-    LazyImageView* picture() const { return m_picture; }
+    RemoteImageView* picture() const { return m_picture; }
+    ShrinkingLabel* title() const { return m_title; }
+    QAbstractButton* watermarkSwitch() const { return m_watermarkSwitch; }
     QAbstractButton* closeButton() const { return m_closeButton; }
     ShareCircleButtonsView* shareRow() const { return m_shareRow; }
 
@@ -69,6 +71,8 @@ private:
     void followGeneration(const QString& id);
     void setGeneration(const Generation& generation);
     void updateTitle();
+    // Takes the shown picture as the share picture's source; runs at each appearance of a loaded picture.
+    void takeLoadedImage();
     void renderShareImage();
     void receiveCapture(const std::optional<QImage>& image);
     void close();
@@ -84,10 +88,10 @@ private:
     std::optional<QImage> m_imageToShare;
     bool m_showWatermark = true;
 
-    QLabel* m_title;
-    LazyImageView* m_picture;
+    ShrinkingLabel* m_title;
+    RemoteImageView* m_picture;
     WatermarkView* m_badge;
-    QCheckBox* m_watermarkSwitch;
+    QAbstractButton* m_watermarkSwitch;
     ShareCircleButtonsModel* m_shareRowModel;
     ShareCircleButtonsView* m_shareRow;
     QWidget* m_renderingOverlay;

@@ -16,6 +16,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 QLabel* makeLabel(const QString& text, const QString& font, double size, QWidget* parent)
@@ -41,9 +43,17 @@ QScrollArea* makeScrollArea(QWidget* parent, Qt::Orientation orientation)
     return scroll;
 }
 
+// Detaches every item of `layout` and deletes the spacers; the widgets stay where they are.
+void detachItems(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item;
+    }
+}
+
 QString photoCount(std::size_t count)
 {
-    return localized(QStringLiteral("%lld photos")).replace(QStringLiteral("%lld"), QString::number(count));
+    return localized(QStringLiteral("%lld photos"), static_cast<long long>(count));
 }
 
 } // namespace
@@ -130,73 +140,93 @@ void ResultsView::refresh(bool forceRebuild)
         return;
     }
     m_stack->setCurrentWidget(m_listScroll);
-    const auto sections = m_model.sections(m_appManager.generationThemes());
-    std::vector<std::vector<QString>> ids;
-    for (const auto& section : sections) {
-        auto& sectionIds = ids.emplace_back();
-        for (const Generation& generation : section.generations) {
-            sectionIds.push_back(generation.id);
-        }
+    // A new identity builds every section and card anew; any other change updates the list in place.
+    if (forceRebuild || m_model.scrollViewID() != m_builtIdentity) {
+        m_builtIdentity = m_model.scrollViewID();
+        clearList();
     }
-    // A new identity builds every section and card anew; otherwise the cards take the new versions.
-    if (forceRebuild || m_model.scrollViewID() != m_builtIdentity || ids != m_builtIds) {
-        rebuildList();
-        return;
-    }
-    std::size_t position = 0;
-    for (const auto& section : sections) {
-        for (const Generation& generation : section.generations) {
-            m_cards[position++]->setGeneration(generation);
-        }
-    }
+    layOutSections(m_model.sections(m_appManager.generationThemes()));
 }
 
-void ResultsView::rebuildList()
+void ResultsView::clearList()
 {
-    while (QLayoutItem* item = m_sectionsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    for (auto& [themeId, section] : m_sectionViews) {
+        delete section.view;
     }
+    m_sectionViews.clear();
+    m_cardsById.clear();
+}
+
+ResultsView::SectionView ResultsView::makeSectionView()
+{
+    SectionView section;
+    section.view = new QWidget(m_list);
+    auto* column = new QVBoxLayout(section.view);
+    column->setContentsMargins(0, 0, 0, 0);
+    section.title = makeLabel({}, QStringLiteral("Fredoka-Medium"), 22, section.view);
+    section.title->setContentsMargins(20, 0, 0, 0);
+    column->addWidget(section.title);
+    section.count = makeLabel({}, QStringLiteral("Fredoka-Regular"), 14, section.view);
+    section.count->setContentsMargins(20, 0, 0, 0);
+    column->addWidget(section.count);
+    QScrollArea* rowScroll = makeScrollArea(section.view, Qt::Horizontal);
+    section.row = new QWidget(rowScroll);
+    section.cards = new QHBoxLayout(section.row);
+    section.cards->setSpacing(15);
+    section.cards->setContentsMargins(20, 0, 20, 0);
+    rowScroll->setWidget(section.row);
+    column->addWidget(rowScroll);
+    return section;
+}
+
+void ResultsView::layOutSections(const std::vector<ResultsModel::Section>& sections)
+{
+    // Sections and cards already built are kept by theme and generation id and take the new versions.
+    auto oldSections = std::exchange(m_sectionViews, {});
+    auto oldCards = std::exchange(m_cardsById, {});
+    detachItems(m_sectionsLayout);
     m_cards.clear();
     m_headers.clear();
-    m_builtIds.clear();
-    m_builtIdentity = m_model.scrollViewID();
-    for (const auto& section : m_model.sections(m_appManager.generationThemes())) {
-        auto* sectionView = new QWidget(m_list);
-        auto* column = new QVBoxLayout(sectionView);
-        column->setContentsMargins(0, 0, 0, 0);
+    for (const auto& section : sections) {
+        auto kept = oldSections.extract(section.themeId);
+        SectionView view = kept ? kept.mapped() : makeSectionView();
         const QString count = photoCount(section.generations.size());
-        QLabel* title = makeLabel(section.title, QStringLiteral("Fredoka-Medium"), 22, sectionView);
-        title->setContentsMargins(20, 0, 0, 0);
-        column->addWidget(title);
-        QLabel* countLabel = makeLabel(count, QStringLiteral("Fredoka-Regular"), 14, sectionView);
-        countLabel->setContentsMargins(20, 0, 0, 0);
-        column->addWidget(countLabel);
+        view.title->setText(section.title);
+        view.count->setText(count);
         m_headers.emplace_back(section.title, count);
-
-        QScrollArea* rowScroll = makeScrollArea(sectionView, Qt::Horizontal);
-        auto* row = new QWidget(rowScroll);
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setSpacing(15);
-        rowLayout->setContentsMargins(20, 0, 20, 0);
-        auto& sectionIds = m_builtIds.emplace_back();
+        detachItems(view.cards);
         for (const Generation& generation : section.generations) {
-            auto* card = new GenerationCard(generation, row);
-            connect(card, &QAbstractButton::clicked, this, [this, card] { select(card->generation()); });
-            rowLayout->addWidget(card);
+            auto keptCard = oldCards.extract(generation.id);
+            GenerationCard* card = keptCard ? keptCard.mapped() : nullptr;
+            if (card) {
+                card->setGeneration(generation);
+            } else {
+                card = new GenerationCard(generation, view.row);
+                connect(card, &QAbstractButton::clicked, this, [this, card] { select(card->generation()); });
+            }
+            view.cards->addWidget(card); // takes a card over from another section's row
             m_cards.push_back(card);
-            sectionIds.push_back(generation.id);
+            m_cardsById.emplace(generation.id, card);
         }
-        rowLayout->addStretch();
-        rowScroll->setWidget(row);
-        column->addWidget(rowScroll);
-        m_sectionsLayout->addWidget(sectionView);
+        view.cards->addStretch();
+        m_sectionsLayout->addWidget(view.view);
+        m_sectionViews.emplace(section.themeId, view);
     }
     m_sectionsLayout->addStretch();
+    for (auto& [id, card] : oldCards) {
+        delete card;
+    }
+    for (auto& [themeId, section] : oldSections) {
+        delete section.view;
+    }
 }
 
 void ResultsView::select(const Generation& generation)
 {
+    // A second tap before the result screen covers the list opens nothing more.
+    if (m_generationSelected) {
+        return;
+    }
     m_analyticsManager.send(QStringLiteral("result_open_click"),
                             AnalyticsManager::Properties{{"theme", generation.themeId.toStdString()}});
     m_generationSelected = generation;

@@ -3,12 +3,15 @@
 #include "Scenes/Results/ResultsModel.h"
 #include "UIComponents/Framework/HostingController.h"
 
+#include <map>
 #include <optional>
 #include <vector>
 
 class AnalyticsManager;
 class AppManager;
 class GenerationCard;
+class QHBoxLayout;
+class QLabel;
 class QStackedLayout;
 class QVBoxLayout;
 class SocialManager;
@@ -36,8 +39,18 @@ public:
 private:
     void receiveGenerations();
     void receiveThemes();
-    void refresh(bool identityChanged);
-    void rebuildList();
+    struct SectionView {
+        QWidget* view = nullptr;
+        QLabel* title = nullptr;
+        QLabel* count = nullptr;
+        QWidget* row = nullptr;
+        QHBoxLayout* cards = nullptr;
+    };
+
+    void refresh(bool forceRebuild);
+    void clearList();
+    SectionView makeSectionView();
+    void layOutSections(const std::vector<ResultsModel::Section>& sections);
 
     AppManager& m_appManager;
     SocialManager& m_socialManager;
@@ -47,13 +60,14 @@ private:
     ResultsModel m_model;
     std::optional<Generation> m_generationSelected;
     QUuid m_builtIdentity;
-    std::vector<std::vector<QString>> m_builtIds; // the ids of the cards built, per section
 
     QStackedLayout* m_stack;
     QWidget* m_emptyState;
     QWidget* m_listScroll;
     QWidget* m_list;
     QVBoxLayout* m_sectionsLayout;
+    std::map<QString, SectionView> m_sectionViews;  // by theme id
+    std::map<QString, GenerationCard*> m_cardsById; // by generation id
     std::vector<GenerationCard*> m_cards;
     std::vector<std::pair<QString, QString>> m_headers;
 };

@@ -2,13 +2,14 @@
 
 #include "Scenes/SuperApp/SuperAppViewModel.h"
 #include "Scenes/SuperApp/ThemeCard.h"
-#include "Scenes/SuperApp/ThemeStyle.h"
+#include "Scenes/ThemeInputs/ThemeStyle.h"
 
-#include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,10 +36,58 @@ QScrollArea* makeScrollArea(Qt::Orientation orientation, QWidget* parent)
 
 } // namespace
 
-SuperAppView::SuperAppView(SuperAppViewModel& model, PictureCache& cache, QWidget* parent)
+// One category's row of cards, as wide as all its cards; a card is made only when it comes into view.
+class SuperAppView::CardRow final : public QWidget {
+public:
+    CardRow(std::vector<GenerationTheme> themes, SuperAppView& home, QWidget* parent)
+        : QWidget(parent)
+        , m_themes(std::move(themes))
+        , m_home(home)
+        , m_cards(m_themes.size(), nullptr)
+    {
+        const int count = static_cast<int>(m_themes.size());
+        setFixedSize(2 * edgePadding + count * ThemeCard::cardSize.width() + (count - 1) * cardSpacing,
+                     ThemeCard::cardSize.height());
+    }
+
+    void buildVisibleCards()
+    {
+        const QRect visible = visibleRegion().boundingRect();
+        if (visible.isEmpty()) {
+            return;
+        }
+        for (std::size_t index = 0; index < m_themes.size(); ++index) {
+            const QRect frame(
+                QPoint(edgePadding + static_cast<int>(index) * (ThemeCard::cardSize.width() + cardSpacing), 0),
+                ThemeCard::cardSize);
+            if (m_cards[index] || !frame.intersects(visible)) {
+                continue;
+            }
+            const GenerationTheme& theme = m_themes[index];
+            auto* button = new QPushButton(this);
+            button->setObjectName(theme.id);
+            button->setFlat(true);
+            button->setGeometry(frame);
+            button->setStyleSheet(QStringLiteral("border: none; padding: 0;"));
+            auto* card = new ThemeCard(theme, m_home.m_cache, button);
+            card->setAttribute(Qt::WA_TransparentForMouseEvents); // the button takes the tap
+            connect(button, &QPushButton::clicked, &m_home,
+                    [home = &m_home, theme] { home->m_model.openTheme(theme); });
+            button->show();
+            m_cards[index] = button;
+        }
+    }
+
+private:
+    std::vector<GenerationTheme> m_themes;
+    SuperAppView& m_home;
+    std::vector<QPushButton*> m_cards; // by position; null until in view
+};
+
+SuperAppView::SuperAppView(SuperAppViewModel& model, std::shared_ptr<PictureCache> cache, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
-    , m_cache(cache)
+    , m_cache(std::move(cache))
     , m_scrollView(makeScrollArea(Qt::Vertical, this))
 {
     setAutoFillBackground(true);
@@ -48,11 +97,15 @@ SuperAppView::SuperAppView(SuperAppViewModel& model, PictureCache& cache, QWidge
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_scrollView);
+    m_scrollView->viewport()->installEventFilter(this);
+    connect(m_scrollView->verticalScrollBar(), &QScrollBar::valueChanged, this, &SuperAppView::buildVisibleCards);
 
     build(false);
     connect(&model, &SuperAppViewModel::contentChanged, this, [this] { build(true); });
     connect(&model, &SuperAppViewModel::contentRebuilt, this, [this] { build(false); });
 }
+
+SuperAppView::~SuperAppView() = default;
 
 void SuperAppView::build(bool keepScrollPosition)
 {
@@ -61,6 +114,7 @@ void SuperAppView::build(bool keepScrollPosition)
     auto* stack = new QVBoxLayout(content);
     stack->setSpacing(sectionSpacing);
     stack->setContentsMargins(0, topPadding, 0, bottomPadding);
+    m_rows.clear();
     for (const SuperAppViewModel::Section& section : m_model.sections()) {
         auto* title = new QLabel(section.category.title, content);
         title->setObjectName(QStringLiteral("categoryTitle"));
@@ -70,25 +124,12 @@ void SuperAppView::build(bool keepScrollPosition)
         title->setContentsMargins(edgePadding, 0, 0, 0);
         stack->addWidget(title);
 
-        QScrollArea* row = makeScrollArea(Qt::Horizontal, content);
-        auto* cards = new QWidget;
-        auto* line = new QHBoxLayout(cards);
-        line->setSpacing(cardSpacing);
-        line->setContentsMargins(edgePadding, 0, edgePadding, 0);
-        for (const GenerationTheme& theme : section.themes) {
-            auto* button = new QPushButton(cards);
-            button->setObjectName(theme.id);
-            button->setFlat(true);
-            button->setFixedSize(ThemeCard::cardSize);
-            button->setStyleSheet(QStringLiteral("border: none; padding: 0;"));
-            auto* card = new ThemeCard(theme, m_cache, button);
-            card->setAttribute(Qt::WA_TransparentForMouseEvents); // the button takes the tap
-            connect(button, &QPushButton::clicked, this, [this, theme] { m_model.openTheme(theme); });
-            line->addWidget(button);
-        }
-        line->addStretch();
-        row->setWidget(cards);
-        stack->addWidget(row);
+        QScrollArea* scroller = makeScrollArea(Qt::Horizontal, content);
+        auto* row = new CardRow(section.themes, *this, scroller);
+        scroller->setWidget(row);
+        connect(scroller->horizontalScrollBar(), &QScrollBar::valueChanged, row, [row] { row->buildVisibleCards(); });
+        m_rows.push_back(row);
+        stack->addWidget(scroller);
     }
     stack->addStretch();
     delete m_scrollView->takeWidget();
@@ -96,4 +137,21 @@ void SuperAppView::build(bool keepScrollPosition)
     if (keepScrollPosition) {
         m_scrollView->verticalScrollBar()->setValue(scrolled);
     }
+    // The rows have their places once the new content is laid out.
+    QTimer::singleShot(0, this, &SuperAppView::buildVisibleCards);
+}
+
+void SuperAppView::buildVisibleCards()
+{
+    for (CardRow* row : m_rows) {
+        row->buildVisibleCards();
+    }
+}
+
+bool SuperAppView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scrollView->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        QTimer::singleShot(0, this, &SuperAppView::buildVisibleCards);
+    }
+    return QWidget::eventFilter(watched, event);
 }

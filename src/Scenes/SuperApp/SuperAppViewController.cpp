@@ -6,29 +6,21 @@
 #include "Scenes/SuperApp/SuperAppViewModel.h"
 #include "Scenes/SuperApp/ThemeDetail/ThemeFlowController.h"
 #include "Scenes/SuperApp/ThemeScreenView.h"
-#include "UIComponents/Framework/AlertPresenter.h"
 #include "UIComponents/Framework/HostingController.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
 
 SuperAppViewController::SuperAppViewController(AppManager& appManager, SocialManager& socialManager, QObject* parent)
-    : SuperAppViewController(appManager, socialManager, AnalyticsManager::shared(), *PlatformSet::current().analytics,
-                             *PlatformSet::current().pictureCache, *AlertPresenter::desktop(), parent)
+    : SuperAppViewController(ThemeEnvironment::standard(appManager, socialManager), *PlatformSet::current().analytics,
+                             parent)
 {
 }
 
-SuperAppViewController::SuperAppViewController(AppManager& appManager, SocialManager& socialManager,
-                                               AnalyticsManager& analyticsManager, Analytics& analytics,
-                                               PictureCache& pictureCache, AlertPresenter& alertPresenter,
-                                               QObject* parent)
+SuperAppViewController::SuperAppViewController(ThemeEnvironment environment, Analytics& analytics, QObject* parent)
     : ViewController(parent)
-    , m_appManager(appManager)
-    , m_socialManager(socialManager)
-    , m_analyticsManager(analyticsManager)
+    , m_environment(std::move(environment))
     , m_analytics(analytics)
-    , m_pictureCache(pictureCache)
-    , m_alertPresenter(alertPresenter)
 {
 }
 
@@ -37,11 +29,11 @@ SuperAppViewController::~SuperAppViewController() = default;
 void SuperAppViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    m_model = new SuperAppViewModel(m_appManager, m_analyticsManager, m_analytics, this);
+    m_model = new SuperAppViewModel(m_environment.appManager, m_environment.analyticsManager, m_analytics, this);
     connect(m_model, &SuperAppViewModel::themeOpened, this, &SuperAppViewController::openSelectedTheme);
 
-    m_hostingController =
-        std::make_unique<HostingController>(new ThemeScreenView(new SuperAppView(*m_model, m_pictureCache)));
+    m_hostingController = std::make_unique<HostingController>(
+        new ThemeScreenView(new SuperAppView(*m_model, m_environment.pictureCache)));
     addChild(m_hostingController.get());
     auto* edges = new QVBoxLayout(view());
     edges->setContentsMargins(0, 0, 0, 0); // the whole view, not the safe area
@@ -54,13 +46,11 @@ void SuperAppViewController::openSelectedTheme()
         return;
     }
     QPointer<SuperAppViewController> self = this;
-    auto flow = std::make_unique<ThemeFlowController>(
-        *m_model->generationThemeSelected(),
-        ThemeEnvironment{m_appManager, m_analyticsManager, m_socialManager, m_pictureCache, m_alertPresenter}, [self] {
-            if (self) {
-                self->closeTheme();
-            }
-        });
+    auto flow = std::make_unique<ThemeFlowController>(*m_model->generationThemeSelected(), m_environment, [self] {
+        if (self) {
+            self->closeTheme();
+        }
+    });
     present(std::move(flow), PresentationStyle::fullScreen);
 }
 

@@ -1,14 +1,10 @@
 #pragma once
 
+#include "Scenes/ThemeInputs/ThemeEnvironment.h"
 #include "UIComponents/Framework/ViewController.h"
 
 class Analytics;
-class AlertPresenter;
-class AnalyticsManager;
-class AppManager;
 class HostingController;
-class PictureCache;
-class SocialManager;
 class SuperAppViewModel;
 
 // The themes tab: hosts the themes home and hands the shared services down the theme road. A tapped
@@ -17,12 +13,10 @@ class SuperAppViewController final : public ViewController {
     Q_OBJECT
 
 public:
-    // With the process's analytics, picture cache and alerts.
+    // With the process's analytics and platform.
     SuperAppViewController(AppManager& appManager, SocialManager& socialManager, QObject* parent = nullptr);
     // `analytics` is the backend analytics whose user id follows the signed-in user.
-    SuperAppViewController(AppManager& appManager, SocialManager& socialManager, AnalyticsManager& analyticsManager,
-                           Analytics& analytics, PictureCache& pictureCache, AlertPresenter& alertPresenter,
-                           QObject* parent = nullptr);
+    SuperAppViewController(ThemeEnvironment environment, Analytics& analytics, QObject* parent = nullptr);
     ~SuperAppViewController() override;
 
     // Absent until the view has loaded.
@@ -36,12 +30,8 @@ private:
     // Ends the theme road: its screens go and the home forgets the selection.
     void closeTheme();
 
-    AppManager& m_appManager;
-    SocialManager& m_socialManager;
-    AnalyticsManager& m_analyticsManager;
+    ThemeEnvironment m_environment;
     Analytics& m_analytics;
-    PictureCache& m_pictureCache;
-    AlertPresenter& m_alertPresenter;
     std::unique_ptr<HostingController> m_hostingController; // a child controller, gone before this one
     SuperAppViewModel* m_model = nullptr;
 };

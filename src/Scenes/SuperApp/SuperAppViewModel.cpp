@@ -58,6 +58,10 @@ void SuperAppViewModel::clearSelection()
 
 void SuperAppViewModel::receiveCategories()
 {
+    // An equal list keeps the built content.
+    if (m_appManager.generationCategories() == m_generationCategories) {
+        return;
+    }
     m_generationCategories = m_appManager.generationCategories();
     emit contentChanged();
 }

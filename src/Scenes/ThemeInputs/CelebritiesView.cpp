@@ -31,7 +31,7 @@ void CelebritiesView::onAppear()
     for (const Celebrity& celebrity : m_celebrities) {
         tiles.push_back({QUrl(celebrity.imgs.front().url), celebrity.name, [this, celebrity] { choose(celebrity); }});
     }
-    setTiles(tiles);
+    setTiles(std::move(tiles));
 }
 
 void CelebritiesView::choose(const Celebrity& celebrity)

@@ -3,6 +3,7 @@
 #include "Models/Celebrity.h"
 #include "Models/InputType.h"
 #include "Scenes/ThemeInputs/PickerSheet.h"
+#include "Scenes/ThemeInputs/ThemeEnvironment.h"
 
 #include <functional>
 #include <vector>
@@ -15,7 +16,7 @@ class CelebritiesView : public PickerSheet {
     Q_OBJECT
 
 public:
-    using Catalogue = std::function<std::vector<Celebrity>()>;
+    using Catalogue = ThemeEnvironment::Catalogue;
 
     // Over the stored catalogue.
     CelebritiesView(std::size_t index, InputType inputType, ThemeBuilderBinding& themeBuilder,

@@ -20,7 +20,7 @@ void CharactersView::onAppear()
     for (const Character& character : shownCharacters()) {
         tiles.push_back({QUrl(character.imgUrl), std::nullopt, [this, character] { choose(character); }});
     }
-    setTiles(tiles);
+    setTiles(std::move(tiles));
 }
 
 std::vector<Character> CharactersView::shownCharacters() const

@@ -1,7 +1,7 @@
 #include "Scenes/ThemeInputs/PhotoPlayerView.h"
 
-#include "Scenes/ThemeInputs/ThemeInputsStyle.h"
-#include "UIComponents/RemoteImage/LazyImageView.h"
+#include "Scenes/ThemeInputs/ThemeStyle.h"
+#include "UIComponents/RemoteImage/RemoteImageView.h"
 
 #include <QAbstractButton>
 #include <QVBoxLayout>
@@ -13,22 +13,22 @@ PhotoPlayerView::PhotoPlayerView(InputType inputType, ThemePhotoItem item, QWidg
 {
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ThemeInputsStyle::previewBackground);
+    palette.setColor(QPalette::Window, ThemeStyle::background());
     setPalette(palette);
 
     auto* layout = new QVBoxLayout(this);
     auto* toolbar = new QHBoxLayout;
     toolbar->addStretch();
-    m_closeButton = ThemeInputsStyle::makeCloseButton(this, Qt::white, 24);
+    m_closeButton = ThemeStyle::makeCloseButton(this, Qt::white, 24);
     connect(m_closeButton, &QAbstractButton::clicked, this, &HostedView::dismissRequested);
     toolbar->addWidget(m_closeButton);
     layout->addLayout(toolbar);
     layout->addStretch();
 
-    m_picture = new LazyImageView(this);
+    m_picture = new RemoteImageView(this);
     m_picture->setFixedSize(pictureSide, pictureSide);
-    m_picture->setShape(LazyImageView::Shape::circle);
-    m_picture->setPlaceholderColors(QColor(255, 255, 255, 51), ThemeInputsStyle::translucentWhite);
+    m_picture->setShape(RemoteImageView::Shape::circle);
+    m_picture->setPlaceholderColors(QColor(255, 255, 255, 51), ThemeStyle::placeholder());
     m_picture->setFadeInSeconds(0);
     // A remote address wins over a picture held in memory.
     if (m_item.remoteImageUrl) {

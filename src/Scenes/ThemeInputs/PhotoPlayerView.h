@@ -4,7 +4,7 @@
 #include "Models/ThemePhotoItem.h"
 #include "UIComponents/Framework/HostingController.h"
 
-class LazyImageView;
+class RemoteImageView;
 class QAbstractButton;
 
 // The picture of one theme input, full screen: a 300-point circle in the middle of the dark background
@@ -19,12 +19,12 @@ public:
 
     InputType inputType() const { return m_inputType; }
     const ThemePhotoItem& item() const { return m_item; }
-    LazyImageView* picture() const { return m_picture; }
+    RemoteImageView* picture() const { return m_picture; }
     QAbstractButton* closeButton() const { return m_closeButton; }
 
 private:
     InputType m_inputType;
     ThemePhotoItem m_item;
-    LazyImageView* m_picture;
+    RemoteImageView* m_picture;
     QAbstractButton* m_closeButton;
 };

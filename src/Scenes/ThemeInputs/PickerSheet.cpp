@@ -1,18 +1,30 @@
 #include "Scenes/ThemeInputs/PickerSheet.h"
 
-#include "Platform/AssetImage.h"
 #include "Platform/Localization.h"
-#include "Scenes/ThemeInputs/ThemeInputsStyle.h"
-#include "UIComponents/RemoteImage/LazyImageView.h"
-#include "UIComponents/Style/AppFont.h"
+#include "Scenes/ThemeInputs/ShrinkingLabel.h"
+#include "Scenes/ThemeInputs/ThemeStyle.h"
+#include "UIComponents/RemoteImage/RemoteImageView.h"
 
 #include <QAbstractButton>
-#include <QGridLayout>
-#include <QLabel>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+QFont captionFont()
+{
+    return ThemeStyle::fredoka(QStringLiteral("Regular"), 16);
+}
+
+int captionHeight()
+{
+    return 2 * QFontMetrics(captionFont()).lineSpacing();
+}
 
 // A button drawn only by its children: the round picture and the caption.
 class PictureTile final : public QAbstractButton {
@@ -22,19 +34,20 @@ public:
     {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto* picture = new LazyImageView(this);
-        picture->setFixedSize(100, 100);
-        picture->setShape(LazyImageView::Shape::circle);
+        layout->setSpacing(0);
+        auto* picture = new RemoteImageView(this);
+        picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+        picture->setFixedSize(PickerSheet::pictureSide, PickerSheet::pictureSide);
+        picture->setShape(RemoteImageView::Shape::circle);
         picture->setRemoteUrl(tile.pictureUrl);
         layout->addWidget(picture, 0, Qt::AlignHCenter);
         if (tile.caption) {
-            auto* caption = new QLabel(*tile.caption, this);
-            caption->setTextFormat(Qt::PlainText);
-            caption->setWordWrap(true);
+            auto* caption = new ShrinkingLabel(*tile.caption, captionFont(), 0.6, this);
+            caption->setAttribute(Qt::WA_TransparentForMouseEvents);
             caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-            caption->setFont(AppFont::named(QStringLiteral("Fredoka-Regular"), 16));
             caption->setStyleSheet(QStringLiteral("color: white;"));
-            caption->setMaximumHeight(caption->fontMetrics().lineSpacing() * 2);
+            caption->setFixedHeight(captionHeight());
+            caption->setMaximumLines(2);
             layout->addWidget(caption);
         }
         connect(this, &QAbstractButton::clicked, this, tile.onTap);
@@ -51,7 +64,7 @@ PickerSheet::PickerSheet(const QString& titleKey, QWidget* parent)
 {
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ThemeInputsStyle::cardBackground);
+    palette.setColor(QPalette::Window, ThemeStyle::cardBackground());
     setPalette(palette);
 
     auto* layout = new QVBoxLayout(this);
@@ -59,46 +72,75 @@ PickerSheet::PickerSheet(const QString& titleKey, QWidget* parent)
     layout->setContentsMargins(20, 20, 20, 0);
 
     auto* header = new QHBoxLayout;
-    header->addStretch();
-    auto* title = new QLabel(localized(titleKey), this);
-    title->setFont(AppFont::named(QStringLiteral("Fredoka-Medium"), 20));
-    title->setStyleSheet(QStringLiteral("color: white;"));
-    header->addWidget(title);
-    header->addStretch();
-    m_closeButton = ThemeInputsStyle::makeCloseButton(this, QColor(255, 255, 255, 51), 24);
+    m_title = new ShrinkingLabel(localized(titleKey), ThemeStyle::fredoka(QStringLiteral("Medium"), 20), 0.6, this);
+    m_title->setStyleSheet(QStringLiteral("color: white;"));
+    header->addWidget(m_title, 1); // centred between the flexible spaces on either side
+    m_closeButton = ThemeStyle::makeCloseButton(this, QColor(255, 255, 255, 51), 24);
     connect(m_closeButton, &QAbstractButton::clicked, this, &HostedView::dismissRequested);
     header->addWidget(m_closeButton);
     layout->addLayout(header);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 40);
-    m_grid = new QGridLayout;
-    m_grid->setHorizontalSpacing(20);
-    m_grid->setVerticalSpacing(20);
-    column->addLayout(m_grid);
-    column->addStretch();
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    m_grid = new QWidget(m_scroll);
+    m_scroll->setWidget(m_grid);
+    m_scroll->viewport()->installEventFilter(this);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &PickerSheet::layOutVisibleRows);
+    layout->addWidget(m_scroll, 1);
 }
 
-void PickerSheet::setTiles(const std::vector<Tile>& tiles)
+int PickerSheet::rowHeight() const
 {
-    for (QAbstractButton* tile : m_tiles) {
-        delete tile;
+    const bool captioned = std::ranges::any_of(m_tiles, [](const Tile& tile) { return tile.caption.has_value(); });
+    return pictureSide + (captioned ? captionHeight() : 0);
+}
+
+void PickerSheet::setTiles(std::vector<Tile> tiles)
+{
+    for (QAbstractButton* view : m_tileViews) {
+        delete view;
     }
-    m_tiles.clear();
-    QWidget* content = m_grid->parentWidget();
-    for (const Tile& tile : tiles) {
-        const int position = static_cast<int>(m_tiles.size());
-        auto* button = new PictureTile(tile, content);
-        m_grid->addWidget(button, position / columns, position % columns, Qt::AlignHCenter | Qt::AlignTop);
-        m_tiles.push_back(button);
+    m_tiles = std::move(tiles);
+    m_tileViews.assign(m_tiles.size(), nullptr);
+    const int rows = static_cast<int>((m_tiles.size() + columns - 1) / columns);
+    m_grid->setMinimumHeight(rows == 0 ? 0 : rows * rowHeight() + (rows - 1) * spacing + bottomPadding);
+    layOutVisibleRows();
+}
+
+bool PickerSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        layOutVisibleRows();
+    }
+    return HostedView::eventFilter(watched, event);
+}
+
+void PickerSheet::layOutVisibleRows()
+{
+    if (m_tiles.empty()) {
+        return;
+    }
+    const int top = m_scroll->verticalScrollBar()->value();
+    const int bottom = top + m_scroll->viewport()->height();
+    const int pitch = rowHeight() + spacing;
+    // Three flexible columns 20 points apart, each tile centred in its column.
+    const double columnWidth = std::max(10.0, (m_scroll->viewport()->width() - (columns - 1) * spacing) / 3.0);
+    for (std::size_t index = 0; index < m_tiles.size(); ++index) {
+        const int row = static_cast<int>(index / columns);
+        const int column = static_cast<int>(index % columns);
+        const int y = row * pitch;
+        if (!m_tileViews[index] && y < bottom && y + rowHeight() > top) {
+            m_tileViews[index] = new PictureTile(m_tiles[index], m_grid);
+            m_tileViews[index]->show();
+        }
+        if (QAbstractButton* view = m_tileViews[index]) {
+            const int width = static_cast<int>(columnWidth);
+            const int x = static_cast<int>(column * (columnWidth + spacing));
+            view->setGeometry(x, y, width, rowHeight());
+        }
     }
 }

@@ -3,16 +3,18 @@
 #include "Managers/AnalyticsManager.h"
 #include "Platform/Camera/Camera.h"
 #include "Platform/Localization.h"
+#include "Platform/Logging/LogLibrary.h"
 #include "Platform/UrlOpener.h"
 #include "Scenes/ThemeInputs/CameraView.h"
+#include "Scenes/ThemeInputs/CelebritiesView.h"
 #include "Scenes/ThemeInputs/CharactersView.h"
 #include "Scenes/ThemeInputs/PhotoPlayerView.h"
 #include "Scenes/ThemeInputs/ThemeBuilderBinding.h"
-#include "Scenes/ThemeInputs/ThemeInputsStyle.h"
+#include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/Designable/QvImageView.h"
 #include "UIComponents/Framework/AlertPresenter.h"
 #include "UIComponents/Framework/PhotoLibraryPicker.h"
-#include "UIComponents/RemoteImage/LazyImageView.h"
+#include "UIComponents/RemoteImage/RemoteImageView.h"
 #include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
 
@@ -21,6 +23,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegion>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -41,10 +44,11 @@ QPushButton* makeCircleButton(QWidget* parent, int side)
 
 } // namespace
 
-PictureSelectionView::PictureSelectionView(ThemeInputsEnvironment environment, std::size_t index, InputType inputType,
-                                           ThemeBuilderBinding& themeBuilder, QWidget* parent)
+PictureSelectionView::PictureSelectionView(ThemeEnvironment environment, ViewController& presenter, std::size_t index,
+                                           InputType inputType, ThemeBuilderBinding& themeBuilder, QWidget* parent)
     : QWidget(parent)
     , m_environment(std::move(environment))
+    , m_presenter(presenter)
     , m_index(index)
     , m_inputType(inputType)
     , m_themeBuilder(themeBuilder)
@@ -70,9 +74,9 @@ PictureSelectionView::PictureSelectionView(ThemeInputsEnvironment environment, s
     person->setFixedSize(36, 38);
     symbolLayout->addWidget(person, 0, Qt::AlignCenter);
     m_personSymbol = symbolHolder;
-    m_picture = new LazyImageView(m_pictureButton);
+    m_picture = new RemoteImageView(m_pictureButton);
     m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_picture->setShape(LazyImageView::Shape::circle);
+    m_picture->setShape(RemoteImageView::Shape::circle);
     m_pictureStack->addWidget(m_personSymbol);
     m_pictureStack->addWidget(m_picture);
     connect(m_pictureButton, &QAbstractButton::clicked, this, &PictureSelectionView::tapPicture);
@@ -110,6 +114,10 @@ PictureSelectionView::PictureSelectionView(ThemeInputsEnvironment environment, s
     tag->adjustSize();
     tag->move(0, 0);
     tag->raise();
+    // The card and all it holds, the tag's square corner included, stay inside its rounded corners.
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(cardSize)), cornerRadius, cornerRadius);
+    setMask(QRegion(rounded.toFillPolygon().toPolygon()));
 
     connect(&m_themeBuilder, &ThemeBuilderBinding::changed, this, &PictureSelectionView::redraw);
     redraw();
@@ -164,7 +172,7 @@ void PictureSelectionView::redraw()
 
 void PictureSelectionView::presentSheet(HostedView* content, ViewController::PresentationStyle style)
 {
-    m_environment.presenter.present(std::make_unique<HostingController>(content), style);
+    m_presenter.present(std::make_unique<HostingController>(content), style);
 }
 
 void PictureSelectionView::tapPicture()
@@ -229,13 +237,16 @@ void PictureSelectionView::loadLibraryPick(const std::optional<PhotosPickerItem>
     if (!picked) {
         return;
     }
-    // A pick that cannot be read or decoded is dropped; the slot keeps what it had.
+    // A pick that cannot be read or decoded is dropped; the slot keeps what it had, and only the log
+    // tells why.
     const auto data = m_environment.photoLibrary->loadData(*picked);
     if (!data) {
+        Log::info(QStringLiteral("The picked file for theme input %1 could not be read").arg(m_index));
         return;
     }
     Image image = Image::decode(*data);
     if (image.isNull()) {
+        Log::info(QStringLiteral("The picked file for theme input %1 is not a picture").arg(m_index));
         return;
     }
     m_pictureInputImageItem.reset();

@@ -4,7 +4,7 @@
 #include "Models/InputType.h"
 #include "Models/ThemePhotoItem.h"
 #include "Scenes/ThemeInputs/ImageWrapper.h"
-#include "Scenes/ThemeInputs/ThemeInputsEnvironment.h"
+#include "Scenes/ThemeInputs/ThemeEnvironment.h"
 #include "UIComponents/Framework/HostingController.h"
 
 #include <QUrl>
@@ -16,7 +16,7 @@
 class QAbstractButton;
 class QHBoxLayout;
 class QStackedLayout;
-class LazyImageView;
+class RemoteImageView;
 class ThemeBuilderBinding;
 
 // One input slot of a theme: a card naming who the picture is for, showing the picture chosen so far and
@@ -27,11 +27,13 @@ class PictureSelectionView : public QWidget {
 
 public:
     static constexpr QSize cardSize{330, 200};
+    static constexpr int cornerRadius = 10;
     // The address that opens the application's page of the system settings.
     static QUrl appSettingsUrl() { return QUrl(QStringLiteral("app-settings:")); }
 
-    PictureSelectionView(ThemeInputsEnvironment environment, std::size_t index, InputType inputType,
-                         ThemeBuilderBinding& themeBuilder, QWidget* parent = nullptr);
+    // `presenter` shows the slot's sheets, covers and pickers.
+    PictureSelectionView(ThemeEnvironment environment, ViewController& presenter, std::size_t index,
+                         InputType inputType, ThemeBuilderBinding& themeBuilder, QWidget* parent = nullptr);
 
     // The ways offered for an input kind, left to right.
     static std::vector<InputOption> options(InputType type);
@@ -43,7 +45,7 @@ public:
 
     QAbstractButton* pictureButton() const { return m_pictureButton; }
     const std::vector<QAbstractButton*>& optionButtons() const { return m_optionButtons; }
-    LazyImageView* picture() const { return m_picture; }
+    RemoteImageView* picture() const { return m_picture; }
 
     // The taps.
     void tapPicture();
@@ -59,7 +61,8 @@ private:
     void setSelectedImage(const ImageWrapper& image);
     void showCameraDeniedAlert();
 
-    ThemeInputsEnvironment m_environment;
+    ThemeEnvironment m_environment;
+    ViewController& m_presenter;
     std::size_t m_index;
     InputType m_inputType;
     ThemeBuilderBinding& m_themeBuilder;
@@ -70,6 +73,6 @@ private:
     QAbstractButton* m_pictureButton;
     QStackedLayout* m_pictureStack;
     QWidget* m_personSymbol;
-    LazyImageView* m_picture;
+    RemoteImageView* m_picture;
     std::vector<QAbstractButton*> m_optionButtons;
 };

@@ -1,37 +1,120 @@
 #include "UIComponents/RemoteImage/RemoteImageView.h"
 
-#include <QPainter>
-#include <QPointer>
+#include "Platform/PlatformSet.h"
 
-RemoteImageView::RemoteImageView(PictureCache& cache, std::optional<QUrl> url, ContentMode mode, QWidget* parent)
-    : QWidget(parent)
-    , m_cache(cache)
-    , m_url(url && url->isValid() && !url->isEmpty() ? std::move(url) : std::nullopt)
-    , m_mode(mode)
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVariantAnimation>
+
+RemoteImageView::RemoteImageView(QWidget* parent)
+    : RemoteImageView(PlatformSet::current().pictureCache, parent)
 {
 }
 
-void RemoteImageView::load()
+RemoteImageView::RemoteImageView(std::shared_ptr<PictureCache> pictureCache, QWidget* parent)
+    : QWidget(parent)
+    , m_pictureCache(std::move(pictureCache))
+    , m_fade(new QVariantAnimation(this))
 {
-    if (!m_url || m_state != State::empty) {
+    m_fade->setStartValue(0.0);
+    m_fade->setEndValue(1.0);
+    m_fade->setEasingCurve(QEasingCurve::InQuad);
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_opacity = value.toDouble();
+        update();
+    });
+}
+
+void RemoteImageView::setShape(Shape shape, double cornerRadius)
+{
+    m_shape = shape;
+    m_cornerRadius = cornerRadius;
+    update();
+}
+
+void RemoteImageView::setContentMode(ContentMode mode)
+{
+    m_contentMode = mode;
+    update();
+}
+
+void RemoteImageView::setPlaceholderColors(const QColor& loading, const QColor& failed)
+{
+    m_loadingColor = loading;
+    m_failedColor = failed;
+    update();
+}
+
+void RemoteImageView::setFadeInSeconds(double seconds)
+{
+    m_fadeInSeconds = seconds;
+}
+
+void RemoteImageView::setMaximumPictureWidth(std::optional<int> width)
+{
+    m_maximumPictureWidth = width;
+}
+
+void RemoteImageView::setRemoteUrl(const std::optional<QUrl>& url)
+{
+    const auto valid = url && url->isValid() && !url->isEmpty() ? url : std::nullopt;
+    if (valid == m_url && m_state != State::empty) {
         return;
     }
-    setState(State::loading);
-    m_cache.retrieveImage(*m_url, [self = QPointer(this)](std::expected<Image, PictureCacheError> outcome) {
-        if (!self) {
-            return; // the view went away while its picture was on its way
-        }
-        if (!outcome || outcome->isNull()) {
-            self->setState(State::failed);
-            return;
-        }
-        QImage picture = outcome->uprightBitmap();
-        if (self->m_maxPixelWidth && picture.width() > *self->m_maxPixelWidth) {
-            picture = picture.scaledToWidth(*self->m_maxPixelWidth, Qt::SmoothTransformation);
-        }
-        self->m_picture = std::move(picture);
-        self->setState(State::loaded);
-    });
+    ++m_request;
+    m_url = valid;
+    m_requested = false;
+    m_picture = QImage();
+    m_fade->stop();
+    setState(m_url ? State::loading : State::empty);
+}
+
+void RemoteImageView::setLocalImage(const Image& image)
+{
+    ++m_request;
+    m_url.reset();
+    display(image.uprightBitmap(), false);
+}
+
+void RemoteImageView::requestIfNeeded()
+{
+    if (!m_url || m_requested) {
+        return;
+    }
+    m_requested = true;
+    m_pictureCache->retrieveImage(
+        *m_url, [self = QPointer(this), request = m_request](std::expected<Image, PictureCacheError> answer) {
+            if (!self || request != self->m_request) {
+                return;
+            }
+            if (!answer || answer->isNull()) {
+                self->setState(State::failed);
+                return;
+            }
+            QImage picture = answer->uprightBitmap();
+            if (self->m_maximumPictureWidth && picture.width() > *self->m_maximumPictureWidth) {
+                picture = picture.scaledToWidth(*self->m_maximumPictureWidth, Qt::SmoothTransformation);
+            }
+            self->display(std::move(picture), true);
+        });
+}
+
+void RemoteImageView::display(QImage picture, bool animated)
+{
+    m_picture = std::move(picture);
+    m_fade->stop();
+    m_opacity = 1.0;
+    const bool loaded = !m_picture.isNull();
+    if (animated && loaded && m_fadeInSeconds > 0) {
+        m_fade->setDuration(static_cast<int>(m_fadeInSeconds * 1000));
+        m_opacity = 0.0;
+        m_fade->start();
+    }
+    setState(loaded ? State::loaded : State::empty);
+    if (loaded) {
+        emit pictureLoaded();
+    }
 }
 
 void RemoteImageView::setState(State state)
@@ -43,17 +126,33 @@ void RemoteImageView::setState(State state)
 
 void RemoteImageView::paintEvent(QPaintEvent*)
 {
-    load(); // painted means on screen: a view scrolled out of sight asks for nothing
+    requestIfNeeded(); // painted means on screen
     QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    switch (m_shape) {
+    case Shape::rectangle:
+        clip.addRect(rect());
+        break;
+    case Shape::circle:
+        clip.addEllipse(QRectF(rect()));
+        break;
+    case Shape::roundedRectangle:
+        clip.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+        break;
+    }
+    painter.setClipPath(clip);
     if (m_state != State::loaded) {
-        painter.fillRect(rect(), m_placeholder);
+        painter.fillPath(clip, m_state == State::failed ? m_failedColor : m_loadingColor);
         return;
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize scaled = m_picture.size().scaled(size(), m_mode == ContentMode::fill ? Qt::KeepAspectRatioByExpanding
-                                                                                     : Qt::KeepAspectRatio);
     // Centred: a filling picture is cropped evenly on both sides.
-    const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
-    painter.setClipRect(rect());
+    const QSizeF scaled =
+        QSizeF(m_picture.size())
+            .scaled(QSizeF(size()),
+                    m_contentMode == ContentMode::fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    const QRectF target(QPointF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
+    painter.setOpacity(m_opacity);
     painter.drawImage(target, m_picture);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Image.h"
 #include "Platform/PictureCache.h"
 
 #include <QColor>
@@ -7,43 +8,77 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
-// A lazily loading picture of a remote address: nothing is asked for until the view is first painted, then
-// the picture cache serves it (from memory, disk or a download). While loading, after a failure or
-// without an address the view shows its placeholder fill.
-class RemoteImageView final : public QWidget {
+class QVariantAnimation;
+
+// A picture in a rectangle, a circle or a rounded rectangle: a local picture, or a remote one that the
+// picture cache serves (memory, disk or a download). Nothing is asked for until the view is first painted,
+// so a view scrolled out of sight downloads nothing. Until a remote picture has arrived, and after it
+// failed, a placeholder colour fills the shape; an arriving picture fades in.
+class RemoteImageView : public QWidget {
     Q_OBJECT
 
 public:
     enum class State { empty, loading, loaded, failed };
+    enum class Shape { rectangle, circle, roundedRectangle };
     enum class ContentMode { fill, fit };
 
-    RemoteImageView(PictureCache& cache, std::optional<QUrl> url, ContentMode mode, QWidget* parent = nullptr);
+    static constexpr double defaultFadeInSeconds = 0.33;
+    static inline const QColor defaultPlaceholder{255, 255, 255, 26};
 
-    // A picture wider than this many points is scaled down to it, keeping its aspect ratio; never enlarged.
-    void setMaxPixelWidth(int width) { m_maxPixelWidth = width; }
-    void setPlaceholder(QColor color) { m_placeholder = color; }
+    // Over the process's picture cache.
+    explicit RemoteImageView(QWidget* parent = nullptr);
+    explicit RemoteImageView(std::shared_ptr<PictureCache> pictureCache, QWidget* parent = nullptr);
+
+    void setShape(Shape shape, double cornerRadius = 0);
+    // Fill covers the shape and cuts the overflow; fit shows the whole picture inside it.
+    void setContentMode(ContentMode mode);
+    void setPlaceholderColors(const QColor& loading, const QColor& failed);
+    void setPlaceholder(const QColor& color) { setPlaceholderColors(color, color); }
+    // How long a loaded picture takes to fade in (ease-in); zero shows it at once.
+    void setFadeInSeconds(double seconds);
+    double fadeInSeconds() const { return m_fadeInSeconds; }
+    // Downscales remote pictures wider than this many pixels, keeping the aspect ratio; never enlarges.
+    void setMaximumPictureWidth(std::optional<int> width);
+
+    // A missing or invalid address requests nothing and shows the placeholder.
+    void setRemoteUrl(const std::optional<QUrl>& url);
+    void setLocalImage(const Image& image);
 
     State state() const { return m_state; }
+    std::optional<QUrl> remoteUrl() const { return m_url; }
+    // The picture shown, upright; null while there is none.
     const QImage& picture() const { return m_picture; }
-    // Starts the load when there is an address and none has started; painting the view does it too.
-    void load();
 
 signals:
+    // A remote picture arrived, or a local one was set.
+    void pictureLoaded();
     void stateChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void requestIfNeeded();
+    void display(QImage picture, bool animated);
     void setState(State state);
 
-    PictureCache& m_cache;
+    std::shared_ptr<PictureCache> m_pictureCache;
+    Shape m_shape = Shape::rectangle;
+    double m_cornerRadius = 0;
+    ContentMode m_contentMode = ContentMode::fill;
+    QColor m_loadingColor = defaultPlaceholder;
+    QColor m_failedColor = defaultPlaceholder;
+    double m_fadeInSeconds = defaultFadeInSeconds;
+    std::optional<int> m_maximumPictureWidth;
+
     std::optional<QUrl> m_url;
-    ContentMode m_mode;
-    std::optional<int> m_maxPixelWidth;
-    QColor m_placeholder = Qt::transparent;
+    bool m_requested = false;
+    int m_request = 0; // the newest address wins: an answer for an earlier one is dropped
     State m_state = State::empty;
     QImage m_picture;
+    double m_opacity = 1.0;
+    QVariantAnimation* m_fade = nullptr;
 };

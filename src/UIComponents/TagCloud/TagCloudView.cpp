@@ -6,7 +6,10 @@
 
 TagCloudView::TagCloudView(const QStringList& tags, QColor textColor, QColor foregroundColor, double borderWidth,
                            QColor borderColor, double cornerRadius, QWidget* parent)
-    : TagCloudView(FlowLayoutView::make(tags, defaultSpacing, defaultSpacing,
+    // The outline's outer half lies in the tags' views, so their spacing gives it back: the tags
+    // themselves stay 20 points apart.
+    : TagCloudView(FlowLayoutView::make(tags, defaultSpacing - TagView::outlineOverhang(borderWidth),
+                                        defaultSpacing - TagView::outlineOverhang(borderWidth),
                                         [&](const QString& tag) -> QWidget* {
                                             return new TagView(tag, textColor, foregroundColor, borderWidth,
                                                                borderColor, cornerRadius);

@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr double outlineMiterLimit = 10;
 } // namespace
@@ -20,10 +23,22 @@ TagView::TagView(QString tag, QColor textColor, QColor foregroundColor, double b
 {
 }
 
+int TagView::outlineOverhang(double borderWidth)
+{
+    return static_cast<int>(std::ceil(std::max(0.0, borderWidth) / 2));
+}
+
+QRect TagView::tagFrame() const
+{
+    const int overhang = outlineOverhang(m_borderWidth);
+    return geometry().adjusted(overhang, overhang, -overhang, -overhang);
+}
+
 QSize TagView::sizeHint() const
 {
     const QSize text = fontMetrics().size(Qt::TextSingleLine, m_tag);
-    return text + QSize(2 * horizontalPadding, 2 * verticalPadding);
+    const int overhang = outlineOverhang(m_borderWidth);
+    return text + QSize(2 * (horizontalPadding + overhang), 2 * (verticalPadding + overhang));
 }
 
 void TagView::changeEvent(QEvent* event)
@@ -38,8 +53,10 @@ void TagView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const int overhang = outlineOverhang(m_borderWidth);
+    const QRect tag = rect().adjusted(overhang, overhang, -overhang, -overhang);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+    shape.addRoundedRect(QRectF(tag), m_cornerRadius, m_cornerRadius);
     painter.fillPath(shape, m_foregroundColor);
     if (m_borderWidth > 0) {
         QPen outline(m_borderColor, m_borderWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
@@ -48,6 +65,6 @@ void TagView::paintEvent(QPaintEvent*)
     }
     painter.setPen(m_textColor);
     // The tag is shown as written, never as markup.
-    painter.drawText(rect().adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding),
+    painter.drawText(tag.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding),
                      Qt::AlignCenter | Qt::TextSingleLine, m_tag);
 }

@@ -5,9 +5,13 @@
 #include "Scenes/Results/ResultsViewController.h"
 #include "Scenes/SceneFixture.h"
 #include "Scenes/Sharing/ShareButtons/ShareCircleButtonsView.h"
+#include "Scenes/ThemeInputs/ShrinkingLabel.h"
+#include "Scenes/ThemeInputs/TextGlow.h"
 #include "UIComponents/Framework/HostingController.h"
-#include "UIComponents/RemoteImage/LazyImageView.h"
+#include "UIComponents/RemoteImage/RemoteImageView.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -139,12 +143,60 @@ TEST_F(ResultsTest, TabShowsTheEmptyStateThenGroupsAndATapOpensThatGeneration)
     EXPECT_EQ(tab.presentedController(), nullptr);
 }
 
+TEST_F(ResultsTest, CountsAreSingularOrPluralAndOnlyAGrowingListIsBuiltAnew)
+{
+    ResultsViewController tab(*appManager, socialManager, analyticsManager);
+    root.addChild(&tab);
+    tab.view();
+    ResultsView* results = tab.resultsView();
+    publish("a", "t1", "completed", 3, "https://x/a.jpg");
+    publish("b", "t1", "pending", 2);
+    publish("c", "t2", "pending", 1);
+    ASSERT_TRUE(runMainQueueUntil([&] { return results->cards().size() == 3; }));
+    EXPECT_EQ(results->sectionHeaders()[0].second, "2 photos");
+    EXPECT_EQ(results->sectionHeaders()[1].second, "1 photo");
+    const std::vector<GenerationCard*> built = results->cards();
+    const QUuid identity = results->model().scrollViewID();
+
+    // GIVEN a list that shrinks: a generation fails and leaves its section.
+    publish("a", "t1", "failed", 3, "https://x/a.jpg");
+    ASSERT_TRUE(runMainQueueUntil([&] { return results->cards().size() == 2; }));
+    EXPECT_EQ(results->model().scrollViewID(), identity);
+    EXPECT_EQ(results->cards(), (std::vector<GenerationCard*>{built[1], built[2]})) << "the other cards stay";
+    EXPECT_EQ(results->sectionHeaders()[0].second, "1 photo");
+
+    publish("d", "t2", "pending", 0);
+    ASSERT_TRUE(runMainQueueUntil([&] { return results->cards().size() == 3; }));
+    EXPECT_NE(results->model().scrollViewID(), identity);
+    EXPECT_NE(results->cards()[0], built[1]) << "a longer list is built anew";
+}
+
+TEST_F(ResultsTest, TwoQuickTapsOpenOneResultScreen)
+{
+    ResultsViewController tab(*appManager, socialManager, analyticsManager);
+    root.addChild(&tab);
+    tab.view();
+    ResultsView* results = tab.resultsView();
+    publish("a", "t1", "completed", 1, "https://x/a.jpg");
+    ASSERT_TRUE(runMainQueueUntil([&] { return results->cards().size() == 1; }));
+    GenerationCard* card = results->cards()[0];
+
+    QTest::mouseClick(card, Qt::LeftButton);
+    ViewController* first = tab.presentedController();
+    QTest::mouseClick(card, Qt::LeftButton);
+    EXPECT_EQ(tab.presentedController(), first);
+    EXPECT_EQ(eventNames(), (std::vector<QString>{"result_open_click", "generation_theme_screen"}));
+}
+
 class ResultViewTest : public ResultsTest {
 protected:
     std::unique_ptr<ResultView> makeView(const Generation& generation)
     {
-        return std::make_unique<ResultView>(*appManager, socialManager, analyticsManager, generation,
-                                            std::function<void()>{});
+        // At the window's size: the picture loads once it is painted.
+        auto view = std::make_unique<ResultView>(*appManager, socialManager, analyticsManager, generation,
+                                                 std::function<void()>{});
+        view->resize(390, 844);
+        return view;
     }
 };
 
@@ -158,7 +210,7 @@ TEST_F(ResultViewTest, FollowsTheDocumentAndReplacesTheGenerationOnlyWhenComplet
     EXPECT_EQ(eventNames(), std::vector<QString>{"generation_theme_screen"});
     EXPECT_TRUE(view->isFollowing());
     EXPECT_TRUE(view->imageIsRendering());
-    EXPECT_EQ(view->picture()->state(), LazyImageView::State::empty);
+    EXPECT_EQ(view->picture()->state(), RemoteImageView::State::empty);
 
     publish("g", "t1", "failed", 1, "https://x/failed.jpg");
     runMainQueueFor(std::chrono::milliseconds(30));
@@ -206,4 +258,37 @@ TEST(ResultViewShareImageTest, ANonSquarePictureOverflowsItsFrameIntoTheBackgrou
     EXPECT_EQ(share.pixelColor(5, 207), QColor(Qt::red)) << "past the 300-point frame at the side";
     EXPECT_EQ(share.pixelColor(177, 100), QColor(Qt::red)) << "inside the frame";
     EXPECT_EQ(share.pixelColor(177, 30), QColor(7, 10, 37)) << "above the picture: the background";
+}
+
+TEST_F(ResultViewTest, TitleGlowsShrinksAndTheSwitchWearsItsTint)
+{
+    const auto view = makeView(generationOf("g", "t1", GenerationStatus::completed));
+    view->show();
+    QApplication::sendPostedEvents();
+    view->title()->setFullText("A theme title much too long for one line of the screen");
+
+    EXPECT_NE(dynamic_cast<GlowEffect*>(view->title()->graphicsEffect()), nullptr) << "the shared five-shadow glow";
+    EXPECT_EQ(view->title()->fullText(), "A theme title much too long for one line of the screen");
+    EXPECT_NEAR(view->title()->font().pixelSize(), 38 * 0.6, 0.5);
+
+    const QImage on = view->watermarkSwitch()->grab().toImage();
+    EXPECT_EQ(on.pixelColor(on.width() / 4, on.height() / 2), ResultView::switchTint);
+    QTest::mouseClick(view->watermarkSwitch(), Qt::LeftButton);
+    EXPECT_FALSE(view->showWatermark());
+    const QImage off = view->watermarkSwitch()->grab().toImage();
+    EXPECT_NE(off.pixelColor(off.width() * 3 / 4, off.height() / 2), ResultView::switchTint);
+}
+
+TEST_F(ResultViewTest, EachAppearanceMakesThePictureAndItsSharePictureAgain)
+{
+    FakePlatform::shared().pictureCache->answer = Image(QImage(40, 40, QImage::Format_RGB32));
+    const auto view = makeView(generationOf("g", "t1", GenerationStatus::completed, "https://x/g.jpg"));
+    view->show();
+    ASSERT_TRUE(runMainQueueUntil([&] { return view->imageToShare().has_value(); }));
+    const qint64 firstShare = view->imageToShare()->cacheKey();
+
+    view->onDisappear();
+    view->onAppear();
+    ASSERT_TRUE(runMainQueueUntil([&] { return view->imageToShare()->cacheKey() != firstShare; }));
+    EXPECT_EQ(view->loadedImage()->size(), QSize(40, 40));
 }

@@ -34,7 +34,7 @@ protected:
     QWidget window;
     int dismissals = 0;
     std::unique_ptr<GeneratingViewModel> screen = std::make_unique<GeneratingViewModel>(
-        *appManager, services.analyticsManager, binding, [this] { ++dismissals; }, services.alertPresenter,
+        *appManager, services.analyticsManager, binding, [this] { ++dismissals; }, *services.alertPresenter,
         [this] { return &window; });
 
     void SetUp() override
@@ -114,7 +114,7 @@ TEST_F(GeneratingTest, UploadsLocalPicturesThenGeneratesFromEveryAddressInSlotOr
                                                   {"generation_theme_screen", "-"},
                                                   {"theme_generation_start", "th"},
                                                   {"theme_generation_finish", "th"}}));
-    EXPECT_TRUE(services.alertPresenter.alerts.empty());
+    EXPECT_TRUE(services.alertPresenter->alerts.empty());
 }
 
 TEST_F(GeneratingTest, AFailedUploadRaisesTheAlertAndTheRunGoesOnWithTheOtherPictures)
@@ -132,8 +132,8 @@ TEST_F(GeneratingTest, AFailedUploadRaisesTheAlertAndTheRunGoesOnWithTheOtherPic
     screen->appear();
     ASSERT_TRUE(runMainQueueUntil([&] { return runEnded(); }));
 
-    ASSERT_EQ(services.alertPresenter.alerts.size(), 1u);
-    const Alert& alert = services.alertPresenter.alerts[0];
+    ASSERT_EQ(services.alertPresenter->alerts.size(), 1u);
+    const Alert& alert = services.alertPresenter->alerts[0];
     EXPECT_EQ(alert.title, "Generation Failed");
     EXPECT_EQ(alert.message, "Offline");
     EXPECT_EQ(callData("UploadCharacter")[1]["type"], "boy");
@@ -145,7 +145,7 @@ TEST_F(GeneratingTest, AFailedUploadRaisesTheAlertAndTheRunGoesOnWithTheOtherPic
     EXPECT_EQ(inputs[0]["type"], "boy");
     EXPECT_EQ(inputs[1]["type"], "father");
 
-    EXPECT_TRUE(services.alertPresenter.tap("Close"));
+    EXPECT_TRUE(services.alertPresenter->tap("Close"));
     EXPECT_EQ(dismissals, 1);
 }
 
@@ -159,7 +159,7 @@ TEST_F(GeneratingTest, AFailedGenerationAlertsBeforeTheRunFinishes)
     setBuilder({{InputType::pet, ThemePhotoItem::remote("https://example.org/pet.jpg")}});
     for (const auto& [name, outcome] : failures) {
         services.analytics->clear();
-        services.alertPresenter.alerts.clear();
+        services.alertPresenter->alerts.clear();
         services.functions->answers["GenerateFromTheme"] = [outcome](const nlohmann::json&) { return outcome; };
 
         screen->appear();
@@ -170,7 +170,7 @@ TEST_F(GeneratingTest, AFailedGenerationAlertsBeforeTheRunFinishes)
                   (std::vector<QString>{"theme_generate_click", "generation_theme_screen", "theme_generation_start",
                                         "theme_generation_fail", "theme_generation_finish"}))
             << name;
-        EXPECT_EQ(services.alertPresenter.alerts.size(), 1u) << name;
+        EXPECT_EQ(services.alertPresenter->alerts.size(), 1u) << name;
         EXPECT_FALSE(screen->generation().has_value()) << name;
     }
 }
@@ -190,14 +190,14 @@ TEST_F(GeneratingTest, AlertsRaisedBeforeTheScreenAppearedAfterItLeftOrWithoutAW
     services.functions->answerWith("GenerateFromTheme", generated);
     screen->appear();
     ASSERT_TRUE(runMainQueueUntil([&] { return runEnded(); }));
-    EXPECT_TRUE(services.alertPresenter.alerts.empty());
+    EXPECT_TRUE(services.alertPresenter->alerts.empty());
 
     screen->disappear(); // a screen gone from view shows no more alerts
     GeneratingViewModel hidden(
-        *appManager, services.analyticsManager, binding, [] {}, services.alertPresenter, [] { return nullptr; });
+        *appManager, services.analyticsManager, binding, [] {}, *services.alertPresenter, [] { return nullptr; });
     hidden.appear();
     appManager->logger().log(ServiceError::cloudFunctionFailed(), {Logger::Output::alert});
-    EXPECT_TRUE(services.alertPresenter.alerts.empty());
+    EXPECT_TRUE(services.alertPresenter->alerts.empty());
     // The second run still ends, before the services go.
     ASSERT_TRUE(runMainQueueUntil(
         [&] { return std::ranges::count(services.analytics->eventNames(), "theme_generation_finish") == 2; }));

@@ -1,13 +1,16 @@
 #include "Scenes/SuperApp/SuperAppView.h"
 #include "Scenes/SuperApp/SuperAppViewModel.h"
-#include "Scenes/SuperApp/TextGlow.h"
 #include "Scenes/SuperApp/ThemeCard.h"
 #include "Scenes/SuperApp/ThemeRoadServices.h"
+#include "Scenes/ThemeInputs/ShrinkingLabel.h"
+#include "Scenes/ThemeInputs/TextGlow.h"
 #include "UIComponents/RemoteImage/RemoteImageView.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -135,7 +138,7 @@ TEST(ThemeCardTest, UsesOnlyTheFirstCoverAddress)
 
 TEST(ThemeCardTest, KeepsThePlaceholderWithoutAnAddressOrWhenTheLoadFails)
 {
-    FakePictureCache cache;
+    auto cache = std::make_shared<FakePictureCache>();
     GenerationTheme withoutCover = themeOf("none", {});
     GenerationTheme failing = themeOf("failing", {});
     failing.coverImgUrls = {"https://example.org/missing.jpg"};
@@ -146,17 +149,17 @@ TEST(ThemeCardTest, KeepsThePlaceholderWithoutAnAddressOrWhenTheLoadFails)
 
     ASSERT_TRUE(runMainQueueUntil([&] { return broken.cover()->state() == RemoteImageView::State::failed; }));
     EXPECT_EQ(empty.cover()->state(), RemoteImageView::State::empty);
-    EXPECT_EQ(cache.requested, (std::vector<QUrl>{QUrl("https://example.org/missing.jpg")}));
+    EXPECT_EQ(cache->requested, (std::vector<QUrl>{QUrl("https://example.org/missing.jpg")}));
     EXPECT_EQ(empty.size(), QSize(140, 180));
     EXPECT_EQ(empty.titleLabel()->text(), "none title");
 }
 
 TEST(ThemeCardTest, ScalesAWideCoverDownToTheCardWidth)
 {
-    FakePictureCache cache;
+    auto cache = std::make_shared<FakePictureCache>();
     QImage wide(1400, 700, QImage::Format_RGB32);
     wide.fill(Qt::red);
-    cache.answer = Image(wide);
+    cache->answer = Image(wide);
     GenerationTheme theme = themeOf("t", {});
     theme.coverImgUrls = {"https://example.org/wide.jpg"};
     ThemeCard card(theme, cache);
@@ -179,4 +182,50 @@ TEST(TextGlowTest, SpreadsTheColourAroundTheTextAndKeepsTheTextOnTop)
     EXPECT_GT(halo.alpha(), 0) << "the blurred shadows reach beyond the text";
     EXPECT_GT(halo.red(), halo.green());
     EXPECT_EQ(glowing.pixelColor(0, 0).alpha(), 0);
+}
+
+TEST_F(SuperAppTest, CardsAreMadeAsTheyComeIntoViewAndAnEqualListRebuildsNothing)
+{
+    services.documents->setDocument("categories/a", {{"id", "a"}, {"order", 1}, {"title", "Family"}});
+    for (int number = 0; number < 10; ++number) {
+        const std::string id = "t" + std::to_string(number);
+        services.documents->setDocument(QString::fromStdString("themes/" + id), themeDocument(id, "a", false, number));
+    }
+    const auto appManager = services.makeAppManager();
+    SuperAppViewModel model(*appManager, services.analyticsManager, *services.analytics);
+    SuperAppView view(model, services.pictureCache);
+    view.resize(390, 844);
+    view.show();
+    ASSERT_TRUE(runMainQueueUntil([&] { return view.findChild<QPushButton*>("t0") != nullptr; }));
+    QPushButton* first = view.findChild<QPushButton*>("t0");
+    EXPECT_NE(view.findChild<QPushButton*>("t2"), nullptr) << "in view at 390 points";
+    EXPECT_EQ(view.findChild<QPushButton*>("t9"), nullptr) << "far off to the right: not made yet";
+
+    auto* row = dynamic_cast<QScrollArea*>(first->parentWidget()->parentWidget()->parentWidget());
+    ASSERT_NE(row, nullptr);
+    row->horizontalScrollBar()->setValue(row->horizontalScrollBar()->maximum());
+    EXPECT_NE(view.findChild<QPushButton*>("t9"), nullptr);
+
+    const QUuid identity = model.scrollViewID();
+    services.documents->setDocument("themes/t3", themeDocument("t3", "a", false, 3)); // the same theme again
+    services.documents->setDocument("categories/a", {{"id", "a"}, {"order", 1}, {"title", "Family"}});
+    runMainQueueFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(model.scrollViewID(), identity);
+    EXPECT_EQ(view.findChild<QPushButton*>("t0"), first) << "the same card, not a rebuilt one";
+}
+
+TEST(ThemeCardTest, ATitleOverTwoLinesEndsWithAnEllipsis)
+{
+    GenerationTheme theme = themeOf("t", {});
+    theme.title = "A very long theme title that cannot possibly fit on two lines of a small card";
+    ThemeCard card(theme, std::make_shared<FakePictureCache>());
+    card.show();
+    const QString shown = card.titleLabel()->text();
+    EXPECT_EQ(shown.count('\n'), 1) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(card.titleLabel()->font().pixelSize(), 16) << "the card's title does not shrink";
+
+    theme.title = "Short";
+    ThemeCard small(theme, std::make_shared<FakePictureCache>());
+    EXPECT_EQ(small.titleLabel()->text(), "Short");
 }

@@ -68,7 +68,9 @@ TEST(ThemeBuilderViewTest, ShowsOneTagPerListedInputAndPlaceholdersWithoutCovers
     runMainQueueFor(std::chrono::milliseconds(20));
     EXPECT_EQ(view.cover()->state(), RemoteImageView::State::empty);
     EXPECT_EQ(view.inputCover()->height(), 70) << "the input row keeps its place without a picture";
-    EXPECT_TRUE(services.pictureCache.requested.empty());
+    EXPECT_TRUE(services.pictureCache->requested.empty());
+    EXPECT_DOUBLE_EQ(view.cover()->fadeInSeconds(), 0.33) << "the covers ease in as they arrive";
+    EXPECT_DOUBLE_EQ(view.inputCover()->fadeInSeconds(), 0.33);
 
     QTest::mouseClick(view.closeButton(), Qt::LeftButton);
     EXPECT_EQ(closes.count(), 1);

@@ -42,9 +42,8 @@ protected:
                                                       {"disabled", false},
                                                       {"order", 1}});
         appManager = services.makeAppManager();
-        home = std::make_unique<SuperAppViewController>(*appManager, socialManager, services.analyticsManager,
-                                                        *services.analytics, services.pictureCache,
-                                                        services.alertPresenter);
+        home = std::make_unique<SuperAppViewController>(services.environment(*appManager, socialManager),
+                                                        *services.analytics);
         window.setCentralWidget(home->view());
         window.resize(390, 844);
         window.show();
@@ -87,8 +86,8 @@ TEST_F(ThemeRoadFlowTest, FromCardToResultAndBackToTheHome)
     ASSERT_NE(top<PicturesSelectionView>(), nullptr);
     EXPECT_FALSE(road->isNavigationBarHidden()) << "the inputs screen has the back button";
     QTest::mouseClick(top<PicturesSelectionView>()->generateButton(), Qt::LeftButton);
-    ASSERT_EQ(services.alertPresenter.alerts.size(), 1u);
-    EXPECT_EQ(services.alertPresenter.alerts[0].title, "Input missing");
+    ASSERT_EQ(services.alertPresenter->alerts.size(), 1u);
+    EXPECT_EQ(services.alertPresenter->alerts[0].title, "Input missing");
     ASSERT_NE(top<PicturesSelectionView>(), nullptr);
 
     // WHEN the slot holds a picture and the generation answers

@@ -11,6 +11,7 @@
 #include "Fakes/FakeLogLibrary.h"
 #include "Fakes/FakePictureCache.h"
 #include "Managers/AnalyticsManager.h"
+#include "Scenes/ThemeInputs/ThemeEnvironment.h"
 #include "TestSupport.h"
 
 #include <memory>
@@ -24,8 +25,8 @@ struct ThemeRoadServices {
     std::shared_ptr<Logger> logger = std::make_shared<Logger>(console, std::make_shared<FakeCrashReporter>());
     std::shared_ptr<FakeAnalytics> analytics = std::make_shared<FakeAnalytics>();
     AnalyticsManager analyticsManager{analytics, std::make_shared<FakeLogLibrary>()};
-    FakePictureCache pictureCache;
-    FakeAlertPresenter alertPresenter;
+    std::shared_ptr<FakePictureCache> pictureCache = std::make_shared<FakePictureCache>();
+    std::shared_ptr<FakeAlertPresenter> alertPresenter = std::make_shared<FakeAlertPresenter>();
 
     std::unique_ptr<AppManager> makeAppManager() const
     {
@@ -33,6 +34,22 @@ struct ThemeRoadServices {
             std::make_shared<AuthenticationService>(auth, console, "TEAM"),
             std::make_shared<FirestoreService>(logger, documents, console),
             std::make_shared<FunctionsService>(functions, std::make_shared<FakeCrashReporter>(), console), logger);
+    }
+
+    // The road's surroundings over these fakes; the camera, photo library and URL handlers are the
+    // process's (the platform fakes the test main installs).
+    ThemeEnvironment environment(AppManager& appManager, SocialManager& socialManager)
+    {
+        ThemeEnvironment environment = ThemeEnvironment::standard(appManager, socialManager);
+        return {.appManager = appManager,
+                .analyticsManager = analyticsManager,
+                .socialManager = socialManager,
+                .pictureCache = pictureCache,
+                .alerts = alertPresenter,
+                .camera = environment.camera,
+                .photoLibrary = environment.photoLibrary,
+                .urlOpener = environment.urlOpener,
+                .celebrities = [] { return std::vector<Celebrity>{}; }};
     }
 
     // The events sent so far, each with its "theme" property ("-" when it has none).

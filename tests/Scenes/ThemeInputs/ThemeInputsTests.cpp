@@ -8,13 +8,20 @@
 #include "Scenes/ThemeInputs/CharactersView.h"
 #include "Scenes/ThemeInputs/PhotoPlayerView.h"
 #include "Scenes/ThemeInputs/PictureSelectionView.h"
+#include "Scenes/ThemeInputs/ShrinkingLabel.h"
 #include "Scenes/ThemeInputs/ThemeBuilderBinding.h"
 #include "UIComponents/Framework/HostingController.h"
-#include "UIComponents/RemoteImage/LazyImageView.h"
+#include "UIComponents/RemoteImage/RemoteImageView.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -58,13 +65,14 @@ template <class View> View* presentedView(ViewController& root)
 
 class ThemeInputsTest : public SceneFixture {
 protected:
-    ThemeInputsEnvironment environment()
+    ThemeEnvironment environment()
     {
         return {.appManager = *appManager,
                 .analyticsManager = analyticsManager,
-                .presenter = root,
-                .camera = camera,
+                .socialManager = socialManager,
+                .pictureCache = PlatformSet::current().pictureCache,
                 .alerts = alerts,
+                .camera = camera,
                 .photoLibrary = photoLibrary,
                 .urlOpener = urlOpener,
                 .celebrities = [this] { return catalogue; }};
@@ -73,7 +81,7 @@ protected:
     std::unique_ptr<PictureSelectionView> slotAt(std::size_t index)
     {
         const InputType type = binding.value()->inputImageItems[index].type;
-        return std::make_unique<PictureSelectionView>(environment(), index, type, binding);
+        return std::make_unique<PictureSelectionView>(environment(), root, index, type, binding);
     }
 
     std::shared_ptr<FakeCamera> camera = std::make_shared<FakeCamera>();
@@ -138,10 +146,10 @@ TEST_F(ThemeInputsTest, PreviewPrefersTheRemotePictureOverTheLocalOne)
     both.remoteImageUrl = "https://x/r.jpg";
     PhotoPlayerView preview(InputType::pet, both);
     EXPECT_EQ(preview.picture()->remoteUrl(), QUrl("https://x/r.jpg"));
-    EXPECT_EQ(preview.picture()->state(), LazyImageView::State::loading);
+    EXPECT_EQ(preview.picture()->state(), RemoteImageView::State::loading);
 
     PhotoPlayerView local(InputType::pet, ThemePhotoItem::inMemory(Image(QImage(4, 2, QImage::Format_RGB32))));
-    EXPECT_EQ(local.picture()->state(), LazyImageView::State::loaded);
+    EXPECT_EQ(local.picture()->state(), RemoteImageView::State::loaded);
 }
 
 TEST_F(ThemeInputsTest, CelebrityPickWritesOnlyItsPairWithTheSlotsTypeAndCloses)
@@ -154,10 +162,10 @@ TEST_F(ThemeInputsTest, CelebrityPickWritesOnlyItsPairWithTheSlotsTypeAndCloses)
     EXPECT_EQ(eventNames(), std::vector<QString>{"input_celebrity_click"});
     auto* sheet = presentedView<CelebritiesView>(root);
     ASSERT_NE(sheet, nullptr);
-    ASSERT_EQ(sheet->tiles().size(), 1u) << "a celebrity without pictures is left out";
+    ASSERT_EQ(sheet->tileCount(), 1u) << "a celebrity without pictures is left out";
     EXPECT_EQ(sheet->celebrities().front().name, "Ada");
 
-    QTest::mouseClick(sheet->tiles().front(), Qt::LeftButton);
+    QTest::mouseClick(sheet->tile(0), Qt::LeftButton);
     EXPECT_EQ(root.presentedController(), nullptr);
     const auto& items = binding.value()->inputImageItems;
     EXPECT_FALSE(items[0].item.has_value());
@@ -206,7 +214,7 @@ TEST_F(ThemeInputsTest, PreviousPicturesAreFilteredByCompatibleKindAndSnapshotOn
             ids.push_back(character.id);
         }
         EXPECT_EQ(ids, expected) << rawValue(type).toStdString();
-        EXPECT_EQ(sheet.tiles().size(), expected.size());
+        EXPECT_EQ(sheet.tileCount(), expected.size());
     }
 
     CharactersView open(*appManager, 0, InputType::child, binding);
@@ -233,8 +241,8 @@ TEST_F(ThemeInputsTest, PreviousPictureReplacesACameraPictureAndTakesTheSlotsTyp
     EXPECT_EQ(eventNames(), std::vector<QString>{"input_character_click"});
     auto* sheet = presentedView<CharactersView>(root);
     ASSERT_NE(sheet, nullptr);
-    ASSERT_EQ(sheet->tiles().size(), 1u);
-    QTest::mouseClick(sheet->tiles().front(), Qt::LeftButton);
+    ASSERT_EQ(sheet->tileCount(), 1u);
+    QTest::mouseClick(sheet->tile(0), Qt::LeftButton);
 
     EXPECT_EQ(root.presentedController(), nullptr);
     EXPECT_EQ(binding.value()->inputImageItems[0].type, InputType::child);
@@ -304,6 +312,8 @@ TEST_F(ThemeInputsTest, LibraryPickIsWrittenEachTimeAndAnUndecodablePickIsDroppe
     ASSERT_TRUE(runMainQueueUntil([&] { return photoLibrary->loadCount == 1; }));
     EXPECT_FALSE(binding.item(1).has_value());
     EXPECT_EQ(eventNames(), std::vector<QString>{"input_gallery_click"});
+    EXPECT_THAT(FakePlatform::shared().logLibrary->messages(),
+                ::testing::Contains(QString("The picked file for theme input 1 is not a picture")));
 
     photoLibrary->picked = PhotosPickerItem{"/p/good.png"};
     std::vector<std::optional<Image>> written;
@@ -315,4 +325,80 @@ TEST_F(ThemeInputsTest, LibraryPickIsWrittenEachTimeAndAnUndecodablePickIsDroppe
     ASSERT_TRUE(item && item->uiImage);
     EXPECT_FALSE(item->photosPickerItem.has_value());
     EXPECT_EQ(item->uiImage->bitmap().size(), QSize(8, 6));
+}
+
+TEST_F(ThemeInputsTest, SheetGridMakesTilesOnlyForTheRowsInView)
+{
+    for (int number = 0; number < 30; ++number) {
+        catalogue.push_back(
+            celebrityOf(QString("Celebrity %1").arg(number), {QString("https://x/%1.jpg").arg(number)}));
+    }
+    CelebritiesView sheet(0, InputType::father, binding, [this] { return catalogue; });
+    sheet.resize(390, 600);
+    sheet.show();
+    sheet.onAppear();
+    ASSERT_EQ(sheet.tileCount(), 30u);
+
+    auto built = [&] {
+        std::vector<std::size_t> indices;
+        for (std::size_t index = 0; index < sheet.tileCount(); ++index) {
+            if (sheet.tile(index) != nullptr) {
+                indices.push_back(index);
+            }
+        }
+        return indices;
+    };
+    const auto first = built();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front(), 0u);
+    EXPECT_LT(first.size(), 15u) << "rows below the sheet are not made";
+    EXPECT_EQ(first.size() % 3, 0u) << "whole rows of three";
+
+    auto* scroll = sheet.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    EXPECT_NE(sheet.tile(29), nullptr) << "the last row, once scrolled to";
+    EXPECT_LT(built().size(), 30u) << "the rows scrolled past are never made";
+}
+
+TEST_F(ThemeInputsTest, SheetTitleAndCelebrityNamesShrinkToFitAndAnEmptySheetShowsItsHeader)
+{
+    catalogue = {celebrityOf("A name far too long to fit on two lines of a narrow tile", {"https://x/a.jpg"})};
+    CelebritiesView sheet(0, InputType::father, binding, [this] { return catalogue; });
+    sheet.resize(390, 600);
+    sheet.show();
+    sheet.onAppear();
+    QApplication::sendPostedEvents();
+    ASSERT_NE(sheet.tile(0), nullptr);
+    const auto* name = sheet.tile(0)->findChild<ShrinkingLabel*>();
+    ASSERT_NE(name, nullptr);
+    EXPECT_LE(name->text().count('\n'), 1) << "at most two lines";
+    EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+    EXPECT_NEAR(name->font().pixelSize(), 16 * 0.6, 0.5);
+
+    CharactersView empty(*appManager, 0, InputType::pet, binding);
+    empty.resize(200, 400);
+    empty.show();
+    empty.onAppear();
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(empty.tileCount(), 0u);
+    EXPECT_TRUE(empty.title()->isVisible());
+    EXPECT_TRUE(empty.closeButton()->isVisible());
+    EXPECT_EQ(empty.closeButton()->size(), QSize(24, 24));
+    EXPECT_EQ(empty.title()->fullText(), "Previous pictures");
+    EXPECT_LT(empty.title()->font().pixelSize(), 20) << "the title shrinks to fit";
+    EXPECT_GE(empty.title()->font().pixelSize(), 20 * 0.6);
+    const QImage drawn = empty.grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(5, drawn.height() - 5), QColor(16, 20, 55)) << "the sheet's own background";
+    EXPECT_TRUE(empty.findChildren<QLabel*>().size() == 1u) << "no message besides the title";
+}
+
+TEST_F(ThemeInputsTest, SlotKeepsItsTagInsideTheCardsRoundedCorner)
+{
+    const auto slot = slotAt(0);
+    const QRegion card = slot->mask();
+    EXPECT_FALSE(card.contains(QPoint(0, 0))) << "the tag's square corner is cut";
+    EXPECT_FALSE(card.contains(QPoint(1, 1)));
+    EXPECT_TRUE(card.contains(QPoint(6, 6)));
+    EXPECT_TRUE(card.contains(QPoint(165, 100)));
 }

@@ -1,8 +1,8 @@
 #include "Scenes/SuperApp/Generating/GeneratingView.h"
 
 #include "Platform/Localization.h"
-#include "Scenes/SuperApp/ShrinkingLabel.h"
-#include "Scenes/SuperApp/ThemeStyle.h"
+#include "Scenes/ThemeInputs/ShrinkingLabel.h"
+#include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/Lottie/LottieView.h"
 #include "UIComponents/Styles/LinearGradient.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/Generation.h"
-#include "Scenes/SuperApp/ThemeEnvironment.h"
+#include "Scenes/ThemeInputs/ThemeEnvironment.h"
 
 #include <functional>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "Platform/Localization.h"
 #include "Scenes/SuperApp/PicturesSelection/PicturesSelectionViewModel.h"
-#include "Scenes/SuperApp/ShrinkingLabel.h"
-#include "Scenes/SuperApp/ThemeStyle.h"
+#include "Scenes/ThemeInputs/ShrinkingLabel.h"
+#include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/Style/AppStyle.h"
 #include "UIComponents/Styles/CapsuleButton.h"
 

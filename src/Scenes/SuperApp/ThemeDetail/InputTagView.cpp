@@ -2,7 +2,7 @@
 
 #include "Extensions/UIKit/AppImage.h"
 #include "Platform/Localization.h"
-#include "Scenes/SuperApp/ThemeStyle.h"
+#include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/Designable/QvImageView.h"
 
 #include <QHBoxLayout>

@@ -2,11 +2,11 @@
 
 #include "Extensions/UIKit/AppImage.h"
 #include "Platform/Localization.h"
-#include "Scenes/SuperApp/ShrinkingLabel.h"
-#include "Scenes/SuperApp/TextGlow.h"
 #include "Scenes/SuperApp/ThemeDetail/InputTagView.h"
 #include "Scenes/SuperApp/ThemeDetail/ThemeBuilderViewModel.h"
-#include "Scenes/SuperApp/ThemeStyle.h"
+#include "Scenes/ThemeInputs/ShrinkingLabel.h"
+#include "Scenes/ThemeInputs/TextGlow.h"
+#include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/RemoteImage/RemoteImageView.h"
 #include "UIComponents/Style/AppStyle.h"
 #include "UIComponents/Styles/CapsuleButton.h"
@@ -71,7 +71,8 @@ ShrinkingLabel* makeHeading(const QString& text, double pointSize, QWidget* pare
 
 } // namespace
 
-ThemeBuilderView::ThemeBuilderView(const ThemeBuilderViewModel& model, PictureCache& cache, QWidget* parent)
+ThemeBuilderView::ThemeBuilderView(const ThemeBuilderViewModel& model, std::shared_ptr<PictureCache> cache,
+                                   QWidget* parent)
     : QWidget(parent)
     , m_closeButton(new QPushButton(this))
     , m_letsGoButton(new CapsuleButton(localized(QStringLiteral("Let’s go!")),
@@ -86,9 +87,14 @@ ThemeBuilderView::ThemeBuilderView(const ThemeBuilderViewModel& model, PictureCa
     Text::glow(title, ThemeStyle::accent());
     column->addWidget(title);
 
-    m_cover = new RemoteImageView(cache, model.coverUrl(), RemoteImageView::ContentMode::fill);
+    // Both covers fade in over the default ease-in as they arrive.
+    m_cover = new RemoteImageView(cache);
     m_cover->setPlaceholder(ThemeStyle::placeholder());
-    m_inputCover = new RemoteImageView(cache, model.inputCoverUrl(), RemoteImageView::ContentMode::fit);
+    m_cover->setRemoteUrl(model.coverUrl());
+    m_inputCover = new RemoteImageView(std::move(cache));
+    m_inputCover->setContentMode(RemoteImageView::ContentMode::fit);
+    m_inputCover->setPlaceholder(Qt::transparent);
+    m_inputCover->setRemoteUrl(model.inputCoverUrl());
     column->addWidget(new CoverStack(m_cover, m_inputCover, content));
 
     auto* needs = new QVBoxLayout;

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class CapsuleButton;
 class PictureCache;
 class QAbstractButton;
@@ -16,7 +18,8 @@ class ThemeBuilderView final : public QWidget {
     Q_OBJECT
 
 public:
-    ThemeBuilderView(const ThemeBuilderViewModel& model, PictureCache& cache, QWidget* parent = nullptr);
+    ThemeBuilderView(const ThemeBuilderViewModel& model, std::shared_ptr<PictureCache> cache,
+                     QWidget* parent = nullptr);
 
     QAbstractButton* closeButton() const { return m_closeButton; }
     CapsuleButton* letsGoButton() const { return m_letsGoButton; }

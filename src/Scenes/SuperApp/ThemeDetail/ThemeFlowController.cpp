@@ -8,17 +8,17 @@
 #include "Scenes/SuperApp/ThemeDetail/ThemeBuilderView.h"
 #include "Scenes/SuperApp/ThemeScreenView.h"
 #include "Scenes/ThemeInputs/PictureSelectionView.h"
-#include "Scenes/ThemeInputs/ThemeInputsEnvironment.h"
 
 #include <QPointer>
 
 namespace {
 
 // The detail's close ends the road; its other button is wired once the road exists.
-std::unique_ptr<HostingController> makeDetailScreen(const ThemeBuilderViewModel& detail, PictureCache& cache,
+std::unique_ptr<HostingController> makeDetailScreen(const ThemeBuilderViewModel& detail,
+                                                    std::shared_ptr<PictureCache> cache,
                                                     std::function<void()> dismissNavigation)
 {
-    auto* view = new ThemeBuilderView(detail, cache);
+    auto* view = new ThemeBuilderView(detail, std::move(cache));
     QObject::connect(view, &ThemeBuilderView::closeTapped, view, [dismissNavigation] { dismissNavigation(); });
     return std::make_unique<HostingController>(new ThemeScreenView(view));
 }
@@ -58,24 +58,15 @@ void ThemeFlowController::showPicturesSelection()
 {
     auto model = std::make_shared<PicturesSelectionViewModel>(m_detail->theme(), m_detail->themeBuilder(),
                                                               m_environment.analyticsManager);
-    // The slots present their pickers from the road and send their events through the road's analytics.
-    const ThemeInputsEnvironment standard = ThemeInputsEnvironment::standard(m_environment.appManager, *this);
-    const ThemeInputsEnvironment slotEnvironment{.appManager = m_environment.appManager,
-                                                 .analyticsManager = m_environment.analyticsManager,
-                                                 .presenter = *this,
-                                                 .camera = standard.camera,
-                                                 .alerts = standard.alerts,
-                                                 .photoLibrary = standard.photoLibrary,
-                                                 .urlOpener = standard.urlOpener,
-                                                 .celebrities = standard.celebrities};
+    // The slots present their pickers from the road.
     std::shared_ptr<ThemeBuilderBinding> binding = m_detail->themeBuilder();
-    auto* view = new PicturesSelectionView(*model, [slotEnvironment, binding](std::size_t index, InputType inputType) {
-        return new PictureSelectionView(slotEnvironment, index, inputType, *binding);
+    auto* view = new PicturesSelectionView(*model, [this, binding](std::size_t index, InputType inputType) {
+        return new PictureSelectionView(m_environment, *this, index, inputType, *binding);
     });
     auto* host = new ThemeScreenView(view);
     connect(view, &PicturesSelectionView::generateTapped, this, [this, model, view] {
         if (!model->hasAllInputs()) {
-            m_environment.alertPresenter.present(view, PicturesSelectionViewModel::inputMissingAlert());
+            m_environment.alerts->present(view, PicturesSelectionViewModel::inputMissingAlert());
             return;
         }
         showGenerating();
@@ -93,7 +84,7 @@ void ThemeFlowController::showGenerating()
     QPointer<HostingController> host = screen.get();
     auto* model = new GeneratingViewModel(
         m_environment.appManager, m_environment.analyticsManager, m_detail->themeBuilder(), m_dismissNavigation,
-        m_environment.alertPresenter,
+        *m_environment.alerts,
         [host]() -> QWidget* {
             // Alerts go over the top of the window that shows the screen.
             return host && host->isViewLoaded() && host->view()->isVisible() ? host->view()->window() : nullptr;

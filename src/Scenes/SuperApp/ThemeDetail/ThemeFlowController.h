@@ -2,7 +2,7 @@
 
 #include "Models/GenerationTheme.h"
 #include "Scenes/SuperApp/ThemeDetail/ThemeBuilderViewModel.h"
-#include "Scenes/SuperApp/ThemeEnvironment.h"
+#include "Scenes/ThemeInputs/ThemeEnvironment.h"
 #include "UIComponents/Framework/NavigationController.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "Scenes/ThemeInputs/ThemeInputsEnvironment.h"
+#include "Scenes/ThemeInputs/ThemeEnvironment.h"
 
 #include "Managers/AnalyticsManager.h"
 #include "Managers/Celebrities/CelebritiesManager.h"
@@ -6,15 +6,16 @@
 #include "UIComponents/Framework/AlertPresenter.h"
 #include "UIComponents/Framework/PhotoLibraryPicker.h"
 
-ThemeInputsEnvironment ThemeInputsEnvironment::standard(AppManager& appManager, ViewController& presenter)
+ThemeEnvironment ThemeEnvironment::standard(AppManager& appManager, SocialManager& socialManager)
 {
     const auto& platform = PlatformSet::current();
     return {
         .appManager = appManager,
         .analyticsManager = AnalyticsManager::shared(),
-        .presenter = presenter,
-        .camera = platform.camera,
+        .socialManager = socialManager,
+        .pictureCache = platform.pictureCache,
         .alerts = AlertPresenter::desktop(),
+        .camera = platform.camera,
         .photoLibrary = PhotoLibraryPicker::desktop(),
         .urlOpener = platform.urlOpener,
         .celebrities = [] { return CelebritiesManager::shared().celebrities(); },

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QWidget>
-
 #include "Extensions/UIKit/UIColor.h"
 #include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
@@ -10,17 +8,27 @@
 #include <QFont>
 #include <QString>
 
-// The colours and faces the themed screens share.
+class QAbstractButton;
+class QWidget;
+
+// The colours, faces and shared pieces of the themed screens, from the themes home to the result.
 namespace ThemeStyle {
 
+// The dark page behind every themed screen (#070A25).
 inline QColor background()
 {
     return AppStyle::nightBackground();
+}
+// The input slots' cards and the picture sheets.
+inline QColor cardBackground()
+{
+    return QColor(16, 20, 55);
 }
 inline QColor accent()
 {
     return UIColor::pink();
 }
+// White at 10 %: where a picture is still loading, failed, or is missing.
 inline QColor placeholder()
 {
     return QColor::fromRgbF(1, 1, 1, 0.1);
@@ -35,5 +43,8 @@ inline QFont fredoka(const QString& weight, double pointSize)
 // Paints `owner` with the theme background and fills it with a frameless scroll area without bars; the
 // returned page is the scroll area's content, for the caller's layout.
 QWidget* makeScrollingPage(QWidget& owner);
+
+// A flat button showing the "xmark" symbol in `color`, `side` points square.
+QAbstractButton* makeCloseButton(QWidget* parent, const QColor& color, int side);
 
 } // namespace ThemeStyle

@@ -1,4 +1,4 @@
-#include "Scenes/SuperApp/TextGlow.h"
+#include "Scenes/ThemeInputs/TextGlow.h"
 
 #include <QPainter>
 #include <QWidget>
