@@ -1,6 +1,8 @@
 #include "UIComponents/Framework/Fade.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
+#include <QPainter>
 #include <QPropertyAnimation>
 
 namespace Fade {
@@ -9,13 +11,60 @@ namespace {
 
 constexpr auto fadeAnimationName = "corvelFade";
 
-QGraphicsOpacityEffect* opacityEffect(QWidget& widget)
-{
-    if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget.graphicsEffect())) {
-        return effect;
+// A widget has one graphics effect: a widget with a drop shadow keeps it while it fades, drawn at the same
+// alpha as the widget.
+class FadingDropShadowEffect final : public QGraphicsDropShadowEffect {
+    Q_OBJECT
+    Q_PROPERTY(qreal opacity READ opacity WRITE setOpacity)
+
+public:
+    explicit FadingDropShadowEffect(const QGraphicsDropShadowEffect& shadow, QObject* parent)
+        : QGraphicsDropShadowEffect(parent)
+    {
+        setColor(shadow.color());
+        setOffset(shadow.offset());
+        setBlurRadius(shadow.blurRadius());
     }
-    auto* effect = new QGraphicsOpacityEffect(&widget);
-    effect->setOpacity(1.0);
+
+    qreal opacity() const { return m_opacity; }
+    void setOpacity(qreal opacity)
+    {
+        m_opacity = opacity;
+        update();
+    }
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        if (m_opacity <= 0.0) {
+            return;
+        }
+        painter->save();
+        painter->setOpacity(painter->opacity() * m_opacity);
+        QGraphicsDropShadowEffect::draw(painter);
+        painter->restore();
+    }
+
+private:
+    qreal m_opacity = 1.0;
+};
+
+// The effect that carries the widget's alpha in its "opacity" property.
+QGraphicsEffect* opacityEffect(QWidget& widget)
+{
+    QGraphicsEffect* current = widget.graphicsEffect();
+    if (qobject_cast<QGraphicsOpacityEffect*>(current) != nullptr ||
+        qobject_cast<FadingDropShadowEffect*>(current) != nullptr) {
+        return current;
+    }
+    QGraphicsEffect* effect = nullptr;
+    if (const auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(current)) {
+        effect = new FadingDropShadowEffect(*shadow, &widget);
+    } else {
+        auto* plain = new QGraphicsOpacityEffect(&widget);
+        plain->setOpacity(1.0);
+        effect = plain;
+    }
     widget.setGraphicsEffect(effect);
     return effect;
 }
@@ -29,13 +78,17 @@ void takeClicksUnlessInvisible(QWidget& widget, double target)
 
 double opacity(const QWidget& widget)
 {
-    const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(widget.graphicsEffect());
-    return effect != nullptr ? effect->opacity() : 1.0;
+    const QGraphicsEffect* effect = widget.graphicsEffect();
+    if (qobject_cast<const QGraphicsOpacityEffect*>(effect) == nullptr &&
+        qobject_cast<const FadingDropShadowEffect*>(effect) == nullptr) {
+        return 1.0;
+    }
+    return effect->property("opacity").toDouble();
 }
 
 void setOpacity(QWidget& widget, double value)
 {
-    opacityEffect(widget)->setOpacity(value);
+    opacityEffect(widget)->setProperty("opacity", value);
     takeClicksUnlessInvisible(widget, value);
 }
 
@@ -45,11 +98,11 @@ QPropertyAnimation* animate(QWidget& widget, double target, std::chrono::millise
     for (auto* running : widget.findChildren<QPropertyAnimation*>(fadeAnimationName, Qt::FindDirectChildrenOnly)) {
         running->stop();
     }
-    QGraphicsOpacityEffect* effect = opacityEffect(widget);
+    QGraphicsEffect* effect = opacityEffect(widget);
     takeClicksUnlessInvisible(widget, target);
     auto* animation = new QPropertyAnimation(effect, "opacity", &widget);
     animation->setDuration(static_cast<int>(duration.count()));
-    animation->setStartValue(effect->opacity());
+    animation->setStartValue(effect->property("opacity"));
     animation->setEndValue(target);
     animation->setEasingCurve(QEasingCurve::InOutQuad);
     animation->setObjectName(fadeAnimationName);
@@ -58,9 +111,10 @@ QPropertyAnimation* animate(QWidget& widget, double target, std::chrono::millise
                          if (state != QAbstractAnimation::Stopped) {
                              return;
                          }
-                         // A fully opaque widget needs no effect; removing it lets the effects of its
-                         // children (drop shadows) paint, which Qt cannot do inside another effect.
-                         if (target >= 1.0 && animation->currentValue().toDouble() >= 1.0) {
+                         // A fully opaque widget needs no opacity effect; removing it lets the effects of
+                         // its children (drop shadows) paint, which Qt cannot do inside another effect.
+                         if (target >= 1.0 && animation->currentValue().toDouble() >= 1.0 &&
+                             qobject_cast<QGraphicsOpacityEffect*>(widget.graphicsEffect()) != nullptr) {
                              widget.setGraphicsEffect(nullptr);
                          }
                          if (finished) {
@@ -73,3 +127,5 @@ QPropertyAnimation* animate(QWidget& widget, double target, std::chrono::millise
 }
 
 } // namespace Fade
+
+#include "Fade.moc"
