@@ -28,7 +28,7 @@ void MainWindow::setRootViewController(ViewController* root)
         takeCentralWidget();
     }
     m_root = root;
-    root->viewWillAppear();
+    root->runAppearanceStep(ViewController::AppearanceStep::willAppear);
     setCentralWidget(root->view());
-    root->viewDidAppear();
+    root->runAppearanceStep(ViewController::AppearanceStep::didAppear);
 }

@@ -154,10 +154,10 @@ void RootViewController::routeToMainScreen(ViewController* from)
     embed(std::move(screen));
     if (previous && previous.get() == from) {
         // The previous screen gives way at once and leaves the root.
-        previous->viewWillDisappear();
+        previous->runAppearanceStep(AppearanceStep::willDisappear);
         previous->view()->hide();
         view()->layout()->removeWidget(previous->view());
-        previous->viewDidDisappear();
+        previous->runAppearanceStep(AppearanceStep::didDisappear);
         UIViewController::detachFromParent(*previous);
     } else if (previous) {
         m_formerChildren.push_back(std::move(previous));
@@ -174,9 +174,9 @@ void RootViewController::embed(std::unique_ptr<ViewController> child)
         layout->setSpacing(0);
     }
     addChild(child.get());
-    child->viewWillAppear();
+    child->runAppearanceStep(AppearanceStep::willAppear);
     layout->addWidget(child->view());
     child->view()->show();
-    child->viewDidAppear();
+    child->runAppearanceStep(AppearanceStep::didAppear);
     m_child = std::move(child);
 }

@@ -4,10 +4,9 @@
 #include "UIComponents/Framework/ViewController.h"
 #include "UIComponents/Loading/LoadingView.h"
 
-#include <QGuiApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QRadialGradient>
-#include <QScreen>
 #include <QVariantAnimation>
 
 namespace UIViewController {
@@ -16,7 +15,8 @@ namespace {
 
 constexpr double shadowAlpha = 0.2;
 
-// A radial darkening, black at its centre fading to clear at its corners.
+// A radial darkening, black at its centre fading to clear at its corners. It lies over the window (the
+// phone's screen) wherever the screen's view sits in it, and follows both when they are resized.
 class LoadingShadow final : public QWidget {
 public:
     explicit LoadingShadow(QWidget* parent)
@@ -25,6 +25,9 @@ public:
         setObjectName(loadingShadowName);
         // A layer: it draws over the screen but takes no clicks.
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        parent->installEventFilter(this);
+        window()->installEventFilter(this);
+        place();
         auto* fadeIn = new QVariantAnimation(this);
         fadeIn->setStartValue(0.0);
         fadeIn->setEndValue(shadowAlpha);
@@ -37,6 +40,14 @@ public:
     }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
+            place();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         const QRectF bounds = rect();
@@ -47,14 +58,15 @@ protected:
     }
 
 private:
+    void place()
+    {
+        const QWidget* screen = window();
+        const QPoint screenOrigin = parentWidget()->mapFrom(screen, QPoint(0, 0));
+        setGeometry(loadingShadowFrame(QRect(QPoint(0, 0), screen->size())).translated(screenOrigin));
+    }
+
     double m_alpha = 0.0;
 };
-
-QRect screenBounds()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->geometry() : QRect();
-}
 
 } // namespace
 
@@ -68,7 +80,6 @@ void showLoading(ViewController& controller)
     QWidget* root = controller.view();
     if (root->findChild<QWidget*>(loadingShadowName, Qt::FindDirectChildrenOnly) == nullptr) {
         auto* shadow = new LoadingShadow(root);
-        shadow->setGeometry(loadingShadowFrame(screenBounds()));
         shadow->show();
         shadow->raise();
     }
@@ -76,6 +87,8 @@ void showLoading(ViewController& controller)
         auto* loading = new LoadingView(root->rect(), root);
         loading->show();
         loading->raise();
+        // It takes the keyboard too: a key must not reach the focused control under it.
+        loading->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "App/RootViewController.h"
 #include "Fakes/FakePlatform.h"
 #include "Platform/Resources.h"
+#include "Scenes/ChooseParents/ChooseParentsViewController.h"
 #include "Scenes/UploadPicture/UploadPictureViewController.h"
 #include "Scenes/Welcome/WelcomeViewController.h"
 #include "TestSupport.h"
@@ -137,5 +138,39 @@ TEST_F(RootFixture, FailedRefreshShowsOneErrorPopupAndStaysOnTheLaunchScreen)
     EXPECT_EQ(popup->viewModel().title, "common.error");
     EXPECT_EQ(popup->viewModel().close, "common.ok");
     EXPECT_EQ(root->currentChild(), launch);
+    m_window.takeCentralWidget();
+}
+
+TEST_F(RootFixture, ASecondStartOnTheTabsShowsTheHomeScreenAgainAfterEveryFullScreenScreen)
+{
+    m_settings.userDefaults().setBool(true, "uploadPictureAlreadyShown");
+    storeParent("importedPicture");
+    auto root = makeRoot();
+    launchAndRoute(*root);
+    auto* tabs = qobject_cast<RootTabBarController*>(root->currentChild());
+    ASSERT_NE(tabs, nullptr);
+    auto* homeStack = qobject_cast<NavigationController*>(tabs->selectedViewController());
+    ASSERT_NE(homeStack, nullptr);
+    auto* home = qobject_cast<ChooseParentsViewController*>(homeStack->topViewController());
+    ASSERT_NE(home, nullptr);
+    const auto homeAppearances = [] {
+        return std::ranges::count(fakes().analytics->eventNames(), QStringLiteral("chooseParents_screen"));
+    };
+    EXPECT_EQ(homeAppearances(), 1);
+
+    struct Step {
+        ViewController::PresentationStyle style;
+        long appearancesAfterClosing;
+    };
+    for (const Step step :
+         {Step{ViewController::PresentationStyle::fullScreen, 2}, Step{ViewController::PresentationStyle::pageSheet, 2},
+          Step{ViewController::PresentationStyle::overFullScreen, 2},
+          Step{ViewController::PresentationStyle::fullScreen, 3}}) {
+        home->present(std::make_unique<ViewController>(), step.style);
+        bool closed = false;
+        home->dismiss([&] { closed = true; });
+        ASSERT_TRUE(runMainQueueUntil([&] { return closed; }));
+        EXPECT_EQ(homeAppearances(), step.appearancesAfterClosing);
+    }
     m_window.takeCentralWidget();
 }

@@ -1,6 +1,7 @@
 #include "Managers/AdjustManager.h"
 #include "Managers/AnalyticsManager.h"
 #include "Managers/AppLovinAdManager.h"
+#include "Managers/Baby/BabyMediaFiles.h"
 #include "Managers/Baby/GenerationHarness.h"
 #include "Managers/Celebrities/CelebritiesManager.h"
 #include "Managers/ParentsManager.h"
@@ -238,6 +239,32 @@ TEST_F(ChooseParentsTest, CreateRefusesAnEmptyCentredOptionAndHandsOverTheDispla
               chooseParents.centeredCell(chooseParents.topCollectionView())->optionImage().jpegData(0.75));
     EXPECT_EQ(generating->parents->parentADescription, "d");
     EXPECT_FALSE(generating->parents->parentB.isEmpty());
+}
+
+TEST_F(ChooseParentsTest, ClosingAFullScreenScreenShowsTheScreenAgainWithTheBadgeReevaluated)
+{
+    setRemote("show_badge_on_history", "true");
+    ChooseParentsViewController& home = screen();
+    home.runAppearanceStep(ViewController::AppearanceStep::willAppear);
+    home.runAppearanceStep(ViewController::AppearanceStep::didAppear);
+    EXPECT_TRUE(home.historyBadgeView()->isHidden()) << "no baby yet";
+
+    // WHEN a baby is made while a full-screen screen covers this one, and that screen closes
+    home.present(std::make_unique<ViewController>());
+    GeneratedBaby baby{.uid = "fresh", .createdAt = DateTime::now()};
+    baby.setGender(Gender::girl);
+    using BabyMediaFiles::MediaFile;
+    for (const MediaFile kind : {MediaFile::picture, MediaFile::video, MediaFile::videoWatermarked}) {
+        ASSERT_TRUE(m_harness.files.saveMediaToDisk("media", BabyMediaFiles::fileName("fresh", Gender::girl, kind)));
+    }
+    ASSERT_TRUE(m_harness.realm.write([&](auto& transaction) { transaction.add(baby); }));
+    bool closed = false;
+    home.dismiss([&] { closed = true; });
+    ASSERT_TRUE(runMainQueueUntil([&] { return closed; }));
+
+    // THEN the screen was told it appears again: its event is sent and the badge shows
+    EXPECT_EQ(count("chooseParents_screen"), 2);
+    EXPECT_FALSE(home.historyBadgeView()->isHidden());
 }
 
 TEST(BrowseCelebritiesTest, PopularKeepsTheLastFifteenNamedInCatalogueOrderAndSearchIgnoresCase)

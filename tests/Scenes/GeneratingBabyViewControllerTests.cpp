@@ -204,20 +204,51 @@ TEST(GeneratingBabyTextTest, NamesTheGenderInTheHeavyFaceAndMakesLocalVideoAddre
         EXPECT_EQ(std::get<QFont>(text.attributes(0).at(AttributeKey::font)).pixelSize(), 24);
     }
     EXPECT_EQ(GeneratingBabyViewController::videoUrl("/media/boy.mp4"), QUrl::fromLocalFile("/media/boy.mp4"));
+    EXPECT_EQ(GeneratingBabyViewController::videoUrl("/home/ann lee/Documents/baby_boy_video.mp4"),
+              QUrl::fromLocalFile("/home/ann lee/Documents/baby_boy_video.mp4"));
+    EXPECT_EQ(GeneratingBabyViewController::videoUrl("file:///media/boy.mp4"), QUrl::fromLocalFile("/media/boy.mp4"));
     EXPECT_FALSE(GeneratingBabyViewController::videoUrl(""));
 }
 
-TEST(GeneratingBabyWithoutParentsTest, LogsTheMistakeAndStartsNothing)
+TEST(GeneratingBabyWithoutParentsTest, LogsTheMistakeStartsNothingAndCloses)
 {
     SceneManagers managers;
     FakeLoggerManager logger;
     bool requested = false;
-    GeneratingBabyViewController screen([&](auto&&...) { requested = true; }, managers.adjust, managers.analytics,
-                                        logger, HapticFeedbackManager(FakePlatform::shared().haptics),
-                                        ProgressSentences());
-    managers.show(screen);
+    auto made = std::make_unique<GeneratingBabyViewController>(
+        [&](auto&&...) { requested = true; }, managers.adjust, managers.analytics, logger,
+        HapticFeedbackManager(FakePlatform::shared().haptics), ProgressSentences());
+    QPointer<GeneratingBabyViewController> screen = made.get();
+    ViewController root;
+    managers.show(root);
+    root.present(std::make_unique<NavigationController>(std::move(made)));
+
     EXPECT_EQ(logger.messages, QStringList{"Trying to generate a baby without parents"});
     EXPECT_FALSE(requested);
-    EXPECT_FALSE(screen.areTimersRunning());
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->areTimersRunning());
     EXPECT_TRUE(FakePlatform::shared().attribution->trackedTokens.empty());
+    EXPECT_TRUE(runMainQueueUntil([&] { return root.presentedController() == nullptr; }));
+}
+
+TEST_F(GeneratingBabyTest, TheFirstScanPassTravelsThePlacedPictureInTheWindow)
+{
+    ScanningPictureView& left = *m_screen->leftScanningView();
+    ASSERT_NE(left.animator(), nullptr);
+    left.animator()->pause();
+    left.animator()->setCurrentTime(left.animator()->duration() / 2);
+
+    EXPECT_EQ(m_screen->view()->width(), 390);
+    const int placedHeight = left.contentView()->height();
+    EXPECT_GT(placedHeight, 100) << "laid out in the window, not at the size of an unplaced widget";
+    EXPECT_EQ(left.scanDistance(), placedHeight - ScanningPictureView::scanBarHeight);
+    EXPECT_NEAR(left.scanTranslation(), left.scanDistance() / 2, 0.5);
+}
+
+TEST_F(GeneratingBabyTest, AVideoInAHomeWithASpaceIsPlayed)
+{
+    m_completion(babyWithVideo(Gender::boy, "/home/ann lee/Documents/baby_boy_video.mp4"));
+    ASSERT_TRUE(runMainQueueUntil([&] { return resultPlayer() != nullptr; }));
+    EXPECT_EQ(resultPlayer()->path, "/home/ann lee/Documents/baby_boy_video.mp4");
+    EXPECT_EQ(m_root.presentedController(), navigation());
 }

@@ -33,8 +33,7 @@ TEST_F(ScanningPictureViewTest, APassTravelsToTheBottomEdgeThenFadesBackAndRetur
     m_view.startScanning(4, [&] { ++completions; });
     ASSERT_NE(m_view.animator(), nullptr);
     EXPECT_TRUE(m_view.scanView()->isVisible());
-    EXPECT_DOUBLE_EQ(m_view.animator()->endValue().toDouble(),
-                     m_view.contentView()->height() - m_view.scanView()->height());
+    EXPECT_DOUBLE_EQ(m_view.scanDistance(), m_view.contentView()->height() - m_view.scanView()->height());
 
     ASSERT_TRUE(runMainQueueUntil([&] { return completions > 0; }));
     runMainQueueFor(std::chrono::milliseconds(30));
@@ -56,4 +55,23 @@ TEST_F(ScanningPictureViewTest, AStoppedPassNeverCompletesAndLeavesTheBarWhereIt
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(m_view.scanTranslation(), stoppedAt);
     EXPECT_TRUE(m_view.scanView()->isVisible());
+}
+
+TEST(ScanningPictureViewLayoutTest, APassStartedBeforeLayoutTravelsThePlacedHeightAndFollowsAResize)
+{
+    ScanningPictureView view;
+    view.startScanning(4, {});
+    view.animator()->pause();
+    view.resize(160, 200);
+    view.show();
+    QCoreApplication::processEvents();
+
+    view.animator()->setCurrentTime(view.animator()->duration() * 3 / 4);
+    EXPECT_NEAR(view.scanTranslation(), 0.75 * (200 - ScanningPictureView::scanBarHeight), 0.5);
+    EXPECT_EQ(view.scanView()->y(), qRound(view.scanTranslation()));
+
+    view.resize(160, 300);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(view.scanTranslation(), 0.75 * (300 - ScanningPictureView::scanBarHeight), 0.5);
+    EXPECT_EQ(view.scanView()->y(), qRound(view.scanTranslation()));
 }

@@ -3,6 +3,8 @@
 #include "SceneManagers.h"
 #include "Scenes/UploadPicture/UploadPictureViewController.h"
 #include "TestSupport.h"
+#include "UIComponents/Framework/NavigationController.h"
+#include "UIComponents/Framework/TabBarController.h"
 #include "UIComponents/Popup/QvPopupViewController.h"
 
 #include <QPushButton>
@@ -152,4 +154,44 @@ TEST(UploadPictureTest, APickWithoutAPictureOnlyWritesTheLogLine)
     runMainQueueFor(std::chrono::milliseconds(50));
     EXPECT_EQ(upload.screen->presentedController(), nullptr);
     EXPECT_TRUE(managers.parents.storedPhotoParents().empty());
+}
+
+TEST(UploadPictureTest, AsTheTabsContainerItAppearsAgainEachTimeAFullScreenScreenOverTheTabsCloses)
+{
+    SceneManagers managers;
+    FakePlatform::shared().faceDetector->answer(std::vector<FaceObservation>{faceAt({0.3, 0.3, 0.4, 0.4})});
+    auto picker = std::make_shared<RecordingPickerSource>();
+    auto dependencies = managers.uploadDependencies(picker);
+    ViewController* home = nullptr;
+    dependencies.makeMainTabs = [&home](AnalyticsManager&) {
+        auto homeScreen = std::make_unique<ViewController>();
+        home = homeScreen.get();
+        auto tabs = std::make_unique<TabBarController>();
+        std::vector<std::pair<std::unique_ptr<ViewController>, TabBarController::TabBarItem>> items;
+        items.emplace_back(std::make_unique<NavigationController>(std::move(homeScreen)),
+                           TabBarController::TabBarItem{});
+        tabs->setViewControllers(std::move(items));
+        return tabs;
+    };
+    ViewController root;
+    managers.show(root);
+    root.present(std::make_unique<UploadPictureViewController>(std::move(dependencies)));
+    auto* upload = qobject_cast<UploadPictureViewController*>(root.presentedController());
+    QTest::mouseClick(upload->pictureButton(), Qt::LeftButton);
+    ASSERT_TRUE(runMainQueueUntil([&] { return upload->mainTabs() != nullptr; }));
+    const auto guidelineScreens = [&] {
+        return std::ranges::count(managers.eventNames(), QStringLiteral("photoGuidelines_screen"));
+    };
+    ASSERT_EQ(guidelineScreens(), 1);
+
+    for (const auto style :
+         {ViewController::PresentationStyle::pageSheet, ViewController::PresentationStyle::fullScreen}) {
+        home->present(std::make_unique<ViewController>(), style);
+        bool closed = false;
+        home->dismiss([&] { closed = true; });
+        ASSERT_TRUE(runMainQueueUntil([&] { return closed; }));
+    }
+
+    EXPECT_EQ(guidelineScreens(), 2) << "only the full-screen one took the tabs away";
+    EXPECT_TRUE(managers.userDefaults.userDefaults().boolValue("uploadPictureAlreadyShown"));
 }

@@ -10,15 +10,21 @@
 
 namespace {
 
-// Records its life-cycle calls into a shared journal.
-class JournalController final : public ViewController {
+// Records its life-cycle calls into a shared journal; `Base` is the controller kind that records.
+template <class Base> class Journaled final : public Base {
 public:
-    JournalController(QString name, std::vector<QString>& journal)
-        : m_name(std::move(name))
+    template <class... Arguments>
+    Journaled(QString name, std::vector<QString>& journal, Arguments&&... arguments)
+        : Base(std::forward<Arguments>(arguments)...)
+        , m_name(std::move(name))
         , m_journal(journal)
     {
     }
-    void viewDidLoad() override { m_journal.push_back(m_name + " didLoad"); }
+    void viewDidLoad() override
+    {
+        Base::viewDidLoad();
+        m_journal.push_back(m_name + " didLoad");
+    }
     void viewWillAppear() override { m_journal.push_back(m_name + " willAppear"); }
     void viewDidAppear() override { m_journal.push_back(m_name + " didAppear"); }
     void viewWillDisappear() override { m_journal.push_back(m_name + " willDisappear"); }
@@ -28,6 +34,7 @@ private:
     QString m_name;
     std::vector<QString>& m_journal;
 };
+using JournalController = Journaled<ViewController>;
 
 class TapRecordingTabs final : public TabBarController {
 public:
@@ -43,9 +50,9 @@ TEST(NavigationControllerTest, PushAndPopTellBothScreensInOrder)
 {
     std::vector<QString> journal;
     NavigationController navigation(std::make_unique<JournalController>("root", journal));
-    navigation.view();
-    navigation.viewWillAppear();
-    navigation.viewDidAppear();
+    navigation.runAppearanceStep(ViewController::AppearanceStep::willAppear);
+    navigation.runAppearanceStep(ViewController::AppearanceStep::didAppear);
+    EXPECT_EQ(journal, (std::vector<QString>{"root didLoad", "root willAppear", "root didAppear"}));
     journal.clear();
 
     navigation.pushViewController(std::make_unique<JournalController>("detail", journal));
@@ -56,7 +63,7 @@ TEST(NavigationControllerTest, PushAndPopTellBothScreensInOrder)
 
     EXPECT_EQ(journal, (std::vector<QString>{"detail didLoad", "root willDisappear", "detail willAppear",
                                              "root didDisappear", "detail didAppear", "detail willDisappear",
-                                             "root willAppear", "root didAppear", "detail didDisappear"}));
+                                             "root willAppear", "detail didDisappear", "root didAppear"}));
     EXPECT_EQ(navigation.viewControllers().size(), 1u);
 }
 
@@ -106,4 +113,169 @@ TEST(PresentationTest, PresentedScreenCoversTheWindowUntilDismissed)
     EXPECT_EQ(root.presentedController(), nullptr);
     EXPECT_EQ(journal.back(), "modal didDisappear");
     window.takeCentralWidget();
+}
+
+namespace {
+
+using Style = ViewController::PresentationStyle;
+using Step = ViewController::AppearanceStep;
+
+enum class Presenter { plain, insideNavigation, insideTabBar };
+
+struct AppearanceCase {
+    const char* name;
+    Presenter presenter;
+    Style style;
+};
+
+// The presenting screen "home" in the window as the case places it, with every controller journaling: the
+// navigation stack is "stack", the tab controller "tabs" and its second tab "other".
+struct PresentingWindow {
+    explicit PresentingWindow(Presenter presenter)
+    {
+        std::unique_ptr<ViewController> homeScreen = std::make_unique<JournalController>("home", journal);
+        home = homeScreen.get();
+        if (presenter == Presenter::plain) {
+            outermost = std::move(homeScreen);
+        } else {
+            auto stack = std::make_unique<Journaled<NavigationController>>("stack", journal, std::move(homeScreen));
+            if (presenter == Presenter::insideNavigation) {
+                outermost = std::move(stack);
+            } else {
+                auto tabs = std::make_unique<Journaled<TabBarController>>("tabs", journal);
+                std::vector<std::pair<std::unique_ptr<ViewController>, TabBarController::TabBarItem>> items;
+                items.emplace_back(std::move(stack), TabBarController::TabBarItem{"", {}, 0});
+                items.emplace_back(std::make_unique<JournalController>("other", journal),
+                                   TabBarController::TabBarItem{"", {}, 1});
+                tabs->setViewControllers(std::move(items));
+                outermost = std::move(tabs);
+            }
+        }
+        outermost->runAppearanceStep(Step::willAppear);
+        window.setCentralWidget(outermost->view());
+        outermost->runAppearanceStep(Step::didAppear);
+        window.resize(390, 844);
+        window.show();
+        journal.clear();
+    }
+    ~PresentingWindow() { window.takeCentralWidget(); }
+
+    std::vector<QString> journal;
+    QMainWindow window;
+    std::unique_ptr<ViewController> outermost;
+    ViewController* home = nullptr;
+};
+
+// The controllers a full-screen presentation from "home" covers, outermost first.
+std::vector<QString> coveredControllers(Presenter presenter)
+{
+    switch (presenter) {
+    case Presenter::plain:
+        return {"home"};
+    case Presenter::insideNavigation:
+        return {"stack", "home"};
+    case Presenter::insideTabBar:
+        return {"tabs", "stack", "home"};
+    }
+    return {};
+}
+
+// The steps of one transition: the leaving screens' will-step, the arriving ones', then the did-steps in the
+// same order.
+std::vector<QString> transition(const std::vector<QString>& leaving, const std::vector<QString>& arriving)
+{
+    std::vector<QString> steps;
+    for (const char* phase : {"will", "did"}) {
+        for (const QString& name : leaving) {
+            steps.push_back(name + " " + phase + "Disappear");
+        }
+        for (const QString& name : arriving) {
+            steps.push_back(name + " " + phase + "Appear");
+        }
+    }
+    return steps;
+}
+
+class AppearanceTest : public testing::TestWithParam<AppearanceCase> {};
+
+} // namespace
+
+TEST_P(AppearanceTest, OnlyAFullScreenPresentationTakesThePresentingScreensAwayAndBack)
+{
+    const AppearanceCase& row = GetParam();
+    PresentingWindow window(row.presenter);
+    const std::vector<QString> covered =
+        row.style == Style::fullScreen ? coveredControllers(row.presenter) : std::vector<QString>{};
+
+    window.home->present(std::make_unique<JournalController>("modal", window.journal), row.style);
+    std::vector<QString> expected = {"modal didLoad"};
+    std::ranges::copy(transition(covered, {"modal"}), std::back_inserter(expected));
+    EXPECT_EQ(window.journal, expected);
+
+    window.journal.clear();
+    bool dismissed = false;
+    window.home->presentedController()->dismiss([&] { dismissed = true; });
+    ASSERT_TRUE(runMainQueueUntil([&] { return dismissed; }));
+    EXPECT_EQ(window.journal, transition({"modal"}, covered));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PresenterByStyle, AppearanceTest,
+    testing::Values(AppearanceCase{"PlainFullScreen", Presenter::plain, Style::fullScreen},
+                    AppearanceCase{"PlainOverFullScreen", Presenter::plain, Style::overFullScreen},
+                    AppearanceCase{"PlainSheet", Presenter::plain, Style::pageSheet},
+                    AppearanceCase{"NavigationFullScreen", Presenter::insideNavigation, Style::fullScreen},
+                    AppearanceCase{"NavigationOverFullScreen", Presenter::insideNavigation, Style::overFullScreen},
+                    AppearanceCase{"NavigationSheet", Presenter::insideNavigation, Style::pageSheet},
+                    AppearanceCase{"TabBarFullScreen", Presenter::insideTabBar, Style::fullScreen},
+                    AppearanceCase{"TabBarOverFullScreen", Presenter::insideTabBar, Style::overFullScreen},
+                    AppearanceCase{"TabBarSheet", Presenter::insideTabBar, Style::pageSheet}),
+    [](const testing::TestParamInfo<AppearanceCase>& info) { return std::string(info.param.name); });
+
+TEST(AppearanceTransitionTest, ACrossDissolveEndsItsStepsWhenTheFadeIsOver)
+{
+    PresentingWindow window(Presenter::insideNavigation);
+    auto modal = std::make_unique<JournalController>("modal", window.journal);
+    modal->setModalTransitionStyle(ViewController::TransitionStyle::crossDissolve);
+
+    window.home->present(std::move(modal));
+    EXPECT_EQ(window.journal,
+              (std::vector<QString>{"modal didLoad", "stack willDisappear", "home willDisappear", "modal willAppear"}));
+    ASSERT_TRUE(runMainQueueUntil([&] { return window.journal.size() == 7; }));
+    EXPECT_EQ(window.journal.back(), "modal didAppear");
+
+    window.journal.clear();
+    window.home->dismiss();
+    EXPECT_EQ(window.journal, (std::vector<QString>{"modal willDisappear", "stack willAppear", "home willAppear"}));
+    ASSERT_TRUE(runMainQueueUntil([&] { return window.journal.size() == 6; }));
+    EXPECT_EQ(window.journal, transition({"modal"}, {"stack", "home"}));
+}
+
+TEST(AppearanceTransitionTest, SwitchingTabsTakesTheWholeTabAwayAndTheOtherComesIn)
+{
+    PresentingWindow window(Presenter::insideTabBar);
+    auto& tabs = static_cast<TabBarController&>(*window.outermost);
+
+    tabs.setSelectedIndex(1);
+
+    EXPECT_EQ(window.journal, transition({"stack", "home"}, {"other"}));
+}
+
+TEST(ViewControllerTest, ChildrenThatOutliveTheirParentNoLongerReachIt)
+{
+    std::vector<QString> journal;
+    auto parent = std::make_unique<ViewController>();
+    // Owned as a QObject child: deleted after the parent's own destructor has run.
+    auto* child = new JournalController("child", journal, parent.get());
+    QPointer<ViewController> watched = child;
+    parent->addChild(child);
+    auto* kept = new ViewController;
+    parent->addChild(kept);
+
+    parent.reset();
+
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(kept->parentController(), nullptr);
+    kept->removeFromParent();
+    delete kept;
 }

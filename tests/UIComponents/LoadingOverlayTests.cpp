@@ -2,7 +2,11 @@
 #include "UIComponents/Framework/ViewController.h"
 #include "UIComponents/Loading/LoadingView.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -54,4 +58,53 @@ TEST(LoadingOverlayTest, HideRemovesEveryOverlayAndTurnsInputOn)
 TEST(LoadingOverlayTest, DarkeningSpansTwiceTheScreenWidth)
 {
     EXPECT_EQ(UIViewController::loadingShadowFrame(QRect(0, 0, 390, 844)), QRect(-195, 0, 780, 844));
+}
+
+TEST(LoadingOverlayTest, InTheWindowTheOverlayTakesEveryClickAndKeyAndTheDarkeningCoversTheWindow)
+{
+    // GIVEN a screen above a 49-point bar in a 390 x 844 window, its button focused
+    QWidget window;
+    window.resize(390, 844);
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    ViewController screen;
+    QWidget* root = screen.view();
+    auto* button = new QPushButton(QStringLiteral("Photo"), root);
+    button->setGeometry(100, 300, 190, 60);
+    column->addWidget(root, 1);
+    auto* bar = new QWidget;
+    bar->setFixedHeight(49);
+    column->addWidget(bar);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    button->setFocus();
+    QSignalSpy clicks(button, &QPushButton::clicked);
+
+    // WHEN the overlay shows and the user presses keys and clicks the button
+    UIViewController::showLoading(screen);
+    auto* loading = root->findChild<LoadingView*>();
+    ASSERT_NE(loading, nullptr);
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return}) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), key);
+    }
+    QTest::mouseClick(window.childAt(button->mapTo(&window, button->rect().center())), Qt::LeftButton);
+
+    // THEN nothing under it ran, the overlay kept the focus and the screen itself stays enabled
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), loading);
+    EXPECT_TRUE(root->isEnabled());
+    EXPECT_EQ(loading->geometry(), root->rect());
+    auto* shadow = root->findChild<QWidget*>(UIViewController::loadingShadowName);
+    EXPECT_EQ(QRect(shadow->mapTo(&window, QPoint(0, 0)), shadow->size()), QRect(-195, 0, 780, 844));
+
+    window.resize(430, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QRect(shadow->mapTo(&window, QPoint(0, 0)), shadow->size()), QRect(-215, 0, 860, 900));
+    EXPECT_EQ(loading->geometry(), root->rect());
+
+    UIViewController::hideLoading(screen);
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 1) << "without the overlay the screen takes keys again";
 }

@@ -1,7 +1,10 @@
+#include "Extensions/CALayer.h"
 #include "TestSupport.h"
 #include "UIComponents/Framework/AnimationTiming.h"
+#include "UIComponents/Framework/Fade.h"
 #include "UIComponents/Notification/NotificationManager.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -86,4 +89,43 @@ TEST_F(NotificationManagerTest, HideFindsNothingWhenTheScreenRemovedItsBanners)
     manager.hide(true);
     runMainQueueFor(std::chrono::milliseconds(30));
     EXPECT_FALSE(manager.isHidePending());
+}
+
+TEST_F(NotificationManagerTest, ABannerInTheWindowShowsItsTextForItsWholeLifeThenFadesWithItsShadow)
+{
+    AnimationTiming::speedFactor = 0.1;
+    const QString title = QString::fromUtf8("\U0001F49E ") + "Ada Lovelace";
+    QElapsedTimer sinceShow;
+    sinceShow.start();
+    manager.show(banner(title, std::nullopt, NotificationViewAnimationStyle::translation), &container);
+    QPointer<NotificationView> shown = manager.notificationViews().front();
+
+    // In the 390-point window: a margin of 0.045 of its width on each side.
+    const int margin = qRound(NotificationManager::sideMarginShare * 390);
+    EXPECT_EQ(shown->titleLabel()->text(), title);
+    ASSERT_TRUE(runMainQueueUntil([&] { return manager.isHidePending(); }));
+    EXPECT_EQ(shown->geometry(), QRect(margin, NotificationManager::topMargin, 390 - 2 * margin, 40));
+
+    // Come in, the card is painted with its text: dark glyphs on the white card.
+    const QImage painted = container.grab(shown->geometry()).toImage();
+    int dark = 0;
+    int white = 0;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            const int lightness = painted.pixelColor(x, y).lightness();
+            dark += lightness < 90 ? 1 : 0;
+            white += lightness > 245 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 30) << "the title is drawn";
+    EXPECT_GT(white, painted.width() * painted.height() / 2) << "on the white card";
+
+    // It stays whole for its visible duration: the fade-out starts 0.3 + 2 seconds after the show.
+    ASSERT_TRUE(runMainQueueUntil([&] { return !shown || Fade::opacity(*shown) < 1.0; }));
+    const auto fadeStartedMs = static_cast<double>(sinceShow.elapsed());
+    ASSERT_TRUE(shown);
+    EXPECT_GE(fadeStartedMs, 0.95 * 2300 * AnimationTiming::speedFactor);
+    EXPECT_LT(fadeStartedMs, 2300 * AnimationTiming::speedFactor + 500);
+    EXPECT_EQ(CALayer::shadow(*shown).radius, CALayer::cardShadow().radius) << "the shadow fades with the banner";
+    ASSERT_TRUE(runMainQueueUntil([&] { return shown.isNull(); }));
 }

@@ -8,20 +8,14 @@
 #include "Services/RemoteConfigService.h"
 #include "UIComponents/Style/AppStyle.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-constexpr int columns = 3;
-} // namespace
 
 BrowseCelebritiesViewController::BrowseCelebritiesViewController(QObject* parent)
     : BrowseCelebritiesViewController(AnalyticsManager::shared(), CelebritiesManager::shared(),
@@ -96,15 +90,20 @@ QWidget* BrowseCelebritiesViewController::loadView()
     m_popularLabel->setObjectName(QStringLiteral("popularLabel"));
     m_popularLabel->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: bold;"));
     column->addWidget(m_popularLabel);
-    m_collectionView = new QScrollArea;
+    m_collectionView = new CollectionView({
+        .numberOfItems = [this] { return m_searchedCelebrities ? static_cast<int>(m_searchedCelebrities->size()) : 0; },
+        .makeCell = [this] { return makeCell(); },
+        .configureCell =
+            [this](QWidget& cell, int item) {
+                static_cast<BrowseCelebritiesCollectionViewCell&>(cell).configure(
+                    m_searchedCelebrities->at(static_cast<std::size_t>(item)));
+            },
+        .prepareForReuse =
+            [](QWidget& cell) { static_cast<BrowseCelebritiesCollectionViewCell&>(cell).prepareForReuse(); },
+        // The view is the placed window: the browser is presented full screen.
+        .itemSize = [root] { return itemSize(root->width()); },
+    });
     m_collectionView->setObjectName(QStringLiteral("collectionView"));
-    m_collectionView->setWidgetResizable(true);
-    m_collectionView->setFrameShape(QFrame::NoFrame);
-    m_grid = new QWidget;
-    m_grid->setObjectName(QStringLiteral("grid"));
-    m_gridLayout = new QGridLayout(m_grid);
-    m_gridLayout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    m_collectionView->setWidget(m_grid);
     column->addWidget(m_collectionView, 1);
     return root;
 }
@@ -154,44 +153,31 @@ void BrowseCelebritiesViewController::searchTextDidChange(const QString& text)
 
 void BrowseCelebritiesViewController::reloadData()
 {
-    for (const auto& cell : m_cells) {
-        if (cell) {
-            cell->prepareForReuse();
-            cell->deleteLater();
-        }
-    }
-    m_cells.clear();
-    if (!m_searchedCelebrities) {
-        return;
-    }
-    const QSizeF size = itemSize(view()->width());
-    for (std::size_t row = 0; row < m_searchedCelebrities->size(); ++row) {
-        auto* cell = new BrowseCelebritiesCollectionViewCell(m_pictureCache);
-        cell->setObjectName(QString::fromLatin1(cellReuseIdentifier));
-        cell->setFixedSize(size.toSize());
-        const int index = static_cast<int>(row);
-        connect(cell, &BrowseCelebritiesCollectionViewCell::tapped, this, [this, index] { didSelectItem(index); });
-        m_gridLayout->addWidget(cell, index / columns, index % columns);
-        cell->configure((*m_searchedCelebrities)[row]);
-        m_cells.emplace_back(cell);
-    }
+    m_collectionView->reloadData();
+}
+
+BrowseCelebritiesCollectionViewCell* BrowseCelebritiesViewController::makeCell()
+{
+    auto* cell = new BrowseCelebritiesCollectionViewCell(m_pictureCache);
+    cell->setObjectName(QString::fromLatin1(cellReuseIdentifier));
+    // A reused cell shows another item: the tap asks which one it shows now.
+    connect(cell, &BrowseCelebritiesCollectionViewCell::tapped, this,
+            [this, cell] { didSelectItem(m_collectionView->itemForCell(cell)); });
+    return cell;
 }
 
 std::vector<BrowseCelebritiesCollectionViewCell*> BrowseCelebritiesViewController::visibleCells() const
 {
     std::vector<BrowseCelebritiesCollectionViewCell*> cells;
-    for (const auto& cell : m_cells) {
-        if (cell) {
-            cells.push_back(cell);
-        }
+    for (QWidget* cell : m_collectionView->visibleCells()) {
+        cells.push_back(static_cast<BrowseCelebritiesCollectionViewCell*>(cell));
     }
     return cells;
 }
 
 void BrowseCelebritiesViewController::didSelectItem(int index)
 {
-    BrowseCelebritiesCollectionViewCell* cell =
-        index >= 0 && index < static_cast<int>(m_cells.size()) ? m_cells[index].data() : nullptr;
+    auto* cell = static_cast<BrowseCelebritiesCollectionViewCell*>(m_collectionView->cellForItem(index));
     const QByteArray pictureData =
         cell && !cell->shownImage().isNull() ? cell->shownImage().jpegData(1.0) : QByteArray();
     const QString name = cell ? cell->celebrityName()->text() : QString();

@@ -2,13 +2,13 @@
 
 #include "Models/Celebrity.h"
 #include "Scenes/BrowseCelebrities/BrowseCelebritiesCollectionViewCell.h"
+#include "UIComponents/Framework/CollectionView.h"
 #include "UIComponents/Framework/ViewController.h"
 
 #include <QByteArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 
 #include <functional>
 #include <memory>
@@ -18,7 +18,6 @@
 class AnalyticsManager;
 class CelebritiesManager;
 class PictureCache;
-class QGridLayout;
 class RemoteConfigService;
 
 // The celebrity browser: a grid of the catalogue's pictures and names under a search field, with the
@@ -54,6 +53,7 @@ public:
     QLineEdit* searchBar() const { return m_searchBar; }
     QLabel* popularLabel() const { return m_popularLabel; }
     int popularLabelHeight() const { return m_popularLabelHeight; }
+    CollectionView* collectionView() const { return m_collectionView; }
     // The visible cells, in item order.
     std::vector<BrowseCelebritiesCollectionViewCell*> visibleCells() const;
 
@@ -66,7 +66,7 @@ public:
     void searchTextDidChange(const QString& text);
     void didSelectItem(int index);
     void closeButtonTapped();
-    // The item size for a screen of that width.
+    // The item size for a screen of that width; the grid asks with the placed window's width on every layout.
     static QSizeF itemSize(double screenWidth);
 
     void viewDidLoad() override;
@@ -79,6 +79,7 @@ private:
     void showPopularState();
     void setPopularLabelVisible(bool visible);
     void reloadData();
+    BrowseCelebritiesCollectionViewCell* makeCell();
 
     AnalyticsManager& m_analyticsManager;
     CelebritiesManager& m_celebritiesManager;
@@ -92,8 +93,5 @@ private:
     QPointer<QLineEdit> m_searchBar;
     QPointer<QLabel> m_popularLabel;
     int m_popularLabelHeight = popularLabelShownHeight;
-    QPointer<QScrollArea> m_collectionView;
-    QPointer<QWidget> m_grid;
-    QGridLayout* m_gridLayout = nullptr;
-    std::vector<QPointer<BrowseCelebritiesCollectionViewCell>> m_cells;
+    QPointer<CollectionView> m_collectionView;
 };

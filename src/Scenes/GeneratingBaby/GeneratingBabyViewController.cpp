@@ -155,12 +155,17 @@ QWidget* GeneratingBabyViewController::loadView()
 
 void GeneratingBabyViewController::viewDidLoad()
 {
-    // A screen opened without parents is a programming error; it is logged and nothing starts, instead of
-    // stopping the process.
+    // A screen opened without parents is a programming error: it is logged and the screen closes at once,
+    // instead of stopping the process or staying as an empty screen that nothing ends.
     if (!parents) {
         const SourceLocation location = SourceLocation::current();
         m_logger.log(QStringLiteral("Trying to generate a baby without parents"), location.file, location.function,
                      location.line);
+        Dispatch::onMain([screen = QPointer(this)] {
+            if (screen) {
+                screen->dismissScreen();
+            }
+        });
         return;
     }
     m_adjustManager.track(AdjustEvent::scanScreen);
@@ -340,11 +345,9 @@ std::optional<QUrl> GeneratingBabyViewController::videoUrl(const QString& videoP
     if (videoPath.isEmpty()) {
         return std::nullopt;
     }
-    const QUrl url(videoPath, QUrl::StrictMode);
-    if (!url.isValid()) {
-        return std::nullopt;
-    }
-    return url.scheme().isEmpty() ? QUrl::fromLocalFile(videoPath) : url;
+    // Stored paths are local files, whatever characters the home folder's path holds (a space is common).
+    const QUrl address(videoPath, QUrl::StrictMode);
+    return address.isValid() && address.isLocalFile() ? address : QUrl::fromLocalFile(videoPath);
 }
 
 void GeneratingBabyViewController::celebrate()

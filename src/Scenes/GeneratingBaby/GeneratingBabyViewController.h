@@ -60,7 +60,7 @@ public:
 
     // The gender sentence: the whole text in the semibold face, the gender word in the heavy one.
     static AttributedString genderResultText(Gender gender);
-    // The local file a stored video path names; none for a path that makes no address.
+    // The local file a stored video path (or file address) names; none for an empty path.
     static std::optional<QUrl> videoUrl(const QString& videoPath);
 
     QWidget* scanView() const { return m_scanView; }

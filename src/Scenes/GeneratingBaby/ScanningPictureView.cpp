@@ -48,21 +48,19 @@ void ScanningPictureView::setPictureAlpha(double alpha)
 void ScanningPictureView::startScanning(double durationSeconds, std::function<void()> completion)
 {
     m_scanView->show();
-    const double distance = m_contentView->height() - m_scanView->height();
-
     auto* scan = new QVariantAnimation(this);
     scan->setDuration(static_cast<int>(AnimationTiming::seconds(durationSeconds).count()));
     scan->setStartValue(0.0);
-    scan->setEndValue(distance);
+    scan->setEndValue(1.0);
     scan->setEasingCurve(QEasingCurve::Linear);
     connect(scan, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_scanTranslation = value.toDouble();
+        m_scanProgress = value.toDouble();
         placeScanBar();
     });
     connect(scan, &QVariantAnimation::finished, this, [this, completion = std::move(completion)] {
         m_scanView->hide();
         Fade::animate(*m_pictureImageView, restingAlpha, AnimationTiming::seconds(fadeSeconds), [this, completion] {
-            m_scanTranslation = 0;
+            m_scanProgress = 0;
             placeScanBar();
             if (completion) {
                 completion();
@@ -79,7 +77,12 @@ void ScanningPictureView::resizeEvent(QResizeEvent* event)
     placeScanBar();
 }
 
+double ScanningPictureView::scanDistance() const
+{
+    return std::max(0, m_contentView->height() - scanBarHeight);
+}
+
 void ScanningPictureView::placeScanBar()
 {
-    m_scanView->setGeometry(0, static_cast<int>(m_scanTranslation), m_contentView->width(), scanBarHeight);
+    m_scanView->setGeometry(0, qRound(scanTranslation()), m_contentView->width(), scanBarHeight);
 }

@@ -32,17 +32,20 @@ public:
     void setPictureAlpha(double alpha);
 
     // One pass: the bar moves from the top down to the bottom edge in `durationSeconds`, hides, the picture
-    // fades back to 0.2, the bar returns to the top and the completion runs.
+    // fades back to 0.2, the bar returns to the top and the completion runs. The distance follows the placed
+    // size: a pass started before the first layout, or running through a resize, still ends at the bottom.
     void startScanning(double durationSeconds, std::function<void()> completion);
-    // The running scan; stopping it (QAbstractAnimation::stop) ends the pass without the fade or the
-    // completion and leaves the bar where it is.
+    // The running scan, from 0 to 1 of the distance; stopping it (QAbstractAnimation::stop) ends the pass
+    // without the fade or the completion and leaves the bar where it is.
     QVariantAnimation* animator() const { return m_animator; }
 
     QWidget* contentView() const { return m_contentView; }
     QvImageView* pictureImageView() const { return m_pictureImageView; }
     QvDesignableView* scanView() const { return m_scanView; }
+    // How far a whole pass moves the bar: the content's height less the bar's.
+    double scanDistance() const;
     // How far the bar is moved down from its place at the top.
-    double scanTranslation() const { return m_scanTranslation; }
+    double scanTranslation() const { return m_scanProgress * scanDistance(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -54,5 +57,6 @@ private:
     QvImageView* m_pictureImageView = nullptr;
     QvDesignableView* m_scanView = nullptr;
     QPointer<QVariantAnimation> m_animator;
-    double m_scanTranslation = 0;
+    // The share of the distance the bar has travelled.
+    double m_scanProgress = 0;
 };

@@ -34,13 +34,3 @@ void ResultsViewController::viewDidLoad()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_hostingController->view());
 }
-
-void ResultsViewController::viewDidAppear()
-{
-    m_hostingController->viewDidAppear();
-}
-
-void ResultsViewController::viewDidDisappear()
-{
-    m_hostingController->viewDidDisappear();
-}

@@ -22,8 +22,6 @@ public:
     ResultsView* resultsView() const;
 
     void viewDidLoad() override;
-    void viewDidAppear() override;
-    void viewDidDisappear() override;
 
 private:
     AppManager& m_appManager;

@@ -231,8 +231,8 @@ void UploadPictureViewController::showMainTabs()
     m_layers->setCurrentWidget(tabsView);
     tabsView->raise();
     m_mainTabs = child;
-    child->viewWillAppear();
-    child->viewDidAppear();
+    child->runAppearanceStep(AppearanceStep::willAppear);
+    child->runAppearanceStep(AppearanceStep::didAppear);
 }
 
 std::unique_ptr<ViewController> UploadPictureViewController::makeMainTabs(AnalyticsManager& analyticsManager)

@@ -67,17 +67,6 @@ NavigationBar* NavigationController::navigationBar()
     return m_bar;
 }
 
-void NavigationController::viewWillAppear()
-{
-    view();
-    m_stack.back()->viewWillAppear();
-}
-
-void NavigationController::viewDidAppear()
-{
-    m_stack.back()->viewDidAppear();
-}
-
 void NavigationController::pushViewController(std::unique_ptr<ViewController> controller)
 {
     ViewController* previous = m_stack.back().get();
@@ -86,7 +75,7 @@ void NavigationController::pushViewController(std::unique_ptr<ViewController> co
     if (isViewLoaded()) {
         m_stackLayout->addWidget(m_stack.back()->view());
     }
-    showTop(previous);
+    showTop(*previous);
 }
 
 void NavigationController::popViewController()
@@ -96,9 +85,7 @@ void NavigationController::popViewController()
     }
     std::unique_ptr<ViewController> popped = std::move(m_stack.back());
     m_stack.pop_back();
-    popped->viewWillDisappear();
-    showTop(nullptr);
-    popped->viewDidDisappear();
+    showTop(*popped);
     popped->removeFromParent();
 }
 
@@ -124,21 +111,17 @@ void NavigationController::setNavigationBarHidden(bool hidden)
     }
 }
 
-void NavigationController::showTop(ViewController* previous)
+void NavigationController::showTop(ViewController& previous)
 {
     if (!isViewLoaded()) {
         return;
     }
     ViewController* top = m_stack.back().get();
-    if (previous != nullptr) {
-        previous->viewWillDisappear();
-    }
-    top->viewWillAppear();
+    previous.runAppearanceStep(AppearanceStep::willDisappear);
+    top->runAppearanceStep(AppearanceStep::willAppear);
     m_stackLayout->setCurrentWidget(top->view());
-    if (previous != nullptr) {
-        previous->viewDidDisappear();
-    }
-    top->viewDidAppear();
+    previous.runAppearanceStep(AppearanceStep::didDisappear);
+    top->runAppearanceStep(AppearanceStep::didAppear);
     updateBar();
 }
 

@@ -30,14 +30,13 @@ public:
     bool isInteractivePopGestureEnabled() const { return m_interactivePopGestureEnabled; }
     void setInteractivePopGestureEnabled(bool enabled) { m_interactivePopGestureEnabled = enabled; }
 
-    void viewWillAppear() override;
-    void viewDidAppear() override;
-
 protected:
+    std::vector<ViewController*> childrenShownWithView() const override { return {topViewController()}; }
     QWidget* loadView() override;
 
 private:
-    void showTop(ViewController* previous);
+    // Shows the top of the stack in place of `previous`, with both screens' appearance steps.
+    void showTop(ViewController& previous);
     void updateBar();
 
     std::vector<std::unique_ptr<ViewController>> m_stack;

@@ -117,13 +117,13 @@ void TabBarController::setSelectedIndex(int index)
     }
     ViewController* previous = selectedViewController();
     ViewController* next = m_controllers[static_cast<std::size_t>(index)].get();
-    previous->viewWillDisappear();
-    next->viewWillAppear();
+    previous->runAppearanceStep(AppearanceStep::willDisappear);
+    next->runAppearanceStep(AppearanceStep::willAppear);
     m_selectedIndex = index;
     m_stackLayout->setCurrentIndex(index);
     m_tabBar->setCurrentIndex(index);
-    previous->viewDidDisappear();
-    next->viewDidAppear();
+    previous->runAppearanceStep(AppearanceStep::didDisappear);
+    next->runAppearanceStep(AppearanceStep::didAppear);
 }
 
 ViewController* TabBarController::selectedViewController() const
@@ -163,16 +163,10 @@ void TabBarController::setTabBarHidden(bool hidden)
     tabBar()->setHidden(hidden);
 }
 
-void TabBarController::viewWillAppear()
+std::vector<ViewController*> TabBarController::childrenShownWithView() const
 {
     if (ViewController* selected = selectedViewController()) {
-        selected->viewWillAppear();
+        return {selected};
     }
-}
-
-void TabBarController::viewDidAppear()
-{
-    if (ViewController* selected = selectedViewController()) {
-        selected->viewDidAppear();
-    }
+    return {};
 }

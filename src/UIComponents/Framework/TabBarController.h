@@ -36,10 +36,8 @@ public:
     bool isTabBarHidden() const;
     void setTabBarHidden(bool hidden);
 
-    void viewWillAppear() override;
-    void viewDidAppear() override;
-
 protected:
+    std::vector<ViewController*> childrenShownWithView() const override;
     QWidget* loadView() override;
     // A tap on the tab of `item`.
     virtual void didSelect(const TabBarItem& item) { Q_UNUSED(item); }

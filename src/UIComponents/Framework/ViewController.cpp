@@ -25,6 +25,12 @@ ViewController::ViewController(QObject* parent)
 ViewController::~ViewController()
 {
     m_presented.reset();
+    // Children owned elsewhere (or deleted later as this object's QObject children) must not reach back into a
+    // parent that is gone.
+    for (ViewController* child : m_children) {
+        child->m_parent = nullptr;
+    }
+    m_children.clear();
     removeFromParent();
     delete m_view.data();
 }
@@ -90,6 +96,73 @@ TabBarController* ViewController::tabBarController() const
     return nullptr;
 }
 
+ViewController* ViewController::containmentRoot()
+{
+    ViewController* root = this;
+    while (root->m_parent != nullptr) {
+        root = root->m_parent;
+    }
+    return root;
+}
+
+namespace {
+
+// Whether `step` follows the controller's last step: a transition may turn back before it ended (a screen
+// dismissed while it still fades in), but a screen never appears or disappears twice in a row.
+bool follows(ViewController::AppearanceStep step, ViewController::AppearanceStep last)
+{
+    using Step = ViewController::AppearanceStep;
+    switch (step) {
+    case Step::willAppear:
+        return last == Step::didDisappear || last == Step::willDisappear;
+    case Step::didAppear:
+        return last == Step::willAppear;
+    case Step::willDisappear:
+        return last == Step::didAppear || last == Step::willAppear;
+    case Step::didDisappear:
+        return last == Step::willDisappear;
+    }
+    return false;
+}
+
+} // namespace
+
+void ViewController::runAppearanceStep(AppearanceStep step)
+{
+    if (step == AppearanceStep::willAppear) {
+        view();
+    } else if (!isViewLoaded()) {
+        return;
+    }
+    if (follows(step, m_appearance)) {
+        m_appearance = step;
+        switch (step) {
+        case AppearanceStep::willAppear:
+            viewWillAppear();
+            break;
+        case AppearanceStep::didAppear:
+            viewDidAppear();
+            break;
+        case AppearanceStep::willDisappear:
+            viewWillDisappear();
+            break;
+        case AppearanceStep::didDisappear:
+            viewDidDisappear();
+            break;
+        }
+    }
+    // A step may change the children (a screen routes or closes), so each is looked at again before its turn.
+    std::vector<QPointer<ViewController>> shown;
+    for (ViewController* child : childrenShownWithView()) {
+        shown.emplace_back(child);
+    }
+    for (const QPointer<ViewController>& child : shown) {
+        if (child && child->m_parent == this) {
+            child->runAppearanceStep(step);
+        }
+    }
+}
+
 QWidget* ViewController::windowContent()
 {
     QWidget* content = view();
@@ -111,32 +184,37 @@ void ViewController::present(std::unique_ptr<ViewController> controller, Present
     m_presented = std::move(controller);
     m_presented->m_presenting = this;
     m_presentedStyle = style;
+    // Only a full-screen presentation takes the screens under it away; a sheet or an over-full-screen
+    // presentation leaves them visible underneath.
+    const QPointer<ViewController> covered = style == PresentationStyle::fullScreen ? containmentRoot() : nullptr;
     QWidget* presentedView = m_presented->view();
     // Placed and sized first, so the screen knows its size when it is told it will appear.
     presentedView->setParent(host);
     host->installEventFilter(this);
     layOutPresented();
-    m_presented->viewWillAppear();
+    if (covered) {
+        covered->runAppearanceStep(AppearanceStep::willDisappear);
+    }
+    m_presented->runAppearanceStep(AppearanceStep::willAppear);
     presentedView->show();
     presentedView->raise();
+    auto finish = [covered, appearing = QPointer(m_presented.get()), completion = std::move(completion)] {
+        if (covered) {
+            covered->runAppearanceStep(AppearanceStep::didDisappear);
+        }
+        if (appearing) {
+            appearing->runAppearanceStep(AppearanceStep::didAppear);
+        }
+        if (completion) {
+            Dispatch::onMain(completion);
+        }
+    };
     if (m_presented->m_transitionStyle == TransitionStyle::crossDissolve) {
         Fade::setOpacity(*presentedView, 0.0);
-        QPointer<ViewController> appearing = m_presented.get();
-        Fade::animate(*presentedView, 1.0, AnimationTiming::seconds(crossDissolveSeconds),
-                      [appearing, completion = std::move(completion)] {
-                          if (appearing) {
-                              appearing->viewDidAppear();
-                          }
-                          if (completion) {
-                              Dispatch::onMain(completion);
-                          }
-                      });
+        Fade::animate(*presentedView, 1.0, AnimationTiming::seconds(crossDissolveSeconds), std::move(finish));
         return;
     }
-    m_presented->viewDidAppear();
-    if (completion) {
-        Dispatch::onMain(std::move(completion));
-    }
+    finish();
 }
 
 void ViewController::dismiss(std::function<void()> completion)
@@ -149,7 +227,12 @@ void ViewController::dismiss(std::function<void()> completion)
         return;
     }
     std::unique_ptr<ViewController> dismissed = std::move(m_presented);
-    dismissed->viewWillDisappear();
+    const QPointer<ViewController> uncovered =
+        m_presentedStyle == PresentationStyle::fullScreen ? containmentRoot() : nullptr;
+    dismissed->runAppearanceStep(AppearanceStep::willDisappear);
+    if (uncovered) {
+        uncovered->runAppearanceStep(AppearanceStep::willAppear);
+    }
     if (QWidget* host = dismissed->view()->parentWidget()) {
         host->removeEventFilter(this);
     }
@@ -158,21 +241,25 @@ void ViewController::dismiss(std::function<void()> completion)
         // The controller stays alive until it has faded out; it no longer counts as presented.
         auto held = std::make_shared<std::unique_ptr<ViewController>>(std::move(dismissed));
         Fade::animate(*fading, 0.0, AnimationTiming::seconds(crossDissolveSeconds),
-                      [held, completion = std::move(completion)]() mutable {
-                          finishDismissal(std::move(*held), std::move(completion));
+                      [held, uncovered, completion = std::move(completion)]() mutable {
+                          finishDismissal(std::move(*held), uncovered, std::move(completion));
                       });
         return;
     }
-    finishDismissal(std::move(dismissed), std::move(completion));
+    finishDismissal(std::move(dismissed), uncovered, std::move(completion));
 }
 
-void ViewController::finishDismissal(std::unique_ptr<ViewController> dismissed, std::function<void()> completion)
+void ViewController::finishDismissal(std::unique_ptr<ViewController> dismissed, QPointer<ViewController> uncovered,
+                                     std::function<void()> completion)
 {
     if (!dismissed) {
         return;
     }
     dismissed->view()->hide();
-    dismissed->viewDidDisappear();
+    dismissed->runAppearanceStep(AppearanceStep::didDisappear);
+    if (uncovered) {
+        uncovered->runAppearanceStep(AppearanceStep::didAppear);
+    }
     // The controller may be the one running this call: release it on a later turn.
     Dispatch::onMain(
         [dismissed = std::shared_ptr<ViewController>(std::move(dismissed)), completion = std::move(completion)] {

@@ -55,7 +55,13 @@ public:
     ViewController* presentedController() const { return m_presented.get(); }
     ViewController* presentingController() const { return m_presenting; }
 
-    // Life cycle, for subclasses and containers.
+    enum class AppearanceStep { willAppear, didAppear, willDisappear, didDisappear };
+    // Runs one appearance step on this controller and then on the children shown with it, as the platform
+    // forwards them. A controller skips a step that does not follow from where it is (appearing twice, or
+    // disappearing before it appeared).
+    void runAppearanceStep(AppearanceStep step);
+
+    // Life cycle, for subclasses; the framework runs the appearance steps through runAppearanceStep.
     virtual void viewDidLoad() {}
     virtual void viewWillAppear() {}
     virtual void viewDidAppear() {}
@@ -63,6 +69,8 @@ public:
     virtual void viewDidDisappear() {}
 
 protected:
+    // The children whose views show while this one's does: all of them, unless a container shows only one.
+    virtual std::vector<ViewController*> childrenShownWithView() const { return m_children; }
     // Builds the view; the default is an empty widget.
     virtual QWidget* loadView();
     // A press on the view itself that no control took: ends editing in the view (the keyboard goes).
@@ -70,9 +78,12 @@ protected:
 
 private:
     QWidget* windowContent();
+    // The outermost controller this one is contained in: what a full-screen presentation covers.
+    ViewController* containmentRoot();
     void layOutPresented();
     bool eventFilter(QObject* watched, QEvent* event) override;
-    static void finishDismissal(std::unique_ptr<ViewController> dismissed, std::function<void()> completion);
+    static void finishDismissal(std::unique_ptr<ViewController> dismissed, QPointer<ViewController> uncovered,
+                                std::function<void()> completion);
 
     QPointer<QWidget> m_view;
     QString m_title;
@@ -82,4 +93,6 @@ private:
     PresentationStyle m_presentedStyle = PresentationStyle::fullScreen;
     ViewController* m_presenting = nullptr;
     TransitionStyle m_transitionStyle = TransitionStyle::coverVertical;
+    // The last appearance step this controller ran.
+    AppearanceStep m_appearance = AppearanceStep::didDisappear;
 };

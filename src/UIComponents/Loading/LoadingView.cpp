@@ -5,7 +5,6 @@
 #include "UIComponents/Loading/ActivityIndicatorView.h"
 
 #include <QEvent>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,6 +17,7 @@ LoadingView::LoadingView(const QRect& frame, QWidget* parent)
     , m_activityIndicator(new ActivityIndicatorView(m_containerView))
 {
     setGeometry(frame);
+    setFocusPolicy(Qt::StrongFocus);
     m_containerView->setFixedSize(boxSide, boxSide);
     m_containerView->setBackgroundColor(Qt::white);
     m_containerView->setCornerRadius(16);
@@ -33,9 +33,22 @@ LoadingView::LoadingView(const QRect& frame, QWidget* parent)
     }
 }
 
-void LoadingView::mousePressEvent(QMouseEvent* event)
+bool LoadingView::event(QEvent* event)
 {
-    event->accept();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        // Taken here, and a shortcut asked for is overridden, so nothing under the overlay runs.
+        event->accept();
+        return true;
+    default:
+        return QWidget::event(event);
+    }
 }
 
 bool LoadingView::eventFilter(QObject* watched, QEvent* event)

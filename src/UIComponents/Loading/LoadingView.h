@@ -5,8 +5,9 @@
 class ActivityIndicatorView;
 class QvDesignableView;
 
-// Covers a screen while it waits: a spinning indicator in a small card. Takes every click that lands on it,
-// so the screen beneath cannot be used meanwhile, and follows the size of the view it covers.
+// Covers a screen while it waits: a spinning indicator in a small card. Takes every click that lands on it
+// and, once it has the focus, every key, so the screen beneath cannot be used meanwhile; follows the size of
+// the view it covers.
 class LoadingView : public QWidget {
     Q_OBJECT
 
@@ -17,7 +18,7 @@ public:
     ActivityIndicatorView* activityIndicator() const { return m_activityIndicator; }
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -5,8 +5,6 @@
 #include "UIComponents/Framework/Fade.h"
 
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -14,11 +12,12 @@ NotificationManager::NotificationManager(QObject* parent)
     : QObject(parent)
     , m_hideNotificationViewTimer(new QTimer(this))
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int screenWidth = screen != nullptr ? screen->geometry().width() : 0;
-    const int width = qRound(0.91 * screenWidth);
+    // The app's window is the phone's screen.
+    const QWidget* window = UIApplication::firstKeyWindow();
+    const int screenWidth = window != nullptr ? window->width() : 0;
+    const int width = qRound((1.0 - 2 * sideMarginShare) * screenWidth);
     // The desktop's windows have no top safe-area inset.
-    const int top = UIApplication::firstKeyWindow() != nullptr ? UIApplication::topSafeAreaInset() : 0;
+    const int top = window != nullptr ? UIApplication::topSafeAreaInset() : 0;
     m_defaultNotificationFrame = QRect((screenWidth - width) / 2, top, width, qRound(0.12 * width));
 
     m_hideNotificationViewTimer->setSingleShot(true);
@@ -57,8 +56,8 @@ void NotificationManager::show(const NotificationViewUI& description, QWidget* c
 
 void NotificationManager::layOut(NotificationView& banner, double translationY) const
 {
-    // Pinned under the top edge, inset on both sides as on the screen, as high as its lines need.
-    const int inset = m_defaultNotificationFrame.x();
+    // Pinned under the top edge, inset on both sides by a share of the placed window, as high as its lines need.
+    const int inset = qRound(sideMarginShare * banner.window()->width());
     const int width = std::max(0, banner.parentWidget()->width() - 2 * inset);
     const int height = banner.hasSubtitle() ? heightWithSubtitle : heightWithoutSubtitle;
     banner.setGeometry(inset, topMargin + qRound(translationY), width, height);

@@ -20,6 +20,8 @@ public:
     static constexpr int topMargin = 16;
     static constexpr int heightWithSubtitle = 68;
     static constexpr int heightWithoutSubtitle = 40;
+    // The banner's side margin, as a share of the window's width.
+    static constexpr double sideMarginShare = 0.045;
 
     explicit NotificationManager(QObject* parent = nullptr);
 

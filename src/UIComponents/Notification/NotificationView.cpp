@@ -28,7 +28,9 @@ NotificationView::NotificationView(const QRect& frame, QWidget* parent)
     setGeometry(frame);
     m_contentView->setBackgroundColor(Qt::white);
     m_contentView->setCornerRadius(12);
-    CALayer::applyShadowKeepingCorners(*m_contentView, CALayer::cardShadow());
+    // The banner itself casts the shadow: a shadow on the card inside would sit in the banner's fade effect,
+    // where Qt paints neither it nor the card's labels.
+    CALayer::applyShadowKeepingCorners(*this, CALayer::cardShadow());
 
     auto* labels = new QVBoxLayout(m_contentView);
     labels->setContentsMargins(16, 4, 16, 4);

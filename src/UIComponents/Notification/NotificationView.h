@@ -7,7 +7,7 @@
 class QLabel;
 class QvDesignableView;
 
-// The banner card: a rounded white card with a soft shadow, its title above an optional subtitle.
+// The banner: a rounded white card with a soft shadow, its title above an optional subtitle.
 class NotificationView : public QWidget {
     Q_OBJECT
 

@@ -1,0 +1,256 @@
+#include "Managers/AnalyticsManager.h"
+#include "Managers/Baby/GenerationHarness.h"
+#include "Managers/Celebrities/CelebritiesManager.h"
+#include "Managers/ParentsManager.h"
+#include "Scenes/BrowseCelebrities/BrowseCelebritiesViewController.h"
+#include "UIComponents/Framework/CollectionView.h"
+
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Chosen {
+    QByteArray pictureData;
+    QString name;
+    std::optional<QString> description;
+    std::optional<QString> license;
+};
+
+// The browser presented full screen over a root in a window of the phone's size, over a stored catalogue.
+class BrowseCelebritiesScreenTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        FakePlatform::shared().clear();
+        QImage picture(120, 160, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        FakePlatform::shared().pictureCache->answer = Image(picture);
+        m_window.setCentralWidget(m_root.view());
+        m_window.resize(390, 844);
+        m_window.show();
+    }
+    void TearDown() override
+    {
+        m_window.takeCentralWidget();
+        FakePlatform::shared().clear();
+    }
+
+    void storeCatalogue(int count)
+    {
+        CelebritiesDatabase catalogue;
+        for (int index = 0; index < count; ++index) {
+            catalogue.celebrities.push_back({.name = QStringLiteral("Star %1").arg(index),
+                                             .imgDescription = QStringLiteral("described %1").arg(index),
+                                             .imageUrl = QStringLiteral("https://content.test/%1.jpg").arg(index),
+                                             .license = QStringLiteral("licence %1").arg(index)});
+        }
+        ASSERT_TRUE(m_harness.realm.write([&](auto& transaction) { transaction.add(catalogue); }));
+    }
+
+    BrowseCelebritiesViewController& open()
+    {
+        auto browser = std::make_unique<BrowseCelebritiesViewController>(
+            AnalyticsManager::shared(), m_celebrities, m_harness.remoteConfig, FakePlatform::shared().pictureCache);
+        browser->celebrityChosenCompletion = [this](const QByteArray& data, const QString& name,
+                                                    const std::optional<QString>& description,
+                                                    const std::optional<QString>& license) {
+            m_chosen.push_back({data, name, description, license});
+        };
+        BrowseCelebritiesViewController& screen = *browser;
+        m_root.present(std::move(browser));
+        settle();
+        return screen;
+    }
+    // Lets the layout run and the pictures asked for arrive.
+    static void settle() { runMainQueueFor(std::chrono::milliseconds(80)); }
+
+    std::vector<QString> events() const { return FakePlatform::shared().analytics->eventNames(); }
+    static QStringList shownNames(const BrowseCelebritiesViewController& screen)
+    {
+        QStringList names;
+        for (const auto* cell : screen.visibleCells()) {
+            names << cell->celebrityName()->text();
+        }
+        return names;
+    }
+    static QSet<const QWidget*> madeCells(const BrowseCelebritiesViewController& screen)
+    {
+        QSet<const QWidget*> cells;
+        for (const auto* cell : screen.collectionView()->findChildren<BrowseCelebritiesCollectionViewCell*>()) {
+            cells.insert(cell);
+        }
+        return cells;
+    }
+
+    GenerationHarness m_harness{FakePlatform::shared().callableFunctions, FakePlatform::shared().documentDatabase,
+                                FakePlatform::shared().videoEncoders, 0.1};
+    ParentsManager m_parents{m_harness.realm, m_harness.logger};
+    CelebritiesManager m_celebrities{{
+        .realm = m_harness.realm,
+        .apiRequestManager =
+            APIRequestManager(FakePlatform::shared().httpClient, QUrl("https://content.test"), m_harness.logger),
+        .userDefaultManager = m_harness.userDefaults,
+        .remoteConfig = m_harness.remoteConfig,
+        .parents = m_parents,
+        .files = m_harness.files,
+        .pictureCache = FakePlatform::shared().pictureCache,
+        .logger = m_harness.logger,
+    }};
+    QMainWindow m_window;
+    ViewController m_root;
+    std::vector<Chosen> m_chosen;
+};
+
+} // namespace
+
+TEST_F(BrowseCelebritiesScreenTest, CellsAreSizedFromThePlacedWindowThreeARowOnEveryLayout)
+{
+    storeCatalogue(30);
+    auto& screen = open();
+    CollectionView& grid = *screen.collectionView();
+
+    // W / 3 - 0.09 W wide (94.9 at 390), 1.5 times as high.
+    EXPECT_NEAR(grid.itemSize().width(), 94.9, 0.01);
+    EXPECT_NEAR(grid.itemSize().height(), 142.35, 0.01);
+    EXPECT_EQ(grid.itemsPerRow(), 3);
+    const auto cells = screen.visibleCells();
+    ASSERT_GE(cells.size(), 3u);
+    for (const auto* cell : cells) {
+        EXPECT_EQ(cell->size(), grid.itemSize().toSize());
+        EXPECT_GE(cell->x(), 0);
+        EXPECT_LE(cell->geometry().right(), grid.viewport()->width()) << "no cell is clipped at the side";
+    }
+    EXPECT_EQ(cells[0]->y(), cells[2]->y());
+    EXPECT_LT(cells[2]->y(), cells[3]->y());
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+
+    m_window.resize(430, 844);
+    settle();
+    EXPECT_NEAR(grid.itemSize().width(), 430.0 / 3 - 0.09 * 430, 0.05);
+    EXPECT_EQ(grid.itemsPerRow(), 3);
+}
+
+TEST_F(BrowseCelebritiesScreenTest, OnlyVisibleRowsHaveCellsAndReloadsReconfigureTheSameCells)
+{
+    storeCatalogue(60);
+    auto& screen = open();
+    const QSet<const QWidget*> made = madeCells(screen);
+    const std::size_t visible = screen.visibleCells().size();
+    EXPECT_LT(visible, 60u) << "rows out of view have no cells";
+    EXPECT_LT(FakePlatform::shared().pictureCache->requested.size(), 60u)
+        << "pictures are asked for by the cells laid out, not for every row";
+    EXPECT_EQ(shownNames(screen).front(), "Star 0");
+
+    for (const char* keystroke : {"S", "St", "Star 4"}) {
+        screen.searchBar()->setText(keystroke);
+        settle();
+    }
+    EXPECT_EQ(shownNames(screen), (QStringList{"Star 4", "Star 40", "Star 41", "Star 42", "Star 43", "Star 44",
+                                               "Star 45", "Star 46", "Star 47", "Star 48", "Star 49"}));
+    screen.searchBar()->clear();
+    settle();
+    screen.collectionView()->verticalScrollBar()->setValue(screen.collectionView()->verticalScrollBar()->maximum());
+    settle();
+    EXPECT_EQ(shownNames(screen).back(), "Star 59");
+
+    EXPECT_LE(madeCells(screen).size(), static_cast<qsizetype>(made.size() + 6))
+        << "reloads and scrolling reuse the cells made, at most a row or two more";
+    for (const auto* cell : screen.visibleCells()) {
+        EXPECT_FALSE(cell->showsPlaceholder()) << cell->celebrityName()->text().toStdString();
+        EXPECT_EQ(cell->celebrity()->name, cell->celebrityName()->text());
+    }
+}
+
+TEST_F(BrowseCelebritiesScreenTest, ChoosingALoadedCellHandsItBackOnceAndCloses)
+{
+    storeCatalogue(12);
+    auto& screen = open();
+    screen.searchBar()->setText("star 1");
+    settle();
+    const auto cells = screen.visibleCells();
+    ASSERT_EQ(cells.size(), 3u); // Star 1, Star 10, Star 11
+    FakePlatform::shared().analytics->clear();
+
+    QTest::mouseClick(cells[2], Qt::LeftButton);
+
+    ASSERT_EQ(m_chosen.size(), 1u);
+    EXPECT_EQ(m_chosen[0].name, "Star 11");
+    EXPECT_EQ(m_chosen[0].description, "described 11");
+    EXPECT_EQ(m_chosen[0].license, "licence 11");
+    EXPECT_EQ(Image::decode(m_chosen[0].pictureData).bitmap().size(), cells[2]->shownImage().bitmap().size())
+        << "the picture as the cell shows it, not a fresh download";
+    const auto& sent = FakePlatform::shared().analytics->events();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].name, "celebritiesItem_button");
+    EXPECT_EQ(sent[0].parameters, (nlohmann::json{{"items_count", 12}, {"index", 2}, {"from_popular", false}}));
+    EXPECT_TRUE(runMainQueueUntil([&] { return m_root.presentedController() == nullptr; }));
+}
+
+TEST_F(BrowseCelebritiesScreenTest, APictureThatNeverCameCannotBeChosen)
+{
+    FakePlatform::shared().pictureCache->answer =
+        std::unexpected(PictureCacheError(PictureCacheError::Kind::downloadFailed, "offline"));
+    storeCatalogue(4);
+    auto& screen = open();
+    FakePlatform::shared().analytics->clear();
+
+    QTest::mouseClick(screen.visibleCells().front(), Qt::LeftButton);
+    screen.didSelectItem(40); // a row with no cell in view
+
+    EXPECT_EQ(events(), (std::vector<QString>{"celebritiesPlaceholder_button", "celebritiesPlaceholder_button"}));
+    EXPECT_TRUE(m_chosen.empty());
+    settle();
+    EXPECT_EQ(m_root.presentedController(), &screen);
+}
+
+TEST_F(BrowseCelebritiesScreenTest, ThePopularHeadingShowsOnlyWithoutSearchAndWithPopularNames)
+{
+    storeCatalogue(20);
+    m_harness.remoteConfigSource->active.insert("highlighted_celebrities", R"(["Star 3", "Star 7", "nobody"])");
+    auto& screen = open();
+    EXPECT_EQ(events(), std::vector<QString>{"celebrities_screen"});
+    EXPECT_FALSE(screen.popularLabel()->isHidden());
+    EXPECT_EQ(screen.popularLabelHeight(), BrowseCelebritiesViewController::popularLabelShownHeight);
+    EXPECT_EQ(shownNames(screen), (QStringList{"Star 3", "Star 7"}));
+
+    screen.searchBar()->setText("1");
+    settle();
+    EXPECT_TRUE(screen.popularLabel()->isHidden());
+    EXPECT_EQ(screen.popularLabelHeight(), 0);
+
+    screen.searchBar()->clear();
+    settle();
+    EXPECT_FALSE(screen.popularLabel()->isHidden());
+    EXPECT_EQ(screen.popularLabelHeight(), BrowseCelebritiesViewController::popularLabelShownHeight);
+    EXPECT_EQ(shownNames(screen), (QStringList{"Star 3", "Star 7"}));
+}
+
+TEST_F(BrowseCelebritiesScreenTest, WithoutCatalogueTheGridIsEmptyAndTheHeadingHidden)
+{
+    auto& screen = open();
+    EXPECT_TRUE(screen.visibleCells().empty());
+    EXPECT_TRUE(screen.popularLabel()->isHidden());
+    EXPECT_EQ(screen.popularLabelHeight(), 0);
+    screen.searchBar()->setText("a");
+    settle();
+    EXPECT_TRUE(screen.visibleCells().empty());
+}
+
+TEST_F(BrowseCelebritiesScreenTest, CloseSendsItsEventAndLeavesWithoutAChoice)
+{
+    storeCatalogue(3);
+    auto& screen = open();
+    FakePlatform::shared().analytics->clear();
+
+    QTest::mouseClick(screen.view()->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+
+    EXPECT_EQ(events(), std::vector<QString>{"celebritiesClose_button"});
+    EXPECT_TRUE(runMainQueueUntil([&] { return m_root.presentedController() == nullptr; }));
+    EXPECT_TRUE(m_chosen.empty());
+}
