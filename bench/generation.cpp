@@ -1,6 +1,8 @@
 // The two-parent generation against the local backend with two 520-pixel face pictures: the whole road of
 // one variant, the time the generation function itself takes inside it, and the device-side parts
-// (preparation, download, the two videos one after the other, files and record) on their own.
+// (preparation, download, the two videos one after the other, files and record) on their own; the road and
+// the videos on one processor and on all of them.
+#include "CoreLimit.h"
 #include "Extensions/UIKit/UIImagePreparation.h"
 #include "Managers/Baby/BabyGenerationManager.h"
 #include "Managers/Baby/BabyMediaFiles.h"
@@ -110,9 +112,11 @@ const Image& secondParent()
     return picture;
 }
 
+// Argument: the processors the process may use (0: all).
 void WholeRoadOfOneVariant(benchmark::State& state)
 {
     Road road;
+    const CoreLimit cores(static_cast<int>(state.range(0)));
     double roadSeconds = 0;
     for (auto _ : state) {
         bool done = false;
@@ -157,9 +161,11 @@ void DownloadFromStorage(benchmark::State& state)
     }
 }
 
+// Argument: the processors the process may use (0: all).
 void TwoVideosOneAfterTheOther(benchmark::State& state)
 {
     Road road;
+    const CoreLimit cores(static_cast<int>(state.range(0)));
     const MorphingVideoWriter writer(
         std::make_shared<FfmpegVideoEncoderFactory>(), [&] { return std::optional(road.documentsPath()); },
         PlatformSet::current().logLibrary, PlatformSet::current().console);
@@ -188,10 +194,24 @@ void FilesAndRecord(benchmark::State& state)
     }
 }
 
-BENCHMARK(WholeRoadOfOneVariant)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(WholeRoadOfOneVariant)
+    ->ArgName("cores")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(Preparation)->Unit(benchmark::kMillisecond);
 BENCHMARK(DownloadFromStorage)->Unit(benchmark::kMillisecond);
-BENCHMARK(TwoVideosOneAfterTheOther)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(TwoVideosOneAfterTheOther)
+    ->ArgName("cores")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(FilesAndRecord)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,10 @@
-// One 3-second morphing video of three photos, with and without the watermark, beside the time libx264
-// alone takes for the same 180 frames already in yuv420p. Photos come from $CORVEL_BENCH_PHOTOS (three
-// JPEG files separated by ':'), else from the sample faces installed with dlib.
+// One 3-second morphing video of three photos, with and without the watermark, and the pair a variant
+// writes one after the other, beside the time libx264 alone takes for the same 180 frames already in
+// yuv420p, the encoder with its file (conversion, muxing, the index moved to the front, the flush to disk)
+// and the frames with their conversion alone. Each runs with a number of libx264 threads on a number of
+// processors (0: all of them), in one run so that the ratios compare. Photos come from
+// $CORVEL_BENCH_PHOTOS (three JPEG files separated by ':'), else from the sample faces installed with dlib.
+#include "CoreLimit.h"
 #include "Extensions/UIKit/MorphingFrameRenderer.h"
 #include "Extensions/UIKit/MorphingVideoWriter.h"
 #include "Platform/Console.h"
@@ -15,6 +19,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -86,31 +93,42 @@ private:
     long m_baseline = 0;
 };
 
-H264Settings settingsFrom(const benchmark::State& state)
+// The writer's own settings with `threads` libx264 threads.
+H264Settings withThreads(std::int64_t threads)
 {
-    static const char* presets[] = {"ultrafast", "superfast", "veryfast", "faster", "fast", "medium"};
     H264Settings settings;
-    settings.preset = QString::fromLatin1(presets[state.range(0)]);
-    settings.constantRateFactor = static_cast<int>(state.range(1));
+    settings.threadCount = static_cast<int>(threads);
     return settings;
 }
 
+std::optional<Image> watermarkIf(bool wanted)
+{
+    return wanted ? std::optional(Image::decode(Resources::data("Images/watermarks.png"))) : std::nullopt;
+}
+
+bool skipWithoutPhotos(benchmark::State& state, const std::vector<Image>& images)
+{
+    if (std::ranges::any_of(images, &Image::isNull)) {
+        state.SkipWithError("a photo cannot be loaded; set CORVEL_BENCH_PHOTOS");
+        return true;
+    }
+    return false;
+}
+
+// Arguments: watermark, libx264 threads, processors.
 void BM_MorphingVideo(benchmark::State& state)
 {
     const std::vector<Image> images = photos();
-    for (const Image& image : images) {
-        if (image.isNull()) {
-            state.SkipWithError("a photo cannot be loaded; set CORVEL_BENCH_PHOTOS");
-            return;
-        }
+    if (skipWithoutPhotos(state, images)) {
+        return;
     }
-    const std::optional<Image> watermark =
-        state.range(2) ? std::optional(Image::decode(Resources::data("Images/watermarks.png"))) : std::nullopt;
+    const std::optional<Image> watermark = watermarkIf(state.range(0) != 0);
     QTemporaryDir documents;
     auto log = std::make_shared<SilentLog>();
     const MorphingVideoWriter writer(
-        std::make_shared<FfmpegVideoEncoderFactory>(settingsFrom(state)),
+        std::make_shared<FfmpegVideoEncoderFactory>(withThreads(state.range(1))),
         [&] { return std::optional(documents.path()); }, log, std::make_shared<SilentConsole>());
+    const CoreLimit cores(static_cast<int>(state.range(2)));
     int run = 0;
     long peakKilobytes = 0;
     qint64 bytes = 0;
@@ -131,7 +149,81 @@ void BM_MorphingVideo(benchmark::State& state)
     state.counters["peak_extra_MB"] = static_cast<double>(peakKilobytes) / 1024;
 }
 
-// libx264 alone, fed the same frames already converted, with the writer's codec settings.
+// The two videos of one variant, one after the other as the generation writes them. Arguments: libx264
+// threads, processors.
+void BM_MorphingVideoPair(benchmark::State& state)
+{
+    const std::vector<Image> images = photos();
+    if (skipWithoutPhotos(state, images)) {
+        return;
+    }
+    const std::optional<Image> watermark = watermarkIf(true);
+    QTemporaryDir documents;
+    auto log = std::make_shared<SilentLog>();
+    const MorphingVideoWriter writer(
+        std::make_shared<FfmpegVideoEncoderFactory>(withThreads(state.range(0))),
+        [&] { return std::optional(documents.path()); }, log, std::make_shared<SilentConsole>());
+    const CoreLimit cores(static_cast<int>(state.range(1)));
+    int run = 0;
+    for (auto _ : state) {
+        ++run;
+        const auto plain = writer.write(QStringLiteral("plain%1").arg(run), images, std::nullopt, durationSeconds);
+        const auto marked = writer.write(QStringLiteral("marked%1").arg(run), images, watermark, durationSeconds);
+        if (!plain || !marked) {
+            state.SkipWithError(log->lastMessage.toStdString().c_str());
+            return;
+        }
+        state.PauseTiming();
+        QFile::remove(plain->toLocalFile());
+        QFile::remove(marked->toLocalFile());
+        state.ResumeTiming();
+    }
+}
+
+// The encoder with its file, fed frames drawn beforehand: the writer's time without the drawing.
+// Arguments: libx264 threads, processors.
+void BM_EncoderWithFile(benchmark::State& state)
+{
+    const std::vector<Image> images = photos();
+    if (skipWithoutPhotos(state, images)) {
+        return;
+    }
+    const VideoFormat format{.frameSize =
+                                 QSize(MorphingVideoWriter::frameSidePixels, MorphingVideoWriter::frameSidePixels),
+                             .framesPerSecond = MorphingVideoWriter::framesPerSecond};
+    const int frames = *MorphingVideoWriter::frameCount(durationSeconds);
+    const MorphingFrameRenderer renderer(images, std::nullopt, format.frameSize);
+    std::vector<QImage> drawn;
+    for (int index = 0; index < frames; ++index) {
+        QImage frame(format.frameSize, QImage::Format_RGB32);
+        renderer.render(static_cast<double>(index) / frames, frame);
+        drawn.push_back(std::move(frame));
+    }
+    QTemporaryDir documents;
+    FfmpegVideoEncoderFactory factory(withThreads(state.range(0)));
+    const CoreLimit cores(static_cast<int>(state.range(1)));
+    int run = 0;
+    for (auto _ : state) {
+        const QString path = QDir(documents.path()).filePath(QStringLiteral("video%1.mp4").arg(run++));
+        auto encoder = factory.makeEncoder(path, format);
+        bool written = encoder.has_value();
+        for (int index = 0; written && index < frames; ++index) {
+            std::optional<QImage> buffer = (*encoder)->makeFrameBuffer();
+            std::memcpy(buffer->bits(), drawn[index].constBits(), static_cast<std::size_t>(drawn[index].sizeInBytes()));
+            written = (*encoder)->appendFrame(*buffer, index);
+        }
+        if (!written || !(*encoder)->finish()) {
+            state.SkipWithError("the video could not be written");
+            return;
+        }
+        state.PauseTiming();
+        QFile::remove(path);
+        state.ResumeTiming();
+    }
+}
+
+// libx264 alone, fed the same frames already converted. Arguments: preset index (2 = veryfast), constant
+// rate factor, libx264 threads, processors; the rest of the writer's settings.
 void BM_EncoderAlone(benchmark::State& state)
 {
     const std::vector<Image> images = photos();
@@ -157,8 +249,12 @@ void BM_EncoderAlone(benchmark::State& state)
     }
     sws_freeContext(converter);
 
-    const H264Settings settings = settingsFrom(state);
+    static const char* presets[] = {"ultrafast", "superfast", "veryfast", "faster", "fast", "medium"};
+    H264Settings settings = withThreads(state.range(2));
+    settings.preset = QString::fromLatin1(presets[state.range(0)]);
+    settings.constantRateFactor = static_cast<int>(state.range(1));
     av_log_set_level(AV_LOG_ERROR);
+    const CoreLimit cores(static_cast<int>(state.range(3)));
     AVPacket* packet = av_packet_alloc();
     std::int64_t bytes = 0;
     for (auto _ : state) {
@@ -220,16 +316,40 @@ void BM_FramesAndConversion(benchmark::State& state)
     sws_freeContext(converter);
 }
 
-// Arguments: preset index (2 = veryfast), constant rate factor, watermark; the rest of the writer's settings.
-BENCHMARK(BM_MorphingVideo)->Args({2, 26, 0})->Args({2, 26, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EncoderAlone)
-    ->Args({1, 26})
-    ->Args({2, 23})
-    ->Args({2, 26})
-    ->Args({3, 26})
+// One processor with one libx264 thread, then 2 and 4 of each, then 4 threads on every processor there is.
+void onOneTwoAndFourProcessors(benchmark::internal::Benchmark* benchmark, std::vector<std::int64_t> leading)
+{
+    for (const auto& [threads, processors] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{4, 4}, std::pair{4, 0}}) {
+        std::vector<std::int64_t> arguments = leading;
+        arguments.push_back(threads);
+        arguments.push_back(processors);
+        benchmark->Args(arguments);
+    }
+}
+
+BENCHMARK(BM_MorphingVideo)
+    ->ArgNames({"watermark", "threads", "cores"})
+    ->Apply([](auto* benchmark) { onOneTwoAndFourProcessors(benchmark, {0}); }) -> Args({1, 1, 1}) -> Args({1, 4, 4})
+        -> Iterations(3) -> Unit(benchmark::kMillisecond) -> MeasureProcessCPUTime() -> UseRealTime();
+BENCHMARK(BM_MorphingVideoPair)
+    ->ArgNames({"threads", "cores"})
+    ->Args({1, 1})
+    ->Args({4, 4})
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
-BENCHMARK(BM_FramesAndConversion)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EncoderWithFile)
+    ->ArgNames({"threads", "cores"})
+    ->Apply([](auto* benchmark) { onOneTwoAndFourProcessors(benchmark, {}); }) -> Iterations(3)
+        -> Unit(benchmark::kMillisecond) -> MeasureProcessCPUTime() -> UseRealTime();
+BENCHMARK(BM_EncoderAlone)
+    ->ArgNames({"preset", "crf", "threads", "cores"})
+    ->Apply([](auto* benchmark) {
+        onOneTwoAndFourProcessors(benchmark, {2, 26});
+    }) -> Args({1, 26, 1, 1}) -> Args({2, 23, 1, 1}) -> Args({3, 26, 1, 1}) -> Iterations(3)
+        -> Unit(benchmark::kMillisecond) -> MeasureProcessCPUTime() -> UseRealTime();
+BENCHMARK(BM_FramesAndConversion)->Iterations(3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 

@@ -121,6 +121,8 @@ void AppDelegate::setUpWindow()
     m_window->setRootViewController(&rootController());
     m_window->show();
     m_window->activateWindow();
+    // Built off the main thread once the first screen is up, so the first picture picked does not wait for it.
+    Dispatch::onGlobal([detector = m_services.platform.faceDetector] { detector->prepare(); });
 }
 
 void AppDelegate::didBecomeActive()

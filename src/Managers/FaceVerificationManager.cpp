@@ -30,7 +30,16 @@ void FaceVerificationManager::verifyFace(const QByteArray& imageData, const Comp
 
 std::expected<QByteArray, AnyError> FaceVerificationManager::croppedFace(const QByteArray& imageData) const
 {
-    const Image image = Image::decode(imageData);
+    // A photo larger than the detector can use is decoded reduced for the detection, and only the pixels of
+    // the portrait are decoded at full size: most of a 12-megapixel photo is never decoded at all.
+    const QSize declaredSize = Image::declaredSize(imageData);
+    const std::optional<int> sufficientSide = m_faceDetector->sufficientLongestSide();
+    const bool reduced = declaredSize.isValid() && sufficientSide &&
+                         std::max(declaredSize.width(), declaredSize.height()) > *sufficientSide;
+    const Image image =
+        reduced ? Image::decodePart(imageData, {},
+                                    declaredSize.scaled(*sufficientSide, *sufficientSide, Qt::KeepAspectRatio))
+                : Image::decode(imageData);
     if (image.isNull()) {
         return std::unexpected(FaceVerificationError::imageNotFound);
     }
@@ -45,11 +54,16 @@ std::expected<QByteArray, AnyError> FaceVerificationManager::croppedFace(const Q
     if (faces->size() > 1) {
         return std::unexpected(FaceVerificationError::multipleFaces);
     }
-    const QRect cut = pixelsToCut(cropRectangle(faces->front().boundingBox, bitmap.size()), bitmap.size());
+    const QSize fullSize = reduced ? declaredSize : bitmap.size();
+    const QRect cut = pixelsToCut(cropRectangle(faces->front().boundingBox, fullSize), fullSize);
     if (cut.isEmpty()) {
         return std::unexpected(FaceVerificationError::dataConversionFailed);
     }
-    QByteArray portrait = Image(bitmap.copy(cut)).jpegData(croppedImageQuality);
+    const QImage portraitPixels = reduced ? Image::decodePart(imageData, cut, {}).bitmap() : bitmap.copy(cut);
+    if (portraitPixels.size() != cut.size()) {
+        return std::unexpected(FaceVerificationError::dataConversionFailed);
+    }
+    QByteArray portrait = Image(portraitPixels).jpegData(croppedImageQuality);
     if (portrait.isEmpty()) {
         return std::unexpected(FaceVerificationError::dataConversionFailed);
     }

@@ -6,11 +6,23 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <utility>
+
 namespace Dispatch {
 
 void onMain(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+    // Qt's queued call is shared between the posting thread and the event, and the posting thread may drop
+    // its share last, after the main thread ran the call. Taking the work out of the call before running it
+    // destroys what it captured on the main thread, always: a captured last owner of a QObject or a widget
+    // must not die on a worker.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [work = std::move(work)]() mutable {
+            const std::function<void()> taken = std::exchange(work, nullptr);
+            taken();
+        },
+        Qt::QueuedConnection);
 }
 
 void onMainAfter(std::chrono::milliseconds delay, std::function<void()> work)

@@ -3,10 +3,12 @@
 #include <dlib/image_processing/frontal_face_detector.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <future>
+#include <optional>
 
 namespace {
 
@@ -15,16 +17,21 @@ using GrayPixels = dlib::array2d<unsigned char>;
 
 // The detector's pyramid shrinks each level to 5/6 of the one above (pyramid_down<6>).
 constexpr double pyramidLevelScale = 5.0 / 6.0;
-// The scan of the upsampled copy is split in two that run at once: its first two levels (about half the
-// work) and the levels from the third on, scanned from a copy made at the third level's size.
-constexpr unsigned long upperLevelCount = 2;
 constexpr double upsampling = 2.0;
+// The scan of the upsampled copy is cut into bands of pyramid levels that run at once, each from a copy
+// made at its first level's size: a level holds 25/36 of the work of the one above, so the first level
+// alone, the second alone, the third and fourth, and all the rest take about as long as one another.
+constexpr std::array<unsigned long, 4> bandFirstLevels{0, 1, 2, 4};
 
-Detector limitedToUpperLevels(const Detector& detector)
+// The detector limited to `levelCount` levels of its pyramid; all of them when none.
+Detector limitedTo(const Detector& detector, std::optional<unsigned long> levelCount)
 {
+    if (!levelCount) {
+        return detector;
+    }
     Detector::image_scanner_type scanner;
     scanner.copy_configuration(detector.get_scanner());
-    scanner.set_max_pyramid_levels(upperLevelCount);
+    scanner.set_max_pyramid_levels(*levelCount);
     std::vector<Detector::feature_vector_type> weights;
     for (unsigned long filter = 0; filter < detector.num_detectors(); ++filter) {
         weights.push_back(detector.get_w(filter));
@@ -97,13 +104,35 @@ FaceObservation observation(const dlib::rect_detection& detection, QSize frame)
 
 } // namespace
 
+// One detector for each band, since a scan keeps its picture inside the detector.
 struct DlibFaceDetector::Detectors {
-    Detector lowerLevels = dlib::get_frontal_face_detector();
-    Detector upperLevels = limitedToUpperLevels(lowerLevels);
+    Detectors()
+    {
+        const Detector whole = dlib::get_frontal_face_detector();
+        for (std::size_t band = 0; band < bandFirstLevels.size(); ++band) {
+            const bool last = band + 1 == bandFirstLevels.size();
+            bands[band] = limitedTo(whole, last ? std::nullopt
+                                                : std::optional(bandFirstLevels[band + 1] - bandFirstLevels[band]));
+        }
+    }
+    std::array<Detector, bandFirstLevels.size()> bands;
 };
 
 DlibFaceDetector::DlibFaceDetector() = default;
 DlibFaceDetector::~DlibFaceDetector() = default;
+
+void DlibFaceDetector::prepare()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_detectors) {
+        m_detectors = std::make_unique<Detectors>();
+    }
+}
+
+std::optional<int> DlibFaceDetector::sufficientLongestSide() const
+{
+    return static_cast<int>(scannedLongestSide * upsampling);
+}
 
 std::expected<std::vector<FaceObservation>, AnyError> DlibFaceDetector::detectFaces(const QImage& bitmap)
 {
@@ -111,30 +140,35 @@ std::expected<std::vector<FaceObservation>, AnyError> DlibFaceDetector::detectFa
         return std::vector<FaceObservation>{};
     }
     try {
+        prepare();
         std::lock_guard lock(m_mutex);
-        if (!m_detectors) {
-            m_detectors = std::make_unique<Detectors>();
-        }
         const double bounding =
             std::min(1.0, static_cast<double>(scannedLongestSide) / std::max(bitmap.width(), bitmap.height()));
         // One resampling from the picture straight to the upsampled size: a large photo is shrunk in one
         // smooth step instead of being shrunk and then enlarged again.
         const QImage upsampled = bitmap.scaled(scaledSize(bitmap.size(), bounding * upsampling), Qt::IgnoreAspectRatio,
                                                Qt::SmoothTransformation);
-        const GrayPixels upperPixels = grayPixels(upsampled);
-        auto upperScan =
-            std::async(std::launch::async, [&] { return detectIn(m_detectors->upperLevels, upperPixels); });
-
-        const QSize lowerSize = scaledSize(upsampled.size(), std::pow(pyramidLevelScale, upperLevelCount));
-        const GrayPixels lowerPixels =
-            grayPixels(upsampled.scaled(lowerSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        std::vector<dlib::rect_detection> detections = detectIn(m_detectors->lowerLevels, lowerPixels);
-        rescale(detections, lowerSize, upsampled.size());
-        std::ranges::move(upperScan.get(), std::back_inserter(detections));
+        const auto scanBand = [&](std::size_t band) {
+            const QSize size = scaledSize(upsampled.size(), std::pow(pyramidLevelScale, bandFirstLevels[band]));
+            std::vector<dlib::rect_detection> found = detectIn(
+                m_detectors->bands[band],
+                grayPixels(band == 0 ? upsampled
+                                     : upsampled.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+            rescale(found, size, upsampled.size());
+            return found;
+        };
+        std::vector<std::future<std::vector<dlib::rect_detection>>> otherBands;
+        for (std::size_t band = 1; band < bandFirstLevels.size(); ++band) {
+            otherBands.push_back(std::async(std::launch::async, scanBand, band));
+        }
+        std::vector<dlib::rect_detection> detections = scanBand(0);
+        for (auto& band : otherBands) {
+            std::ranges::move(band.get(), std::back_inserter(detections));
+        }
 
         std::vector<FaceObservation> faces;
         for (const auto& detection :
-             strongestPerFace(std::move(detections), m_detectors->lowerLevels.get_overlap_tester())) {
+             strongestPerFace(std::move(detections), m_detectors->bands.back().get_overlap_tester())) {
             faces.push_back(observation(detection, upsampled.size()));
         }
         return faces;

@@ -22,12 +22,16 @@ public:
     ~DlibFaceDetector() override;
 
     std::expected<std::vector<FaceObservation>, AnyError> detectFaces(const QImage& bitmap) override;
+    void prepare() override;
+    // The size of the upsampled copy that is scanned.
+    std::optional<int> sufficientLongestSide() const override;
 
 private:
     struct Detectors;
 
     // dlib's scanners keep the picture being scanned inside them, so one check runs at a time.
     std::mutex m_mutex;
-    // Built on first use: decoding the detector's model takes about 0.3 s.
+    // Built by `prepare` or the first check, whichever comes first: decoding the detector's model takes
+    // about 0.3 s.
     std::unique_ptr<Detectors> m_detectors;
 };

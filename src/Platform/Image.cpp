@@ -118,6 +118,25 @@ Image Image::load(const QString& path, double scale)
     return decodeFrom(reader, scale);
 }
 
+Image Image::decodePart(const QByteArray& data, const QRect& clip, const QSize& size)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setClipRect(clip);
+    reader.setScaledSize(size);
+    return decodeFrom(reader, 1.0);
+}
+
+QSize Image::declaredSize(const QByteArray& data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
+}
+
 QSizeF Image::size() const
 {
     const QSizeF pixels = QSizeF(m_bitmap.size()) / m_scale;

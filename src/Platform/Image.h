@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
+#include <QSize>
 #include <QSizeF>
 
 // How the stored pixels must be turned to stand upright, as a camera records it in the file.
@@ -17,6 +19,12 @@ public:
     // A null picture when the bytes cannot be decoded.
     static Image decode(const QByteArray& data, double scale = 1.0);
     static Image load(const QString& path, double scale = 1.0);
+    // Only what a caller needs of a large picture: the stored pixels within `clip` (all of them when it is
+    // empty), resampled to `size` when it is valid. JPEG leaves out what lies below the clip while decoding
+    // and decodes at 1/2, 1/4 or 1/8 of its size when reducing. A null picture when it cannot be decoded.
+    static Image decodePart(const QByteArray& data, const QRect& clip, const QSize& size);
+    // The stored bitmap's size as the file declares it, read without decoding; invalid when unreadable.
+    static QSize declaredSize(const QByteArray& data);
 
     bool isNull() const { return m_bitmap.isNull(); }
     const QImage& bitmap() const { return m_bitmap; }

@@ -1,14 +1,40 @@
 #include "App/AppDelegate.h"
 #include "Fakes/FakePlatform.h"
 #include "Fakes/FakeRemoteConfigSource.h"
+#include "Platform/Dispatch.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 namespace {
+
+// Records, for each preparation, whether it ran on the main thread.
+class PreparationRecordingDetector final : public FaceDetector {
+public:
+    std::expected<std::vector<FaceObservation>, AnyError> detectFaces(const QImage&) override
+    {
+        return std::vector<FaceObservation>{};
+    }
+    void prepare() override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_onMainThread.push_back(Dispatch::isMainThread());
+    }
+    std::vector<bool> preparationsOnMainThread() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_onMainThread;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<bool> m_onMainThread;
+};
 
 struct LaunchFixture {
     QTemporaryDir folder;
@@ -18,11 +44,13 @@ struct LaunchFixture {
     AdjustManager adjust{userDefaults, analytics, fakes.attribution};
     std::shared_ptr<FakeRemoteConfigSource> remoteConfig = std::make_shared<FakeRemoteConfigSource>();
     RemoteConfigService remoteConfigService{remoteConfig, fakes.console};
+    std::shared_ptr<PreparationRecordingDetector> faceDetector = std::make_shared<PreparationRecordingDetector>();
     int rootsMade = 0;
 
     std::shared_ptr<AppDelegate> makeDelegate()
     {
-        const PlatformSet platform = fakes.platformSet();
+        PlatformSet platform = fakes.platformSet();
+        platform.faceDetector = faceDetector;
         AppConfiguration configuration{.teamIdentifier = "QV7C2R9K4M",
                                        .attributionAppToken = "apptoken1234",
                                        .attributionEnvironment = "production",
@@ -68,6 +96,9 @@ TEST(AppDelegateTest, FirstLaunchSignsInRecordsTheInstallationAndShowsTheWindowA
     ASSERT_EQ(launch.fakes.interstitialAds->initializations.size(), 1u);
     EXPECT_EQ(launch.fakes.interstitialAds->initializations.front().second, "fake-app-instance");
     EXPECT_EQ(launch.fakes.socialSdk->launches, 1);
+    ASSERT_TRUE(runMainQueueUntil([&] { return !launch.faceDetector->preparationsOnMainThread().empty(); }));
+    EXPECT_EQ(launch.faceDetector->preparationsOnMainThread(), std::vector<bool>{false})
+        << "the face detector is built once the window shows, off the main thread";
 }
 
 TEST(AppDelegateTest, SecondLaunchKeepsTheDateAndAMissingDateIsFilledWithoutInstallEvent)

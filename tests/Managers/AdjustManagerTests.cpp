@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Statuses, TrackingAuthorizationTest,
                                          TrackingCase{1, "trackingAlertRestricted", std::nullopt, false},
                                          TrackingCase{2, "trackingAlertDenied", AdjustEvent::trackingDenied, false},
                                          TrackingCase{3, "trackingAlertAuthorized", AdjustEvent::trackingAllow, true},
-                                         TrackingCase{7, "trackingAlertUnknownState", std::nullopt, false}));
+                                         TrackingCase{7, "trackingAlertUnknownState", std::nullopt, false}),
+                         [](const auto& info) { return std::string(info.param.event); });
 
 namespace {
 

@@ -189,6 +189,45 @@ TEST(FaceVerificationCutTest, PictureIsAnalysedAndCutAsStoredAndComesBackUpright
     EXPECT_EQ(portrait.bitmap().size(), QSize(72, 72));
 }
 
+// A detector that is content with a picture reduced to 100 pixels on its longest side, as the real one is
+// with one of twice its scanned size: it records what it was given and answers one face.
+class ReducedPictureDetector final : public FaceDetector {
+public:
+    std::expected<std::vector<FaceObservation>, AnyError> detectFaces(const QImage& bitmap) override
+    {
+        bitmapSizes.push_back(bitmap.size());
+        return std::vector<FaceObservation>{{.boundingBox = QRectF(0.4, 0.3, 0.2, 0.4), .confidence = 1}};
+    }
+    std::optional<int> sufficientLongestSide() const override { return 100; }
+
+    std::vector<QSize> bitmapSizes;
+};
+
+TEST(FaceVerificationCutTest, LargePictureIsDetectedReducedAndCutFromItsFullPixels)
+{
+    // A gradient, so that a portrait cut from any other pixels or rectangle would not match.
+    QImage stored(QSize(1000, 800), QImage::Format_RGB32);
+    for (int y = 0; y < stored.height(); ++y) {
+        for (int x = 0; x < stored.width(); ++x) {
+            stored.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+        }
+    }
+    const QByteArray jpeg = encoded(stored, "jpeg");
+    const auto detector = std::make_shared<ReducedPictureDetector>();
+
+    const auto result = verify(FaceVerificationManager(detector), jpeg);
+
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(detector->bitmapSizes, std::vector<QSize>{QSize(100, 80)});
+    // Face 320 high, margin 128: x from 272 to 728, y from 80 to 656, in the stored picture's pixels.
+    const QRect cut(272, 80, 456, 576);
+    ASSERT_EQ(FaceVerificationManager::pixelsToCut(
+                  FaceVerificationManager::cropRectangle(QRectF(0.4, 0.3, 0.2, 0.4), stored.size()), stored.size()),
+              cut);
+    const QImage wholePicture = Image::decode(jpeg).bitmap();
+    EXPECT_EQ(*result, Image(wholePicture.copy(cut)).jpegData(FaceVerificationManager::croppedImageQuality));
+}
+
 struct FixtureCase {
     const char* file;
     std::optional<FaceVerificationError> error;

@@ -1,6 +1,7 @@
 #include "Fakes/FakeCrashReporter.h"
 #include "Fakes/FakeLogLibrary.h"
 #include "Managers/LoggerManager.h"
+#include "Support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Files, LoggerManagerDomainTest,
                          testing::Values(DomainCase{"/a/b/FilesManager", "FilesManager"},
                                          DomainCase{"src/Managers/FilesManager.cpp/", "FilesManager.cpp"},
                                          DomainCase{"FilesManager.cpp", "FilesManager.cpp"},
-                                         DomainCase{"/", "Unable_to_find_file"},
-                                         DomainCase{"", "Unable_to_find_file"}));
+                                         DomainCase{"/", "Unable_to_find_file"}, DomainCase{"", "Unable_to_find_file"}),
+                         [](const auto& info) { return caseName(info.param.file); });
 
 TEST(LoggerManagerTest, SourceLocationOverloadPassesTheCallersPlace)
 {

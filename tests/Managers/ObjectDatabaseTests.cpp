@@ -303,7 +303,13 @@ INSTANTIATE_TEST_SUITE_P(OldVersions, MigrationTest,
                              // Each branch nulls its own properties even where the file has them, and
                              // does not run the branches of other versions.
                              MigrationCase{1, 2, false, false, false}, MigrationCase{2, 3, true, false, false},
-                             MigrationCase{3, 4, true, true, false}));
+                             MigrationCase{3, 4, true, true, false}),
+                         [](const auto& info) {
+                             const MigrationCase& row = info.param;
+                             return "version" + std::to_string(row.version) +
+                                    (row.alsoFrom ? "_withColumnsOfVersion" + std::to_string(row.alsoFrom)
+                                                  : std::string());
+                         });
 
 TEST(RealmManagerTest, FreshFileIsCreatedAtVersionFourInWalMode)
 {

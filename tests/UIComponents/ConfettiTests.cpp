@@ -1,4 +1,5 @@
 #include "Fakes/FakeLoggerManager.h"
+#include "Support/CaseName.h"
 #include "TestSupport.h"
 #include "UIComponents/Confetti/ConfettiView.h"
 
@@ -60,7 +61,8 @@ TEST_P(ConfettiCellTest, IntensityMultipliesEveryRate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Intensities, ConfettiCellTest,
-                         testing::Values(IntensityCase{0.5f, 10, 7, 175, -0.05}, IntensityCase{1, 20, 14, 350, -0.1}));
+                         testing::Values(IntensityCase{0.5f, 10, 7, 175, -0.05}, IntensityCase{1, 20, 14, 350, -0.1}),
+                         [](const auto& info) { return "intensity" + caseName(info.param.intensity); });
 
 TEST(ConfettiCell, ColourTintsThePictureAndWhiteKeepsIt)
 {

@@ -27,12 +27,12 @@ protected:
     }
     void TearDown() override { AnimationTiming::speedFactor = 1.0; }
 
-    static NotificationViewUI banner(const QString& title, std::optional<QString> subtitle,
+    static NotificationViewUI banner(const QString& title, const std::optional<QString>& subtitle,
                                      NotificationViewAnimationStyle style = NotificationViewAnimationStyle::fade)
     {
         NotificationViewUI description;
         description.title = title;
-        description.subtitle = std::move(subtitle);
+        description.subtitle = subtitle;
         description.visibleDuration = 2.0;
         description.animationStyle = style;
         return description;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QThread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -14,7 +15,14 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -37,6 +45,9 @@ struct FormatContextDeleter {
     }
 };
 
+// Frames are converted to yuv420p on the caller's thread and encoded and muxed on the encoder's own thread,
+// so the caller draws and converts the next frame while libx264 encodes the last one. At most two converted
+// frames are in flight: one being encoded, one waiting.
 class FfmpegVideoEncoder final : public VideoEncoder {
 public:
     FfmpegVideoEncoder(QString path, VideoFormat format)
@@ -47,7 +58,7 @@ public:
     }
 
     // The partial file goes with the temporary file object unless it was linked into place.
-    ~FfmpegVideoEncoder() override = default;
+    ~FfmpegVideoEncoder() override { stopEncoding(); }
 
     bool open(const H264Settings& settings)
     {
@@ -111,16 +122,22 @@ public:
             return fail(describe(result));
         }
 
-        m_frame.reset(av_frame_alloc());
         m_packet.reset(av_packet_alloc());
-        if (!m_frame || !m_packet) {
+        if (!m_packet) {
             return fail(QStringLiteral("out of memory"));
         }
-        m_frame->format = AV_PIX_FMT_YUV420P;
-        m_frame->width = context->width;
-        m_frame->height = context->height;
-        if ((result = av_frame_get_buffer(m_frame.get(), 0)) < 0) {
-            return fail(describe(result));
+        for (Ffmpeg::Frame& frame : m_frames) {
+            frame.reset(av_frame_alloc());
+            if (!frame) {
+                return fail(QStringLiteral("out of memory"));
+            }
+            frame->format = AV_PIX_FMT_YUV420P;
+            frame->width = context->width;
+            frame->height = context->height;
+            if ((result = av_frame_get_buffer(frame.get(), 0)) < 0) {
+                return fail(describe(result));
+            }
+            m_freeFrames.push_back(frame.get());
         }
         // Qt's RGB32 is BGRA in memory. Frames already have the video's size, so only the colours change.
         m_scaler.reset(sws_getContext(context->width, context->height, AV_PIX_FMT_BGRA, context->width, context->height,
@@ -129,6 +146,7 @@ public:
             return fail(QStringLiteral("cannot convert the frames' colours"));
         }
         m_frameBuffer = QImage(m_format.frameSize, QImage::Format_RGB32);
+        m_encoding = std::thread([this] { encodeUntilFlushed(); });
         return true;
     }
 
@@ -151,18 +169,29 @@ public:
                             .arg(m_format.frameSize.width())
                             .arg(m_format.frameSize.height()));
         }
-        int result = av_frame_make_writable(m_frame.get());
+        AVFrame* converted = nullptr;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return !m_freeFrames.empty() || m_encodingError; });
+            if (m_encodingError) {
+                return fail(*m_encodingError);
+            }
+            converted = m_freeFrames.back();
+            m_freeFrames.pop_back();
+        }
+        // The codec may still hold a reference to what it was given before; then the frame gets new memory.
+        const int result = av_frame_make_writable(converted);
         if (result < 0) {
+            std::lock_guard lock(m_mutex);
+            m_freeFrames.push_back(converted);
             return fail(describe(result));
         }
         const uint8_t* sourcePlanes[] = {frame.constBits()};
         const int sourceStrides[] = {static_cast<int>(frame.bytesPerLine())};
-        sws_scale(m_scaler.get(), sourcePlanes, sourceStrides, 0, frame.height(), m_frame->data, m_frame->linesize);
-        m_frame->pts = frameIndex;
-        if ((result = avcodec_send_frame(m_codecContext.get(), m_frame.get())) < 0) {
-            return fail(describe(result));
-        }
-        return writePendingPackets();
+        sws_scale(m_scaler.get(), sourcePlanes, sourceStrides, 0, frame.height(), converted->data, converted->linesize);
+        converted->pts = frameIndex;
+        post(converted);
+        return true;
     }
 
     bool finish() override
@@ -171,15 +200,14 @@ public:
             return fail(QStringLiteral("the video was already finished"));
         }
         m_finished = true;
-        int result = avcodec_send_frame(m_codecContext.get(), nullptr);
-        if (result < 0) {
-            return fail(describe(result));
-        }
-        if (!writePendingPackets()) {
-            return false;
+        post(nullptr);
+        m_encoding.join();
+        if (m_encodingError) {
+            return fail(*m_encodingError);
         }
         // The trailer moves the index to the front of the file.
-        if ((result = av_write_trailer(m_formatContext.get())) < 0) {
+        int result = av_write_trailer(m_formatContext.get());
+        if (result < 0) {
             return fail(describe(result));
         }
         if ((result = avio_closep(&m_formatContext->pb)) < 0) {
@@ -202,21 +230,79 @@ public:
     QString lastError() const override { return m_lastError; }
 
 private:
-    bool writePendingPackets()
+    // Hands a converted frame to the encoder's thread; none flushes the codec and ends the thread.
+    void post(AVFrame* frame)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_pendingFrames.push_back(frame);
+        }
+        m_changed.notify_all();
+    }
+
+    // An encoder dropped before `finish` stops its thread without flushing: the file is thrown away.
+    void stopEncoding()
+    {
+        if (!m_encoding.joinable()) {
+            return;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        m_encoding.join();
+    }
+
+    // The encoder's thread: encodes and muxes the frames in the order they were posted, until the flush.
+    void encodeUntilFlushed()
     {
         while (true) {
-            int result = avcodec_receive_packet(m_codecContext.get(), m_packet.get());
+            AVFrame* frame = nullptr;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return !m_pendingFrames.empty() || m_stopping; });
+                if (m_stopping) {
+                    return;
+                }
+                frame = m_pendingFrames.front();
+                m_pendingFrames.pop_front();
+            }
+            std::optional<QString> error = encode(frame);
+            {
+                std::lock_guard lock(m_mutex);
+                if (frame) {
+                    m_freeFrames.push_back(frame);
+                }
+                m_encodingError = std::move(error);
+            }
+            m_changed.notify_all();
+            if (!frame || m_encodingError) {
+                return;
+            }
+        }
+    }
+
+    // Sends one frame (none: the end of the video) and writes every packet the codec has ready.
+    std::optional<QString> encode(AVFrame* frame)
+    {
+        int result = avcodec_send_frame(m_codecContext.get(), frame);
+        if (result < 0) {
+            return frame ? QStringLiteral("frame %1: %2").arg(frame->pts).arg(describe(result)) : describe(result);
+        }
+        while (true) {
+            result = avcodec_receive_packet(m_codecContext.get(), m_packet.get());
             if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) {
-                return true;
+                return std::nullopt;
             }
             if (result < 0) {
-                return fail(describe(result));
+                return describe(result);
             }
             av_packet_rescale_ts(m_packet.get(), m_codecContext->time_base, m_stream->time_base);
             m_packet->stream_index = m_stream->index;
             // The muxer takes the packet's data and leaves it blank for the next one.
             if ((result = av_interleaved_write_frame(m_formatContext.get(), m_packet.get())) < 0) {
-                return fail(describe(result));
+                return describe(result);
             }
         }
     }
@@ -233,15 +319,30 @@ private:
     std::unique_ptr<AVFormatContext, FormatContextDeleter> m_formatContext;
     Ffmpeg::CodecContext m_codecContext;
     AVStream* m_stream = nullptr;
-    Ffmpeg::Frame m_frame;
     Ffmpeg::Packet m_packet;
     Ffmpeg::Scaler m_scaler;
     QImage m_frameBuffer;
     bool m_finished = false;
     QString m_lastError;
+
+    // The converted frames; each is either free, waiting to be encoded or being encoded.
+    std::array<Ffmpeg::Frame, 2> m_frames;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<AVFrame*> m_freeFrames;
+    std::deque<AVFrame*> m_pendingFrames;
+    std::optional<QString> m_encodingError;
+    bool m_stopping = false;
+    // Joined by the destructor at the latest, before the codec and the muxer it uses are freed.
+    std::thread m_encoding;
 };
 
 } // namespace
+
+int H264Settings::defaultThreadCount()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 4);
+}
 
 FfmpegVideoEncoderFactory::FfmpegVideoEncoderFactory(H264Settings settings)
     : m_settings(std::move(settings))

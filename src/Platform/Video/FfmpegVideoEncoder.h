@@ -10,8 +10,11 @@ struct H264Settings {
     QString preset = QStringLiteral("veryfast");
     int constantRateFactor = 26;
     QString x264Parameters = QStringLiteral("subme=1");
-    // One thread keeps the encode deterministic and leaves the other cores to the interface.
-    int threadCount = 1;
+    // libx264's own threads. The encode is deterministic for a given count.
+    int threadCount = defaultThreadCount();
+
+    // One a core, up to four: past that a 512-pixel clip gains little.
+    static int defaultThreadCount();
 };
 
 // H.264 (libx264, yuv420p) in an MP4 file whose index sits before the media data, so a player starts at

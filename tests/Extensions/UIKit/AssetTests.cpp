@@ -1,5 +1,6 @@
 #include "Extensions/UIKit/AppImage.h"
 #include "Extensions/UIKit/UIColor.h"
+#include "Support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, HexColorTest,
                                          HexCase{"##E30C8", 0, 0, 0},
                                          // The scan stops at the first non-digit: "E3" then "G".
                                          HexCase{"GGGGGG", 0, 0, 0}, HexCase{"E3G000", 0, 0, 0xE3},
-                                         HexCase{"0X12AB", 0, 0x12, 0xAB}, HexCase{"#0x00FF", 0, 0, 0xFF}));
+                                         HexCase{"0X12AB", 0, 0x12, 0xAB}, HexCase{"#0x00FF", 0, 0, 0xFF}),
+                         [](const auto& info) { return caseName(info.param.text); });
 
 TEST(AssetTest, EveryAppImageLoadsInItsRenderingMode)
 {

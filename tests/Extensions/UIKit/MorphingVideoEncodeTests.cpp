@@ -3,6 +3,7 @@
 #include "Fakes/FakeLogLibrary.h"
 #include "Platform/Resources.h"
 #include "Platform/Video/FfmpegVideoEncoder.h"
+#include "Support/CaseName.h"
 #include "Support/VideoReadback.h"
 
 #include <QTemporaryDir>
@@ -82,7 +83,8 @@ TEST_P(MorphingVideoEncodeDurationTest, ReadsBackAsH264At512And60Fps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Durations, MorphingVideoEncodeDurationTest,
-                         testing::Values(DurationCase{0, 0}, DurationCase{1.01, 60}, DurationCase{3, 180}));
+                         testing::Values(DurationCase{0, 0}, DurationCase{1.01, 60}, DurationCase{3, 180}),
+                         [](const auto& info) { return caseName(info.param.durationSeconds) + "s"; });
 
 TEST_F(MorphingVideoEncodeTest, CrossFadesThePicturesInOrder)
 {

@@ -2,6 +2,7 @@
 #include "Fakes/FakeConsole.h"
 #include "Fakes/FakeLogLibrary.h"
 #include "Fakes/FakeVideoEncoder.h"
+#include "Support/CaseName.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -71,7 +72,8 @@ TEST_P(MorphingVideoFrameCountTest, AppendsEveryFrameAtItsIndexThenFinishes)
 
 INSTANTIATE_TEST_SUITE_P(Durations, MorphingVideoFrameCountTest,
                          testing::Values(FrameCountCase{3, 180}, FrameCountCase{1.01, 60}, FrameCountCase{0, 0},
-                                         FrameCountCase{0.99, 59}, FrameCountCase{-1, 0}));
+                                         FrameCountCase{0.99, 59}, FrameCountCase{-1, 0}),
+                         [](const auto& info) { return caseName(info.param.durationSeconds) + "s"; });
 
 TEST_F(MorphingVideoWriterTest, SinglePictureIsAloneOnEveryFrame)
 {
@@ -234,7 +236,8 @@ TEST_P(MorphingVideoCrossFadeTest, BlendsTheTwoPicturesOfTheFramesSegment)
 
 INSTANTIATE_TEST_SUITE_P(Frames, MorphingVideoCrossFadeTest,
                          testing::Values(BlendCase{0, qRgb(255, 0, 0)}, BlendCase{45, qRgb(128, 128, 0)},
-                                         BlendCase{90, qRgb(0, 255, 0)}, BlendCase{179, qRgb(0, 3, 252)}));
+                                         BlendCase{90, qRgb(0, 255, 0)}, BlendCase{179, qRgb(0, 3, 252)}),
+                         [](const auto& info) { return "frame" + std::to_string(info.param.frameIndex); });
 
 TEST_F(MorphingVideoWriterTest, WatermarkSitsInTheUpperRightAtItsAlpha)
 {

@@ -1,10 +1,12 @@
 #include "Extensions/UIKit/UIImagePreparation.h"
 #include "Fakes/FakePlatform.h"
+#include "Support/CaseName.h"
 
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 
 namespace {
@@ -141,7 +143,14 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ResizeTest,
                                          ResizeCase{{1000, 1000}, ImageOrientation::up, 1, {520, 520}},
                                          ResizeCase{{333, 1000}, ImageOrientation::up, 1, {174, 520}},
                                          ResizeCase{{2000, 1000}, ImageOrientation::up, 2, {520, 260}},
-                                         ResizeCase{{1000, 500}, ImageOrientation::right, 1, {260, 520}}));
+                                         ResizeCase{{1000, 500}, ImageOrientation::right, 1, {260, 520}}),
+                         [](const auto& info) {
+                             const ResizeCase& row = info.param;
+                             return std::to_string(row.bitmapPixels.width()) + "x" +
+                                    std::to_string(row.bitmapPixels.height()) +
+                                    (row.orientation == ImageOrientation::up ? "" : "_turned") + "_scale" +
+                                    caseName(row.scale);
+                         });
 
 TEST(ResizeIfNeededTest, PictureThatFitsIsReturnedItself)
 {
@@ -187,6 +196,17 @@ TEST_P(FixedOrientationTest, RedrawsUprightAsTheTransformTableSays)
     EXPECT_EQ(upright.bitmap().pixel(2, 2), expectedTopLeft);
 }
 
+namespace {
+
+std::string orientationName(ImageOrientation orientation)
+{
+    constexpr std::array names{"up",         "down",         "left",         "right",
+                               "upMirrored", "downMirrored", "leftMirrored", "rightMirrored"};
+    return names[static_cast<std::size_t>(orientation)];
+}
+
+} // namespace
+
 INSTANTIATE_TEST_SUITE_P(Orientations, FixedOrientationTest,
                          testing::Values(std::pair{ImageOrientation::down, FixedOrientationTest::bottomRight},
                                          std::pair{ImageOrientation::downMirrored, FixedOrientationTest::bottomRight},
@@ -194,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(Orientations, FixedOrientationTest,
                                          std::pair{ImageOrientation::leftMirrored, FixedOrientationTest::topRight},
                                          std::pair{ImageOrientation::right, FixedOrientationTest::bottomLeft},
                                          std::pair{ImageOrientation::rightMirrored, FixedOrientationTest::bottomLeft},
-                                         std::pair{ImageOrientation::upMirrored, FixedOrientationTest::topRight}));
+                                         std::pair{ImageOrientation::upMirrored, FixedOrientationTest::topRight}),
+                         [](const auto& info) { return orientationName(info.param.first); });
 
 TEST(FixedOrientationEdgeTest, UpAndUndrawablePicturesComeBackThemselves)
 {

@@ -165,7 +165,13 @@ INSTANTIATE_TEST_SUITE_P(Variants, BabyGenerationVariantTest,
                                          VariantCase{Gender::boyandfamily, true, false},
                                          VariantCase{Gender::girlandfamily, false, false},
                                          VariantCase{Gender::boy, false, false},
-                                         VariantCase{Gender::girlandfamily, true, true}));
+                                         VariantCase{Gender::girlandfamily, true, true}),
+                         [](const auto& info) {
+                             const VariantCase& row = info.param;
+                             return rawValue(row.gender).toStdString() +
+                                    (row.addressInAnswer ? "_addressInAnswer" : "_addressInDocument") +
+                                    (row.success ? "_succeeds" : "_fails");
+                         });
 
 struct FailureCase {
     const char* name;

@@ -47,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Genders, GenderSwitchTest,
                          testing::Values(SwitchCase{Gender::boy, Gender::girl, "Boy", "Girl"},
                                          SwitchCase{Gender::girl, Gender::boy, "Girl", "Boy"},
                                          SwitchCase{Gender::boyandfamily, Gender::girlandfamily, "Boy & family",
-                                                    "Girl & family"}));
+                                                    "Girl & family"}),
+                         [](const auto& info) { return rawValue(info.param.defaultGender).toStdString(); });
 
 } // namespace
