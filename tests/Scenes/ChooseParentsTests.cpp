@@ -459,8 +459,13 @@ TEST_F(ChooseParentsTest, ShuffleStoresTheDrawnCelebrityForTheSectionOfItsButton
 
     QTest::mouseClick(chooseParents.topButtonsStack()->findChild<QPushButton*>("topShuffleButton"), Qt::LeftButton);
     EXPECT_EQ(propertiesOf("chooseParentsShuffle_button"), (nlohmann::json{{"section", "top"}}));
-    ASSERT_TRUE(runMainQueueUntil([&] { return m_parents.storedCelebrityParents().size() == before + 1; }));
-    const SelectedParent shuffled = m_parents.storedCelebrityParents().back();
+    // A fill started again by an earlier rebuild may still store a bottom celebrity meanwhile.
+    ASSERT_TRUE(runMainQueueUntil([&] {
+        const auto top = chooseParents.lastStoredParent(false, Section::top);
+        return m_parents.storedCelebrityParents().size() > before && top &&
+               Image::decode(top->picture).bitmap().pixelColor(20, 20).green() > 240;
+    }));
+    const SelectedParent shuffled = *chooseParents.lastStoredParent(false, Section::top);
     EXPECT_EQ(shuffled.parentSectionValue, "top");
     EXPECT_EQ(shuffled.imgDescription, "curls");
     EXPECT_EQ(shuffled.license, "CC0");
