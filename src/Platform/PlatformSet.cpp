@@ -23,7 +23,7 @@ std::optional<PlatformSet>& installed()
 PlatformSet PlatformSet::makeDefault()
 {
     static const auto backend = std::make_shared<LocalBackend>();
-    const auto urlOpener = std::make_shared<DesktopUrlOpener>();
+    const auto urlOpener = std::make_shared<DesktopUrlOpener>(Home::folder(QStringLiteral("Settings")));
     return PlatformSet{
         .logLibrary = std::make_shared<SpdlogLogLibrary>(SpdlogLogLibrary::defaultLogFilePath()),
         .console = std::make_shared<StandardConsole>(),

@@ -2,7 +2,10 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+
+#include <functional>
 
 // Hands web addresses and other URLs to the application that handles their scheme.
 class UrlOpener {
@@ -10,22 +13,46 @@ public:
     virtual ~UrlOpener() = default;
     // Whether some application handles the URL's scheme.
     virtual bool canOpen(const QUrl& url) const = 0;
+    // Opens what canOpen accepts; anything else is dropped.
     virtual void open(const QUrl& url) = 0;
     // The in-app browser; on the desktop it is the default browser.
     virtual void openInApp(const QUrl& url) = 0;
 };
 
-// The desktop's handlers: the default browser, mail program and file manager, plus every scheme for which
-// a handler was registered with QDesktopServices::setUrlHandler (the registrar tells us too, since Qt
-// offers no way to ask).
+// The desktop's handlers: the default browser, mail program and file manager, the app's settings page
+// ("app-settings:"), plus every scheme for which a handler was registered with
+// QDesktopServices::setUrlHandler (the registrar tells us too, since Qt offers no way to ask). A URL of any
+// other scheme is never handed to the desktop, whose last resort would be a web browser.
 class DesktopUrlOpener final : public UrlOpener {
 public:
-    DesktopUrlOpener();
+    static constexpr auto appSettingsScheme = "app-settings";
+
+    // What the opener uses of the desktop; `system()` is the real one.
+    struct Desktop {
+        // Hands a URL to the desktop's handler of its scheme.
+        std::function<void(const QUrl&)> openUrl;
+        // Starts a program without a shell; false when it did not start.
+        std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
+        // The program's path on the search path; empty when there is none.
+        std::function<QString(const QString& name)> findProgram;
+        // The running desktops, as XDG_CURRENT_DESKTOP lists them (colon-separated).
+        QString currentDesktop;
+
+        static Desktop system();
+    };
+
+    // `settingsFolder` holds the app's settings file: the settings page of a desktop without privacy
+    // settings of its own.
+    explicit DesktopUrlOpener(QString settingsFolder, Desktop desktop = Desktop::system());
     bool canOpen(const QUrl& url) const override;
     void open(const QUrl& url) override;
     void openInApp(const QUrl& url) override;
     void addHandledScheme(const QString& scheme);
 
 private:
+    void openAppSettings();
+
+    QString m_settingsFolder;
+    Desktop m_desktop;
     QSet<QString> m_handledSchemes;
 };

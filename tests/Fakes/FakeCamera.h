@@ -28,6 +28,7 @@ public:
     };
 
     CameraAuthorization authorizationStatus() const override { return authorization; }
+    bool isAvailable() const override { return hasCamera; }
     std::unique_ptr<CameraSession> openSession(CameraPosition position) override
     {
         openedPositions.push_back(position);

@@ -1,3 +1,5 @@
+#include "App/Bundle.h"
+#include "Extensions/UIDevice/UIDeviceModelName.h"
 #include "Managers/AdjustManager.h"
 #include "Managers/AnalyticsManager.h"
 #include "Managers/AppLovinAdManager.h"
@@ -9,12 +11,14 @@
 #include "Scenes/BrowseCelebrities/BrowseCelebritiesViewController.h"
 #include "Scenes/ChooseParents/ChooseParentsViewController.h"
 #include "Scenes/GeneratingBaby/GeneratingBabyViewController.h"
+#include "Scenes/History/HistoryViewController.h"
 #include "UIComponents/Framework/AlertController.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Popup/QvPopupViewController.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -48,13 +52,15 @@ SelectedParent parent(const QString& section, const QString& type, const QByteAr
 class ScriptedPickerSource final : public ImagePickerSource {
 public:
     bool isSourceTypeAvailable(SourceType source) const override { return source == SourceType::photoLibrary; }
-    void pick(SourceType, CameraDevice, QWidget*, Completion completion) override
+    void pick(SourceType, CameraDevice, QWidget* picker, Completion completion) override
     {
         ++picks;
+        pickerNames.push_back(picker->accessibleName());
         Dispatch::onMain([completion, answer = answer] { completion(answer); });
     }
     std::optional<Pick> answer = Pick{Image::decode(jpegPicture())};
     int picks = 0;
+    QStringList pickerNames;
 };
 
 class ChooseParentsTest : public testing::Test {
@@ -99,6 +105,57 @@ protected:
     template <class Presented> Presented* presented() const
     {
         return qobject_cast<Presented*>(m_screen->presentedController());
+    }
+    // The properties sent with the last event of that name.
+    nlohmann::json propertiesOf(const QString& event) const
+    {
+        nlohmann::json properties;
+        for (const auto& sent : FakePlatform::shared().analytics->events()) {
+            if (sent.name == event) {
+                properties = sent.parameters.value_or(nlohmann::json());
+            }
+        }
+        return properties;
+    }
+    // A tap on the visible part of the item.
+    static void tapItem(CarouselView* carousel, int index)
+    {
+        const auto items =
+            carousel->layout().layoutAttributesForElements(QRectF(QPointF(), carousel->layout().contentSize()));
+        const auto item = std::ranges::find(items, index, &CarouselItemAttributes::index);
+        ASSERT_NE(item, items.end());
+        const QRectF visible = item->frame().translated(-carousel->contentOffset()) & QRectF(carousel->rect());
+        QTest::mouseClick(carousel, Qt::LeftButton, {}, visible.center().toPoint());
+    }
+    // Centred on the item and at rest: a scroll to an item centres it exactly, the layout's resting point is
+    // that rounded down.
+    static bool restsOn(CarouselView* carousel, int index)
+    {
+        const auto atRest = [carousel] {
+            const QPointF offset = carousel->contentOffset();
+            return std::abs(offset.x() - carousel->layout().targetContentOffset(offset).x()) < 1;
+        };
+        return runMainQueueUntil([&] { return carousel->centeredItem() == index; }) && runMainQueueUntil(atRest);
+    }
+    // Which of search, shuffle and add show under the carousel.
+    static std::vector<bool> shownButtons(QWidget* stack)
+    {
+        std::vector<bool> shown;
+        for (QPushButton* button : stack->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+            shown.push_back(!button->isHidden());
+        }
+        return shown;
+    }
+    // Whether only the centred cell of the carousel is highlighted.
+    bool onlyCentredHighlighted(CarouselView* carousel) const
+    {
+        const auto& cells = m_screen->cells(carousel);
+        for (int index = 0; index < static_cast<int>(cells.size()); ++index) {
+            if (cells[index]->isHighlightHidden() != (index != carousel->centeredItem())) {
+                return false;
+            }
+        }
+        return !cells.empty();
     }
 
     GenerationHarness m_harness{FakePlatform::shared().callableFunctions, FakePlatform::shared().documentDatabase,
@@ -265,6 +322,208 @@ TEST_F(ChooseParentsTest, ClosingAFullScreenScreenShowsTheScreenAgainWithTheBadg
     // THEN the screen was told it appears again: its event is sent and the badge shows
     EXPECT_EQ(count("chooseParents_screen"), 2);
     EXPECT_FALSE(home.historyBadgeView()->isHidden());
+}
+
+TEST_F(ChooseParentsTest, TheFirstPassHighlightsBothPhotosAndTheFirstAppearanceMovesTheBottomToItsCelebrity)
+{
+    auto& chooseParents = screen();
+    CarouselView* top = chooseParents.topCollectionView();
+    CarouselView* bottom = chooseParents.bottomCollectionView();
+    ASSERT_TRUE(runMainQueueUntil([&] { return onlyCentredHighlighted(top) && onlyCentredHighlighted(bottom); }));
+    EXPECT_EQ(top->centeredItem(), 0);
+    EXPECT_EQ(shownButtons(chooseParents.topButtonsStack()), (std::vector{false, false, true}));
+
+    chooseParents.viewDidAppear();
+    EXPECT_TRUE(chooseParents.isSetupScrollToItem());
+    ASSERT_TRUE(restsOn(bottom, 1));
+    ASSERT_TRUE(runMainQueueUntil([&] { return onlyCentredHighlighted(bottom); }));
+    EXPECT_EQ(shownButtons(chooseParents.bottomButtonsStack()), (std::vector{true, true, false}));
+    EXPECT_EQ(top->centeredItem(), 0);
+    EXPECT_EQ(FakePlatform::shared().haptics->played, QStringList{"selection"});
+
+    // Later appearances leave the carousels where the user put them.
+    bottom->scrollToItem(0, false);
+    chooseParents.viewDidAppear();
+    runMainQueueFor(std::chrono::milliseconds(ChooseParentsViewController::firstScrollDelayMs + 400));
+    EXPECT_EQ(bottom->centeredItem(), 0);
+}
+
+TEST_F(ChooseParentsTest, ASideItemTapOnlyCentresItAndACentredItemTapActsOnItsOption)
+{
+    auto& chooseParents = screen();
+    CarouselView* top = chooseParents.topCollectionView();
+    ASSERT_TRUE(runMainQueueUntil([&] { return onlyCentredHighlighted(top); }));
+
+    tapItem(top, 1);
+    ASSERT_TRUE(restsOn(top, 1));
+    EXPECT_EQ(count("chooseParentsItem_button"), 0);
+    EXPECT_EQ(chooseParents.presentedController(), nullptr);
+    ASSERT_TRUE(runMainQueueUntil([&] { return onlyCentredHighlighted(top); }));
+    EXPECT_EQ(shownButtons(chooseParents.topButtonsStack()), (std::vector{true, true, false}));
+
+    // The empty celebrity option opens the browser.
+    tapItem(top, 1);
+    EXPECT_EQ(propertiesOf("chooseParentsItem_button"),
+              (nlohmann::json{{"type", "celebrity"}, {"index", 1}, {"section", "top"}}));
+    ASSERT_NE(presented<BrowseCelebritiesViewController>(), nullptr);
+    chooseParents.dismiss();
+    runMainQueueFor(std::chrono::milliseconds(400));
+
+    // The empty photo option opens the picture-source sheet for its section.
+    tapItem(chooseParents.bottomCollectionView(), 0);
+    EXPECT_EQ(propertiesOf("chooseParentsItem_button"),
+              (nlohmann::json{{"type", "photo"}, {"index", 0}, {"section", "bottom"}}));
+    auto* sheet = presented<AlertController>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->chooseAction(localized("importMedia.choice.gallery")));
+    ASSERT_TRUE(runMainQueueUntil([&] { return m_picker->picks == 1; }));
+    EXPECT_EQ(m_picker->pickerNames, QStringList{"bottomSection"});
+    EXPECT_EQ(count("chooseParentsItem_button"), 2);
+}
+
+TEST_F(ChooseParentsTest, TheInfoButtonShowsTheCentredCelebritysLicenceInAnAlert)
+{
+    m_parents.storeParentLocally(parent("top", "celebrity", jpegPicture(), "Photo: Ada, CC BY 4.0"));
+    m_parents.storeParentLocally(parent("bottom", "celebrity", jpegPicture(), ""));
+    auto& chooseParents = screen();
+    auto* topInfo = chooseParents.topCollectionView()->findChild<QPushButton*>("topInfoButton");
+    auto* bottomInfo = chooseParents.bottomCollectionView()->findChild<QPushButton*>("bottomInfoButton");
+    ASSERT_TRUE(topInfo && bottomInfo);
+    EXPECT_TRUE(topInfo->isHidden()) << "a photo option has no licence";
+
+    for (CarouselView* carousel : {chooseParents.topCollectionView(), chooseParents.bottomCollectionView()}) {
+        carousel->scrollToItem(1, true);
+        ASSERT_TRUE(restsOn(carousel, 1));
+    }
+    ASSERT_TRUE(runMainQueueUntil([&] { return !topInfo->isHidden(); }));
+    EXPECT_TRUE(bottomInfo->isHidden()) << "an empty licence shows no button";
+
+    QTest::mouseClick(topInfo, Qt::LeftButton);
+    auto* alert = presented<AlertController>();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertTitle(), "Photo: Ada, CC BY 4.0");
+    EXPECT_FALSE(alert->message());
+    ASSERT_EQ(alert->actions().size(), 1u);
+    EXPECT_EQ(alert->actions()[0].title, localized("common.ok"));
+    EXPECT_EQ(alert->actions()[0].style, AlertController::ActionStyle::cancel);
+}
+
+TEST_F(ChooseParentsTest, TheMenuOffersItsFourActionsAndTheMailNamesNoUserWithADash)
+{
+    FakePlatform::shared().authentication->setUser(std::nullopt);
+    setRemote("support_email", "help@corvel.test");
+    auto& chooseParents = screen();
+    FakePlatform::shared().analytics->clear();
+
+    QTest::mouseClick(chooseParents.logoTitleImageView(), Qt::LeftButton);
+    auto* menu = presented<AlertController>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->alertTitle());
+    std::vector<QString> titles;
+    for (const auto& action : menu->actions()) {
+        titles.push_back(action.title);
+    }
+    EXPECT_EQ(titles, (std::vector<QString>{
+                          localized("chooseParents.share.action.title"), localized("chooseParents.rate.action.title"),
+                          localized("chooseParents.contact.action.title"), localized("common.cancel")}));
+    ASSERT_TRUE(menu->chooseAction(localized("chooseParents.contact.action.title")));
+
+    ASSERT_TRUE(runMainQueueUntil([] { return !FakePlatform::shared().mailComposer->composed.empty(); }));
+    const MailDraft& mail = FakePlatform::shared().mailComposer->composed[0];
+    EXPECT_EQ(mail.recipients, QStringList{"help@corvel.test"});
+    EXPECT_EQ(mail.subject, localized("mail.subject").arg("Corvel"));
+    EXPECT_EQ(mail.body,
+              localized("mail.body")
+                  .arg("Corvel", Bundle::infoString("CFBundleShortVersionString"), UIDevice::modelName(), "-"));
+    EXPECT_TRUE(mail.isHTML);
+    runMainQueueFor(std::chrono::milliseconds(400));
+
+    chooseParents.showMenu();
+    ASSERT_TRUE(presented<AlertController>()->chooseAction(localized("common.cancel")));
+    ASSERT_TRUE(runMainQueueUntil([&] { return count("menuCancel_button") == 1; }));
+    EXPECT_EQ(events(), (std::vector<QString>{"chooseParentsMenu_button", "menu_bottomSheet", "menuContact_button",
+                                              "chooseParentsMenu_button", "menu_bottomSheet", "menuCancel_button"}));
+}
+
+TEST_F(ChooseParentsTest, HistorySearchAndTheChosenCelebrityReportAndStoreForTheirSection)
+{
+    auto& chooseParents = screen();
+    chooseParents.historyTapped();
+    EXPECT_EQ(propertiesOf("chooseParentsHistory_button"), (nlohmann::json{{"has_badge", false}}));
+    ASSERT_NE(presented<HistoryViewController>(), nullptr);
+    chooseParents.dismiss();
+    runMainQueueFor(std::chrono::milliseconds(400));
+
+    QTest::mouseClick(chooseParents.bottomButtonsStack()->findChild<QPushButton*>("bottomSearchButton"),
+                      Qt::LeftButton);
+    EXPECT_EQ(propertiesOf("chooseParentsSearch_button"), (nlohmann::json{{"section", "bottom"}}));
+    auto* browser = presented<BrowseCelebritiesViewController>();
+    ASSERT_NE(browser, nullptr);
+    // One face: the chosen celebrity is stored as its crop, with what the browser handed over.
+    FakePlatform::shared().faceDetector->answer(std::vector<FaceObservation>{{QRectF(0.3, 0.3, 0.4, 0.4), 1}});
+    browser->celebrityChosenCompletion(jpegPicture(Qt::blue), "Ada", QString("curls"), QString("CC0"));
+    ASSERT_TRUE(runMainQueueUntil([&] { return chooseParents.options().bottom[1].picture.has_value(); }));
+    const auto stored = chooseParents.lastStoredParent(false, Section::bottom);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->imgDescription, "curls");
+    EXPECT_EQ(stored->license, "CC0");
+    EXPECT_NE(stored->picture, jpegPicture(Qt::blue));
+}
+
+TEST_F(ChooseParentsTest, ShuffleStoresTheDrawnCelebrityForTheSectionOfItsButton)
+{
+    storeCatalogue(
+        {{.name = "Ada", .imgDescription = "curls", .imageUrl = "https://p.test/ada.jpg", .license = "CC0"}});
+    FakePlatform::shared().httpClient->answer = jpegPicture(Qt::blue);
+    auto& chooseParents = screen();
+    ASSERT_TRUE(runMainQueueUntil([&] {
+        return chooseParents.options().top[1].picture.has_value() && chooseParents.options().bottom[1].picture;
+    }));
+    const std::size_t before = m_parents.storedCelebrityParents().size();
+    QImage drawn(40, 40, QImage::Format_RGB32);
+    drawn.fill(Qt::green);
+    FakePlatform::shared().pictureCache->answer = Image(drawn);
+
+    QTest::mouseClick(chooseParents.topButtonsStack()->findChild<QPushButton*>("topShuffleButton"), Qt::LeftButton);
+    EXPECT_EQ(propertiesOf("chooseParentsShuffle_button"), (nlohmann::json{{"section", "top"}}));
+    // A fill started again by an earlier rebuild may still store a bottom celebrity meanwhile.
+    ASSERT_TRUE(runMainQueueUntil([&] {
+        const auto top = chooseParents.lastStoredParent(false, Section::top);
+        return m_parents.storedCelebrityParents().size() > before && top &&
+               Image::decode(top->picture).bitmap().pixelColor(20, 20).green() > 240;
+    }));
+    const SelectedParent shuffled = *chooseParents.lastStoredParent(false, Section::top);
+    EXPECT_EQ(shuffled.parentSectionValue, "top");
+    EXPECT_EQ(shuffled.imgDescription, "curls");
+    EXPECT_EQ(shuffled.license, "CC0");
+    // No face found: the JPEG from the picture cache is stored whole.
+    EXPECT_GT(Image::decode(shuffled.picture).bitmap().pixelColor(20, 20).green(), 240);
+    ASSERT_TRUE(runMainQueueUntil([&] { return chooseParents.options().top[1].picture == shuffled.picture; }));
+}
+
+TEST_F(ChooseParentsTest, OutsideLegacyTheStoredPhotoCarriesTheFetchedDescription)
+{
+    setRemote("backend_ml_model_name", "v2");
+    FakePlatform::shared().faceDetector->answer(std::vector<FaceObservation>{{QRectF(0.3, 0.3, 0.4, 0.4), 1}});
+    FakePlatform::shared().callableFunctions->answerWith(
+        "GetImageDescription",
+        nlohmann::json{{"success", true},
+                       {"data", {{"description", QByteArray("A smiling face").toBase64().toStdString()}}}});
+    auto& chooseParents = screen();
+    const std::size_t callsBefore = FakePlatform::shared().callableFunctions->calls.size();
+
+    chooseParents.pictureTapped();
+    ASSERT_TRUE(presented<AlertController>()->chooseAction(localized("importMedia.choice.gallery")));
+    ASSERT_TRUE(runMainQueueUntil([&] { return !m_parents.storedPhotoParents().empty(); }));
+
+    const auto& calls = FakePlatform::shared().callableFunctions->calls;
+    ASSERT_EQ(calls.size(), callsBefore + 1);
+    EXPECT_EQ(calls.back().name, "GetImageDescription");
+    const SelectedParent stored = m_parents.storedPhotoParents()[0];
+    EXPECT_EQ(stored.parentSectionValue, "top");
+    EXPECT_EQ(stored.imgDescription, "A smiling face");
+    EXPECT_EQ(QString::fromStdString(calls.back().data["image"].get<std::string>()),
+              QString::fromLatin1(stored.picture.toBase64()));
 }
 
 TEST(BrowseCelebritiesTest, PopularKeepsTheLastFifteenNamedInCatalogueOrderAndSearchIgnoresCase)

@@ -1,6 +1,8 @@
+#include "Fakes/FakePhotoLibraryPicker.h"
 #include "Platform/Dispatch.h"
 #include "Platform/Localization.h"
 #include "SceneManagers.h"
+#include "Scenes/MediaPicker/DesktopImagePickerSource.h"
 #include "Scenes/UploadPicture/UploadPictureViewController.h"
 #include "TestSupport.h"
 #include "UIComponents/Framework/NavigationController.h"
@@ -92,6 +94,29 @@ TEST(UploadPictureTest, EachButtonSendsItsEventAndOpensItsPickerWithoutASourceSh
     EXPECT_EQ(upload.picker->picks[1].first, SourceType::photoLibrary);
     EXPECT_EQ(managers.eventNames(),
               (std::vector<QString>{"photoGuidelinesChooseCamera_button", "photoGuidelinesChoosePhoto_button"}));
+}
+
+TEST(UploadPictureTest, WithoutACameraTheCameraButtonStaysAndReportsItsTapButNothingOpens)
+{
+    SceneManagers managers;
+    FakePlatform::shared().camera->hasCamera = false;
+    ViewController root;
+    managers.show(root);
+    root.present(std::make_unique<UploadPictureViewController>(
+        managers.uploadDependencies(std::make_shared<DesktopImagePickerSource>(
+            FakePlatform::shared().camera, std::make_shared<FakePhotoLibraryPicker>()))));
+    auto* screen = qobject_cast<UploadPictureViewController*>(root.presentedController());
+    ASSERT_NE(screen, nullptr);
+    FakePlatform::shared().analytics->clear();
+
+    QTest::mouseClick(screen->cameraButton(), Qt::LeftButton);
+    runMainQueueFor(std::chrono::milliseconds(50));
+
+    EXPECT_FALSE(screen->cameraButton()->isHidden());
+    EXPECT_EQ(screen->presentedController(), nullptr);
+    EXPECT_EQ(managers.eventNames(), std::vector<QString>{"photoGuidelinesChooseCamera_button"});
+    EXPECT_EQ(FakePlatform::shared().attribution->trackedTokens.size(), 1u);
+    EXPECT_TRUE(FakePlatform::shared().camera->openedPositions.empty());
 }
 
 TEST(UploadPictureTest, APictureWithTwoFacesShowsTheErrorAndStoresNothing)

@@ -5,6 +5,7 @@
 #include "UIComponents/Buttons/HapticFeedbackManager.h"
 #include "UIComponents/Buttons/QvButton.h"
 #include "UIComponents/Confetti/ConfettiView.h"
+#include "UIComponents/Framework/ApplicationLifecycle.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/VideoPlayer/FrameView.h"
 #include "UIComponents/VideoPlayer/VideoPlayerView.h"
@@ -64,6 +65,36 @@ TEST_F(WelcomeTest, PlaysTheBundledExampleVideoAndCelebratesItsEnd)
     m_welcome->viewDidAppear();
     EXPECT_TRUE(m_welcome->continueButton()->isHapticTimerActive());
     EXPECT_EQ(examplePlayer()->playCalls, plays);
+}
+
+TEST_F(WelcomeTest, TheApplicationGoingInactivePausesTheVideoOnlyWhileTheScreenIsShown)
+{
+    FakeVideoPlayer* player = examplePlayer();
+    ASSERT_NE(player, nullptr);
+    ApplicationLifecycle& lifecycle = ApplicationLifecycle::shared();
+    m_welcome->viewDidAppear();
+    const int plays = player->playCalls;
+    const int pauses = player->pauseCalls;
+
+    emit lifecycle.willResignActive();
+    emit lifecycle.didBecomeActive();
+    EXPECT_EQ(player->pauseCalls, pauses + 1);
+    EXPECT_EQ(player->playCalls, plays + 1);
+
+    // Gone from the screen: paused once, and the application's activation no longer reaches the player.
+    m_welcome->viewWillDisappear();
+    EXPECT_EQ(player->pauseCalls, pauses + 2);
+    emit lifecycle.willResignActive();
+    emit lifecycle.didBecomeActive();
+    EXPECT_EQ(player->pauseCalls, pauses + 2);
+    EXPECT_EQ(player->playCalls, plays + 1);
+
+    // Back on screen before the end: playing and registered again, once.
+    m_welcome->viewDidAppear();
+    m_welcome->viewDidAppear();
+    EXPECT_EQ(player->playCalls, plays + 3);
+    emit lifecycle.willResignActive();
+    EXPECT_EQ(player->pauseCalls, pauses + 3);
 }
 
 TEST_F(WelcomeTest, ContinueBeforeTheEndPushesThePermissionScreenAndStopsTheVideoForGood)

@@ -43,7 +43,8 @@ public:
     virtual ~CameraSession() = default;
     // Starts the camera; each preview frame goes to `onFrame`.
     virtual void start(FrameHandler onFrame) = 0;
-    // Takes one photo at the camera's full resolution, as the camera gave it (not resized or re-encoded).
+    // Takes one photo at the camera's full resolution, as the camera gave it (not resized or re-encoded). A
+    // camera still starting takes it once it is ready; the completion runs once either way.
     virtual void capturePhoto(CaptureCompletion completion) = 0;
 };
 
@@ -52,6 +53,8 @@ class Camera {
 public:
     virtual ~Camera() = default;
     virtual CameraAuthorization authorizationStatus() const = 0;
+    // Whether the device has a camera at all.
+    virtual bool isAvailable() const = 0;
     // A session on the camera at `position`, or on another one when there is none there; none when the
     // device has no camera at all.
     virtual std::unique_ptr<CameraSession> openSession(CameraPosition position) = 0;
@@ -62,5 +65,6 @@ public:
 class QtCamera final : public Camera {
 public:
     CameraAuthorization authorizationStatus() const override;
+    bool isAvailable() const override;
     std::unique_ptr<CameraSession> openSession(CameraPosition position) override;
 };

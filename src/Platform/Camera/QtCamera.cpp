@@ -9,6 +9,8 @@
 #include <QVideoSink>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,18 @@ public:
                          [this](int id, QImageCapture::Error, const QString& message) {
                              finish(id, std::unexpected(CameraError(CameraError::Kind::captureFailed, message)));
                          });
+        QObject::connect(&m_capture, &QImageCapture::readyForCaptureChanged, &m_capture, [this](bool ready) {
+            if (ready) {
+                for (CaptureCompletion& completion : std::exchange(m_awaitingReady, {})) {
+                    capturePhoto(std::move(completion));
+                }
+            }
+        });
+        QObject::connect(&m_camera, &QCamera::errorOccurred, &m_camera, [this](QCamera::Error, const QString& message) {
+            for (CaptureCompletion& completion : std::exchange(m_awaitingReady, {})) {
+                completion(std::unexpected(CameraError(CameraError::Kind::unavailable, message)));
+            }
+        });
     }
 
     void start(FrameHandler onFrame) override
@@ -42,8 +56,12 @@ public:
     void capturePhoto(CaptureCompletion completion) override
     {
         if (!m_capture.isReadyForCapture()) {
-            completion(std::unexpected(
-                CameraError(CameraError::Kind::unavailable, QStringLiteral("The camera is not ready."))));
+            if (!m_camera.isActive()) {
+                completion(std::unexpected(
+                    CameraError(CameraError::Kind::unavailable, QStringLiteral("The camera is not running."))));
+                return;
+            }
+            m_awaitingReady.push_back(std::move(completion));
             return;
         }
         const int id = m_capture.capture();
@@ -72,6 +90,7 @@ private:
     QMediaCaptureSession m_session;
     FrameHandler m_onFrame;
     std::map<int, CaptureCompletion> m_pending;
+    std::vector<CaptureCompletion> m_awaitingReady;
 };
 
 } // namespace
@@ -79,6 +98,11 @@ private:
 CameraAuthorization QtCamera::authorizationStatus() const
 {
     return CameraAuthorization::authorized;
+}
+
+bool QtCamera::isAvailable() const
+{
+    return !QMediaDevices::videoInputs().isEmpty();
 }
 
 std::unique_ptr<CameraSession> QtCamera::openSession(CameraPosition position)

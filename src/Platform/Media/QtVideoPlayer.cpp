@@ -23,7 +23,11 @@ QtVideoPlayer::QtVideoPlayer(const QString& path, QObject* parent)
         emit frameChanged();
     });
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia && !m_atEnd) {
+        // The backend may report the end of a stream that stopped short of the video's length; only
+        // playback that came to the last frame is the video's end.
+        constexpr qint64 lastFrameToleranceMs = 250;
+        const bool reachedLastFrame = m_player->position() + lastFrameToleranceMs >= m_player->duration();
+        if (status == QMediaPlayer::EndOfMedia && reachedLastFrame && !m_atEnd) {
             m_atEnd = true;
             emit didPlayToEnd();
         }

@@ -210,7 +210,7 @@ QWidget* ChooseParentsViewController::loadView()
         });
         connect(carousel, &CarouselView::itemSelected, this,
                 [this, carousel](int index) { collectionViewDidSelectItem(carousel, index); });
-        connect(carousel, &CarouselView::centeredItemChanged, this, [this, carousel] { stoppedScrolling(carousel); });
+        connect(carousel, &CarouselView::didEndScrolling, this, [this, carousel] { stoppedScrolling(carousel); });
         if (section == Section::top) {
             m_topCollectionView = carousel;
             m_topButtonsStack = stack;
@@ -243,8 +243,8 @@ void ChooseParentsViewController::viewDidLoad()
         }
         self->reloadCarousel(self->m_topCollectionView);
         self->reloadCarousel(self->m_bottomCollectionView);
-        self->updateHighlightAndActions(self->m_topCollectionView);
-        self->updateHighlightAndActions(self->m_bottomCollectionView);
+        self->firstHighlightPass(self->m_topCollectionView);
+        self->firstHighlightPass(self->m_bottomCollectionView);
     });
     reloadParentOptions();
 }
@@ -405,10 +405,29 @@ void ChooseParentsViewController::placeInfoButton(CarouselView* collectionView)
     info->raise();
 }
 
-void ChooseParentsViewController::layOutCarousel(CarouselView* collectionView)
+void ChooseParentsViewController::firstHighlightPass(CarouselView* collectionView)
+{
+    if (!collectionView) {
+        return;
+    }
+    // Before the carousel has its size and item layout no item lies in its middle: the pass waits for
+    // the layout.
+    if (collectionView->height() > 0 && collectionView->layout().itemSize == itemSizeFor(collectionView)) {
+        updateHighlightAndActions(collectionView);
+    } else {
+        m_firstHighlightAwaitsLayout.insert(collectionView);
+    }
+}
+
+QSizeF ChooseParentsViewController::itemSizeFor(const CarouselView* collectionView)
 {
     const double height = collectionView->height();
-    const QSizeF itemSize(itemHeightShare * itemHeightShare * height, itemHeightShare * height);
+    return {itemHeightShare * itemHeightShare * height, itemHeightShare * height};
+}
+
+void ChooseParentsViewController::layOutCarousel(CarouselView* collectionView)
+{
+    const QSizeF itemSize = itemSizeFor(collectionView);
     if (collectionView->layout().itemSize == itemSize) {
         return;
     }
@@ -427,6 +446,9 @@ void ChooseParentsViewController::layOutCarousel(CarouselView* collectionView)
                               layout.updateLayout();
                               carousel->setContentOffset(offset);
                               placeInfoButton(carousel);
+                              if (carousel->height() > 0 && m_firstHighlightAwaitsLayout.remove(carousel.data())) {
+                                  updateHighlightAndActions(carousel);
+                              }
                           });
 }
 

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -116,6 +117,9 @@ private:
     Section sectionOf(QWidget* sender) const;
     void collectionViewDidSelectItem(CarouselView* collectionView, int index);
     void stoppedScrolling(CarouselView* collectionView);
+    // The highlight pass queued when the view loaded; it runs once the carousel has its item layout.
+    void firstHighlightPass(CarouselView* collectionView);
+    static QSizeF itemSizeFor(const CarouselView* collectionView);
     void reloadCarousel(CarouselView* collectionView);
     void layOutCarousel(CarouselView* collectionView);
     void placeInfoButton(CarouselView* collectionView);
@@ -138,6 +142,7 @@ private:
     FunctionsService m_functionsService;
     HapticFeedbackManager m_hapticFeedbackManager;
     bool m_isSetupScrollToItem = false;
+    QSet<const CarouselView*> m_firstHighlightAwaitsLayout;
     std::unique_ptr<QWidget> m_detachedBannerHost;
 
     QPointer<CarouselView> m_topCollectionView;

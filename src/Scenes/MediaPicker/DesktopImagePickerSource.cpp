@@ -1,19 +1,19 @@
 #include "Scenes/MediaPicker/DesktopImagePickerSource.h"
 
 #include "Platform/Dispatch.h"
-#include "Platform/Media/QtStillCamera.h"
+#include "Platform/PlatformSet.h"
 
-#include <QFileDialog>
-#include <QStandardPaths>
-
-DesktopImagePickerSource::DesktopImagePickerSource(std::shared_ptr<StillCamera> camera)
+DesktopImagePickerSource::DesktopImagePickerSource(std::shared_ptr<Camera> camera,
+                                                   std::shared_ptr<PhotoLibraryPicker> photoLibrary)
     : m_camera(std::move(camera))
+    , m_photoLibrary(std::move(photoLibrary))
 {
 }
 
 std::shared_ptr<ImagePickerSource> DesktopImagePickerSource::shared()
 {
-    static const auto source = std::make_shared<DesktopImagePickerSource>(std::make_shared<QtStillCamera>());
+    static const auto source =
+        std::make_shared<DesktopImagePickerSource>(PlatformSet::current().camera, PhotoLibraryPicker::desktop());
     return source;
 }
 
@@ -25,28 +25,39 @@ bool DesktopImagePickerSource::isSourceTypeAvailable(SourceType source) const
 void DesktopImagePickerSource::pick(SourceType source, CameraDevice camera, QWidget* parent, Completion completion)
 {
     if (source == SourceType::camera) {
-        const auto device = camera == CameraDevice::front ? StillCamera::Device::front : StillCamera::Device::rear;
-        m_camera->capture(device, [completion = std::move(completion)](std::expected<QImage, QString> picture) {
-            completion(picture ? std::optional(Pick{Image(*picture)}) : std::nullopt);
-        });
+        takePhoto(camera, std::move(completion));
+    } else {
+        pickFromLibrary(parent, std::move(completion));
+    }
+}
+
+void DesktopImagePickerSource::takePhoto(CameraDevice camera, Completion completion)
+{
+    std::shared_ptr<CameraSession> session =
+        m_camera->openSession(camera == CameraDevice::front ? CameraPosition::front : CameraPosition::back);
+    if (!session) {
+        Dispatch::onMain([completion = std::move(completion)] { completion(std::nullopt); });
         return;
     }
-    auto* dialog =
-        new QFileDialog(parent, QString(), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-                        QStringLiteral("Images (*.jpg *.jpeg *.png *.heic *.webp *.bmp *.gif)"));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto answered = std::make_shared<bool>(false);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [completion, answered](const QString& path) {
-        *answered = true;
-        Dispatch::onMain([completion, path] { completion(Pick{Image::load(path)}); });
-    });
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [completion, answered](int) {
-        if (!*answered) {
-            *answered = true;
-            Dispatch::onMain([completion] { completion(std::nullopt); });
-        }
-    });
-    dialog->open();
+    session->start({});
+    session->capturePhoto(
+        [session, completion = std::move(completion)](std::expected<Image, CameraError> photo) mutable {
+            completion(photo ? std::optional(Pick{std::move(*photo)}) : std::nullopt);
+            // The session is let go on a later turn, not inside its own capture signal.
+            Dispatch::onMain([session = std::move(session)] {});
+        });
+}
+
+void DesktopImagePickerSource::pickFromLibrary(QWidget* parent, Completion completion)
+{
+    m_photoLibrary->pickImage(
+        parent, [library = m_photoLibrary, completion = std::move(completion)](std::optional<PhotosPickerItem> picked) {
+            if (!picked) {
+                completion(std::nullopt);
+                return;
+            }
+            // A file that cannot be read or is no picture gives a null picture, which the screen reports.
+            const std::optional<QByteArray> data = library->loadData(*picked);
+            completion(Pick{data ? Image::decode(*data) : Image()});
+        });
 }

@@ -1,21 +1,27 @@
 #pragma once
 
-#include "Platform/Media/StillCamera.h"
+#include "Platform/Camera/Camera.h"
 #include "Scenes/MediaPicker/ImagePickerSource.h"
+#include "UIComponents/Framework/PhotoLibraryPicker.h"
 
 #include <memory>
 
-// The desktop's picker: the photo library is a file dialog on the user's Pictures folder, the camera takes
-// one still picture.
+// The desktop's picker: the photo library through the photo-library picker, the camera takes one still
+// picture with the camera surface of the platform set.
 class DesktopImagePickerSource final : public ImagePickerSource {
 public:
-    explicit DesktopImagePickerSource(std::shared_ptr<StillCamera> camera);
-    // Over the computer's camera.
+    DesktopImagePickerSource(std::shared_ptr<Camera> camera, std::shared_ptr<PhotoLibraryPicker> photoLibrary);
+    // Over the installed platform set's camera and the desktop's photo library.
     static std::shared_ptr<ImagePickerSource> shared();
 
+    // The camera is available only when the device has one.
     bool isSourceTypeAvailable(SourceType source) const override;
     void pick(SourceType source, CameraDevice camera, QWidget* parent, Completion completion) override;
 
 private:
-    std::shared_ptr<StillCamera> m_camera;
+    void takePhoto(CameraDevice camera, Completion completion);
+    void pickFromLibrary(QWidget* parent, Completion completion);
+
+    std::shared_ptr<Camera> m_camera;
+    std::shared_ptr<PhotoLibraryPicker> m_photoLibrary;
 };

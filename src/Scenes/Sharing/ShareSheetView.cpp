@@ -107,6 +107,10 @@ void ShareSheetView::saveCopy()
 
 void ShareSheetView::copyToClipboard()
 {
+    if (m_activityItems.empty()) {
+        finish(copyActivity, false);
+        return;
+    }
     const QVariant& item = m_activityItems.front();
     if (item.canConvert<QImage>() && !item.value<QImage>().isNull()) {
         QGuiApplication::clipboard()->setImage(item.value<QImage>());

@@ -268,10 +268,9 @@ void SharingViewController::embedGenderSwitch()
         return;
     }
     if (!m_genderSwitchVC) {
-        std::unique_ptr<GenderSwitchViewController> created = StoryboardFactory::genderSwitch();
-        created->setDelegate(this);
-        m_genderSwitchVC = created.release();
-        addChild(m_genderSwitchVC);
+        m_genderSwitchVC = StoryboardFactory::genderSwitch();
+        m_genderSwitchVC->setDelegate(this);
+        addChild(m_genderSwitchVC.get());
     }
     QWidget* switchView = m_genderSwitchVC->view();
     auto* layout = new QVBoxLayout(m_switchContainerView);

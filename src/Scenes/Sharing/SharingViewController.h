@@ -76,7 +76,7 @@ public:
     QPushButton* familyModeButton() const { return m_familyModeButton; }
     QvButton* seeBabyButton() const { return m_seeBabyButton; }
     HapticButton* closeButton() const { return m_closeButton; }
-    GenderSwitchViewController* genderSwitchVC() const { return m_genderSwitchVC; }
+    GenderSwitchViewController* genderSwitchVC() const { return m_genderSwitchVC.get(); }
     int heightSwitchContainerConstraint() const;
 
     // Actions.
@@ -121,7 +121,8 @@ private:
     std::unique_ptr<SocialManager> m_socialManager;
     ImageCapturingViewModel m_imageCapturingViewModel;
     std::vector<QMetaObject::Connection> m_cancellables;
-    QPointer<GenderSwitchViewController> m_genderSwitchVC;
+    // The embedded switch; its view lives in the switch container.
+    std::unique_ptr<GenderSwitchViewController> m_genderSwitchVC;
 
     QPointer<BabyResultView> m_babyResultView;
     QPointer<QvDesignableView> m_bottomView;

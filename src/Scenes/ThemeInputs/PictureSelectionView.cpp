@@ -275,8 +275,9 @@ void PictureSelectionView::showCameraDeniedAlert()
                 .title = localized(QStringLiteral("Permission denied")),
                 .message = localized(QStringLiteral("Please allow access")),
                 .actions = {}};
+    // Left out only when the address cannot be formed; whether the desktop opens it is the opener's.
     const QUrl settings = appSettingsUrl();
-    if (m_environment.urlOpener->canOpen(settings)) {
+    if (settings.isValid()) {
         alert.actions.push_back({localized(QStringLiteral("Settings")), AlertAction::Role::normal,
                                  [opener = m_environment.urlOpener, settings] { opener->open(settings); }});
     }

@@ -156,14 +156,19 @@ void WelcomeViewController::viewWillAppear()
 
 void WelcomeViewController::viewDidAppear()
 {
-    // The player view itself pauses while the application is inactive and resumes when it is active again.
-    if (!m_videoPlayerView->isVideoEnded() && m_videoPlayerView->player()) {
+    if (m_videoPlayerView->isVideoEnded()) {
+        return;
+    }
+    // Paused while the application is inactive, resumed when it is active again, only while on screen.
+    m_videoPlayerView->observeLifecycle();
+    if (m_videoPlayerView->player()) {
         m_videoPlayerView->player()->play();
     }
 }
 
 void WelcomeViewController::viewWillDisappear()
 {
+    m_videoPlayerView->stopObservingLifecycle();
     if (m_videoPlayerView->player()) {
         m_videoPlayerView->player()->pause();
     }

@@ -1,5 +1,7 @@
 #include "UIComponents/Carousel/CarouselView.h"
 
+#include "UIComponents/Framework/AnimationTiming.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -15,17 +17,11 @@ CarouselView::CarouselView(QWidget* parent)
     : QWidget(parent)
 {
     m_layout.collectionView = &m_collectionView;
-    m_glide.setDuration(settleDurationMs);
     m_glide.setEasingCurve(QEasingCurve::OutCubic);
     connect(&m_glide, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { setContentOffset(value.toPointF()); });
-    connect(&m_glide, &QVariantAnimation::finished, this, [this] {
-        const int centered = centeredItem();
-        if (centered != m_lastCenteredItem) {
-            m_lastCenteredItem = centered;
-            emit centeredItemChanged(centered);
-        }
-    });
+    // A glide stopped by a press does not finish: the scroll goes on under the finger.
+    connect(&m_glide, &QVariantAnimation::finished, this, &CarouselView::didEndScrolling);
 }
 
 void CarouselView::setNumberOfItems(int count)
@@ -90,7 +86,6 @@ void CarouselView::scrollToItem(int index, bool animated)
         glideTo(target);
     } else {
         setContentOffset(target);
-        m_lastCenteredItem = centeredItem();
     }
 }
 
@@ -102,6 +97,7 @@ void CarouselView::settle(QPointF proposedOffset)
 void CarouselView::glideTo(QPointF offset)
 {
     m_glide.stop();
+    m_glide.setDuration(static_cast<int>(AnimationTiming::scaled(std::chrono::milliseconds(settleDurationMs)).count()));
     m_glide.setStartValue(m_collectionView.contentOffset);
     m_glide.setEndValue(clamped(offset));
     m_glide.start();
@@ -139,6 +135,7 @@ void CarouselView::paintEvent(QPaintEvent*)
 
 void CarouselView::mousePressEvent(QMouseEvent* event)
 {
+    m_pressStoppedGlide = m_glide.state() == QAbstractAnimation::Running;
     m_glide.stop();
     m_dragging = false;
     m_pressPosition = event->position();
@@ -169,6 +166,11 @@ void CarouselView::mouseMoveEvent(QMouseEvent* event)
 
 void CarouselView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (!m_dragging && m_pressStoppedGlide) {
+        // The press only stopped the scroll, which now comes to rest from where it was held.
+        settle(m_collectionView.contentOffset);
+        return;
+    }
     if (!m_dragging) {
         const QPointF point = event->position() + m_collectionView.contentOffset;
         for (const CarouselItemAttributes& item : m_layout.layoutAttributesForElements(m_collectionView.bounds())) {

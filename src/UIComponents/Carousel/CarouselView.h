@@ -10,14 +10,15 @@
 
 // A one-line scrolling view of items laid out by an UPCarouselFlowLayout. It draws each item through the
 // owner's painter at the item's scale and alpha, the centred item on top; a drag or a wheel turn scrolls
-// it, and it comes to rest where the layout says.
+// it, and it comes to rest where the layout says. A press that stops a glide holds the content where it
+// is; releasing it without a drag lets it come to rest as well, never between two items.
 class CarouselView final : public QWidget {
     Q_OBJECT
 
 public:
     // Draws item `index` into `rect` (the item's untransformed size, centred on the origin).
     using ItemPainter = std::function<void(QPainter& painter, int index, const QRectF& rect)>;
-    // How long a scroll takes to glide to its resting point.
+    // How long a scroll takes to glide to its resting point (before AnimationTiming's factor).
     static constexpr int settleDurationMs = 300;
 
     explicit CarouselView(QWidget* parent = nullptr);
@@ -35,9 +36,10 @@ public:
     int centeredItem() const;
 
 signals:
-    // The view came to rest with this item in the middle.
-    void centeredItemChanged(int index);
-    // An item was tapped without scrolling.
+    // A scroll came to rest: the end of a glide after a drag, a wheel turn or an animated scroll to an
+    // item, whether or not the centred item changed.
+    void didEndScrolling();
+    // An item was tapped while the view was at rest.
     void itemSelected(int index);
 
 protected:
@@ -64,5 +66,5 @@ private:
     QElapsedTimer m_sinceLastMove;
     double m_velocityPointsPerMs = 0;
     bool m_dragging = false;
-    int m_lastCenteredItem = -1;
+    bool m_pressStoppedGlide = false;
 };

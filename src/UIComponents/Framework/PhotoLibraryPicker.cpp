@@ -1,5 +1,7 @@
 #include "UIComponents/Framework/PhotoLibraryPicker.h"
 
+#include "Platform/Dispatch.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QStandardPaths>
@@ -15,14 +17,16 @@ public:
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setMimeTypeFilters({"image/jpeg", "image/png", "image/heic", "image/webp", "image/gif"});
+        dialog->setMimeTypeFilters({"image/jpeg", "image/png", "image/heic", "image/webp", "image/gif", "image/bmp"});
         QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, completion](int result) {
             const auto files = dialog->selectedFiles();
+            std::optional<PhotosPickerItem> picked;
             if (result == QDialog::Accepted && !files.isEmpty()) {
-                completion(PhotosPickerItem{files.first()});
-            } else {
-                completion(std::nullopt);
+                picked = PhotosPickerItem{files.first()};
             }
+            // Posted: the answer may close the screen that holds the dialog, which must not go while it
+            // is still emitting.
+            Dispatch::onMain([completion, picked = std::move(picked)] { completion(picked); });
         });
         dialog->open();
     }

@@ -68,6 +68,11 @@ void VideoPlayerView::play(const QUrl& url)
 void VideoPlayerView::stop()
 {
     dropPlayback();
+    stopObservingLifecycle();
+}
+
+void VideoPlayerView::stopObservingLifecycle()
+{
     disconnect(m_becameActive);
     disconnect(m_willResignActive);
 }

@@ -35,6 +35,10 @@ public:
     void play(const QUrl& url);
     // Drops the player and the still, and stops listening to the application's life cycle.
     void stop();
+    // Pauses the video while the application is inactive and resumes it when it is active again; the view
+    // starts so, and an owner that leaves the screen stops it and registers again when it comes back.
+    void observeLifecycle();
+    void stopObservingLifecycle();
 
     std::function<void()> videoDidEnd;
     bool isVideoEnded() const { return m_isVideoEnded; }
@@ -49,7 +53,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void observeLifecycle();
     void launchPlayerIfNeeded();
     void pausePlayerIfNeeded();
     void playerDidFinishPlaying();

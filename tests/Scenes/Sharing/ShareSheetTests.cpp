@@ -63,9 +63,16 @@ TEST(ShareSheetTest, SavesACopyWhereTheUserChoosesOrNothingWhenCancelled)
 
 TEST(ShareSheetTest, WithoutItemsOrWithExcludedActivitiesOffersLess)
 {
-    ShareSheetView empty({});
+    Finish finish;
+    ShareSheetView empty({}, {}, recordInto(finish));
     EXPECT_FALSE(empty.copyButton()->isEnabled());
     EXPECT_FALSE(empty.saveButton()->isEnabled());
+    QGuiApplication::clipboard()->setText("kept");
+    // Asked directly all the same, it copies nothing and says so.
+    empty.copyToClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+    EXPECT_EQ(finish.activity, ShareSheetView::copyActivity);
+    EXPECT_FALSE(finish.completed);
 
     ShareSheetView noCopy({QVariant(picture())}, {ShareSheetView::copyActivity});
     EXPECT_TRUE(noCopy.copyButton()->isHidden());

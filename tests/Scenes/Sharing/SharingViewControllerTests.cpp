@@ -345,4 +345,17 @@ TEST_F(SharingScreenTest, CloseSendsItsEventAndDismisses)
     EXPECT_TRUE(runMainQueueUntil([&] { return harness.root.presentedController() == nullptr; }));
 }
 
+TEST_F(SharingScreenTest, TheEmbeddedGenderSwitchGoesWithTheScreen)
+{
+    harness.setRemote("allow_gender_change_for_premium", "true");
+    auto& screen = open(harness.storeBaby(Gender::boy, {{Gender::boy, Qt::green}}));
+    const QPointer<GenderSwitchViewController> genderSwitch = screen.genderSwitchVC();
+    ASSERT_FALSE(genderSwitch.isNull());
+    EXPECT_EQ(genderSwitch->view()->parentWidget(), screen.switchContainerView());
+
+    screen.closeTapped();
+    ASSERT_TRUE(runMainQueueUntil([&] { return harness.root.presentedController() == nullptr; }));
+    EXPECT_TRUE(runMainQueueUntil([&] { return genderSwitch.isNull(); }));
+}
+
 } // namespace

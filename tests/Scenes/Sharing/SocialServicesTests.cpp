@@ -27,20 +27,27 @@ protected:
     std::shared_ptr<FakeConsole> console = std::make_shared<FakeConsole>();
 };
 
-TEST_F(SocialServicesTest, InstagramPutsOneBackgroundItemOnThePasteboardAndOpensStories)
+TEST_F(SocialServicesTest, InstagramPutsOneBackgroundItemOnThePasteboardAndOpensStoriesWhenInstalled)
 {
-    pasteboard->items = {{{"public.text", "earlier"}}, {{"public.png", "older"}}};
-    InstagramService instagram("4829105736218840", pasteboard, urlOpener);
-    int completions = 0;
+    for (const bool installed : {false, true}) {
+        if (installed) {
+            urlOpener->handledSchemes.insert("instagram-stories");
+        }
+        pasteboard->items = {{{"public.text", "earlier"}}, {{"public.png", "older"}}};
+        InstagramService instagram("4829105736218840", pasteboard, urlOpener);
+        int completions = 0;
 
-    instagram.shareToStories(picture(), [&] { ++completions; });
+        instagram.shareToStories(picture(), [&] { ++completions; });
 
-    ASSERT_EQ(pasteboard->items.size(), 1u);
-    EXPECT_EQ(pasteboard->items.front().keys(), QStringList{"com.instagram.sharedSticker.backgroundImage"});
-    EXPECT_TRUE(Image::decode(pasteboard->items.front().first()).bitmap().size() == QSize(8, 8));
-    EXPECT_EQ(urlOpener->opened,
-              std::vector<QUrl>{QUrl("instagram-stories://share?source_application=4829105736218840")});
-    EXPECT_EQ(completions, 1);
+        ASSERT_EQ(pasteboard->items.size(), 1u);
+        EXPECT_EQ(pasteboard->items.front().keys(), QStringList{"com.instagram.sharedSticker.backgroundImage"});
+        EXPECT_TRUE(Image::decode(pasteboard->items.front().first()).bitmap().size() == QSize(8, 8));
+        // Without the app nothing is reported: the opener drops the address and the share ends silently.
+        EXPECT_EQ(urlOpener->opened,
+                  installed ? std::vector<QUrl>{QUrl("instagram-stories://share?source_application=4829105736218840")}
+                            : std::vector<QUrl>{});
+        EXPECT_EQ(completions, 1);
+    }
 }
 
 TEST_F(SocialServicesTest, InstagramWithoutPictureOrValidAddressLeavesThePasteboard)

@@ -252,8 +252,16 @@ TEST_F(ThemeInputsTest, PreviousPictureReplacesACameraPictureAndTakesTheSlotsTyp
 TEST_F(ThemeInputsTest, DeniedCameraShowsThePermissionAlertAndWritesNothing)
 {
     camera->authorization = CameraAuthorization::denied;
-    urlOpener->handledSchemes.insert("app-settings");
-    const auto slot = slotAt(0);
+    // The desktop's own opener, over a desktop that names no privacy settings: the settings folder opens.
+    std::vector<QUrl> handedToDesktop;
+    ThemeInputsEnvironment desktop = environment();
+    desktop.urlOpener = std::make_shared<DesktopUrlOpener>(
+        "/home/someone/Settings",
+        DesktopUrlOpener::Desktop{.openUrl = [&](const QUrl& url) { handedToDesktop.push_back(url); },
+                                  .startProgram = [](const QString&, const QStringList&) { return false; },
+                                  .findProgram = [](const QString&) { return QString(); },
+                                  .currentDesktop = QString()});
+    const auto slot = std::make_unique<PictureSelectionView>(desktop, 0, InputType::child, binding);
 
     QTest::mouseClick(slot->optionButtons()[0], Qt::LeftButton);
     EXPECT_EQ(alerts->alerts.back().title, "Source");
@@ -266,7 +274,7 @@ TEST_F(ThemeInputsTest, DeniedCameraShowsThePermissionAlertAndWritesNothing)
     EXPECT_EQ(alerts->actionTitles(), (std::vector<QString>{"Settings", "Cancel"}));
     EXPECT_EQ(root.presentedController(), nullptr);
     ASSERT_TRUE(alerts->tap("Settings"));
-    EXPECT_EQ(urlOpener->opened, std::vector<QUrl>{PictureSelectionView::appSettingsUrl()});
+    EXPECT_EQ(handedToDesktop, std::vector<QUrl>{QUrl::fromLocalFile("/home/someone/Settings")});
     EXPECT_FALSE(binding.item(0).has_value());
 }
 

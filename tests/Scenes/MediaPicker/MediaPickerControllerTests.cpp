@@ -1,0 +1,132 @@
+#include "Fakes/FakePhotoLibraryPicker.h"
+#include "Platform/Localization.h"
+#include "Scenes/MediaPicker/DesktopImagePickerSource.h"
+#include "Scenes/MediaPicker/MediaPickerController.h"
+#include "Scenes/SceneManagers.h"
+#include "TestSupport.h"
+#include "UIComponents/Framework/AlertController.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using SourceType = ImagePickerSource::SourceType;
+
+// A picking screen over the desktop's source, with the platform's fake camera and a scripted photo
+// library; it keeps what it is handed.
+class PickingScreen final : public MediaPickerController {
+public:
+    using MediaPickerController::MediaPickerController;
+
+    void imagePickerControllerDidFinishPicking(ImagePickerController& picker,
+                                               const ImagePickerSource::Pick& info) override
+    {
+        picks.push_back({picker.accessibilityIdentifier(), info.originalImage});
+        picker.dismiss();
+    }
+
+    struct Received {
+        std::optional<QString> identifier;
+        Image picture;
+    };
+    std::vector<Received> picks;
+};
+
+class MediaPickerTest : public testing::Test {
+protected:
+    MediaPickerTest() { managers.show(screen); }
+
+    AlertController* sheet() const { return qobject_cast<AlertController*>(screen.presentedController()); }
+    void openSheetAndChoose(const QString& key)
+    {
+        screen.presentMediaSourceSheet(QStringLiteral("bottomSection"), ViewController::PresentationStyle::fullScreen);
+        ASSERT_NE(sheet(), nullptr);
+        ASSERT_TRUE(sheet()->chooseAction(localized(key)));
+    }
+    static QByteArray png(QColor colour)
+    {
+        QImage bitmap(6, 6, QImage::Format_RGB32);
+        bitmap.fill(colour);
+        return Image(bitmap).pngData();
+    }
+
+    SceneManagers managers;
+    FakeCamera& camera = *FakePlatform::shared().camera;
+    std::shared_ptr<FakePhotoLibraryPicker> library = std::make_shared<FakePhotoLibraryPicker>();
+    PickingScreen screen{managers.analytics, managers.mediaPermissions,
+                         std::make_shared<DesktopImagePickerSource>(FakePlatform::shared().camera, library)};
+};
+
+TEST_F(MediaPickerTest, TheSheetIsReportedOnceShownAndItsCancelSendsNothing)
+{
+    screen.presentMediaSourceSheet(std::nullopt, ViewController::PresentationStyle::fullScreen);
+    ASSERT_NE(sheet(), nullptr);
+    std::vector<std::pair<QString, AlertController::ActionStyle>> actions;
+    for (const auto& action : sheet()->actions()) {
+        actions.emplace_back(action.title, action.style);
+    }
+    using enum AlertController::ActionStyle;
+    EXPECT_EQ(actions, (std::vector<std::pair<QString, AlertController::ActionStyle>>{
+                           {localized("common.cancel"), cancel},
+                           {localized("importMedia.choice.gallery"), defaultStyle},
+                           {localized("importMedia.choice.camera"), defaultStyle}}));
+    EXPECT_EQ(sheet()->tintColor(), QColor(0, 122, 255));
+    ASSERT_TRUE(runMainQueueUntil([&] { return !managers.eventNames().empty(); }));
+    EXPECT_EQ(managers.eventNames(), std::vector<QString>{"mediaSourceSheet"});
+
+    ASSERT_TRUE(sheet()->chooseAction(localized("common.cancel")));
+    ASSERT_TRUE(runMainQueueUntil([&] { return screen.presentedController() == nullptr; }));
+    runMainQueueFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(managers.eventNames(), std::vector<QString>{"mediaSourceSheet"});
+    EXPECT_EQ(library->pickCount, 0);
+}
+
+TEST_F(MediaPickerTest, WithoutACameraTheCameraChoiceIsReportedAndNothingOpens)
+{
+    camera.hasCamera = false;
+    openSheetAndChoose("importMedia.choice.camera");
+    ASSERT_TRUE(runMainQueueUntil([&] { return screen.presentedController() == nullptr; }));
+    screen.presentImagePicker(SourceType::camera, std::nullopt, ViewController::PresentationStyle::overFullScreen);
+    runMainQueueFor(std::chrono::milliseconds(50));
+
+    EXPECT_EQ(screen.presentedController(), nullptr) << "no picker and no message";
+    EXPECT_TRUE(camera.openedPositions.empty());
+    EXPECT_EQ(managers.eventNames(), (std::vector<QString>{"mediaSourceSheet", "mediaSourceSheetCamera_button"}));
+}
+
+TEST_F(MediaPickerTest, TheCameraTakesOneFrontPhotoForThePickersSection)
+{
+    openSheetAndChoose("importMedia.choice.camera");
+    ASSERT_TRUE(runMainQueueUntil([&] { return !screen.picks.empty(); }));
+
+    EXPECT_EQ(camera.openedPositions, std::vector<CameraPosition>{CameraPosition::front});
+    EXPECT_EQ(camera.startCount, 1);
+    EXPECT_EQ(camera.captureCount, 1);
+    EXPECT_EQ(screen.picks[0].identifier, "bottomSection");
+    EXPECT_EQ(screen.picks[0].picture.bitmap().size(), QSize(4, 4));
+    EXPECT_EQ(managers.eventNames().back(), "mediaSourceSheetCamera_button");
+}
+
+TEST_F(MediaPickerTest, TheLibraryHandsOverThePickedPictureANullOneForAnotherFileAndNothingOnCancel)
+{
+    library->files = {{"/pictures/face.png", png(Qt::green)}, {"/pictures/notes.txt", "just text"}};
+    for (const QString& file : {QStringLiteral("/pictures/face.png"), QStringLiteral("/pictures/notes.txt")}) {
+        const std::size_t before = screen.picks.size();
+        library->picked = PhotosPickerItem{file};
+        openSheetAndChoose("importMedia.choice.gallery");
+        ASSERT_TRUE(runMainQueueUntil(
+            [&] { return screen.presentedController() == nullptr && screen.picks.size() == before + 1; }));
+    }
+    ASSERT_EQ(screen.picks.size(), 2u);
+    EXPECT_EQ(screen.picks[0].picture.bitmap().pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_TRUE(screen.picks[1].picture.isNull());
+
+    library->picked.reset();
+    openSheetAndChoose("importMedia.choice.gallery");
+    ASSERT_TRUE(runMainQueueUntil([&] { return library->pickCount == 3; }));
+    ASSERT_TRUE(runMainQueueUntil([&] { return screen.presentedController() == nullptr; }));
+    EXPECT_EQ(screen.picks.size(), 2u);
+    EXPECT_TRUE(camera.openedPositions.empty());
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#include "TestSupport.h"
+#include "UIComponents/Carousel/CarouselView.h"
+#include "UIComponents/Framework/AnimationTiming.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// A 300 x 200 carousel of five 200 x 180 items, one step apart: item i rests at offset 200 * i.
+class CarouselViewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        carousel.layout().itemSize = QSizeF(200, 180);
+        carousel.layout().scrollDirection = ScrollDirection::horizontal;
+        carousel.setNumberOfItems(5);
+        carousel.resize(300, 200);
+        carousel.setItemPainter([](QPainter&, int, const QRectF&) {});
+        // A hidden view is told its size only once shown.
+        carousel.show();
+        ASSERT_TRUE(runMainQueueUntil([&] { return carousel.centeredItem() == 0; }));
+    }
+    void TearDown() override { AnimationTiming::speedFactor = 1.0; }
+
+    void mouse(QEvent::Type type, QPointF position, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, position, carousel.mapToGlobal(position), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&carousel, &event);
+    }
+    void press(QPointF position) { mouse(QEvent::MouseButtonPress, position, Qt::LeftButton); }
+    void move(QPointF position) { mouse(QEvent::MouseMove, position, Qt::LeftButton); }
+    void release(QPointF position) { mouse(QEvent::MouseButtonRelease, position, Qt::NoButton); }
+    // The finger rests before it lifts, so the scroll keeps no speed.
+    void holdStill(QPointF position)
+    {
+        runMainQueueFor(std::chrono::milliseconds(30));
+        move(position);
+    }
+    bool settles()
+    {
+        return runMainQueueUntil([&] { return ended.count() > 0; });
+    }
+    double offset() const { return carousel.contentOffset().x(); }
+
+    CarouselView carousel;
+    QSignalSpy ended{&carousel, &CarouselView::didEndScrolling};
+    QSignalSpy selected{&carousel, &CarouselView::itemSelected};
+};
+
+TEST_F(CarouselViewTest, APressDuringAGlideReleasedWithoutADragComesToRestOnAnItem)
+{
+    carousel.scrollToItem(3, true);
+    ASSERT_TRUE(runMainQueueUntil([&] { return offset() > 250 && offset() < 350; }));
+
+    press(QPointF(150, 100));
+    const double held = offset();
+    runMainQueueFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(offset(), held);
+    EXPECT_EQ(ended.count(), 0);
+    release(QPointF(150, 100));
+
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(std::fmod(offset(), 200.0), 0.0) << offset();
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(selected.count(), 0);
+}
+
+TEST_F(CarouselViewTest, EveryScrollEndIsSignalledEvenWhenTheCentredItemStays)
+{
+    AnimationTiming::speedFactor = 0.01;
+    press(QPointF(150, 100));
+    move(QPointF(140, 100));
+    move(QPointF(120, 100));
+    EXPECT_EQ(offset(), 30);
+    holdStill(QPointF(120, 100));
+    release(QPointF(120, 100));
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(offset(), 0);
+    EXPECT_EQ(carousel.centeredItem(), 0);
+
+    ended.clear();
+    carousel.scrollToItem(0, true);
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(selected.count(), 0);
+}
+
+TEST_F(CarouselViewTest, ADragOrAWheelNotchRestsWithTheNearestItemCentred)
+{
+    AnimationTiming::speedFactor = 0.01;
+    press(QPointF(250, 100));
+    move(QPointF(200, 100));
+    move(QPointF(110, 100));
+    holdStill(QPointF(110, 100));
+    release(QPointF(110, 100));
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(offset(), 200);
+    EXPECT_EQ(carousel.centeredItem(), 1);
+
+    ended.clear();
+    QWheelEvent notch(QPointF(150, 100), carousel.mapToGlobal(QPointF(150, 100)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&carousel, &notch);
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(carousel.centeredItem(), 2);
+    EXPECT_EQ(offset(), 400);
+}
+
+TEST_F(CarouselViewTest, ATapAtRestSelectsTheItemUnderIt)
+{
+    for (const auto& [x, item] : {std::pair(150.0, 0), std::pair(280.0, 1)}) {
+        selected.clear();
+        press(QPointF(x, 100));
+        release(QPointF(x, 100));
+        ASSERT_EQ(selected.count(), 1) << x;
+        EXPECT_EQ(selected.front().front().toInt(), item);
+    }
+    EXPECT_EQ(ended.count(), 0);
+}
+
+} // namespace
