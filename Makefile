@@ -3,7 +3,17 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build run test tour bench format clean
+SANITIZE_DIR ?= build-sanitize
+# Optimised a little: the face detection and the video encoding in the tests are slow without it.
+SANITIZE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO='-O1 -g' \
+	-DCMAKE_CXX_FLAGS='-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer' \
+	-DCMAKE_EXE_LINKER_FLAGS='-fsanitize=address,undefined' -DCORVEL_BUILD_BENCHMARKS=OFF
+# A report stops the test that caused it. Qt and the font libraries keep allocations to the end of the
+# process, so leaks are not counted.
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+FUZZ_RUNS ?= 100000
+
+.PHONY: deps configure build run test check bench format clean tour sanitize fuzz
 
 deps:
 	./scripts/install-deps.sh
@@ -17,17 +27,32 @@ build: configure
 run: build
 	QT_MEDIA_BACKEND=ffmpeg ./$(BUILD_DIR)/src/corvel
 
-test: build
+test: build check
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Layer boundaries and formatting, checked before the tests run.
+check:
+	./scripts/check-layers.sh
+	find src tests bench scripts -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
 
 tour: build
 	./$(BUILD_DIR)/tests/Tour/corvel_tour --out $(BUILD_DIR)/tour
+
+sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja $(SANITIZE_FLAGS)
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+fuzz: deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja $(SANITIZE_FLAGS)
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target corvel_fuzz
+	$(SANITIZE_ENV) ./$(SANITIZE_DIR)/tests/corvel_fuzz --runs $(FUZZ_RUNS)
 
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD_DIR)
 
 format:
-	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src tests bench scripts -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

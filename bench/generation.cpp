@@ -75,7 +75,7 @@ struct Road {
             .remoteConfig = remoteConfig,
             .functions = functions,
             .documents = documents,
-            .storage = storage,
+            .downloadPolicy = DownloadPolicy(storage.path()),
             .logger = logger,
             .console = PlatformSet::current().console,
             .videoWriter = MorphingVideoWriter(

@@ -27,6 +27,7 @@ FilesManager::FilesManager(QString documentsDirectory, std::shared_ptr<PictureCa
     , m_pictureCache(std::move(pictureCache))
     , m_logger(logger)
 {
+    FileSystem::removeLeftoverTemporaryFiles(m_documentsDirectory);
 }
 
 FilesManager& FilesManager::shared()
@@ -84,13 +85,13 @@ std::optional<QUrl> FilesManager::saveMediaToDisk(const QByteArray& media, const
         return std::nullopt;
     }
     const QString path = QDir(*directory).filePath(fileURL);
-    switch (FileSystem::writeNewAtomically(path, media)) {
+    QString error;
+    switch (FileSystem::writeNewAtomically(path, media, &error)) {
     case FileSystem::NewFileResult::alreadyExists:
         Log::info(QStringLiteral("File retrieved locally"), at("saveMediaToDisk(media:fileURL:)"));
         return QUrl::fromLocalFile(path);
     case FileSystem::NewFileResult::failed:
-        Log::error(QStringLiteral("error saving file: ") + QStringLiteral("The file %1 could not be written").arg(path),
-                   at("saveMediaToDisk(media:fileURL:)"));
+        Log::error(QStringLiteral("error saving file: ") + error, at("saveMediaToDisk(media:fileURL:)"));
         return std::nullopt;
     case FileSystem::NewFileResult::written:
         break;

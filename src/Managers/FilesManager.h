@@ -16,7 +16,8 @@
 
 // Builds, writes and finds the media files, which live directly in the documents folder, and turns a
 // cached or downloaded picture into JPEG bytes. Every file name must be one plain component. Safe from any
-// thread; the picture fetch answers on the main queue.
+// thread; the picture fetch answers on the main queue. Temporary files that an earlier process left in the
+// documents folder are removed when the manager is made; media files stay, with or without a record.
 class FilesManager {
 public:
     static constexpr double retrievedImageQuality = 0.75;

@@ -1,14 +1,22 @@
 #include "Platform/Date.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
 // 2001-01-01T00:00:00Z in seconds since the Unix epoch.
 constexpr std::chrono::seconds referenceDateOffset{978307200};
 
-Date fromSecondsSinceEpoch(double seconds)
+// Half the microseconds an int64 counts, so a date within it can still be moved by the reference offset
+// and compared without overflowing.
+constexpr double maxMagnitudeSeconds = 4'611'686'018'427.0;
+
+std::optional<Date> fromSecondsSinceEpoch(double seconds)
 {
+    if (!std::isfinite(seconds) || std::abs(seconds) > maxMagnitudeSeconds) {
+        return std::nullopt;
+    }
     const auto micros = static_cast<std::chrono::microseconds::rep>(std::llround(seconds * 1'000'000.0));
     return Date{std::chrono::microseconds{micros}};
 }
@@ -27,20 +35,27 @@ double secondsSince1970(Date date)
     return static_cast<double>(date.time_since_epoch().count()) / 1'000'000.0;
 }
 
-Date fromSecondsSince1970(double seconds)
+std::optional<Date> fromSecondsSince1970(double seconds)
 {
     return fromSecondsSinceEpoch(seconds);
 }
 
 double secondsSinceReferenceDate(Date date)
 {
-    const auto sinceReference = date.time_since_epoch() - referenceDateOffset;
-    return static_cast<double>(sinceReference.count()) / 1'000'000.0;
+    constexpr auto offsetMicros = std::chrono::microseconds(referenceDateOffset).count();
+    const auto micros = date.time_since_epoch().count();
+    // The subtraction in whole microseconds keeps the value exact; only a date within 31 years of the
+    // earliest one a Date holds would overflow it.
+    if (micros < std::numeric_limits<decltype(micros)>::min() + offsetMicros) {
+        return static_cast<double>(micros) / 1'000'000.0 - static_cast<double>(referenceDateOffset.count());
+    }
+    return static_cast<double>(micros - offsetMicros) / 1'000'000.0;
 }
 
-Date fromSecondsSinceReferenceDate(double seconds)
+std::optional<Date> fromSecondsSinceReferenceDate(double seconds)
 {
-    return fromSecondsSinceEpoch(seconds) + referenceDateOffset;
+    const auto sinceEpoch = fromSecondsSinceEpoch(seconds);
+    return sinceEpoch ? std::optional(*sinceEpoch + referenceDateOffset) : std::nullopt;
 }
 
 } // namespace DateTime

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 // A point in time with microsecond precision. Settings store dates as seconds since 2001-01-01 UTC in a
 // double; reading rounds back to the microsecond, so a stored date reads back equal.
@@ -10,9 +11,11 @@ namespace DateTime {
 
 Date now();
 double secondsSinceReferenceDate(Date date);
-Date fromSecondsSinceReferenceDate(double seconds);
+// None when `seconds` is not finite or lies outside the range a Date holds (about 146,000 years either
+// side of 1970): a stored date out of range is unreadable, never moved to the nearest end.
+std::optional<Date> fromSecondsSinceReferenceDate(double seconds);
 // Seconds since 1970-01-01 UTC, the form the document database and the JSON lines logs use.
 double secondsSince1970(Date date);
-Date fromSecondsSince1970(double seconds);
+std::optional<Date> fromSecondsSince1970(double seconds);
 
 } // namespace DateTime

@@ -1,13 +1,22 @@
 #include "Platform/DownloadPolicy.h"
 
-namespace DownloadPolicy {
+#include "Platform/FileSystem.h"
+#include "Platform/LocalBackend/LocalStorageFolder.h"
 
-bool allows(const QUrl& url, const LocalStorageFolder& storage)
+DownloadPolicy::DownloadPolicy(QString storageFolder)
+    : m_storageFolder(std::move(storageFolder))
+{
+}
+
+DownloadPolicy DownloadPolicy::makeDefault()
+{
+    return DownloadPolicy(LocalStorageFolder::defaultPath());
+}
+
+bool DownloadPolicy::allows(const QUrl& url) const
 {
     if (url.scheme() == QLatin1String("https")) {
         return !url.host().isEmpty();
     }
-    return storage.contains(url);
+    return FileSystem::isInsideFolder(m_storageFolder, url);
 }
-
-} // namespace DownloadPolicy

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <expected>
 
@@ -17,8 +18,8 @@ std::expected<void, QString> writeAtomically(const QString& path, const QByteArr
 
 enum class NewFileResult { written, alreadyExists, failed };
 // Writes a temporary file beside `path`, then links it in place without ever replacing a file that is
-// already there.
-NewFileResult writeNewAtomically(const QString& path, const QByteArray& bytes);
+// already there. On failure, `error` (when given) receives the system's reason.
+NewFileResult writeNewAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 // Gives a finished file written under another name in the same folder its final name as well, without ever
 // replacing a file that is already there; the caller removes the other name.
 NewFileResult placeNewFile(const QString& writtenPath, const QString& path);
@@ -26,5 +27,12 @@ NewFileResult placeNewFile(const QString& writtenPath, const QString& path);
 // Renames a damaged file with a ".corrupt" suffix (numbered when taken) and returns the new path, or an
 // empty text when the rename failed.
 QString moveAside(const QString& path);
+
+// Whether `url` is a file: address that, after resolving links and "..", lies inside `folder`.
+bool isInsideFolder(const QString& folder, const QUrl& url);
+
+// Removes the temporary files ("<name>.XXXXXX.partial", "<name>.XXXXXX.tmp") that an earlier process was
+// killed before finishing; files this process started since it began are left alone.
+void removeLeftoverTemporaryFiles(const QString& folder);
 
 } // namespace FileSystem

@@ -5,13 +5,16 @@
 #include <QImageWriter>
 #include <QTransform>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 
 namespace {
 
-// Qt refuses pictures above 128 MB of pixels by default; a 48-megapixel photo needs about 192 MB.
-constexpr int imageAllocationLimitMegabytes = 1024;
+// Qt refuses pictures above 128 MB of pixels by default; a 48-megapixel photo needs about 192 MB, or
+// twice that at 16 bits a channel.
+constexpr int imageAllocationLimitMegabytes = 512;
 
 void raiseAllocationLimitOnce()
 {
@@ -64,9 +67,26 @@ QImageIOHandler::Transformations transformationFrom(ImageOrientation orientation
     return QImageIOHandler::TransformationNone;
 }
 
+// Pictures from outside are read only as raster formats: an SVG could draw files of this machine into
+// the bitmap.
+bool isRasterFormat(const QByteArray& format)
+{
+    static const std::array<QByteArray, 8> raster{"jpeg", "jpg", "png", "heic", "heif", "webp", "bmp", "gif"};
+    return std::ranges::find(raster, format.toLower()) != raster.end();
+}
+
 Image decodeFrom(QImageReader& reader, double scale)
 {
     raiseAllocationLimitOnce();
+    reader.setDecideFormatFromContent(true);
+    if (!isRasterFormat(reader.format())) {
+        return {};
+    }
+    // The declared size is checked before any pixel is allocated, so a small file cannot claim gigabytes.
+    if (const QSize declared = reader.size();
+        declared.isValid() && qint64(declared.width()) * declared.height() > Image::maxDecodedPixels) {
+        return {};
+    }
     reader.setAutoTransform(false);
     const ImageOrientation orientation = orientationFrom(reader.transformation());
     QImage bitmap = reader.read();

@@ -16,7 +16,11 @@ public:
     Image() = default;
     explicit Image(QImage bitmap, ImageOrientation orientation = ImageOrientation::up, double scale = 1.0);
 
-    // A null picture when the bytes cannot be decoded.
+    // The most pixels a decoded picture may declare: a 48-megapixel photo passes with room to spare.
+    static constexpr qint64 maxDecodedPixels = qint64(1) << 26;
+
+    // A null picture when the bytes cannot be decoded, are not a raster format (JPEG, PNG, HEIC/HEIF,
+    // WebP, BMP, GIF) or declare more than maxDecodedPixels.
     static Image decode(const QByteArray& data, double scale = 1.0);
     static Image load(const QString& path, double scale = 1.0);
     // Only what a caller needs of a large picture: the stored pixels within `clip` (all of them when it is

@@ -28,7 +28,7 @@ NetworkHttpClient::~NetworkHttpClient() = default;
 
 void NetworkHttpClient::get(const QUrl& url, Completion completion)
 {
-    if (!DownloadPolicy::allows(url, m_storage)) {
+    if (!DownloadPolicy(m_storage.path()).allows(url)) {
         deliver(std::move(completion),
                 std::unexpected(HttpError(HttpError::Kind::refusedAddress,
                                           QStringLiteral("Only https addresses and the local storage folder "

@@ -18,14 +18,31 @@ std::optional<PlatformSet>& installed()
     static std::optional<PlatformSet> platform;
     return platform;
 }
+
+// The log of the default set while its other parts are built: what they log goes there instead of asking
+// for the set that is still being built.
+std::shared_ptr<LogLibrary>& logOfSetBeingBuilt()
+{
+    static std::shared_ptr<LogLibrary> logLibrary;
+    return logLibrary;
+}
+
+std::shared_ptr<LogLibrary> defaultLogLibrary()
+{
+    static const std::shared_ptr<LogLibrary> logLibrary =
+        std::make_shared<SpdlogLogLibrary>(SpdlogLogLibrary::defaultLogFilePath());
+    return logLibrary;
+}
+
 } // namespace
 
 PlatformSet PlatformSet::makeDefault()
 {
+    logOfSetBeingBuilt() = defaultLogLibrary();
     static const auto backend = std::make_shared<LocalBackend>();
     const auto urlOpener = std::make_shared<DesktopUrlOpener>(Home::folder(QStringLiteral("Settings")));
-    return PlatformSet{
-        .logLibrary = std::make_shared<SpdlogLogLibrary>(SpdlogLogLibrary::defaultLogFilePath()),
+    PlatformSet platform{
+        .logLibrary = defaultLogLibrary(),
         .console = std::make_shared<StandardConsole>(),
         .crashReporter = backend->crashReporter(),
         .authentication = backend->authentication(),
@@ -53,6 +70,8 @@ PlatformSet PlatformSet::makeDefault()
         .notificationCenter = std::make_shared<DesktopUserNotificationCenter>(
             std::make_shared<SettingsStore>(SettingsStore::filePath(QStringLiteral("NotificationPermission")))),
     };
+    logOfSetBeingBuilt().reset();
+    return platform;
 }
 
 PlatformSet& PlatformSet::current()
@@ -62,6 +81,17 @@ PlatformSet& PlatformSet::current()
         platform = makeDefault();
     }
     return *platform;
+}
+
+LogLibrary& PlatformSet::log()
+{
+    if (const auto& platform = installed()) {
+        return *platform->logLibrary;
+    }
+    if (const auto& building = logOfSetBeingBuilt()) {
+        return *building;
+    }
+    return *current().logLibrary;
 }
 
 void PlatformSet::install(PlatformSet platform)

@@ -62,5 +62,8 @@ struct PlatformSet {
     static PlatformSet makeDefault();
     // The installed set; the default set is installed on first use when none was.
     static PlatformSet& current();
+    // The installed set's log library. The parts of the default set log here while the set is built, to
+    // the log library that is built first, so building the set never asks for the set again.
+    static LogLibrary& log();
     static void install(PlatformSet platform);
 };

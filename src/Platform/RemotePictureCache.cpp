@@ -91,7 +91,7 @@ void RemotePictureCache::fetch(const QUrl& url, Fetched fetched)
 
 std::expected<void, PictureCacheError> RemotePictureCache::checkAddress(const QUrl& url) const
 {
-    if (DownloadPolicy::allows(url, m_storage)) {
+    if (DownloadPolicy(m_storage.path()).allows(url)) {
         return {};
     }
     return std::unexpected(refused(url));

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -30,7 +32,10 @@ bool isValidEntry(const nlohmann::json& entry)
         return value.is_boolean();
     }
     if (kind == integerKind) {
-        return value.is_number_integer();
+        // A number above the largest 64-bit signed integer would wrap when read.
+        return value.is_number_integer() &&
+               !(value.is_number_unsigned() &&
+                 value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()));
     }
     if (kind == textKind) {
         return value.is_string();

@@ -3,7 +3,7 @@
 #include "Managers/UserDefaultsManager.h"
 #include "Models/APIRequestError.h"
 #include "Models/CelebritiesError.h"
-#include "Platform/LocalBackend/LocalStorageFolder.h"
+#include "Platform/DownloadPolicy.h"
 #include "Platform/PlatformSet.h"
 
 #include <QStringDecoder>
@@ -36,9 +36,8 @@ APIRequestManager APIRequestManager::makeDefault()
 {
     const auto configured =
         UserDefaultsManager::shared().userDefaults().string(QString::fromLatin1(contentServerAddressKey));
-    const QUrl contentServer = configured && !configured->isEmpty()
-                                   ? QUrl(*configured, QUrl::StrictMode)
-                                   : QUrl::fromLocalFile(LocalStorageFolder::defaultPath());
+    const QUrl contentServer = configured && !configured->isEmpty() ? QUrl(*configured, QUrl::StrictMode)
+                                                                    : DownloadPolicy::makeDefault().storageFolderUrl();
     return {PlatformSet::current().httpClient, contentServer, LoggerManager::shared()};
 }
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 // Callable functions with scripted answers. Each call is recorded; its answer is posted to the main
-// queue after `answerDelay`, or kept pending when `holdAnswers` is set until the test calls `answer`.
+// queue after `answerDelay`, or kept pending when `holdAnswers` is set until the test calls `answer`. Like
+// the backends, the fake lets go of a completion once it has answered, so nothing a caller hands over
+// stays alive through the fake.
 class FakeCallableFunctions final : public CallableFunctions {
 public:
     using Outcome = std::expected<nlohmann::json, BackendError>;
@@ -22,7 +24,7 @@ public:
     void call(const QString& name, const nlohmann::json& data, std::chrono::milliseconds timeout,
               Completion completion) override
     {
-        calls.push_back({name, data, timeout, completion});
+        calls.push_back({name, data, timeout, holdAnswers ? completion : Completion()});
         if (holdAnswers) {
             return;
         }
@@ -38,8 +40,9 @@ public:
     // Answers a held call.
     void answer(std::size_t index, Outcome outcome)
     {
-        Dispatch::onMain(
-            [completion = calls.at(index).completion, outcome = std::move(outcome)] { completion(outcome); });
+        Dispatch::onMain([completion = std::exchange(calls.at(index).completion, {}), outcome = std::move(outcome)] {
+            completion(outcome);
+        });
     }
 
     void answerWith(const QString& name, nlohmann::json result)

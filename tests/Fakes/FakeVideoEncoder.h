@@ -2,6 +2,7 @@
 
 #include "Platform/Video/VideoEncoder.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -32,6 +33,9 @@ public:
     std::expected<std::unique_ptr<VideoEncoder>, QString> makeEncoder(const QString& path,
                                                                       const VideoFormat& format) override
     {
+        if (beforeEncoding) {
+            beforeEncoding();
+        }
         if (failures.refuseWith) {
             return std::unexpected(*failures.refuseWith);
         }
@@ -50,6 +54,8 @@ public:
 
     Failures failures;
     std::vector<std::shared_ptr<FakeVideoRecording>> recordings;
+    // Runs on the writer's thread before each encoder is made, so a test can hold the writer there.
+    std::function<void()> beforeEncoding;
 
 private:
     class Encoder final : public VideoEncoder {

@@ -4,6 +4,7 @@
 #include "Managers/StorageError.h"
 #include "TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -76,6 +77,46 @@ TEST_F(FilesManagerTest, MissingDocumentsFolderIsReported)
     EXPECT_FALSE(files.saveMediaToDisk("x", "abc.jpg"));
     EXPECT_EQ(FakePlatform::shared().logLibrary->messages(),
               (std::vector<QString>{"Error while generating file path.", "Cannot reach file manager directory"}));
+}
+
+TEST_F(FilesManagerTest, AFailedWriteLogsTheSystemsReason)
+{
+    // One plain component, but longer than a file name may be.
+    const QString name = QString(300, 'a') + ".jpg";
+
+    EXPECT_FALSE(m_files.saveMediaToDisk("x", name));
+
+    const auto lines = FakePlatform::shared().logLibrary->lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].message.startsWith("error saving file: ")) << lines[0].message.toStdString();
+    EXPECT_FALSE(lines[0].message.contains(documentsPath(name))) << "the system's reason, not a made-up text";
+    EXPECT_GT(lines[0].message.size(), QString("error saving file: ").size());
+}
+
+TEST_F(FilesManagerTest, TemporaryFilesLeftByAKilledProcessAreRemovedAndMediaStay)
+{
+    const QDateTime earlier = QDateTime::currentDateTimeUtc().addSecs(-600);
+    const auto place = [&](const QString& name, bool leftEarlier) {
+        QFile file(documentsPath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("bytes");
+        file.flush();
+        if (leftEarlier) {
+            EXPECT_TRUE(file.setFileTime(earlier, QFileDevice::FileModificationTime));
+        }
+    };
+    place("abc_boy_video.mp4.A1b2C3.partial", true);
+    place("abc_boy_picture.jpg.x9Y8z7.tmp", true);
+    place("abc_boy_video.mp4", true);
+    place("notes.partial", true);
+    // Being written by this process right now.
+    place("abc_girl_video.mp4.Q1w2E3.partial", false);
+
+    FilesManager restarted(m_documents.path(), m_pictureCache, LoggerManager::shared());
+
+    QStringList left = QDir(m_documents.path()).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"abc_boy_video.mp4", "abc_girl_video.mp4.Q1w2E3.partial", "notes.partial"}));
 }
 
 std::expected<QByteArray, AnyError> retrieve(const FilesManager& files, const QString& address)

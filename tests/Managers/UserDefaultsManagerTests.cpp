@@ -37,7 +37,7 @@ TEST_F(UserDefaultsManagerTest, DatesRoundTripToTheMicrosecondAsSecondsSinceTheR
     // 2024-02-29T23:59:59.123457Z, and the reference date itself, and a date before it.
     const Date leapDay = Date{std::chrono::microseconds{1'709'251'199'123'457}};
     for (const Date date :
-         {leapDay, DateTime::fromSecondsSinceReferenceDate(0), DateTime::fromSecondsSinceReferenceDate(-0.000001)}) {
+         {leapDay, *DateTime::fromSecondsSinceReferenceDate(0), *DateTime::fromSecondsSinceReferenceDate(-0.000001)}) {
         for (const UserDefaultsKey key : {UserDefaultsKey::appInstalledDate, UserDefaultsKey::lastHistoryOpenDate}) {
             ASSERT_TRUE(manager.setObject(date, key).has_value());
             EXPECT_EQ(manager.getObject<Date>(key), date);
@@ -47,6 +47,16 @@ TEST_F(UserDefaultsManagerTest, DatesRoundTripToTheMicrosecondAsSecondsSinceTheR
     }
     ASSERT_TRUE(manager.setObject(leapDay, UserDefaultsKey::appInstalledDate).has_value());
     EXPECT_EQ(store.data("appInstalledDate"), "730943999.123457");
+}
+
+TEST_F(UserDefaultsManagerTest, AStoredDateOutOfRangeIsUnreadableNeverSaturated)
+{
+    for (const char* stored : {"1e300", "-1e300", "9.3e12", "1e400"}) {
+        store.setData(stored, "appInstalledDate");
+        EXPECT_EQ(manager.getObject<Date>(UserDefaultsKey::appInstalledDate).error(),
+                  ObjectSavableError::unableToDecode)
+            << stored;
+    }
 }
 
 TEST_F(UserDefaultsManagerTest, AListIsStoredAsAJsonArrayOfItsTexts)

@@ -12,7 +12,7 @@ DocumentSnapshot document(const char* id, nlohmann::json data)
 
 std::vector<DocumentSnapshot> generations()
 {
-    const auto at = [](int seconds) { return DocumentValue::timestamp(DateTime::fromSecondsSince1970(seconds)); };
+    const auto at = [](int seconds) { return DocumentValue::timestamp(*DateTime::fromSecondsSince1970(seconds)); };
     return {
         document("a", {{"user_id", "u1"}, {"type", "theme"}, {"created_at", at(100)}}),
         document("b", {{"user_id", "u1"}, {"type", "baby"}, {"created_at", at(300)}}),

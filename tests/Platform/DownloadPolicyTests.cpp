@@ -1,4 +1,5 @@
 #include "Platform/DownloadPolicy.h"
+#include "Platform/LocalBackend/LocalStorageFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,6 @@ TEST(DownloadPolicyTest, OnlyHttpsAndFilesInsideTheStorageFolderPass)
         {QUrl::fromLocalFile(storage.path()), false},
     };
     for (const auto& [url, allowed] : cases) {
-        EXPECT_EQ(DownloadPolicy::allows(url, storage), allowed) << url.toString().toStdString();
+        EXPECT_EQ(DownloadPolicy(storage.path()).allows(url), allowed) << url.toString().toStdString();
     }
 }

@@ -16,8 +16,8 @@ TEST(FileSystemTest, PlainFileNamesAndSafeIdentifiers)
     }
     EXPECT_TRUE(FileSystem::isSafeIdentifier("AbC_09-z"));
     EXPECT_TRUE(FileSystem::isSafeIdentifier(QString(128, 'a')));
-    for (const QString& id :
-         {QString(), QString(129, 'a'), QString("a.b"), QString("../x"), QString("a b"), QString::fromUtf8("é")}) {
+    for (const QString& id : {QString(), QString(129, 'a'), QString("a.b"), QString("../x"), QString("a b"),
+                              QString::fromUtf8("é"), QString("abc\n"), QString("\nabc"), QString(128, 'a') + '\n'}) {
         EXPECT_FALSE(FileSystem::isSafeIdentifier(id)) << id.toStdString();
     }
 }

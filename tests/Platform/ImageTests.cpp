@@ -1,7 +1,11 @@
 #include "Platform/Image.h"
 
 #include <QBuffer>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
 #include <QImageWriter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,72 @@ TEST(ImageTest, MalformedBytesDecodeToANullPicture)
     EXPECT_TRUE(Image::decode({}).isNull());
     EXPECT_TRUE(Image::decode("\xff\xd8\xff\xe0 truncated jpeg").isNull());
     EXPECT_TRUE(Image().jpegData(1.0).isEmpty());
+}
+
+namespace {
+
+// A complete run-length-encoded BMP of `width` x `height` in two colours whose pixels are one "end of
+// picture" code: 64 bytes, however large the picture it declares.
+QByteArray rleBmpDeclaring(qint32 width, qint32 height)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setByteOrder(QDataStream::LittleEndian);
+    stream.writeRawData("BM", 2);
+    stream << quint32(64) << quint32(0) << quint32(62);
+    stream << quint32(40) << width << height << quint16(1) << quint16(8) << quint32(1) << quint32(2) << qint32(2835)
+           << qint32(2835) << quint32(2) << quint32(0);
+    stream << quint32(0x000000) << quint32(0xffffff) << quint8(0) << quint8(1);
+    return bytes;
+}
+
+QByteArray encoded(const QImage& bitmap, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return QImageWriter(&buffer, format).write(bitmap) ? bytes : QByteArray();
+}
+
+} // namespace
+
+TEST(ImageTest, OnlyRasterFormatsDecodeFromOutside)
+{
+    QTemporaryDir folder;
+    const QString secret = QDir(folder.path()).filePath("secret.png");
+    QImage drawn(8, 8, QImage::Format_RGB32);
+    drawn.fill(Qt::red);
+    ASSERT_TRUE(drawn.save(secret));
+    // An SVG that draws a local file into the picture.
+    const QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                           R"(width="8" height="8"><image xlink:href=")" +
+                           secret.toUtf8() + R"(" width="8" height="8"/></svg>)";
+    ASSERT_FALSE(QImage::fromData(svg).isNull()) << "Qt itself would draw it";
+
+    EXPECT_TRUE(Image::decode(svg).isNull());
+    const QString disguised = QDir(folder.path()).filePath("picture.png");
+    QFile file(disguised);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(svg);
+    file.close();
+    EXPECT_TRUE(Image::load(disguised).isNull()) << "a file name does not make it raster";
+    EXPECT_FALSE(Image::load(secret).isNull());
+    for (const char* format : {"png", "jpeg", "bmp"}) {
+        EXPECT_EQ(Image::decode(encoded(drawn, format)).bitmap().size(), QSize(8, 8)) << format;
+    }
+}
+
+TEST(ImageTest, APictureDeclaringMoreThanTheLimitIsRefusedBeforeItsPixelsAreAllocated)
+{
+    // 64 bytes that declare 256 MB of pixels.
+    EXPECT_TRUE(Image::decode(rleBmpDeclaring(16'000, 16'000)).isNull());
+    EXPECT_EQ(Image::decode(rleBmpDeclaring(64, 48)).bitmap().size(), QSize(64, 48));
+    // A PNG of one colour compresses a picture just past the limit into a small file.
+    QImage blank(8193, 8193, QImage::Format_Grayscale8);
+    blank.fill(0);
+    const QByteArray png = encoded(blank, "png");
+    ASSERT_LT(png.size(), 1'000'000);
+    EXPECT_TRUE(Image::decode(png).isNull());
 }
 
 TEST(ImageTest, FortyEightMegapixelPhotoDecodes)

@@ -1,3 +1,4 @@
+#include "Fakes/FakePlatform.h"
 #include "Platform/Dispatch.h"
 #include "Platform/FileSystem.h"
 #include "Platform/LocalBackend/LocalRemoteConfigSource.h"
@@ -107,12 +108,22 @@ TEST_F(LocalRemoteConfigSourceTest, AMalformedFileIsAFailedFetch)
 {
     LocalRemoteConfigSource source(path);
     write(R"({"a": "remote a")");
+    FakePlatform::shared().logLibrary->clear();
 
     const auto fetched = fetch(source);
 
     ASSERT_FALSE(fetched.has_value());
     EXPECT_TRUE(fetched.error().localizedDescription().contains(path));
     EXPECT_FALSE(activate(source));
+    // The log file keeps the reason too, as a diagnostic of the platform, not a crash-reporter record.
+    // (The change of the file may also be announced, and logged, by then.)
+    const auto lines = FakePlatform::shared().logLibrary->lines();
+    ASSERT_FALSE(lines.empty());
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.level, LogLevel::error);
+        EXPECT_TRUE(line.message.contains(path)) << line.message.toStdString();
+    }
+    EXPECT_TRUE(FakePlatform::shared().crashReporter->records().empty());
 }
 
 TEST_F(LocalRemoteConfigSourceTest, AnnouncesAChangeOfTheFileWhileRunning)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 QByteArray contentsOf(const QString& path)
@@ -50,6 +52,16 @@ TEST_F(SettingsStoreTest, EveryKindRoundTripsAcrossAReopenAndKeepsItsKind)
     EXPECT_EQ(reopened.string("blob"), std::nullopt);
     EXPECT_EQ(reopened.integer("flag"), 0);
     EXPECT_FALSE(reopened.boolValue("count"));
+}
+
+TEST_F(SettingsStoreTest, TheIntegerBoundsReadBackExactly)
+{
+    ASSERT_TRUE(FileSystem::writeAtomically(path, R"({"max": {"kind": "integer", "value": 9223372036854775807},
+                                                      "min": {"kind": "integer", "value": -9223372036854775808}})")
+                    .has_value());
+    SettingsStore store(path);
+    EXPECT_EQ(store.integer("max"), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(store.integer("min"), std::numeric_limits<qint64>::min());
 }
 
 TEST_F(SettingsStoreTest, AFlagWrittenFalseStaysPresentAndAWriteReplacesTheKind)
@@ -97,7 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedFile{"unknownKind", R"({"a": {"kind": "date", "value": 1.5}})"},
                     DamagedFile{"valueOfAnotherKind", R"({"a": {"kind": "integer", "value": 1.5}})"},
                     DamagedFile{"missingValue", R"({"a": {"kind": "flag"}})"},
-                    DamagedFile{"dataNotBase64", R"({"a": {"kind": "data", "value": "*not base64*"}})"}),
+                    DamagedFile{"dataNotBase64", R"({"a": {"kind": "data", "value": "*not base64*"}})"},
+                    DamagedFile{"integerAboveInt64", R"({"a": {"kind": "integer", "value": 18446744073709551615}})"},
+                    DamagedFile{"integerJustAboveInt64", R"({"a": {"kind": "integer", "value": 9223372036854775808}})"},
+                    DamagedFile{"nestedTooDeep", QByteArray(100'000, '[') + QByteArray(100'000, ']')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

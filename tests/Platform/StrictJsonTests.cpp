@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 enum class Shade { light, dark };
@@ -56,6 +58,60 @@ INSTANTIATE_TEST_SUITE_P(
         StrictJsonCase{"badElement", R"({"name":"a","order":1,"shade":"dark","tags":["x",1]})", false},
         StrictJsonCase{"notAnObject", R"([1,2])", false}, StrictJsonCase{"malformed", R"({"name":)", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct IntegerCase {
+    const char* name;
+    const char* json;
+    // The value as each type reads it; none when it is out of that type's range.
+    std::optional<std::int64_t> asInt64;
+    std::optional<int> asInt;
+};
+
+class StrictIntegerTest : public testing::TestWithParam<IntegerCase> {};
+
+TEST_P(StrictIntegerTest, ANumberOutOfTheFieldsRangeIsADecodingErrorNeverAWrappedValue)
+{
+    const auto parsed = StrictJson::parse(GetParam().json);
+    ASSERT_TRUE(parsed);
+    const auto decoded = [&]<class T>(T) -> std::optional<T> {
+        try {
+            return StrictJson::decode<T>(*parsed, "n", KeyDecoding::useKeys);
+        } catch (const DecodingError&) {
+            return std::nullopt;
+        }
+    };
+    EXPECT_EQ(decoded(std::int64_t{}), GetParam().asInt64);
+    EXPECT_EQ(decoded(int{}), GetParam().asInt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, StrictIntegerTest,
+    testing::Values(IntegerCase{"uint64Max", "18446744073709551615", std::nullopt, std::nullopt},
+                    IntegerCase{"int64MaxPlusOne", "9223372036854775808", std::nullopt, std::nullopt},
+                    IntegerCase{"int64Max", "9223372036854775807", INT64_MAX, std::nullopt},
+                    IntegerCase{"int64Min", "-9223372036854775808", INT64_MIN, std::nullopt},
+                    IntegerCase{"twoToThe32", "4294967296", 4294967296, std::nullopt},
+                    IntegerCase{"intMaxPlusOne", "2147483648", 2147483648, std::nullopt},
+                    IntegerCase{"intMax", "2147483647", 2147483647, 2147483647},
+                    IntegerCase{"intMin", "-2147483648", -2147483648LL, INT32_MIN},
+                    IntegerCase{"hugeFloat", "1e300", std::nullopt, std::nullopt},
+                    IntegerCase{"negativeHugeFloat", "-1e300", std::nullopt, std::nullopt},
+                    IntegerCase{"twoToThe63AsFloat", "9.223372036854775808e18", std::nullopt, std::nullopt},
+                    IntegerCase{"minusTwoToThe63AsFloat", "-9.223372036854775808e18", INT64_MIN, std::nullopt},
+                    IntegerCase{"wholeFloat", "3e9", 3000000000, std::nullopt},
+                    IntegerCase{"smallWholeFloat", "-12.0", -12, -12}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StrictJsonDepthTest, NestingBeyondTheLimitIsADecodingErrorAndBracketsInTextsDoNotCount)
+{
+    const auto nested = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
+    EXPECT_TRUE(StrictJson::parse(nested(StrictJson::maxNestingDepth)));
+    EXPECT_FALSE(StrictJson::parse(nested(StrictJson::maxNestingDepth + 1)));
+    // 100,000 levels in 200 KB: the shape that overflowed the stack.
+    EXPECT_FALSE(StrictJson::parse(nested(100'000)));
+    EXPECT_FALSE(StrictJson::parse(QByteArray(100'000, '{')));
+    EXPECT_TRUE(StrictJson::parse(R"({"a": ")" + QByteArray(1000, '[') + R"(\"[["})"));
+}
 
 TEST(StrictJsonKeysTest, SnakeCaseKeysAreFoundByTheirCamelCaseNames)
 {

@@ -7,7 +7,6 @@
 #include "Models/GenerateRequest.h"
 #include "Platform/AssetImage.h"
 #include "Platform/Dispatch.h"
-#include "Platform/DownloadPolicy.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Network/BlockingDownload.h"
 #include "Platform/PlatformSet.h"
@@ -81,12 +80,15 @@ struct BabyGenerationManager::Generation : std::enable_shared_from_this<Generati
 };
 
 BabyGenerationManager::BabyGenerationManager(Dependencies dependencies)
-    : m_dependencies(std::move(dependencies))
+    : m_dependencies(std::make_shared<const Dependencies>(std::move(dependencies)))
 {
 }
 
 BabyGenerationManager::~BabyGenerationManager()
 {
+    for (const auto& generation : m_waitingGenerations) {
+        generation->listener.remove();
+    }
     m_generationListener.remove();
 }
 
@@ -99,7 +101,7 @@ BabyGenerationManager& BabyGenerationManager::shared()
         .remoteConfig = RemoteConfigService::shared(),
         .functions = PlatformSet::current().callableFunctions,
         .documents = PlatformSet::current().documentDatabase,
-        .storage = LocalStorageFolder(),
+        .downloadPolicy = DownloadPolicy::makeDefault(),
         .logger = LoggerManager::shared(),
         .console = PlatformSet::current().console,
         .videoWriter = MorphingVideoWriter::makeDefault(),
@@ -110,7 +112,7 @@ BabyGenerationManager& BabyGenerationManager::shared()
 
 void BabyGenerationManager::log(const QString& message, const SourceLocation& location) const
 {
-    m_dependencies.logger.log(message, location.file, location.function, location.line);
+    m_dependencies->logger.log(message, location.file, location.function, location.line);
 }
 
 // ---- Generation ----------------------------------------------------------------------------------------
@@ -147,7 +149,7 @@ Gender BabyGenerationManager::genderForDraw(int r, qint64 p)
 
 Gender BabyGenerationManager::randomGender() const
 {
-    return genderForDraw(m_dependencies.drawPercent(), m_dependencies.remoteConfig.integer(probabilityBabyIsMaleKey));
+    return genderForDraw(m_dependencies->drawPercent(), m_dependencies->remoteConfig.integer(probabilityBabyIsMaleKey));
 }
 
 QByteArray BabyGenerationManager::existingPicture(const std::optional<GeneratedBaby>& existingBaby, Gender gender) const
@@ -165,7 +167,7 @@ QByteArray BabyGenerationManager::existingPicture(const std::optional<GeneratedB
 
 void BabyGenerationManager::callGeneration(const std::shared_ptr<Generation>& generation)
 {
-    const RemoteConfigService& remoteConfig = m_dependencies.remoteConfig;
+    const RemoteConfigService& remoteConfig = m_dependencies->remoteConfig;
     const bool family = isFamily(generation->gender);
     nlohmann::json data;
     if (family) {
@@ -188,10 +190,10 @@ void BabyGenerationManager::callGeneration(const std::shared_ptr<Generation>& ge
                 .pictureADescription = generation->firstParentDescription,
                 .pictureBDescription = generation->secondParentDescription,
             }
-                .data(*m_dependencies.console);
+                .data(*m_dependencies->console);
     }
     const QString name = family ? GenerateFamilyRequest::functionName : GenerateRequest::functionName;
-    m_dependencies.functions->call(
+    m_dependencies->functions->call(
         name, data, timeoutInterval,
         [this, alive = std::weak_ptr(m_alive), generation](std::expected<nlohmann::json, BackendError> outcome) {
             if (alive.expired()) {
@@ -234,7 +236,7 @@ void BabyGenerationManager::handleResponse(const std::shared_ptr<Generation>& ge
 void BabyGenerationManager::listenGeneration(const std::shared_ptr<Generation>& generation, const QString& id)
 {
     // Each generation keeps its own registration, so a later generation cannot remove this one's listener.
-    generation->listener = m_dependencies.documents->addDocumentListener(
+    generation->listener = m_dependencies->documents->addDocumentListener(
         generationsCollection + id, [this, alive = std::weak_ptr(m_alive), weakGeneration = std::weak_ptr(generation),
                                      id](std::expected<DocumentSnapshot, BackendError> snapshot) {
             const auto current = weakGeneration.lock();
@@ -246,16 +248,18 @@ void BabyGenerationManager::listenGeneration(const std::shared_ptr<Generation>& 
                 return;
             }
             current->listener.remove();
+            std::erase(m_waitingGenerations, current);
             downloadAndStore(current, {id, QString::fromStdString(url->get<std::string>())});
         });
     m_generationListener = generation->listener;
+    m_waitingGenerations.push_back(generation);
 }
 
 void BabyGenerationManager::downloadAndStore(const std::shared_ptr<Generation>& generation,
                                              const GenerateBabyReponse& response)
 {
     const QUrl address(response.imageUrl, QUrl::StrictMode);
-    if (response.imageUrl.isEmpty() || !address.isValid() || !DownloadPolicy::allows(address, m_dependencies.storage)) {
+    if (response.imageUrl.isEmpty() || !address.isValid() || !m_dependencies->downloadPolicy.allows(address)) {
         log(QStringLiteral("Refused picture address: ") + response.imageUrl);
         generation->finish(std::unexpected(AnyError(GenerateBabyError::cannotGenerate)));
         return;
@@ -268,17 +272,20 @@ void BabyGenerationManager::downloadAndStore(const std::shared_ptr<Generation>& 
         generation->finish(std::unexpected(AnyError(GenerateBabyError::cannotGenerate)));
         return;
     }
-    Dispatch::onGlobal([this, alive = std::weak_ptr(m_alive), generation, address, babyId] {
+    // The step holds the dependencies, not the manager, which may be gone before it ends.
+    const std::weak_ptr alive(m_alive);
+    Dispatch::onGlobal([this, alive, dependencies = m_dependencies, generation, address, babyId] {
         const auto bytes = BlockingDownload::contentsOf(address);
         if (!bytes) {
             generation->finish(std::unexpected(AnyError(bytes.error())));
             return;
         }
         const Image picture = Image::decode(*bytes);
-        const auto paths =
-            storeMedia(picture, generation->firstParent, generation->secondParent, generation->gender, babyId);
+        const auto paths = storeMedia(*dependencies, picture, generation->firstParent, generation->secondParent,
+                                      generation->gender, babyId);
         if (!paths) {
-            log(nothingGeneratedMessage);
+            const SourceLocation location = SourceLocation::current();
+            dependencies->logger.log(nothingGeneratedMessage, location.file, location.function, location.line);
             generation->finish(std::unexpected(AnyError(GenerateBabyError::downloadFailed)));
             return;
         }
@@ -308,9 +315,9 @@ void BabyGenerationManager::downloadAndStore(const std::shared_ptr<Generation>& 
     });
 }
 
-std::optional<BabyMediaPaths> BabyGenerationManager::storeMedia(const Image& picture, const Image& firstParent,
-                                                                const Image& secondParent, Gender gender,
-                                                                const QString& babyId) const
+std::optional<BabyMediaPaths> BabyGenerationManager::storeMedia(const Dependencies& dependencies, const Image& picture,
+                                                                const Image& firstParent, const Image& secondParent,
+                                                                Gender gender, const QString& babyId)
 {
     using BabyMediaFiles::MediaFile;
     if (picture.isNull() || babyId.isEmpty()) {
@@ -322,21 +329,21 @@ std::optional<BabyMediaPaths> BabyGenerationManager::storeMedia(const Image& pic
     }
     // The parents' pictures as they were given, not the prepared JPEGs.
     const std::vector<Image> images{firstParent, secondParent, picture};
-    const double duration = m_dependencies.videoDurationSeconds;
-    const auto video = m_dependencies.videoWriter.write(BabyMediaFiles::baseName(babyId, gender, MediaFile::video),
-                                                        images, std::nullopt, duration);
+    const double duration = dependencies.videoDurationSeconds;
+    const auto video = dependencies.videoWriter.write(BabyMediaFiles::baseName(babyId, gender, MediaFile::video),
+                                                      images, std::nullopt, duration);
     if (!video) {
         return std::nullopt;
     }
     const AssetImage watermark = AssetCatalog::named(watermarkAssetName);
     const auto videoWatermarked =
-        m_dependencies.videoWriter.write(BabyMediaFiles::baseName(babyId, gender, MediaFile::videoWatermarked), images,
-                                         watermark.isEmpty() ? std::nullopt : std::optional(watermark.image), duration);
+        dependencies.videoWriter.write(BabyMediaFiles::baseName(babyId, gender, MediaFile::videoWatermarked), images,
+                                       watermark.isEmpty() ? std::nullopt : std::optional(watermark.image), duration);
     if (!videoWatermarked) {
         return std::nullopt;
     }
     const auto pictureFile =
-        m_dependencies.filesManager.saveMediaToDisk(png, BabyMediaFiles::fileName(babyId, gender, MediaFile::picture));
+        dependencies.filesManager.saveMediaToDisk(png, BabyMediaFiles::fileName(babyId, gender, MediaFile::picture));
     if (!pictureFile) {
         return std::nullopt;
     }
@@ -350,7 +357,7 @@ std::optional<BabyMediaPaths> BabyGenerationManager::storeMedia(const Image& pic
 void BabyGenerationManager::storeBabyLocally(GeneratedBaby& baby)
 {
     const auto written =
-        m_dependencies.realm.write([&](ObjectDatabase::WriteTransaction& transaction) { transaction.add(baby); });
+        m_dependencies->realm.write([&](ObjectDatabase::WriteTransaction& transaction) { transaction.add(baby); });
     if (!written) {
         log(written.error().localizedDescription());
     }
@@ -366,23 +373,25 @@ void BabyGenerationManager::fillNewGender(GeneratedBaby& existingBaby, const Gen
         }
     };
     fill(existingBaby);
-    // A history copy is not stored itself: the variant goes onto the stored record of the same baby.
+    // The variant goes onto the record as it is stored now, never onto the caller's copy, which may predate
+    // variants stored since: writing the copy back would drop them. A history copy has no row id and is
+    // found by its uid.
+    auto babies = m_dependencies->realm.generatedBabies();
+    const auto found = existingBaby.rowId ? std::ranges::find(babies, existingBaby.rowId, &GeneratedBaby::rowId)
+                                          : std::ranges::find(babies, existingBaby.uid, &GeneratedBaby::uid);
     std::optional<GeneratedBaby> stored;
-    if (existingBaby.rowId) {
+    if (found != babies.end()) {
+        stored = std::move(*found);
+        fill(*stored);
+    } else if (existingBaby.rowId) {
+        // A record that is no longer stored: the update says so.
         stored = existingBaby;
-    } else {
-        auto babies = m_dependencies.realm.generatedBabies();
-        const auto found = std::ranges::find(babies, existingBaby.uid, &GeneratedBaby::uid);
-        if (found != babies.end()) {
-            stored = std::move(*found);
-            fill(*stored);
-        }
     }
     if (!stored) {
         return;
     }
-    const auto written =
-        m_dependencies.realm.write([&](ObjectDatabase::WriteTransaction& transaction) { transaction.update(*stored); });
+    const auto written = m_dependencies->realm.write(
+        [&](ObjectDatabase::WriteTransaction& transaction) { transaction.update(*stored); });
     if (!written) {
         log(written.error().localizedDescription());
         return;
@@ -397,8 +406,8 @@ void BabyGenerationManager::fillNewGender(GeneratedBaby& existingBaby, const Gen
 std::vector<GeneratedBaby> BabyGenerationManager::getHistory() const
 {
     std::vector<GeneratedBaby> history;
-    for (const GeneratedBaby& stored : m_dependencies.realm.generatedBabies()) {
-        auto copy = BabyMediaFiles::historyCopy(stored, m_dependencies.filesManager);
+    for (const GeneratedBaby& stored : m_dependencies->realm.generatedBabies()) {
+        auto copy = BabyMediaFiles::historyCopy(stored, m_dependencies->filesManager);
         if (!copy) {
             log(nothingInHistoryMessage);
             continue;
@@ -413,10 +422,10 @@ std::vector<GeneratedBaby> BabyGenerationManager::getHistory() const
 
 bool BabyGenerationManager::shouldShowHistoryBadge() const
 {
-    if (!m_dependencies.remoteConfig.boolean(showBadgeOnHistoryKey)) {
+    if (!m_dependencies->remoteConfig.boolean(showBadgeOnHistoryKey)) {
         return false;
     }
-    const auto lastOpen = m_dependencies.userDefaultsManager.getObject<Date>(UserDefaultsKey::lastHistoryOpenDate);
+    const auto lastOpen = m_dependencies->userDefaultsManager.getObject<Date>(UserDefaultsKey::lastHistoryOpenDate);
     const std::vector<GeneratedBaby> history = getHistory();
     if (!lastOpen) {
         return !history.empty();
@@ -433,14 +442,14 @@ void BabyGenerationManager::decodeDescriptionResult(const std::expected<GetImage
     }
     const auto bytes = strictBase64(result->data.description);
     if (!bytes) {
-        m_dependencies.console->print(QStringLiteral("Invalid Base64 string"));
+        m_dependencies->console->print(QStringLiteral("Invalid Base64 string"));
         completion(QString());
         return;
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     const QString text = decoder.decode(*bytes);
     if (decoder.hasError()) {
-        m_dependencies.console->print(QStringLiteral("Failed to convert data to JSON string"));
+        m_dependencies->console->print(QStringLiteral("Failed to convert data to JSON string"));
         completion(QString());
         return;
     }

@@ -11,9 +11,9 @@
 #include "Platform/Backend/CallableFunctions.h"
 #include "Platform/Backend/DocumentDatabase.h"
 #include "Platform/Console.h"
+#include "Platform/DownloadPolicy.h"
 #include "Platform/Error.h"
 #include "Platform/Image.h"
-#include "Platform/LocalBackend/LocalStorageFolder.h"
 #include "Services/RemoteConfigService.h"
 
 #include <chrono>
@@ -27,7 +27,8 @@
 // generation function, waits for the picture's address, downloads it, renders the two morphing videos,
 // writes the media files and records the baby (new, or a further variant of a stored one). Also lists the
 // history, decides the history badge and decodes picture descriptions. Used from the main queue; the
-// download and the media run on the global queue.
+// download and the media run on the global queue. The managers and the database the dependencies name
+// must outlive the generations in flight; the manager itself need not.
 class BabyGenerationManager {
 public:
     static constexpr std::chrono::seconds timeoutInterval{180};
@@ -57,8 +58,7 @@ public:
         RemoteConfigService& remoteConfig;
         std::shared_ptr<CallableFunctions> functions;
         std::shared_ptr<DocumentDatabase> documents;
-        // Besides https, picture addresses are read only from inside this folder.
-        LocalStorageFolder storage;
+        DownloadPolicy downloadPolicy;
         LoggerManagerLogic& logger;
         std::shared_ptr<Console> console;
         MorphingVideoWriter videoWriter;
@@ -108,15 +108,20 @@ private:
                         std::expected<GenerateBabyResponse, AnyError> response);
     void listenGeneration(const std::shared_ptr<Generation>& generation, const QString& id);
     void downloadAndStore(const std::shared_ptr<Generation>& generation, const GenerateBabyReponse& response);
-    std::optional<BabyMediaPaths> storeMedia(const Image& picture, const Image& firstParent, const Image& secondParent,
-                                             Gender gender, const QString& babyId) const;
+    static std::optional<BabyMediaPaths> storeMedia(const Dependencies& dependencies, const Image& picture,
+                                                    const Image& firstParent, const Image& secondParent, Gender gender,
+                                                    const QString& babyId);
     void storeBabyLocally(GeneratedBaby& baby);
     void fillNewGender(GeneratedBaby& existingBaby, const GeneratedBaby& newBaby);
     QByteArray existingPicture(const std::optional<GeneratedBaby>& existingBaby, Gender gender) const;
     void log(const QString& message, const SourceLocation& location = SourceLocation::current()) const;
 
-    Dependencies m_dependencies;
+    // Shared with the background download-and-render step, which may outlive the manager.
+    std::shared_ptr<const Dependencies> m_dependencies;
     ListenerRegistration m_generationListener;
+    // A waiting generation is kept here, whatever the backend keeps of the call that started it: the
+    // document listener holds it only weakly.
+    std::vector<std::shared_ptr<Generation>> m_waitingGenerations;
     // Main-queue callbacks hold this weakly, so none reaches a manager that is gone.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -75,7 +75,11 @@ template <class T> Decoded<T> decode(const QByteArray& data)
             if (!document->is_number()) {
                 StrictJson::typeMismatch("the document", "a number");
             }
-            return DateTime::fromSecondsSinceReferenceDate(document->template get<double>());
+            const auto date = DateTime::fromSecondsSinceReferenceDate(document->template get<double>());
+            if (!date) {
+                StrictJson::outOfRange("the document");
+            }
+            return *date;
         } else {
             return StrictJson::decode<T>(*document, "the document", KeyDecoding::useKeys);
         }

@@ -1,5 +1,6 @@
 #include "Platform/Json/StrictJson.h"
 
+#include <algorithm>
 #include <cctype>
 
 JsonObject::JsonObject(const nlohmann::json& value, KeyDecoding keys, std::string path)
@@ -71,8 +72,46 @@ void typeMismatch(const std::string& path, const char* expected)
     throw DecodingError{"expected " + std::string(expected) + " at " + path};
 }
 
+void outOfRange(const std::string& path)
+{
+    throw DecodingError{"a number out of range at " + path};
+}
+
+namespace {
+
+// The deepest nesting of arrays and objects, brackets inside strings not counted; stops counting past
+// `limit`.
+int nestingDepth(const QByteArray& text, int limit)
+{
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (qsizetype index = 0; index < text.size() && deepest <= limit; ++index) {
+        const char character = text[index];
+        if (inString) {
+            if (character == '\\') {
+                ++index;
+            } else if (character == '"') {
+                inString = false;
+            }
+        } else if (character == '"') {
+            inString = true;
+        } else if (character == '[' || character == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (character == ']' || character == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+} // namespace
+
 Decoded<nlohmann::json> parse(const QByteArray& text)
 {
+    if (nestingDepth(text, maxNestingDepth) > maxNestingDepth) {
+        return std::unexpected(DecodingError{"JSON nested deeper than " + std::to_string(maxNestingDepth) + " levels"});
+    }
     nlohmann::json value = nlohmann::json::parse(text.constBegin(), text.constEnd(), nullptr, false);
     if (value.is_discarded()) {
         return std::unexpected(DecodingError{"malformed JSON"});

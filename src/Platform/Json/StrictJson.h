@@ -10,9 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <expected>
+#include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Strict decoding of JSON records: a required key must be present with a value of its type, an optional
@@ -99,6 +102,11 @@ private:
 namespace StrictJson {
 
 [[noreturn]] void typeMismatch(const std::string& path, const char* expected);
+[[noreturn]] void outOfRange(const std::string& path);
+
+// Deeper nesting than any record has is refused before parsing, so hostile input cannot exhaust the stack
+// of the parser's callers (dumping and destroying a value recurse through it).
+inline constexpr int maxNestingDepth = 64;
 
 template <class T> struct IsVector : std::false_type {
 };
@@ -119,12 +127,29 @@ template <class T> T decode(const nlohmann::json& value, const std::string& path
         }
         return value.get<bool>();
     } else if constexpr (std::is_integral_v<T>) {
+        if (value.is_number_unsigned()) {
+            const auto number = value.get<std::uint64_t>();
+            if (!std::in_range<T>(number)) {
+                outOfRange(path);
+            }
+            return static_cast<T>(number);
+        }
         if (value.is_number_integer()) {
-            return value.get<T>();
+            const auto number = value.get<std::int64_t>();
+            if (!std::in_range<T>(number)) {
+                outOfRange(path);
+            }
+            return static_cast<T>(number);
         }
         if (value.is_number_float()) {
             const double number = value.get<double>();
             if (std::trunc(number) == number && std::isfinite(number)) {
+                // Compared as doubles: the bounds of T are powers of two (minus one), so the half-open range
+                // holds exactly the whole numbers T can take.
+                if (number < static_cast<double>(std::numeric_limits<T>::min()) ||
+                    number >= std::ldexp(1.0, std::numeric_limits<T>::digits)) {
+                    outOfRange(path);
+                }
                 return static_cast<T>(number);
             }
         }
@@ -181,7 +206,8 @@ template <JsonRecord T> Decoded<T> decodeRecord(const nlohmann::json& value, Key
     }
 }
 
-// Parses text without throwing; malformed text is a decoding error.
+// Parses text without throwing; malformed text, or nesting deeper than maxNestingDepth, is a decoding
+// error.
 Decoded<nlohmann::json> parse(const QByteArray& text);
 
 } // namespace StrictJson

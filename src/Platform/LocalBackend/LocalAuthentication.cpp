@@ -3,38 +3,60 @@
 #include "Platform/Dispatch.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Home.h"
+#include "Platform/Json/StrictJson.h"
+#include "Platform/Logging/LogLibrary.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QUuid>
 
-#include <nlohmann/json.hpp>
-
 namespace {
 
-std::optional<AuthUser> readPersistedUser(const QString& path)
+// The user of the state file: none when there is no file, an error when it cannot be read.
+std::expected<std::optional<AuthUser>, QString> readPersistedUser(const QString& path)
 {
     QFile file(path);
+    if (!file.exists()) {
+        return std::nullopt;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
+        return std::unexpected(file.errorString());
     }
-    const auto state = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
-    if (!state.is_object() || !state.contains("uid") || !state["uid"].is_string()) {
-        return std::nullopt;
+    const auto state = StrictJson::parse(file.readAll());
+    if (!state) {
+        return std::unexpected(state.error().text());
     }
-    const QString uid = QString::fromStdString(state["uid"].get<std::string>());
-    if (!FileSystem::isSafeIdentifier(uid)) {
-        return std::nullopt;
+    const auto uid = state->is_object() ? state->find("uid") : state->end();
+    if (uid == state->end() || !uid->is_string()) {
+        return std::unexpected(QStringLiteral("no user id"));
     }
-    return AuthUser{uid, true};
+    const QString id = QString::fromStdString(uid->get<std::string>());
+    if (!FileSystem::isSafeIdentifier(id)) {
+        return std::unexpected(QStringLiteral("the user id is not a plain identifier"));
+    }
+    return AuthUser{id, true};
+}
+
+// The persisted user; an unreadable file is moved aside before anyone signs in anew, so the user it names
+// (and the documents under that id) can still be found.
+std::optional<AuthUser> restoredUser(const QString& path)
+{
+    auto user = readPersistedUser(path);
+    if (user) {
+        return *user;
+    }
+    const QString aside = FileSystem::moveAside(path);
+    Log::error(QStringLiteral("The account file %1 cannot be read (%2); moved to %3, signing in anew")
+                   .arg(path, user.error(), aside));
+    return std::nullopt;
 }
 
 } // namespace
 
 LocalAuthentication::LocalAuthentication(QString stateFilePath)
     : m_stateFilePath(std::move(stateFilePath))
-    , m_user(readPersistedUser(m_stateFilePath))
+    , m_user(restoredUser(m_stateFilePath))
 {
 }
 

@@ -5,6 +5,7 @@
 #include "Platform/LocalBackend/Functions/LocalCatalogueSeed.h"
 #include "Platform/LocalBackend/Functions/LocalFunctions.h"
 #include "Platform/LocalBackend/LocalCelebrityCatalogue.h"
+#include "Platform/Logging/LogLibrary.h"
 
 #include <stdexcept>
 
@@ -29,9 +30,8 @@ LocalBackend::LocalBackend()
     LocalFunctions::registerAll(*m_functions, m_documents, m_storage,
                                 {.themedGenerationDelay = GenerateFromThemeFunction::defaultFinishDelay,
                                  .faceDetector = std::make_shared<DlibFaceDetector>()});
-    // Without its copy the catalogue download fails and the launch says so; the app itself goes on. The
-    // platform set that the log goes through is still being built here, hence Qt's own warning.
+    // Without its copy the catalogue download fails and the launch says so; the app itself goes on.
     if (auto installed = LocalCelebrityCatalogue::install(m_storage); !installed) {
-        qWarning("%s", qPrintable(installed.error()));
+        Log::error(installed.error());
     }
 }

@@ -5,6 +5,7 @@
 #include "Platform/Dispatch.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Home.h"
+#include "Platform/Json/StrictJson.h"
 #include "Platform/Logging/LogLibrary.h"
 
 #include <QDir>
@@ -50,24 +51,54 @@ void post(const std::function<void(std::expected<Snapshot, BackendError>)>& comp
     Dispatch::onMain([completion, outcome = std::move(outcome)]() mutable { completion(std::move(outcome)); });
 }
 
+// The database with its schema; a file that opens but fails the integrity check is refused here rather
+// than by some later read.
+std::expected<SqliteDatabase, SqliteError> openChecked(const QString& path)
+{
+    auto opened = SqliteDatabase::open(path);
+    if (!opened) {
+        return opened;
+    }
+    QString integrity;
+    const auto checked = opened->query(QStringLiteral("PRAGMA quick_check"), {},
+                                       [&](const SqliteStatement& row) { integrity += row.text(0); });
+    if (!checked) {
+        return std::unexpected(checked.error());
+    }
+    if (integrity != QLatin1String("ok")) {
+        return std::unexpected(SqliteError{0, integrity});
+    }
+    if (const auto created = opened->executeScript(schema); !created) {
+        return std::unexpected(created.error());
+    }
+    return opened;
+}
+
+// A stored document's fields; none when the stored text is not a JSON object.
+std::optional<nlohmann::json> storedFields(const QString& text)
+{
+    auto data = StrictJson::parse(text.toUtf8());
+    return data && data->is_object() ? std::optional(std::move(*data)) : std::nullopt;
+}
+
 } // namespace
 
 std::unique_ptr<LocalDocumentDatabase> LocalDocumentDatabase::open(const QString& path)
 {
-    auto opened = SqliteDatabase::open(path);
-    if (opened) {
-        if (const auto created = opened->executeScript(schema); !created) {
-            opened = std::unexpected(created.error());
-        }
-    }
+    auto opened = openChecked(path);
     if (!opened) {
-        Log::error(QStringLiteral("The local document database cannot be opened (%1); starting with an empty one")
-                       .arg(opened.error().message));
-        if (QFile::exists(path)) {
-            FileSystem::moveAside(path);
+        const QString aside = QFile::exists(path) ? FileSystem::moveAside(path) : QString();
+        // The write-ahead log and its index belong to the damaged file, not to the new one.
+        for (const char* companion : {"-wal", "-shm"}) {
+            if (const QString file = path + QLatin1String(companion); !aside.isEmpty() && QFile::exists(file)) {
+                FileSystem::moveAside(file);
+            }
         }
-        opened = SqliteDatabase::open(path);
-        if (!opened || !opened->executeScript(schema)) {
+        Log::error(QStringLiteral("The local document database %1 cannot be opened (%2); moved to %3, starting with "
+                                  "an empty one")
+                       .arg(path, opened.error().message, aside));
+        opened = openChecked(path);
+        if (!opened) {
             return nullptr;
         }
     }
@@ -94,12 +125,12 @@ std::expected<QuerySnapshot, BackendError> LocalDocumentDatabase::runQuery(const
         QStringLiteral("SELECT id, data FROM documents WHERE collection = ? ORDER BY rowid"), {query.collectionPath},
         [&](const SqliteStatement& row) {
             const QString id = row.text(0);
-            auto data = nlohmann::json::parse(row.text(1).toStdString(), nullptr, false);
-            if (!data.is_object()) {
+            auto data = storedFields(row.text(1));
+            if (!data) {
                 Log::error(QStringLiteral("Skipping unreadable document %1/%2").arg(query.collectionPath, id));
                 return;
             }
-            documents.push_back({id, query.collectionPath + '/' + id, true, std::move(data)});
+            documents.push_back({id, query.collectionPath + '/' + id, true, std::move(*data)});
         });
     if (!read) {
         return std::unexpected(storageError(read.error()));
@@ -116,10 +147,9 @@ std::expected<DocumentSnapshot, BackendError> LocalDocumentDatabase::readDocumen
     DocumentSnapshot snapshot{id, documentPath, false, nlohmann::json::object()};
     const auto read = m_database.query(QStringLiteral("SELECT data FROM documents WHERE collection = ? AND id = ?"),
                                        {collection, id}, [&](const SqliteStatement& row) {
-                                           auto data = nlohmann::json::parse(row.text(0).toStdString(), nullptr, false);
-                                           if (data.is_object()) {
+                                           if (auto data = storedFields(row.text(0))) {
                                                snapshot.exists = true;
-                                               snapshot.data = std::move(data);
+                                               snapshot.data = std::move(*data);
                                            }
                                        });
     if (!read) {

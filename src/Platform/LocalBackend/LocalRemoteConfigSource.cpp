@@ -2,6 +2,7 @@
 
 #include "Platform/Dispatch.h"
 #include "Platform/Home.h"
+#include "Platform/Logging/LogLibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,11 +70,18 @@ LocalRemoteConfigSource::FileContents LocalRemoteConfigSource::readFile() const
     return {std::move(bytes), std::move(values)};
 }
 
+AnyError LocalRemoteConfigSource::fetchFailure(const QString& reason)
+{
+    // The service reports a failed fetch on the console only; the log file keeps what was wrong with the file.
+    Log::error(QStringLiteral("The remote configuration file cannot be read: ") + reason);
+    return RemoteConfigError(reason);
+}
+
 void LocalRemoteConfigSource::fetch(FetchCompletion completion)
 {
     FileContents file = readFile();
     if (!file.values) {
-        const AnyError error = RemoteConfigError(file.values.error());
+        const AnyError error = fetchFailure(file.values.error());
         Dispatch::onMain([completion = std::move(completion), error] { completion(std::unexpected(error)); });
         return;
     }
@@ -137,7 +145,7 @@ void LocalRemoteConfigSource::fileMayHaveChanged()
         if (file.values) {
             m_fetched = std::move(*file.values);
         } else {
-            announcement = std::unexpected(AnyError(RemoteConfigError(file.values.error())));
+            announcement = std::unexpected(fetchFailure(file.values.error()));
         }
         for (const auto& [registration, listener] : m_listeners) {
             listeners.push_back(listener);

@@ -14,8 +14,8 @@
 // The local backend's remote configuration: the remote values are the file
 // <home>/LocalBackend/remote-config.json when present (none when it is absent); a malformed file is a
 // failed fetch. While the app runs, a change of the file is announced to the update listeners and its
-// values wait for the next activation. The file is watched from the main thread's event loop; fetch,
-// activate and reads are safe from any thread.
+// values wait for the next activation. A file that cannot be read is also logged. The file is watched
+// from the main thread's event loop; fetch, activate and reads are safe from any thread.
 class LocalRemoteConfigSource final : public QObject, public RemoteConfigSource {
     Q_OBJECT
 
@@ -39,6 +39,8 @@ private:
         std::expected<RemoteConfigValues, QString> values;
     };
     FileContents readFile() const;
+    // The error of a fetch or announcement, written to the log as well.
+    static AnyError fetchFailure(const QString& reason);
     void fileMayHaveChanged();
     void startWatching();
     void watchFile();

@@ -2,6 +2,7 @@
 
 #include "Platform/FileSystem.h"
 #include "Platform/Home.h"
+#include "Platform/Logging/LogLibrary.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +10,13 @@
 LocalStorageFolder::LocalStorageFolder(QString folderPath)
     : m_path(std::move(folderPath))
 {
+    // A file in the folder's place is kept under another name, so the folder can be made again.
+    if (const QFileInfo existing(m_path); existing.exists() && !existing.isDir()) {
+        const QString aside = FileSystem::moveAside(m_path);
+        Log::error(QStringLiteral("The storage folder %1 is not a folder; moved to %2").arg(m_path, aside));
+    }
     QDir().mkpath(m_path);
+    FileSystem::removeLeftoverTemporaryFiles(m_path);
 }
 
 QString LocalStorageFolder::defaultPath()
@@ -19,21 +26,7 @@ QString LocalStorageFolder::defaultPath()
 
 bool LocalStorageFolder::contains(const QUrl& url) const
 {
-    if (!url.isLocalFile()) {
-        return false;
-    }
-    const QString folder = QFileInfo(m_path).canonicalFilePath();
-    // A file that does not exist yet has no canonical path; its folder must then resolve inside.
-    const QFileInfo file(url.toLocalFile());
-    QString resolved = file.canonicalFilePath();
-    if (resolved.isEmpty()) {
-        const QString parent = QFileInfo(file.absolutePath()).canonicalFilePath();
-        if (parent.isEmpty() || !FileSystem::isPlainFileName(file.fileName())) {
-            return false;
-        }
-        resolved = QDir(parent).filePath(file.fileName());
-    }
-    return !folder.isEmpty() && resolved.startsWith(folder + '/');
+    return FileSystem::isInsideFolder(m_path, url);
 }
 
 std::optional<QUrl> LocalStorageFolder::store(const QString& fileName, const QByteArray& bytes) const
@@ -41,7 +34,13 @@ std::optional<QUrl> LocalStorageFolder::store(const QString& fileName, const QBy
     if (!FileSystem::isPlainFileName(fileName)) {
         return std::nullopt;
     }
-    if (!FileSystem::writeAtomically(QDir(m_path).filePath(fileName), bytes)) {
+    const QString path = QDir(m_path).filePath(fileName);
+    // A saved file would replace the link's target, wherever it points, rather than the link.
+    if (QFileInfo(path).isSymLink()) {
+        Log::error(QStringLiteral("Refused to write %1 through a symbolic link").arg(path));
+        return std::nullopt;
+    }
+    if (!FileSystem::writeAtomically(path, bytes)) {
         return std::nullopt;
     }
     return urlFor(fileName);

@@ -5,17 +5,17 @@ namespace Log {
 
 void debug(const QString& message, const SourceLocation& location)
 {
-    PlatformSet::current().logLibrary->write(LogLevel::debug, message, location);
+    PlatformSet::log().write(LogLevel::debug, message, location);
 }
 
 void info(const QString& message, const SourceLocation& location)
 {
-    PlatformSet::current().logLibrary->write(LogLevel::info, message, location);
+    PlatformSet::log().write(LogLevel::info, message, location);
 }
 
 void error(const QString& message, const SourceLocation& location)
 {
-    PlatformSet::current().logLibrary->write(LogLevel::error, message, location);
+    PlatformSet::log().write(LogLevel::error, message, location);
 }
 
 } // namespace Log

@@ -6,6 +6,9 @@
 
 #include <QFile>
 
+#include <atomic>
+#include <semaphore>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -298,6 +301,48 @@ TEST_F(BabyGenerationManagerTest, TwoWaitingGenerationsKeepTheirOwnListeners)
     EXPECT_EQ(harness.realm.generatedBabies().size(), 2u);
 }
 
+TEST_F(BabyGenerationManagerTest, AWaitingGenerationOutlivesTheBackendsHoldOnTheCall)
+{
+    // The fake, like the backends, lets go of the call's completion once it has answered.
+    functions->answerWith("Generate", answer("gen-1", std::nullopt));
+    const auto outcome = harness.start(std::nullopt, Gender::boy, firstParent, secondParent);
+    ASSERT_TRUE(runMainQueueUntil([&] { return documents->activeListenerCount() == 1; }));
+    runMainQueueFor(50ms);
+
+    documents->setDocument("generations/gen-1", {{"url", pictureUrl.toString().toStdString()}});
+
+    ASSERT_TRUE(runMainQueueUntil([&] { return outcome->completions == 1; }));
+    ASSERT_TRUE(outcome->result) << outcome->result.error().localizedDescription().toStdString();
+    EXPECT_EQ(outcome->result->uid, "gen-1");
+    EXPECT_EQ(documents->activeListenerCount(), 0);
+}
+
+TEST_F(BabyGenerationManagerTest, TheBackgroundStepFinishesWithWhatItHoldsWhenTheManagerIsGone)
+{
+    // The encoder factory lives only as long as what the manager handed to the step.
+    auto onlyTheManagersEncoders = std::make_shared<FakeVideoEncoderFactory>();
+    std::binary_semaphore managerGone{0};
+    std::atomic<bool> rendering = false;
+    onlyTheManagersEncoders->beforeEncoding = [&] {
+        if (!rendering.exchange(true)) {
+            managerGone.acquire();
+        }
+    };
+    GenerationHarness gone{functions, documents, std::move(onlyTheManagersEncoders), 0.05};
+    const QUrl address = *gone.storage.store("generated.png", generatedPicture.pngData());
+    functions->answerWith("Generate", answer("gen-1", address.toString()));
+    const auto outcome = gone.start(std::nullopt, Gender::boy, firstParent, secondParent);
+    ASSERT_TRUE(runMainQueueUntil([&] { return rendering.load(); }));
+
+    gone.manager.reset();
+    managerGone.release();
+
+    const QString picture = QDir(gone.documentsPath()).filePath("gen-1_boy_picture.jpg");
+    EXPECT_TRUE(runMainQueueUntil([&] { return QFile::exists(picture); }));
+    runMainQueueFor(50ms);
+    EXPECT_EQ(outcome->completions, 0) << "nothing answers for a manager that is gone";
+}
+
 // GIVEN a stored girl whose picture file exists.
 class BabyGenerationExistingBabyTest : public BabyGenerationManagerTest {
 protected:
@@ -307,7 +352,7 @@ protected:
         const QString picturePath =
             harness.files.saveMediaToDisk("girl picture bytes", "old_girl_picture.jpg")->toLocalFile();
         existing = GeneratedBaby{.uid = "old",
-                                 .createdAt = DateTime::fromSecondsSinceReferenceDate(1000),
+                                 .createdAt = *DateTime::fromSecondsSinceReferenceDate(1000),
                                  .firstParent = "A",
                                  .secondParent = "B"};
         existing.setGender(Gender::girl);
@@ -347,6 +392,26 @@ TEST_F(BabyGenerationExistingBabyTest, AFurtherVariantFillsOnlyEmptyMediaUnderTh
     EXPECT_EQ(boy->result->boy->picturePath, baby.boy->picturePath);
 }
 
+TEST_F(BabyGenerationExistingBabyTest, AnOutdatedCopyNeverErasesVariantsStoredSince)
+{
+    functions->answerWith("Generate", answer("gen-9", pictureUrl.toString()));
+    functions->answerWith("GenerateFamily", answer("gen-10", pictureUrl.toString()));
+    const GeneratedBaby outdated = harness.realm.generatedBabies().at(0);
+    ASSERT_TRUE(outdated.rowId);
+    ASSERT_TRUE(harness.generate(outdated, Gender::boy, firstParent, secondParent)->result);
+
+    // A screen still holds the copy from before the boy was added.
+    const auto family = harness.generate(outdated, Gender::girlandfamily, firstParent, secondParent);
+
+    ASSERT_TRUE(family->result);
+    const auto stored = harness.realm.generatedBabies();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_TRUE(stored[0].boy) << "a variant, once set, is not replaced";
+    EXPECT_TRUE(stored[0].girl);
+    EXPECT_TRUE(stored[0].girlandfamily);
+    EXPECT_TRUE(family->result->boy);
+}
+
 TEST_F(BabyGenerationExistingBabyTest, AFailingWriteIsLoggedAndTheRecordStillCompletes)
 {
     functions->answerWith("Generate", answer("gen-9", pictureUrl.toString()));
@@ -384,7 +449,7 @@ TEST_F(BabyGenerationExistingBabyTest, HistoryFindsMediaByFileNameAndLeavesOutBa
 
 TEST_F(BabyGenerationExistingBabyTest, HistoryBadgeRules)
 {
-    GeneratedBaby complete{.uid = "new", .createdAt = DateTime::fromSecondsSinceReferenceDate(5000)};
+    GeneratedBaby complete{.uid = "new", .createdAt = *DateTime::fromSecondsSinceReferenceDate(5000)};
     ASSERT_TRUE(harness.realm.write([&](auto& transaction) { transaction.add(complete); }));
     const auto addFiles = [&] {
         for (const auto file : {BabyMediaFiles::MediaFile::picture, BabyMediaFiles::MediaFile::video,
@@ -410,7 +475,7 @@ TEST_F(BabyGenerationExistingBabyTest, HistoryBadgeRules)
             addFiles();
         }
         if (row.lastOpenSeconds) {
-            ASSERT_TRUE(harness.userDefaults.setObject(DateTime::fromSecondsSinceReferenceDate(*row.lastOpenSeconds),
+            ASSERT_TRUE(harness.userDefaults.setObject(*DateTime::fromSecondsSinceReferenceDate(*row.lastOpenSeconds),
                                                        UserDefaultsKey::lastHistoryOpenDate));
         }
         EXPECT_EQ(harness.manager->shouldShowHistoryBadge(), row.expected) << row.name;

@@ -3,6 +3,7 @@
 #include "Fakes/FakePlatform.h"
 #include "Managers/Baby/BabyGenerationManager.h"
 #include "Managers/RealmManager.h"
+#include "Platform/LocalBackend/LocalStorageFolder.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -57,7 +58,7 @@ struct GenerationHarness {
             .remoteConfig = remoteConfig,
             .functions = std::move(functions),
             .documents = std::move(documents),
-            .storage = storage,
+            .downloadPolicy = DownloadPolicy(storage.path()),
             .logger = logger,
             .console = console,
             .videoWriter = MorphingVideoWriter(

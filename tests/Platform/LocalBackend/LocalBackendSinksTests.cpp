@@ -1,3 +1,4 @@
+#include "Fakes/FakePlatform.h"
 #include "Platform/JsonLinesFile.h"
 #include "Platform/LocalBackend/LocalAnalytics.h"
 #include "Platform/LocalBackend/LocalAuthentication.h"
@@ -102,6 +103,47 @@ TEST(LocalAuthenticationTest, AnonymousUserPersistsAndListenersHearTheSignIn)
     ASSERT_TRUE(runMainQueueUntil([&] { return again.has_value(); }));
     EXPECT_EQ(again, signedIn);
 }
+
+struct UnreadableAccountCase {
+    const char* name;
+    QByteArray contents;
+};
+
+class UnreadableAccountFileTest : public testing::TestWithParam<UnreadableAccountCase> {};
+
+TEST_P(UnreadableAccountFileTest, IsMovedAsideAndLoggedBeforeANewUserSignsIn)
+{
+    QTemporaryDir folder;
+    const QString statePath = QDir(folder.path()).filePath("auth.json");
+    {
+        QFile file(statePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GetParam().contents);
+    }
+    FakePlatform::shared().logLibrary->clear();
+
+    LocalAuthentication authentication(statePath);
+    std::optional<AuthUser> signedIn;
+    authentication.signInAnonymously([&](auto result) { signedIn = result.value(); });
+    ASSERT_TRUE(runMainQueueUntil([&] { return signedIn.has_value(); }));
+
+    QFile aside(statePath + ".corrupt");
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly)) << "the old user can still be found";
+    EXPECT_EQ(aside.readAll(), GetParam().contents);
+    const auto lines = FakePlatform::shared().logLibrary->lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].message.contains(statePath + ".corrupt")) << lines[0].message.toStdString();
+    EXPECT_EQ(LocalAuthentication(statePath).currentUser(), signedIn) << "the new user is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Unreadable, UnreadableAccountFileTest,
+                         testing::Values(UnreadableAccountCase{"truncated", R"({"uid": "abc)"},
+                                         UnreadableAccountCase{"empty", ""},
+                                         UnreadableAccountCase{"noUid", R"({"user": "abc"})"},
+                                         UnreadableAccountCase{"uidNotText", R"({"uid": 12})"},
+                                         UnreadableAccountCase{"uidNotAnIdentifier", R"({"uid": "../abc"})"},
+                                         UnreadableAccountCase{"nestedTooDeep", QByteArray(100'000, '[')}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LocalAuthenticationTest, AccessGroupMustNameATeamAndAGroup)
 {

@@ -1,3 +1,4 @@
+#include "Fakes/FakePlatform.h"
 #include "Platform/LocalBackend/LocalDocumentDatabase.h"
 #include "TestSupport.h"
 
@@ -113,16 +114,46 @@ TEST_F(LocalDocumentDatabaseTest, UnsafePathsAreRefused)
     EXPECT_EQ(answer->error().code(), BackendError::Code::invalidArgument);
 }
 
-TEST_F(LocalDocumentDatabaseTest, DamagedFileIsMovedAsideAndAnEmptyDatabaseTakesItsPlace)
+struct DamagedDatabaseCase {
+    const char* name;
+    // Overwrites `size` bytes at `offset` of a database holding a few pages of documents; a negative offset
+    // replaces the whole file.
+    qint64 offset;
+    qint64 size;
+};
+
+class DamagedDocumentDatabaseTest : public LocalDocumentDatabaseTest,
+                                    public testing::WithParamInterface<DamagedDatabaseCase> {};
+
+TEST_P(DamagedDocumentDatabaseTest, IsMovedAsideLoggedAndAnEmptyDatabaseTakesItsPlace)
 {
+    for (int index = 0; index < 200; ++index) {
+        ASSERT_TRUE(database->setDocument(QString("themes/t%1").arg(index), {{"title", std::string(100, 'a')}}));
+    }
     database.reset();
     {
         QFile file(path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray(4096, 'x'));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        if (GetParam().offset < 0) {
+            file.resize(0);
+        } else {
+            file.seek(GetParam().offset);
+        }
+        file.write(QByteArray(GetParam().size, '\xff'));
     }
+    FakePlatform::shared().logLibrary->clear();
+
     database = LocalDocumentDatabase::open(path());
+
     ASSERT_NE(database, nullptr);
     EXPECT_TRUE(QFile::exists(path() + ".corrupt"));
+    EXPECT_EQ(FakePlatform::shared().logLibrary->lines().size(), 1u);
+    EXPECT_FALSE(database->document("themes/t1")->exists);
     EXPECT_TRUE(database->setDocument("themes/a", {{"order", 1}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Damaged, DamagedDocumentDatabaseTest,
+                         testing::Values(DamagedDatabaseCase{"notADatabase", -1, 4096},
+                                         // Opens, but a page of its tree is garbage.
+                                         DamagedDatabaseCase{"damagedPage", 4096, 512}),
+                         [](const auto& info) { return std::string(info.param.name); });

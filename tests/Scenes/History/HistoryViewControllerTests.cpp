@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 Date at(int hour)
 {
-    return DateTime::fromSecondsSinceReferenceDate(800'000'000 + hour * 3600);
+    return *DateTime::fromSecondsSinceReferenceDate(800'000'000 + hour * 3600);
 }
 
 class HistoryScreenTest : public testing::Test {
