@@ -254,14 +254,14 @@ TEST_F(ThemeInputsTest, DeniedCameraShowsThePermissionAlertAndWritesNothing)
     camera->authorization = CameraAuthorization::denied;
     // The desktop's own opener, over a desktop that names no privacy settings: the settings folder opens.
     std::vector<QUrl> handedToDesktop;
-    ThemeInputsEnvironment desktop = environment();
+    ThemeEnvironment desktop = environment();
     desktop.urlOpener = std::make_shared<DesktopUrlOpener>(
         "/home/someone/Settings",
         DesktopUrlOpener::Desktop{.openUrl = [&](const QUrl& url) { handedToDesktop.push_back(url); },
                                   .startProgram = [](const QString&, const QStringList&) { return false; },
                                   .findProgram = [](const QString&) { return QString(); },
                                   .currentDesktop = QString()});
-    const auto slot = std::make_unique<PictureSelectionView>(desktop, 0, InputType::child, binding);
+    const auto slot = std::make_unique<PictureSelectionView>(desktop, root, 0, InputType::child, binding);
 
     QTest::mouseClick(slot->optionButtons()[0], Qt::LeftButton);
     EXPECT_EQ(alerts->alerts.back().title, "Source");
