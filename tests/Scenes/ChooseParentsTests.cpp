@@ -367,10 +367,17 @@ TEST_F(ChooseParentsTest, ASideItemTapOnlyCentresItAndACentredItemTapActsOnItsOp
               (nlohmann::json{{"type", "celebrity"}, {"index", 1}, {"section", "top"}}));
     ASSERT_NE(presented<BrowseCelebritiesViewController>(), nullptr);
     chooseParents.dismiss();
-    runMainQueueFor(std::chrono::milliseconds(400));
+    // Closing the browser shows the screen again, and its first appearance moves the bottom carousel to its
+    // celebrity: bring the photo option back to the centre.
+    runMainQueueFor(std::chrono::milliseconds(ChooseParentsViewController::firstScrollDelayMs + 400));
+    CarouselView* bottom = chooseParents.bottomCollectionView();
+    ASSERT_TRUE(restsOn(bottom, 1));
+    tapItem(bottom, 0);
+    ASSERT_TRUE(restsOn(bottom, 0));
+    ASSERT_TRUE(runMainQueueUntil([&] { return onlyCentredHighlighted(bottom); }));
 
     // The empty photo option opens the picture-source sheet for its section.
-    tapItem(chooseParents.bottomCollectionView(), 0);
+    tapItem(bottom, 0);
     EXPECT_EQ(propertiesOf("chooseParentsItem_button"),
               (nlohmann::json{{"type", "photo"}, {"index", 0}, {"section", "bottom"}}));
     auto* sheet = presented<AlertController>();
