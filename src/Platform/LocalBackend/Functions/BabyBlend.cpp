@@ -44,31 +44,31 @@ struct ChildLook {
 ChildLook lookOf(BabyBlend::Tint tint)
 {
     if (tint == BabyBlend::Tint::girl) {
-        return {1.5,
-                1.06,
-                0.9,
-                2.8,
-                0.1,
-                0.7,
-                0.72,
-                0.95,
-                QColor(240, 110, 130, 165),
-                QColor(255, 150, 170, 42),
-                QColor(255, 226, 236),
-                QColor(250, 200, 220)};
+        return {.eyeScale = 1.5,
+                .eyeSpread = 1.06,
+                .jawRoundness = 0.9,
+                .jawFullness = 2.8,
+                .browLift = 0.1,
+                .noseScale = 0.7,
+                .mouthWidth = 0.72,
+                .mouthHeight = 0.95,
+                .cheekColour = QColor(240, 110, 130, 165),
+                .skinTint = QColor(255, 150, 170, 42),
+                .backdropTop = QColor(255, 226, 236),
+                .backdropBottom = QColor(250, 200, 220)};
     }
-    return {1.45,
-            1.08,
-            0.7,
-            2.4,
-            -0.02,
-            0.76,
-            0.78,
-            0.82,
-            QColor(226, 130, 110, 50),
-            QColor(255, 214, 170, 16),
-            QColor(224, 238, 255),
-            QColor(190, 214, 246)};
+    return {.eyeScale = 1.45,
+            .eyeSpread = 1.08,
+            .jawRoundness = 0.7,
+            .jawFullness = 2.4,
+            .browLift = -0.02,
+            .noseScale = 0.76,
+            .mouthWidth = 0.78,
+            .mouthHeight = 0.82,
+            .cheekColour = QColor(226, 130, 110, 50),
+            .skinTint = QColor(255, 214, 170, 16),
+            .backdropTop = QColor(224, 238, 255),
+            .backdropBottom = QColor(190, 214, 246)};
 }
 
 // The ratio of the finished face: a child's, and below the parents' whenever they are adults.
