@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
@@ -236,11 +237,11 @@ double contrastRatio(QColor a, QColor b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-double drawingContrast(const QImage& capture, const QRect& frame)
+Contrast drawingContrast(const QImage& capture, const QRect& frame)
 {
     const QRect area = frame & capture.rect();
     if (area.isEmpty()) {
-        return 0.0;
+        return {};
     }
     // The background: the most common colour, counted at 4 bits a channel and averaged inside its bin.
     struct Bin {
@@ -270,7 +271,41 @@ double drawingContrast(const QImage& capture, const QRect& frame)
     }
     const size_t rank = std::min(contrasts.size(), size_t(drawingPixels)) - 1;
     std::nth_element(contrasts.begin(), contrasts.begin() + long(rank), contrasts.end(), std::greater<>());
-    return contrasts[rank];
+    return {contrasts[rank], background};
+}
+
+std::optional<double> textSurroundContrast(const QImage& capture, const QRect& frame, QColor textColour)
+{
+    const QRect area = frame & capture.rect();
+    // A pixel this close to the text colour is the text's own; the background a stroke stands against lies
+    // a few pixels away in one of the eight directions, past the stroke's width and its antialiased edge.
+    constexpr double strokeLikeness = 1.25;
+    constexpr int reach = 4;
+    const auto contrastAt = [&](int x, int y) { return contrastRatio(QColor(capture.pixel(x, y)), textColour); };
+    std::vector<double> standing;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (contrastAt(x, y) >= strokeLikeness) {
+                continue;
+            }
+            double best = 1.0;
+            for (int dy = -reach; dy <= reach; dy += reach) {
+                for (int dx = -reach; dx <= reach; dx += reach) {
+                    if (area.contains(x + dx, y + dy)) {
+                        best = std::max(best, contrastAt(x + dx, y + dy));
+                    }
+                }
+            }
+            standing.push_back(best);
+        }
+    }
+    // Most of the frame in the text colour: that colour is what the text is drawn on, not the text's.
+    if (standing.size() < size_t(drawingPixels) || standing.size() * 2 > size_t(area.width()) * size_t(area.height())) {
+        return std::nullopt;
+    }
+    const auto quarter = standing.begin() + long(standing.size() / 4);
+    std::nth_element(standing.begin(), quarter, standing.end());
+    return *quarter;
 }
 
 bool isShown(QWidget* widget)
@@ -298,29 +333,60 @@ QString describe(const QWidget* widget, const QWidget* window)
 
 namespace {
 
-bool liesInside(const QWidget* widget, const QString& className)
+bool liesInside(const QWidget* widget, const QString& classOrName)
 {
     for (const QWidget* w = widget->parentWidget(); w != nullptr; w = w->parentWidget()) {
-        if (w->inherits(className.toLatin1().constData())) {
+        if (w->inherits(classOrName.toLatin1().constData()) || w->objectName() == classOrName) {
             return true;
         }
     }
     return false;
 }
 
-const Allowance* allowanceFor(const std::vector<Allowance>& allowances, const QWidget* widget, const char* check)
+// Within the spread of the background's 4-bit bin.
+bool sameColour(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) <= 16 && std::abs(a.green() - b.green()) <= 16 &&
+           std::abs(a.blue() - b.blue()) <= 16;
+}
+
+bool sizeMatches(const Allowance& allowance, const QWidget* widget)
+{
+    return allowance.size.isEmpty() || (std::abs(allowance.size.width() - widget->width()) <= 1 &&
+                                        std::abs(allowance.size.height() - widget->height()) <= 1);
+}
+
+const Allowance* allowanceFor(const std::vector<Allowance>& allowances, const QWidget* widget, const char* check,
+                              std::optional<QColor> background = std::nullopt)
 {
     const QWidget* named = widget;
     if (widget->objectName().isEmpty() && widget->parentWidget() != nullptr) {
         named = widget->parentWidget();
     }
     const auto found = std::ranges::find_if(allowances, [&](const Allowance& allowance) {
-        return allowance.check == QLatin1String(check) && allowance.objectName == named->objectName() &&
-               liesInside(widget, allowance.insideClass) &&
-               (allowance.check != QLatin1String("tap") || (std::abs(allowance.size.width() - widget->width()) <= 1 &&
-                                                            std::abs(allowance.size.height() - widget->height()) <= 1));
+        return allowance.check == QLatin1String(check) &&
+               (allowance.objectName == Allowance::anyName || allowance.objectName == named->objectName()) &&
+               liesInside(widget, allowance.inside) &&
+               (allowance.check != QLatin1String("tap") || sizeMatches(allowance, widget)) &&
+               (!allowance.background || (background && sameColour(*allowance.background, *background)));
     });
     return found != allowances.end() ? &*found : nullptr;
+}
+
+// A fade under way: what it shows is half of two states, so its colours are checked once it has ended.
+bool isFading(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        for (const auto* animation : w->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly)) {
+            if (animation->state() == QAbstractAnimation::Running && animation->propertyName() == "opacity") {
+                return true;
+            }
+        }
+        if (w->isWindow()) {
+            break;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -347,16 +413,27 @@ Result check(QWidget* window, const QImage& capture, const QRect& windowFrame, c
         const bool partlyScrolledOut = clip.scrolled && clip.visible != frameIn(widget, window);
         if (drawsSomething && !partlyScrolledOut) {
             const auto* edit = qobject_cast<const QLineEdit*>(widget);
+            const Contrast contrast = drawingContrast(capture, clip.visible);
             if (!widget->isEnabled()) {
                 report(result.exemptions, widget, "contrast", QStringLiteral("disabled: drawn faint on purpose"));
-            } else if (const Allowance* faint = allowanceFor(allowances, widget, "contrast")) {
+            } else if (isFading(widget)) {
+                report(result.exemptions, widget, "contrast", QStringLiteral("fading: checked once the fade ends"));
+            } else if (const Allowance* faint = allowanceFor(allowances, widget, "contrast", contrast.background)) {
                 report(result.exemptions, widget, "contrast", faint->reason);
-            } else {
-                const double contrast = drawingContrast(capture, clip.visible);
-                if (contrast < minimumContrast) {
-                    report(result.violations, widget, "contrast",
-                           QStringLiteral("%1:1 against its background").arg(contrast, 0, 'f', 2));
-                }
+            } else if (contrast.ratio < minimumContrast) {
+                report(result.violations, widget, "contrast",
+                       QStringLiteral("%1:1 against its background %2")
+                           .arg(contrast.ratio, 0, 'f', 2)
+                           .arg(contrast.background.name(QColor::HexRgb).toUpper()));
+            } else if (const std::optional<double> around =
+                           qobject_cast<const QLabel*>(widget) != nullptr && !text.trimmed().isEmpty()
+                               ? textSurroundContrast(capture, clip.visible,
+                                                      widget->palette().color(widget->foregroundRole()))
+                               : std::nullopt;
+                       around && *around < minimumContrast) {
+                report(result.violations, widget, "contrast",
+                       QStringLiteral("the text stands out %1:1 from what lies around its strokes")
+                           .arg(*around, 0, 'f', 2));
             }
             if (edit != nullptr && edit->text().isEmpty() && !edit->placeholderText().isEmpty()) {
                 report(result.exemptions, widget, "contrast", QStringLiteral("placeholder: drawn faint on purpose"));

@@ -1,5 +1,7 @@
 #include "TourDriver.h"
 
+#include "Extensions/UIKit/UIColor.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
@@ -54,6 +56,10 @@ QString strippedMnemonic(QString text)
 
 const std::vector<ScreenChecks::Allowance>& allowances()
 {
+    // The popups' and the modal's green buttons: white titles on the colour asset "green", as their look gives.
+    const QColor green = UIColor::green();
+    const QString onGreen = QStringLiteral("the green button look: a white title on the colour \"green\" (%1)")
+                                .arg(green.name(QColor::HexRgb).toUpper());
     static const std::vector<ScreenChecks::Allowance> given{
         {QStringLiteral("tap"), QStringLiteral("closeButton"), QStringLiteral("PickerSheet"), QSize(24, 24),
          QStringLiteral("the close button of the previous-pictures and celebrity sheets is 24 x 24")},
@@ -67,8 +73,24 @@ const std::vector<ScreenChecks::Allowance>& allowances()
          QStringLiteral("PictureSelectionView"),
          {},
          QStringLiteral("a slot's person symbol and source icons are white at opacity 0.2")},
-        {QStringLiteral("tap"), QStringLiteral("closeButton"), QStringLiteral("PhotoPlayerView"), QSize(24, 24),
-         QStringLiteral("the close button of a slot's picture sheet is 24 x 24")},
+        {QStringLiteral("contrast"), QStringLiteral("closeButton"), QStringLiteral("contentView"), {}, onGreen, green},
+        {QStringLiteral("contrast"), QStringLiteral("actionButton"), QStringLiteral("contentView"), {}, onGreen, green},
+        {QStringLiteral("contrast"), QStringLiteral("actionButton"), QStringLiteral("modalView"), {}, onGreen, green},
+        {QStringLiteral("contrast"),
+         QStringLiteral("iconImageView"),
+         QStringLiteral("contentView"),
+         {},
+         QStringLiteral("the error popup's icon is the system orange of its red template, on the white card"),
+         QColor(255, 149, 0)},
+        {QStringLiteral("tap"), QStringLiteral("watermarkSwitch"), QStringLiteral("ResultView"), QSize(51, 31),
+         QStringLiteral("the watermark switch is the platform's switch, 51 x 31, in its row of 60 padded 15 above "
+                        "and below")},
+        {QStringLiteral("tap"),
+         ScreenChecks::Allowance::anyName,
+         QStringLiteral("QFileDialog"),
+         {},
+         QStringLiteral("the photo library is the desktop's own file dialog, with the desktop's mouse-sized "
+                        "controls; the app gives it its colours, not its layout")},
     };
     return given;
 }

@@ -120,6 +120,9 @@ TEST(TabBarLookTest, BarIsFortyNinePointsAcrossTheWidthWithTheSelectedImageInThe
     EXPECT_EQ(centre(0, QIcon::On), UIColor::pink());
     EXPECT_EQ(centre(1, QIcon::Off), AppStyle::unselectedTint());
     EXPECT_EQ(bar->tabRect(2).right(), 389) << "the tabs share the whole width";
+    for (int index = 0; index < bar->count(); ++index) {
+        EXPECT_EQ(bar->tabRect(index).height(), 49) << "tab " << index << " takes a tap over the bar's whole height";
+    }
 }
 
 class ActionSheetTest : public testing::Test {

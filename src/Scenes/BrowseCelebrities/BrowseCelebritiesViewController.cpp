@@ -81,6 +81,7 @@ QWidget* BrowseCelebritiesViewController::loadView()
     auto* close = new QPushButton(QStringLiteral("✕"));
     close->setObjectName(QStringLiteral("closeButton"));
     close->setFlat(true);
+    close->setFixedSize(44, 44);
     close->setStyleSheet(QStringLiteral("color: white;"));
     connect(close, &QPushButton::clicked, this, [this] { closeButtonTapped(); });
     header->addWidget(m_searchBar, 1);

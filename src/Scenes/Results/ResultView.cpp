@@ -117,7 +117,7 @@ ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, Ana
 
     auto* toolbar = new QHBoxLayout;
     toolbar->addStretch();
-    m_closeButton = ThemeStyle::makeCloseButton(this, Qt::white, 24);
+    m_closeButton = ThemeStyle::makeToolbarCloseButton(this);
     connect(m_closeButton, &QAbstractButton::clicked, this, &ResultView::close);
     toolbar->addWidget(m_closeButton);
     layout->addLayout(toolbar);
@@ -146,6 +146,7 @@ ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, Ana
         makeLabel(localized(QStringLiteral("Show watermark")), QStringLiteral("Fredoka-Regular"), 18, switchRow));
     switchLayout->addStretch();
     m_watermarkSwitch = new TintedSwitch(switchTint, switchRow);
+    m_watermarkSwitch->setObjectName(QStringLiteral("watermarkSwitch"));
     m_watermarkSwitch->setChecked(true);
     connect(m_watermarkSwitch, &QAbstractButton::toggled, this, &ResultView::setShowWatermark);
     switchLayout->addWidget(m_watermarkSwitch);

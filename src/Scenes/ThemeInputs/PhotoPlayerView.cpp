@@ -19,7 +19,7 @@ PhotoPlayerView::PhotoPlayerView(InputType inputType, ThemePhotoItem item, QWidg
     auto* layout = new QVBoxLayout(this);
     auto* toolbar = new QHBoxLayout;
     toolbar->addStretch();
-    m_closeButton = ThemeStyle::makeCloseButton(this, Qt::white, 24);
+    m_closeButton = ThemeStyle::makeToolbarCloseButton(this);
     connect(m_closeButton, &QAbstractButton::clicked, this, &HostedView::dismissRequested);
     toolbar->addWidget(m_closeButton);
     layout->addLayout(toolbar);

@@ -33,15 +33,18 @@ QWidget* makeScrollingPage(QWidget& owner)
     return content;
 }
 
-QAbstractButton* makeCloseButton(QWidget* parent, const QColor& color, int side)
+namespace {
+
+QAbstractButton* makeCloseButton(QWidget* parent, const QColor& color, int symbolSide, int tapSide)
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(QStringLiteral("closeButton"));
     button->setFlat(true);
-    button->setFixedSize(side, side);
+    button->setFixedSize(tapSide, tapSide);
     button->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
     auto* layout = new QHBoxLayout(button);
-    layout->setContentsMargins(0, 0, 0, 0);
+    const int margin = (tapSide - symbolSide) / 2;
+    layout->setContentsMargins(margin, margin, margin, margin);
     auto* symbol = new QvImageView(button);
     symbol->setAttribute(Qt::WA_TransparentForMouseEvents);
     symbol->setImage(AssetCatalog::templateImage(AssetCatalog::systemSymbol(QStringLiteral("xmark"))));
@@ -49,6 +52,22 @@ QAbstractButton* makeCloseButton(QWidget* parent, const QColor& color, int side)
     symbol->setAspectFit(true);
     layout->addWidget(symbol);
     return button;
+}
+
+// The symbol's side in a toolbar item, as the detail, preview and result screens draw it.
+constexpr int toolbarSymbolSide = 22;
+constexpr int toolbarItemSide = 44;
+
+} // namespace
+
+QAbstractButton* makeCloseButton(QWidget* parent, const QColor& color, int side)
+{
+    return makeCloseButton(parent, color, side, side);
+}
+
+QAbstractButton* makeToolbarCloseButton(QWidget* parent)
+{
+    return makeCloseButton(parent, Qt::white, toolbarSymbolSide, toolbarItemSide);
 }
 
 } // namespace ThemeStyle

@@ -46,5 +46,8 @@ QWidget* makeScrollingPage(QWidget& owner);
 
 // A flat button showing the "xmark" symbol in `color`, `side` points square.
 QAbstractButton* makeCloseButton(QWidget* parent, const QColor& color, int side);
+// The close item of a screen's toolbar: the white "xmark" centred in the 44-point square a toolbar item
+// takes as its tap area.
+QAbstractButton* makeToolbarCloseButton(QWidget* parent);
 
 } // namespace ThemeStyle

@@ -20,6 +20,9 @@ public:
     using QTabBar::QTabBar;
 
 protected:
+    // A tab takes the bar's whole height as its tap area, not only its image's.
+    QSize tabSizeHint(int index) const override { return {QTabBar::tabSizeHint(index).width(), tabBarHeight}; }
+
     void paintEvent(QPaintEvent*) override
     {
         QStylePainter painter(this);

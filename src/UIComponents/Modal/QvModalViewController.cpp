@@ -45,6 +45,7 @@ QWidget* QvModalViewController::loadView()
 {
     auto* root = new DimmedBackground;
     m_modalView = new QvDesignableView(root);
+    m_modalView->setObjectName(QStringLiteral("modalView"));
     m_modalView->setBackgroundColor(Qt::white);
     m_modalView->setCornerRadius(24);
     m_closeButton = new QPushButton(QStringLiteral("✕"), m_modalView);
@@ -63,6 +64,7 @@ QWidget* QvModalViewController::loadView()
     }
     m_containerView = new QWidget(m_modalView);
     m_actionButton = new QvButton(m_modalView);
+    m_actionButton->setObjectName(QStringLiteral("actionButton"));
     m_actionButton->setFixedHeight(56);
     connect(m_closeButton, &QPushButton::clicked, this, &QvModalViewController::closeButtonTapped);
     connect(m_actionButton, &QPushButton::clicked, this, &QvModalViewController::actionButtonTapped);

@@ -68,12 +68,14 @@ QWidget* QvPopupViewController::loadView()
 {
     auto* root = new DimmedBackground;
     m_contentView = new QvDesignableView(root);
+    m_contentView->setObjectName(QStringLiteral("contentView"));
     m_contentView->setBackgroundColor(Qt::white);
     m_contentView->setCornerRadius(20);
     m_contentView->setMaximumWidth(cardMaximumWidth);
     CALayer::applyShadowKeepingCorners(*m_contentView, CALayer::cardShadow());
 
     m_iconImageView = new QvImageView(m_contentView);
+    m_iconImageView->setObjectName(QStringLiteral("iconImageView"));
     m_iconImageView->setFixedSize(iconSide, iconSide);
     m_iconImageView->setAspectFit(true);
     m_titleLabel = makeLabel(m_contentView);
@@ -84,7 +86,9 @@ QWidget* QvPopupViewController::loadView()
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(12);
     m_closeButton = new QvButton(m_buttonStackView);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
     m_actionButton = new QvButton(m_buttonStackView);
+    m_actionButton->setObjectName(QStringLiteral("actionButton"));
     for (QvButton* button : {m_closeButton, m_actionButton}) {
         button->setFixedHeight(buttonHeight);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -195,6 +195,7 @@ QComboBox QAbstractItemView { background-color: %9; }
 
 QDialog, QMessageBox, QFileDialog { background-color: %9; }
 QDialog QLabel, QMessageBox QLabel, QFileDialog QLabel { color: %1; background: transparent; }
+QMessageBox QPushButton { min-width: 44px; min-height: 24px; }
 
 QMenu { color: %1; background-color: %9; border: 1px solid %7; border-radius: 10px; padding: 6px 0; }
 QMenu::item { padding: 8px 20px; }

@@ -1,6 +1,5 @@
 #include "Scenes/SuperApp/ThemeDetail/ThemeBuilderView.h"
 
-#include "Extensions/UIKit/AppImage.h"
 #include "Platform/Localization.h"
 #include "Scenes/SuperApp/ThemeDetail/InputTagView.h"
 #include "Scenes/SuperApp/ThemeDetail/ThemeBuilderViewModel.h"
@@ -8,13 +7,11 @@
 #include "Scenes/ThemeInputs/TextGlow.h"
 #include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/RemoteImage/RemoteImageView.h"
-#include "UIComponents/Style/AppStyle.h"
 #include "UIComponents/Styles/CapsuleButton.h"
 #include "UIComponents/TagCloud/TagCloudView.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QRegion>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -74,7 +71,7 @@ ShrinkingLabel* makeHeading(const QString& text, double pointSize, QWidget* pare
 ThemeBuilderView::ThemeBuilderView(const ThemeBuilderViewModel& model, std::shared_ptr<PictureCache> cache,
                                    QWidget* parent)
     : QWidget(parent)
-    , m_closeButton(new QPushButton(this))
+    , m_closeButton(ThemeStyle::makeToolbarCloseButton(this))
     , m_letsGoButton(new CapsuleButton(localized(QStringLiteral("Let’s go!")),
                                        CapsuleButtonStyle{CapsuleButtonStyle::Scheme::pink}, this))
 {
@@ -107,11 +104,6 @@ ThemeBuilderView::ThemeBuilderView(const ThemeBuilderViewModel& model, std::shar
     column->addLayout(needs);
     column->addStretch();
 
-    m_closeButton->setObjectName(QStringLiteral("closeButton"));
-    m_closeButton->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
-    m_closeButton->setIcon(AppStyle::templateIcon(AppImages::uiImage(AppImage::xmark).image.bitmap(), Qt::white));
-    m_closeButton->setIconSize({22, 22});
-    m_closeButton->setFixedSize(44, 44);
     m_closeButton->raise();
     m_letsGoButton->raise();
     connect(m_closeButton, &QAbstractButton::clicked, this, &ThemeBuilderView::closeTapped);
