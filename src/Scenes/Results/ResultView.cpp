@@ -30,6 +30,8 @@
 namespace {
 
 const QColor background = AppStyle::nightBackground();
+// Black at 80 %, over the share row while its picture is being made.
+const QColor shareRowOverlay(0, 0, 0, 204);
 
 // The picture square: the largest square that fits, with the badge 10 points inside its top-right corner.
 class PictureSquare final : public QWidget {
@@ -98,7 +100,7 @@ QLabel* makeLabel(const QString& text, const QString& font, double size, QWidget
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(AppFont::named(font, size));
-    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    label->setStyleSheet(AppStyle::textRule());
     return label;
 }
 
@@ -123,7 +125,7 @@ ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, Ana
     layout->addLayout(toolbar);
 
     m_title = new ShrinkingLabel({}, ThemeStyle::fredoka(QStringLiteral("Medium"), 38), 0.6, this);
-    m_title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    m_title->setStyleSheet(AppStyle::textRule());
     Text::glow(m_title, ThemeStyle::accent());
     layout->addWidget(m_title);
     layout->addSpacing(30);
@@ -137,8 +139,8 @@ ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, Ana
     auto* switchRow = new QWidget(this);
     switchRow->setObjectName(QStringLiteral("switchRow"));
     switchRow->setAttribute(Qt::WA_StyledBackground);
-    switchRow->setStyleSheet(
-        QStringLiteral("#switchRow { background: rgba(255, 255, 255, 26); border-radius: 20px; }"));
+    switchRow->setStyleSheet(QStringLiteral("#switchRow { background: %1; border-radius: 20px; }")
+                                 .arg(AppStyle::css(ThemeStyle::placeholder())));
     switchRow->setFixedHeight(60);
     auto* switchLayout = new QHBoxLayout(switchRow);
     switchLayout->setContentsMargins(20, 15, 20, 15);
@@ -170,8 +172,8 @@ ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, Ana
     m_renderingOverlay = new QWidget(shareHolder);
     m_renderingOverlay->setObjectName(QStringLiteral("renderingOverlay"));
     m_renderingOverlay->setAttribute(Qt::WA_StyledBackground);
-    m_renderingOverlay->setStyleSheet(
-        QStringLiteral("#renderingOverlay { background: rgba(0, 0, 0, 204); border-radius: 20px; }"));
+    m_renderingOverlay->setStyleSheet(QStringLiteral("#renderingOverlay { background: %1; border-radius: 20px; }")
+                                          .arg(AppStyle::css(shareRowOverlay)));
     auto* overlayLayout = new QHBoxLayout(m_renderingOverlay);
     overlayLayout->addStretch();
     auto* spinner = new ActivityIndicatorView(m_renderingOverlay);

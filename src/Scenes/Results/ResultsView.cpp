@@ -25,7 +25,7 @@ QLabel* makeLabel(const QString& text, const QString& font, double size, QWidget
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(AppFont::named(font, size));
-    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    label->setStyleSheet(AppStyle::textRule());
     return label;
 }
 

@@ -120,7 +120,7 @@ void SuperAppView::build(bool keepScrollPosition)
         title->setObjectName(QStringLiteral("categoryTitle"));
         title->setTextFormat(Qt::PlainText);
         title->setFont(ThemeStyle::fredoka(QStringLiteral("Medium"), 22));
-        title->setStyleSheet(QStringLiteral("color: white;"));
+        title->setStyleSheet(AppStyle::textRule());
         title->setContentsMargins(edgePadding, 0, 0, 0);
         stack->addWidget(title);
 

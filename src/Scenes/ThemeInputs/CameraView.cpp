@@ -1,5 +1,7 @@
 #include "Scenes/ThemeInputs/CameraView.h"
 
+#include "UIComponents/Style/AppStyle.h"
+
 #include "Managers/LoggerManager.h"
 #include "Platform/Localization.h"
 #include "UIComponents/Style/AppFont.h"
@@ -24,7 +26,7 @@ CameraView::CameraView(Camera& camera, PhotoHandler selectedImage, QWidget* pare
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setTextFormat(Qt::PlainText);
     m_preview->setWordWrap(true);
-    m_preview->setStyleSheet(QStringLiteral("color: white;"));
+    m_preview->setStyleSheet(AppStyle::textRule());
     m_preview->setFont(AppFont::named(QStringLiteral("Fredoka-Medium"), 20));
     m_preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     layout->addWidget(m_preview, 1);

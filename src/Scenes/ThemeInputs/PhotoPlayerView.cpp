@@ -28,7 +28,7 @@ PhotoPlayerView::PhotoPlayerView(InputType inputType, ThemePhotoItem item, QWidg
     m_picture = new RemoteImageView(this);
     m_picture->setFixedSize(pictureSide, pictureSide);
     m_picture->setShape(RemoteImageView::Shape::circle);
-    m_picture->setPlaceholderColors(QColor(255, 255, 255, 51), ThemeStyle::placeholder());
+    m_picture->setPlaceholderColors(ThemeStyle::faintWhite(), ThemeStyle::placeholder());
     m_picture->setFadeInSeconds(0);
     // A remote address wins over a picture held in memory.
     if (m_item.remoteImageUrl) {

@@ -45,7 +45,7 @@ public:
             auto* caption = new ShrinkingLabel(*tile.caption, captionFont(), 0.6, this);
             caption->setAttribute(Qt::WA_TransparentForMouseEvents);
             caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-            caption->setStyleSheet(QStringLiteral("color: white;"));
+            caption->setStyleSheet(AppStyle::textRule());
             caption->setFixedHeight(captionHeight());
             caption->setMaximumLines(2);
             layout->addWidget(caption);
@@ -73,9 +73,9 @@ PickerSheet::PickerSheet(const QString& titleKey, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     m_title = new ShrinkingLabel(localized(titleKey), ThemeStyle::fredoka(QStringLiteral("Medium"), 20), 0.6, this);
-    m_title->setStyleSheet(QStringLiteral("color: white;"));
+    m_title->setStyleSheet(AppStyle::textRule());
     header->addWidget(m_title, 1); // centred between the flexible spaces on either side
-    m_closeButton = ThemeStyle::makeCloseButton(this, QColor(255, 255, 255, 51), 24);
+    m_closeButton = ThemeStyle::makeCloseButton(this, ThemeStyle::faintWhite(), 24);
     connect(m_closeButton, &QAbstractButton::clicked, this, &HostedView::dismissRequested);
     header->addWidget(m_closeButton);
     layout->addLayout(header);

@@ -29,16 +29,14 @@
 
 namespace {
 
-const QColor faintWhite(255, 255, 255, 51);
-
 // A flat round button whose only content is its child widget.
 QPushButton* makeCircleButton(QWidget* parent, int side)
 {
     auto* button = new QPushButton(parent);
     button->setFixedSize(side, side);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; border-radius: %1px; background: rgba(255, 255, 255, 26); }")
-            .arg(side / 2));
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: %1px; background: %2; }")
+                              .arg(side / 2)
+                              .arg(AppStyle::css(ThemeStyle::placeholder())));
     return button;
 }
 
@@ -70,7 +68,7 @@ PictureSelectionView::PictureSelectionView(ThemeEnvironment environment, ViewCon
     auto* symbolLayout = new QHBoxLayout(symbolHolder);
     auto* person = new QvImageView(symbolHolder);
     person->setImage(AssetCatalog::templateImage(AssetCatalog::systemSymbol(QStringLiteral("person"))));
-    person->setTintColor(faintWhite);
+    person->setTintColor(ThemeStyle::faintWhite());
     person->setFixedSize(36, 38);
     symbolLayout->addWidget(person, 0, Qt::AlignCenter);
     m_personSymbol = symbolHolder;
@@ -84,7 +82,7 @@ PictureSelectionView::PictureSelectionView(ThemeEnvironment environment, ViewCon
 
     auto* caption = new QLabel(localized(QStringLiteral("Choose a photo")), this);
     caption->setFont(AppFont::named(QStringLiteral("Fredoka-Regular"), 14));
-    caption->setStyleSheet(QStringLiteral("color: rgb(107, 114, 180);"));
+    caption->setStyleSheet(AppStyle::textRule(ThemeStyle::captionText()));
     content->addWidget(caption, 0, Qt::AlignHCenter);
 
     auto* row = new QHBoxLayout;
@@ -95,7 +93,7 @@ PictureSelectionView::PictureSelectionView(ThemeEnvironment environment, ViewCon
         auto* icon = new QvImageView(button);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         icon->setImage(InputOptions::icon(option));
-        icon->setTintColor(faintWhite);
+        icon->setTintColor(ThemeStyle::faintWhite());
         icon->setFixedSize(60, 60);
         connect(button, &QAbstractButton::clicked, this, [this, option] { tapOption(option); });
         row->addWidget(button);
@@ -108,9 +106,8 @@ PictureSelectionView::PictureSelectionView(ThemeEnvironment environment, ViewCon
     auto* tag = new QLabel(InputTypes::title(m_inputType), this);
     tag->setTextFormat(Qt::PlainText);
     tag->setFont(AppFont::named(QStringLiteral("Fredoka-Medium"), 20));
-    tag->setStyleSheet(QStringLiteral("color: white; padding: 4px 10px; border-bottom-right-radius: 10px;"
-                                      "background: %1;")
-                           .arg(AppStyle::accentGradient()));
+    tag->setStyleSheet(QStringLiteral("color: %1; padding: 4px 10px; border-bottom-right-radius: 10px; background: %2;")
+                           .arg(AppStyle::css(AppStyle::text()), AppStyle::accentGradient()));
     tag->adjustSize();
     tag->move(0, 0);
     tag->raise();

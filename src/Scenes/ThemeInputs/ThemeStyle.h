@@ -22,16 +22,27 @@ inline QColor background()
 // The input slots' cards and the picture sheets.
 inline QColor cardBackground()
 {
-    return QColor(16, 20, 55);
+    return AppStyle::sheetBackground();
 }
 inline QColor accent()
 {
     return UIColor::pink();
 }
-// White at 10 %: where a picture is still loading, failed, or is missing.
+// White at 10 %: where a picture is still loading, failed, or is missing; also the fill of round buttons
+// and rows drawn on the dark page.
 inline QColor placeholder()
 {
-    return QColor::fromRgbF(1, 1, 1, 0.1);
+    return {255, 255, 255, 26};
+}
+// White at 20 %: what is drawn faint on purpose (a slot's icons, the sheets' close, a preview still loading).
+inline QColor faintWhite()
+{
+    return {255, 255, 255, 51};
+}
+// The caption under a slot's picture.
+inline QColor captionText()
+{
+    return {107, 114, 180};
 }
 
 // "Fredoka-" followed by the capitalised weight ("Medium", "Regular", "Semibold").

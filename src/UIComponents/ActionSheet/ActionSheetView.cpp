@@ -17,11 +17,6 @@ constexpr int rowHeight = 56;
 constexpr int cardRadius = 14;
 constexpr int panelMargin = 12;
 
-QColor dimming()
-{
-    return {0, 0, 0, 102};
-}
-
 QLabel* makeText(const QString& text, bool bold, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -30,8 +25,7 @@ QLabel* makeText(const QString& text, bool bold, QWidget* parent)
     label->setAlignment(Qt::AlignCenter);
     label->setFont(
         AppFont::named(bold ? QStringLiteral("SFProDisplay-Semibold") : QStringLiteral("SFProDisplay-Regular"), 13));
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AppStyle::css(AppStyle::faintText())));
+    label->setStyleSheet(AppStyle::textRule(AppStyle::faintText()));
     return label;
 }
 
@@ -159,7 +153,7 @@ ActionSheetView* ActionSheetView::showOver(QWidget& window, std::optional<QStrin
 
 void ActionSheetView::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(), dimming());
+    QPainter(this).fillRect(rect(), AppStyle::dimming());
 }
 
 void ActionSheetView::mousePressEvent(QMouseEvent* event)

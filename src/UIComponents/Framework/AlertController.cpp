@@ -60,7 +60,8 @@ QWidget* AlertController::loadView()
     auto* backdrop = new QWidget;
     backdrop->setObjectName(QStringLiteral("alertBackdrop"));
     backdrop->setAttribute(Qt::WA_StyledBackground);
-    backdrop->setStyleSheet(QStringLiteral("#alertBackdrop { background: rgba(0, 0, 0, 102); }"));
+    backdrop->setStyleSheet(
+        QStringLiteral("#alertBackdrop { background: %1; }").arg(AppStyle::css(AppStyle::dimming())));
     auto* outer = new QVBoxLayout(backdrop);
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("alertCard"));
@@ -77,7 +78,7 @@ QWidget* AlertController::loadView()
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(AppStyle::text().name()));
+        label->setStyleSheet(AppStyle::textRule());
         if (bold) {
             QFont font = label->font();
             font.setBold(true);

@@ -3,6 +3,7 @@
 #include "Extensions/CALayer.h"
 #include "Platform/Localization.h"
 #include "UIComponents/Buttons/QvButton.h"
+#include "UIComponents/Designable/DimmedView.h"
 #include "UIComponents/Designable/QvDesignableView.h"
 #include "UIComponents/Modal/PermissionIllustrationView.h"
 #include "UIComponents/Style/AppFont.h"
@@ -14,14 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-class DimmedBackground final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 102)); }
-};
 
 QString modalKey(QvModalViewController::ModalTemplate modalTemplate, const char* part)
 {
@@ -43,7 +36,7 @@ QString QvModalViewController::analyticsPrefix(ModalTemplate modalTemplate)
 
 QWidget* QvModalViewController::loadView()
 {
-    auto* root = new DimmedBackground;
+    auto* root = new DimmedView;
     m_modalView = new QvDesignableView(root);
     m_modalView->setObjectName(QStringLiteral("modalView"));
     m_modalView->setBackgroundColor(Qt::white);

@@ -4,6 +4,7 @@
 #include "Extensions/UIKit/UIColor.h"
 #include "Platform/Localization.h"
 #include "UIComponents/Buttons/QvButton.h"
+#include "UIComponents/Designable/DimmedView.h"
 #include "UIComponents/Designable/QvDesignableView.h"
 #include "UIComponents/Designable/QvImageView.h"
 #include "UIComponents/Style/AppFont.h"
@@ -19,15 +20,6 @@ constexpr int cardMaximumWidth = 340;
 constexpr int cardMargin = 24;
 constexpr int iconSide = 64;
 constexpr int buttonHeight = 56;
-
-// The popup's root: the presenting screen shows through a dimmed veil.
-class DimmedBackground final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 102)); }
-};
 
 QLabel* makeLabel(QWidget* parent)
 {
@@ -66,7 +58,7 @@ QColor QvPopupViewController::iconTint(QvPopupTemplate popupTemplate)
 
 QWidget* QvPopupViewController::loadView()
 {
-    auto* root = new DimmedBackground;
+    auto* root = new DimmedView;
     m_contentView = new QvDesignableView(root);
     m_contentView->setObjectName(QStringLiteral("contentView"));
     m_contentView->setBackgroundColor(Qt::white);

@@ -84,6 +84,11 @@ QColor destructive()
     return {255, 69, 58};
 }
 
+QColor dimming()
+{
+    return {0, 0, 0, 102};
+}
+
 QColor unselectedTint()
 {
     return {142, 142, 147};
@@ -96,6 +101,11 @@ QString css(const QColor& color)
         .arg(color.green())
         .arg(color.blue())
         .arg(color.alpha());
+}
+
+QString textRule(const QColor& color)
+{
+    return QStringLiteral("color: %1; background: transparent;").arg(css(color));
 }
 
 QString accentGradient()

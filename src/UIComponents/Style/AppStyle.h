@@ -29,6 +29,8 @@ QColor separator();
 QColor text();
 QColor faintText();
 QColor destructive();
+// The veil over a screen that a card, an alert or a sheet is shown on.
+QColor dimming();
 // Grey of the tab bar's items that are not selected.
 QColor unselectedTint();
 // The pink-to-violet accent as a style-sheet gradient, left to right.
@@ -36,6 +38,8 @@ QString accentGradient();
 
 // The colour as a style-sheet value, alpha kept.
 QString css(const QColor& color);
+// The style-sheet rule of a text drawn in `color` straight on the view behind it.
+QString textRule(const QColor& color = text());
 
 QPalette palette();
 QString styleSheet();
