@@ -152,7 +152,9 @@ TEST_F(ResultsTest, CountsAreSingularOrPluralAndOnlyAGrowingListIsBuiltAnew)
     publish("a", "t1", "completed", 3, "https://x/a.jpg");
     publish("b", "t1", "pending", 2);
     publish("c", "t2", "pending", 1);
-    ASSERT_TRUE(runMainQueueUntil([&] { return results->cards().size() == 3; }));
+    // The theme list arrives on its own stream; once it has, only a growing list is built anew.
+    ASSERT_TRUE(
+        runMainQueueUntil([&] { return results->cards().size() == 3 && appManager->generationThemes().has_value(); }));
     EXPECT_EQ(results->sectionHeaders()[0].second, "2 photos");
     EXPECT_EQ(results->sectionHeaders()[1].second, "1 photo");
     const std::vector<GenerationCard*> built = results->cards();
