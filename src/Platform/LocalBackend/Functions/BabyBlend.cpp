@@ -143,6 +143,13 @@ std::vector<QPointF> childShape(const std::vector<QPointF>& mean, double lowerFa
         point.setY(piecewise(point.y(), knots));
     }
 
+    for (const auto& [first, last] : {std::pair{36, 41}, std::pair{42, 47}}) {
+        const QPointF centre = meanOf(shape, first, last);
+        const QPointF moved(centre.x() * look.eyeSpread, centre.y());
+        for (int index = first; index <= last; ++index) {
+            shape[size_t(index)] = moved + (shape[size_t(index)] - centre) * look.eyeScale;
+        }
+    }
     for (const auto& [first, last] : {std::pair{17, 21}, std::pair{22, 26}}) {
         const double outward = look.eyeSpread - 1.0;
         for (int index = first; index <= last; ++index) {
@@ -173,14 +180,6 @@ std::vector<QPointF> childShape(const std::vector<QPointF>& mean, double lowerFa
                             top + depth * std::pow(std::abs(s), power));
         QPointF& point = shape[size_t(index)];
         point += (curve - point) * look.jawRoundness;
-    }
-    // The eyes larger about their centres.
-    for (const auto& [first, last] : {std::pair{36, 41}, std::pair{42, 47}}) {
-        const QPointF centre = meanOf(shape, first, last);
-        const QPointF moved(centre.x() * look.eyeSpread, centre.y());
-        for (int index = first; index <= last; ++index) {
-            shape[size_t(index)] = moved + (shape[size_t(index)] - centre) * look.eyeScale;
-        }
     }
     // A child's forehead and crown are wider and higher.
     for (int index = foreheadFirst; index < ringFirst; ++index) {
