@@ -7,6 +7,7 @@
 #include "Platform/LocalBackend/LocalDocumentDatabase.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -115,6 +116,29 @@ INSTANTIATE_TEST_SUITE_P(Parents, LocalBabyPicturesTest,
                                                     [] { return fixture("astronaut.jpg"); },
                                                     [] { return celebrity("theo-brandvik.png"); }}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// GIVEN a photographed parent and each drawn celebrity of the bundled catalogue in turn; WHEN their baby is
+// made; THEN the app's detector finds exactly one face in it, with a child's lower face. The photographs and
+// the tints take turns from one celebrity to the next. One loop, so the landmark model is read once.
+TEST(DrawnCelebrityBabyTest, EveryCelebrityWithAPhotographGivesABabyWithOneChildsFace)
+{
+    const FittedFace photographs[] = {fitted(fixture("astronaut.jpg")), fitted(fixture("grace_hopper.jpg"))};
+    const QStringList files =
+        QDir(QStringLiteral(":/LocalBackend/celebsdb/pictures")).entryList({"*.png"}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 24);
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        SCOPED_TRACE(files[index].toStdString());
+        const bool even = index % 2 == 0;
+        const QImage baby = BabyBlend::baby(photographs[index % 2], fitted(celebrity(files[index])),
+                                            even ? BabyBlend::Tint::girl : BabyBlend::Tint::boy);
+        const auto faces = realTools().detector->detectFaces(baby);
+        ASSERT_TRUE(faces);
+        ASSERT_EQ(faces->size(), 1U);
+        const double ratio = fitted(baby).lowerFaceRatio();
+        EXPECT_GE(ratio, 1.3);
+        EXPECT_LE(ratio, 1.7);
+    }
+}
 
 TEST(LocalFamilyPictureTest, IsSquareWithTheCardsCornersLeftToTheBackdrop)
 {

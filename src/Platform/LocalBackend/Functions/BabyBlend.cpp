@@ -38,6 +38,7 @@ struct ChildLook {
     double mouthHeight;
     QColor cheekColour; // painted softly on the cheeks
     QColor skinTint;    // laid over the whole face
+    QColor clothes;
     QColor backdropTop, backdropBottom;
 };
 
@@ -54,6 +55,7 @@ ChildLook lookOf(BabyBlend::Tint tint)
                 .mouthHeight = 0.95,
                 .cheekColour = QColor(240, 110, 130, 165),
                 .skinTint = QColor(255, 150, 170, 42),
+                .clothes = QColor(238, 128, 160),
                 .backdropTop = QColor(255, 226, 236),
                 .backdropBottom = QColor(250, 200, 220)};
     }
@@ -67,6 +69,7 @@ ChildLook lookOf(BabyBlend::Tint tint)
             .mouthHeight = 0.82,
             .cheekColour = QColor(226, 130, 110, 50),
             .skinTint = QColor(255, 214, 170, 16),
+            .clothes = QColor(96, 140, 206),
             .backdropTop = QColor(224, 238, 255),
             .backdropBottom = QColor(190, 214, 246)};
 }
@@ -159,6 +162,10 @@ std::vector<QPointF> childShape(const std::vector<QPointF>& mean, double lowerFa
     }
     scaleAbout(shape, 27, 35, shape[33], look.noseScale, look.noseScale);
     scaleAbout(shape, 48, 67, meanOf(shape, 48, 59), look.mouthWidth, look.mouthHeight);
+    // The corners of the mouth a little up: an adult's downturned corners read as old and stern.
+    for (const int corner : {48, 54, 60, 64}) {
+        shape[size_t(corner)].ry() -= 0.03;
+    }
 
     // The jaw onto a full curve from one end of the jaw line through the chin to the other.
     const double top = (shape[0].y() + shape[16].y()) / 2;
@@ -219,7 +226,8 @@ Planes warpedHead(const FittedFace& parent, const QTransform& aligned, const std
 }
 
 // Where each parent is kept: by the other's share of fine detail, so a wrinkle, a frame or a brim only one
-// of them has fades instead of showing through as a ghost; equal where both are alike.
+// of them has is taken from the other parent alone instead of showing through as a ghost, and an eye or a
+// mouth comes from one parent rather than from two slightly offset ones; equal where both are alike.
 std::vector<float> firstParentShare(const Planes& first, const Planes& second)
 {
     const std::vector<float> a = PortraitFilters::detailEnergy(first);
@@ -227,9 +235,69 @@ std::vector<float> firstParentShare(const Planes& first, const Planes& second)
     constexpr float floor = 0.0015f;
     std::vector<float> share(a.size());
     for (size_t index = 0; index < share.size(); ++index) {
-        share[index] = std::clamp((b[index] + floor) / (a[index] + b[index] + 2 * floor), 0.12f, 0.88f);
+        const float quieterFirst = (b[index] + floor) * (b[index] + floor);
+        const float quieterSecond = (a[index] + floor) * (a[index] + floor);
+        share[index] = std::clamp(quieterFirst / (quieterFirst + quieterSecond), 0.02f, 0.98f);
     }
     return PortraitFilters::boxFilter(share, first.width, first.height, 6);
+}
+
+// The mean colour of the picture in a small square around `centre`.
+QColor colourAround(const Planes& picture, QPointF centre, int radius)
+{
+    double red = 0, green = 0, blue = 0;
+    int count = 0;
+    for (int y = int(centre.y()) - radius; y <= int(centre.y()) + radius; ++y) {
+        for (int x = int(centre.x()) - radius; x <= int(centre.x()) + radius; ++x) {
+            if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) {
+                continue;
+            }
+            const size_t index = size_t(y) * size_t(picture.width) + size_t(x);
+            red += picture.red[index];
+            green += picture.green[index];
+            blue += picture.blue[index];
+            ++count;
+        }
+    }
+    return count ? QColor::fromRgbF(float(red / count), float(green / count), float(blue / count)) : QColor(90, 60, 40);
+}
+
+// A small child's clear eyes over the blended ones: inside each eye's outline a dark iris of the eyes' own
+// colour with its pupil and catch lights. They also keep the eyes one pair, where the two parents' eyes never
+// line up exactly.
+void paintEyes(QPainter& painter, const Planes& face, const std::vector<QPointF>& shape)
+{
+    for (const int first : {36, 42}) {
+        QPainterPath outline(shape[size_t(first)]);
+        for (int index = first + 1; index < first + 6; ++index) {
+            outline.lineTo(shape[size_t(index)]);
+        }
+        outline.closeSubpath();
+        const QPointF centre = meanOf(shape, first, first + 5);
+        const double width = QLineF(shape[size_t(first)], shape[size_t(first + 3)]).length();
+        const double iris = 0.25 * width;
+        const QColor sampled = colourAround(face, centre, std::max(1, int(0.3 * iris))).toHsv();
+        const QColor colour = QColor::fromHsvF(sampled.hsvHueF(), std::clamp(sampled.hsvSaturationF(), 0.25f, 0.6f),
+                                               std::clamp(sampled.valueF(), 0.22f, 0.42f));
+        painter.save();
+        painter.setClipPath(outline);
+        painter.setPen(Qt::NoPen);
+        QRadialGradient ring(centre, iris);
+        ring.setColorAt(0, colour.lighter(125));
+        ring.setColorAt(0.8, colour);
+        ring.setColorAt(1, colour.darker(160));
+        painter.setOpacity(0.85);
+        painter.setBrush(ring);
+        painter.drawEllipse(centre, iris, iris);
+        painter.setOpacity(1);
+        painter.setBrush(QColor(18, 12, 10, 235));
+        painter.drawEllipse(centre, 0.45 * iris, 0.45 * iris);
+        painter.setBrush(QColor(255, 255, 255, 235));
+        painter.drawEllipse(centre + QPointF(-0.35, -0.38) * iris, 0.2 * iris, 0.2 * iris);
+        painter.setBrush(QColor(255, 255, 255, 150));
+        painter.drawEllipse(centre + QPointF(0.4, 0.3) * iris, 0.09 * iris, 0.09 * iris);
+        painter.restore();
+    }
 }
 
 void paintBackdrop(QImage& picture, const ChildLook& look)
@@ -251,33 +319,88 @@ void paintBackdrop(QImage& picture, const ChildLook& look)
     }
 }
 
-// A parent's hair colour: above the forehead, a little below the crown.
-QColor parentHairColour(const FittedFace& parent)
+// A short neck and the top of a little shirt under the chin, so the head does not float over the backdrop.
+void paintShoulders(QImage& picture, const std::vector<QPointF>& shape, double unit, QColor skin, const ChildLook& look)
+{
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const double chin = shape[8].y();
+    const double middle = (shape[0].x() + shape[16].x()) / 2;
+    // Narrow and in the chin's shade, so the chin keeps its edge.
+    QLinearGradient neck(0, chin, 0, chin + 0.35 * unit);
+    neck.setColorAt(0, skin.darker(170));
+    neck.setColorAt(1, skin.darker(150));
+    painter.setBrush(neck);
+    painter.drawRect(QRectF(middle - 0.35 * unit, chin - 0.6 * unit, 0.7 * unit, 1.0 * unit));
+    const QRectF body(middle - 2.2 * unit, chin + 0.3 * unit, 4.4 * unit, 3.0 * unit);
+    QLinearGradient cloth(body.topLeft(), body.bottomLeft());
+    cloth.setColorAt(0, look.clothes);
+    cloth.setColorAt(1, look.clothes.darker(125));
+    painter.setBrush(cloth);
+    painter.drawRoundedRect(body, 1.3 * unit, 1.0 * unit);
+}
+
+bool isHairLike(const QColor& colour)
+{
+    const float hue = colour.hsvHueF();
+    return colour.hsvSaturationF() < 0.25f || (hue >= 0 && hue <= 0.14f);
+}
+
+// Grey or white: an older parent's hair, or a white cap.
+bool isLightGrey(const QColor& colour)
+{
+    return colour.hsvSaturationF() < 0.2f && colour.valueF() > 0.45f;
+}
+
+// A parent's hair colour: the darkest hair-like colour a little above the forehead, where short hair, long
+// hair and a hairline all are (a background or a hat may be there too).
+std::optional<QColor> parentHairColour(const FittedFace& parent)
 {
     const QPointF middle = (parent.leftEyeCentre() + parent.rightEyeCentre()) / 2;
     const QPointF across = (parent.rightEyeCentre() - parent.leftEyeCentre()) / parent.eyeDistance();
     const QPointF up(across.y(), -across.x());
-    const QPointF centre = middle + up * (1.75 * parent.eyeDistance());
-    const int radius = std::max(2, int(0.25 * parent.eyeDistance()));
-    const QRect patch = QRect(centre.toPoint() - QPoint(radius, radius / 2), QSize(2 * radius, radius))
-                            .intersected(parent.picture.rect());
-    if (patch.isEmpty()) {
-        return QColor(110, 80, 55);
+    const int radius = std::max(2, int(0.2 * parent.eyeDistance()));
+    std::optional<QColor> darkest;
+    for (const double height : {1.45, 1.7, 1.95}) {
+        const QPointF centre = middle + up * (height * parent.eyeDistance());
+        const QRect patch = QRect(centre.toPoint() - QPoint(radius, radius / 2), QSize(2 * radius, radius))
+                                .intersected(parent.picture.rect());
+        if (patch.isEmpty()) {
+            continue;
+        }
+        const QColor sample =
+            parent.picture.copy(patch).scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+        if (isHairLike(sample) && (!darkest || sample.valueF() < darkest->valueF())) {
+            darkest = sample;
+        }
     }
-    const QImage sample = parent.picture.copy(patch).scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return sample.pixelColor(0, 0);
+    return darkest;
 }
 
-// The child's hair: between its parents', a little lighter and softer as a child's hair is.
+// The child's hair: the darker parent's, as dark hair mostly passes on, and never an older parent's grey;
+// a little lighter and softer, as a child's hair is.
 QColor hairColour(const FittedFace& first, const FittedFace& second)
 {
-    const QColor a = parentHairColour(first);
-    const QColor b = parentHairColour(second);
-    const QColor mean((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
-    // Hair is blond to dark brown: a hat's or a background's hue is not taken.
-    const float hue = mean.hsvHueF() >= 0.02f && mean.hsvHueF() <= 0.12f ? std::min(mean.hsvHueF(), 0.095f) : 0.07f;
-    return QColor::fromHsvF(hue, std::clamp(mean.hsvSaturationF(), 0.4f, 0.65f),
-                            std::clamp(mean.valueF() * 1.1f, 0.2f, 0.6f));
+    std::optional<QColor> chosen;
+    for (const auto& colour : {parentHairColour(first), parentHairColour(second)}) {
+        if (!colour) {
+            continue;
+        }
+        const bool better = !chosen || (isLightGrey(*chosen) && !isLightGrey(*colour)) ||
+                            (isLightGrey(*chosen) == isLightGrey(*colour) && colour->valueF() < chosen->valueF());
+        if (better) {
+            chosen = colour;
+        }
+    }
+    if (!chosen) {
+        return QColor(110, 80, 55);
+    }
+    // Hair is blond to black-brown.
+    const float hue =
+        chosen->hsvHueF() >= 0.02f && chosen->hsvHueF() <= 0.12f ? std::min(chosen->hsvHueF(), 0.095f) : 0.07f;
+    return QColor::fromHsvF(hue, std::clamp(chosen->hsvSaturationF(), 0.35f, 0.65f),
+                            std::clamp(chosen->valueF() * 1.1f, 0.12f, 0.6f));
 }
 
 // A child's hair around the face (eye distances `unit` from the middle of the eyes): a boy's short with a
@@ -440,8 +563,6 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
         blended.blue[index] = a * first.blue[index] + (1 - a) * second.blue[index];
     }
 
-    // A child's skin: flat wherever the contrast is small, with the eyes, brows and mouth kept crisp.
-    const Planes smooth = PortraitFilters::smoothed(blended, 8, 0.015f);
     std::vector<float> features(blended.size(), 0.f);
     const auto keep = [&](int first, int last, double grow, float strength) {
         double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
@@ -462,14 +583,32 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     keep(42, 47, 1.05, 0.85f);
     keep(17, 21, 0.8, 0.3f);
     keep(22, 26, 0.8, 0.3f);
-    keep(27, 35, 1.3, 0.6f);
+    keep(27, 35, 1.3, 0.4f);
     keep(48, 59, 1.2, 0.75f);
+    // A child's skin is even: the slow changes of colour across the face (a beard's shadow, an adult's
+    // blotches and furrows, the light of either photograph) are taken toward the face's mean colour; the
+    // features keep theirs.
+    {
+        std::vector<float>* planes[3] = {&blended.red, &blended.green, &blended.blue};
+        for (int channel = 0; channel < 3; ++channel) {
+            std::vector<float>& plane = *planes[channel];
+            const std::vector<float> slow = PortraitFilters::boxFilter(plane, babySide, babySide, int(0.2 * unit));
+            for (size_t index = 0; index < plane.size(); ++index) {
+                plane[index] += 0.7f * (1 - features[index]) * (shared.mean[channel] - slow[index]);
+            }
+        }
+    }
+    // Then flat wherever the contrast is small, with the eyes, brows and mouth kept crisp.
+    const Planes smooth = PortraitFilters::smoothed(blended, 8, 0.04f);
     for (size_t index = 0; index < blended.size(); ++index) {
-        const float k = std::max(features[index], 0.2f);
+        const float k = std::max(features[index], 0.12f);
         blended.red[index] = k * blended.red[index] + (1 - k) * smooth.red[index];
         blended.green[index] = k * blended.green[index] + (1 - k) * smooth.green[index];
         blended.blue[index] = k * blended.blue[index] + (1 - k) * smooth.blue[index];
     }
+    // The features crisp, as a small child's are, where the warp has enlarged them; the skin stays soft.
+    std::ranges::transform(features, features.begin(), [](float feature) { return 0.15f + 1.3f * feature; });
+    PortraitFilters::sharpen(blended, features, 2);
 
     const QColor hair = hairColour(firstParent, secondParent);
     QImage head = blended.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -493,6 +632,7 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
             painter.setBrush(shade);
             painter.drawEllipse(socket, 0.42 * unit, 0.42 * unit);
         }
+        paintEyes(painter, blended, target);
         painter.setBrush(Qt::NoBrush);
         QColor brow = hair.darker(tint == Tint::girl ? 150 : 190);
         brow.setAlpha(tint == Tint::girl ? 120 : 150);
@@ -526,8 +666,9 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     faceShape.closeSubpath();
     QImage output(babySide, babySide, QImage::Format_ARGB32_Premultiplied);
     paintBackdrop(output, look);
-    laySoftly(output, head, softMask(faceShape.united(hairShape), output.size(), int(0.1 * unit)));
-    laySoftly(output, hairLayer(hair, eyes, unit, tint), softMask(hairShape, output.size(), int(0.12 * unit)));
+    paintShoulders(output, target, unit, QColor::fromRgbF(shared.mean[0], shared.mean[1], shared.mean[2]), look);
+    laySoftly(output, head, softMask(faceShape.united(hairShape), output.size(), int(0.05 * unit)));
+    laySoftly(output, hairLayer(hair, eyes, unit, tint), softMask(hairShape, output.size(), int(0.06 * unit)));
     return output.convertToFormat(QImage::Format_RGB32);
 }
 

@@ -37,6 +37,51 @@ std::vector<float> brightness(const PortraitFilters::Planes& picture)
     return value;
 }
 
+// Each 2 x 2 block's mean; an odd last row or column is its own block.
+std::vector<float> halved(const std::vector<float>& values, int width, int height)
+{
+    const int halfWidth = (width + 1) / 2;
+    const int halfHeight = (height + 1) / 2;
+    std::vector<float> result(size_t(halfWidth) * size_t(halfHeight));
+    for (int y = 0; y < halfHeight; ++y) {
+        const float* top = values.data() + size_t(2 * y) * size_t(width);
+        const float* bottom = values.data() + size_t(std::min(2 * y + 1, height - 1)) * size_t(width);
+        float* out = result.data() + size_t(y) * size_t(halfWidth);
+        for (int x = 0; x < halfWidth; ++x) {
+            const int right = std::min(2 * x + 1, width - 1);
+            out[x] = 0.25f * (top[2 * x] + top[right] + bottom[2 * x] + bottom[right]);
+        }
+    }
+    return result;
+}
+
+// A half-size plane brought back to `width` x `height` by bilinear interpolation between block centres.
+std::vector<float> doubled(const std::vector<float>& half, int width, int height)
+{
+    const int halfWidth = (width + 1) / 2;
+    const int halfHeight = (height + 1) / 2;
+    std::vector<float> result(size_t(width) * size_t(height));
+    const auto source = [](int index, int count) {
+        const float at = std::clamp((float(index) - 0.5f) / 2.f, 0.f, float(count - 1));
+        const int low = std::min(int(at), count - 1);
+        return std::pair{low, at - float(low)};
+    };
+    for (int y = 0; y < height; ++y) {
+        const auto [y0, fy] = source(y, halfHeight);
+        const float* row0 = half.data() + size_t(y0) * size_t(halfWidth);
+        const float* row1 = half.data() + size_t(std::min(y0 + 1, halfHeight - 1)) * size_t(halfWidth);
+        float* out = result.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x) {
+            const auto [x0, fx] = source(x, halfWidth);
+            const int x1 = std::min(x0 + 1, halfWidth - 1);
+            const float upper = row0[x0] + fx * (row0[x1] - row0[x0]);
+            const float lower = row1[x0] + fx * (row1[x1] - row1[x0]);
+            out[x] = upper + fy * (lower - upper);
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 namespace PortraitFilters {
@@ -81,10 +126,16 @@ QImage Planes::toImage() const
 
 std::vector<float> ellipseMask(int width, int height, QPointF centre, double radiusX, double radiusY, double feather)
 {
-    std::vector<float> mask(size_t(width) * size_t(height));
+    std::vector<float> mask(size_t(width) * size_t(height), 0.f);
     const double meanRadius = (radiusX + radiusY) / 2;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
+    // Past the edge by half the feather the mask is 0: only the ellipse's own box is computed.
+    const double reach = feather / 2 / meanRadius + 1;
+    const int left = std::max(0, int(std::floor(centre.x() - radiusX * reach)));
+    const int right = std::min(width - 1, int(std::ceil(centre.x() + radiusX * reach)));
+    const int top = std::max(0, int(std::floor(centre.y() - radiusY * reach)));
+    const int bottom = std::min(height - 1, int(std::ceil(centre.y() + radiusY * reach)));
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
             const double dx = (x + 0.5 - centre.x()) / radiusX;
             const double dy = (y + 0.5 - centre.y()) / radiusY;
             // Distance outside the edge in pixels, measured along the mean radius.
@@ -182,14 +233,20 @@ std::vector<float> detailEnergy(const Planes& picture)
 
 Planes smoothed(const Planes& picture, int radius, float smoothness)
 {
+    // The fits are made on the picture at half size, which is four times cheaper and, because they are
+    // smooth, loses nothing; they are applied to the full-size brightness, so edges stay as sharp as they were.
     const int w = picture.width;
     const int h = picture.height;
-    const std::vector<float> guide = brightness(picture);
+    const int halfWidth = (w + 1) / 2;
+    const int halfHeight = (h + 1) / 2;
+    const int halfRadius = std::max(1, radius / 2);
+    const std::vector<float> fullGuide = brightness(picture);
+    const std::vector<float> guide = halved(fullGuide, w, h);
     std::vector<float> guideSquared(guide.size());
     std::ranges::transform(guide, guideSquared.begin(), [](float value) { return value * value; });
-    const std::vector<float> guideMean = boxFilter(guide, w, h, radius);
+    const std::vector<float> guideMean = boxFilter(guide, halfWidth, halfHeight, halfRadius);
     const std::vector<float> guideVariance = [&] {
-        std::vector<float> variance = boxFilter(guideSquared, w, h, radius);
+        std::vector<float> variance = boxFilter(guideSquared, halfWidth, halfHeight, halfRadius);
         for (size_t index = 0; index < variance.size(); ++index) {
             variance[index] -= guideMean[index] * guideMean[index];
         }
@@ -201,12 +258,12 @@ Planes smoothed(const Planes& picture, int radius, float smoothness)
     const std::vector<float>* inputs[3] = {&picture.red, &picture.green, &picture.blue};
     std::vector<float> product(guide.size());
     for (int channel = 0; channel < 3; ++channel) {
-        const std::vector<float>& input = *inputs[channel];
+        const std::vector<float> input = halved(*inputs[channel], w, h);
         for (size_t index = 0; index < input.size(); ++index) {
             product[index] = guide[index] * input[index];
         }
-        const std::vector<float> inputMean = boxFilter(input, w, h, radius);
-        const std::vector<float> productMean = boxFilter(product, w, h, radius);
+        const std::vector<float> inputMean = boxFilter(input, halfWidth, halfHeight, halfRadius);
+        const std::vector<float> productMean = boxFilter(product, halfWidth, halfHeight, halfRadius);
         // Each window's best linear fit of the channel on the brightness: flat where the window's own
         // variance is small against `smoothness`, following the guide where it has a real edge.
         std::vector<float> slope(input.size()), offset(input.size());
@@ -215,14 +272,25 @@ Planes smoothed(const Planes& picture, int radius, float smoothness)
             slope[index] = covariance / (guideVariance[index] + smoothness);
             offset[index] = inputMean[index] - slope[index] * guideMean[index];
         }
-        const std::vector<float> slopeMean = boxFilter(slope, w, h, radius);
-        const std::vector<float> offsetMean = boxFilter(offset, w, h, radius);
+        const std::vector<float> slopeMean = doubled(boxFilter(slope, halfWidth, halfHeight, halfRadius), w, h);
+        const std::vector<float> offsetMean = doubled(boxFilter(offset, halfWidth, halfHeight, halfRadius), w, h);
         std::vector<float>& output = *outputs[channel];
-        for (size_t index = 0; index < input.size(); ++index) {
-            output[index] = slopeMean[index] * guide[index] + offsetMean[index];
+        for (size_t index = 0; index < output.size(); ++index) {
+            output[index] = slopeMean[index] * fullGuide[index] + offsetMean[index];
         }
     }
     return result;
+}
+
+void sharpen(Planes& picture, const std::vector<float>& amount, int radius)
+{
+    std::vector<float>* planes[3] = {&picture.red, &picture.green, &picture.blue};
+    for (std::vector<float>* plane : planes) {
+        const std::vector<float> blurred = boxFilter(*plane, picture.width, picture.height, radius);
+        for (size_t index = 0; index < plane->size(); ++index) {
+            (*plane)[index] += amount[index] * ((*plane)[index] - blurred[index]);
+        }
+    }
 }
 
 } // namespace PortraitFilters

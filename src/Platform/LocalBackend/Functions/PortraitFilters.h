@@ -41,6 +41,9 @@ std::vector<float> detailEnergy(const Planes& picture);
 // (skin, wrinkles) become flat, strong edges (eyes, hair lines) stay.
 Planes smoothed(const Planes& picture, int radius, float smoothness);
 
+// Fine detail (radius about `radius` pixels) made stronger by `amount` at each pixel (0 leaves it).
+void sharpen(Planes& picture, const std::vector<float>& amount, int radius);
+
 // The mean of `values` over a (2 radius + 1) square around each pixel.
 std::vector<float> boxFilter(const std::vector<float>& values, int width, int height, int radius);
 

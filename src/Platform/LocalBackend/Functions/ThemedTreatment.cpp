@@ -226,7 +226,7 @@ void paintClothes(QPainter& painter, Scene scene, const Place& place, int index,
 {
     const double unit = place.eyeDistance;
     const QPointF neck = place.eyes + QPointF(0, 1.95 * unit);
-    const QRectF shoulders(neck.x() - 2.1 * unit, neck.y(), 4.2 * unit, 3.6 * unit);
+    const QRectF shoulders(neck.x() - 1.9 * unit, neck.y(), 3.8 * unit, 3.6 * unit);
     painter.setPen(Qt::NoPen);
     QLinearGradient neckShade(neck.x() - 0.5 * unit, 0, neck.x() + 0.5 * unit, 0);
     neckShade.setColorAt(0, skin.darker(125));
@@ -239,14 +239,25 @@ void paintClothes(QPainter& painter, Scene scene, const Place& place, int index,
         fill.setColorAt(0, top);
         fill.setColorAt(1, bottom);
         painter.setBrush(fill);
-        painter.drawRoundedRect(shoulders, 1.6 * unit, 1.4 * unit);
+        // Sloping, rounded shoulders and straight sides: a person's, not a ball's.
+        QPainterPath outline(QPointF(shoulders.left(), shoulders.bottom()));
+        outline.lineTo(shoulders.left(), shoulders.top() + 0.9 * unit);
+        outline.quadTo(shoulders.left(), shoulders.top() + 0.1 * unit, shoulders.left() + 0.9 * unit,
+                       shoulders.top() + 0.05 * unit);
+        outline.quadTo(neck.x(), shoulders.top() - 0.1 * unit, shoulders.right() - 0.9 * unit,
+                       shoulders.top() + 0.05 * unit);
+        outline.quadTo(shoulders.right(), shoulders.top() + 0.1 * unit, shoulders.right(),
+                       shoulders.top() + 0.9 * unit);
+        outline.lineTo(shoulders.right(), shoulders.bottom());
+        outline.closeSubpath();
+        painter.drawPath(outline);
     };
     switch (scene) {
     case Scene::royal: {
         body(QColor(110, 40, 150), QColor(60, 16, 90));
         // Ermine collar and a golden chain.
         painter.setBrush(QColor(250, 248, 240));
-        painter.drawRoundedRect(QRectF(neck.x() - 2.1 * unit, neck.y() + 0.1 * unit, 4.2 * unit, 0.8 * unit),
+        painter.drawRoundedRect(QRectF(neck.x() - 1.9 * unit, neck.y() + 0.1 * unit, 3.8 * unit, 0.8 * unit),
                                 0.4 * unit, 0.4 * unit);
         painter.setBrush(QColor(30, 30, 30));
         for (int spot = 0; spot < 5; ++spot) {
@@ -291,7 +302,8 @@ void paintHeadwear(QPainter& painter, Scene scene, const Place& place)
     const QPointF eyes = place.eyes;
     switch (scene) {
     case Scene::royal: {
-        const double base = eyes.y() - 2.05 * unit;
+        // Sitting on the top of the head, over the hair, not floating above it.
+        const double base = eyes.y() - 1.7 * unit;
         const double half = 1.1 * unit;
         QPainterPath crown;
         crown.moveTo(eyes.x() - half, base);
