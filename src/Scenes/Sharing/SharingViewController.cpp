@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr int switchContainerHeight = 40;
+constexpr int switchContainerHeight = AppStyle::minimumTapSide;
 constexpr int socialButtonSide = 56;
 constexpr double disabledFamilyButtonAlpha = 0.3;
 
@@ -125,10 +125,12 @@ QWidget* SharingViewController::loadView()
 {
     auto* view = new SharingView([this] { layOutSocialButtons(); });
     view->setObjectName(QStringLiteral("SharingView"));
-    view->setAttribute(Qt::WA_StyledBackground);
-    view->setStyleSheet(
-        QStringLiteral("#SharingView { background-color: %1; }").arg(AppStyle::nightBackground().name()));
+    AppStyle::setBackground(*view, AppStyle::nightBackground());
     auto* layout = new QVBoxLayout(view);
+    // The bottom panel reaches the window's bottom edge; its own padding keeps the share buttons clear of it.
+    QMargins margins = layout->contentsMargins();
+    margins.setBottom(0);
+    layout->setContentsMargins(margins);
 
     auto* bar = new QHBoxLayout;
     m_closeButton = new HapticButton(view);
@@ -150,7 +152,7 @@ QWidget* SharingViewController::loadView()
     m_switchContainerView->setFixedSize(200, switchContainerHeight);
     m_familyModeButton = new QPushButton(view);
     m_familyModeButton->setObjectName(QStringLiteral("familyModeButton"));
-    m_familyModeButton->setFixedHeight(38);
+    m_familyModeButton->setFixedHeight(AppStyle::minimumTapSide);
     m_familyModeButton->setFont(AppFont::named(QStringLiteral("Fredoka-SemiBold"), 16));
     controls->addStretch();
     controls->addWidget(m_switchContainerView);
@@ -206,10 +208,9 @@ void SharingViewController::viewDidLoad()
         m_familyModeButton->hide();
     }
     m_services.adjustManager.track(AdjustEvent::resultScreen);
-    m_familyModeButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background-color: %1; border-radius: %2px; padding: 0 16px; }")
-            .arg(UIColor::pink().name())
-            .arg(familyButtonCornerRadius));
+    AppStyle::setButtonLook(*m_familyModeButton, {.fill = UIColor::pink(),
+                                                  .cornerRadius = static_cast<int>(familyButtonCornerRadius),
+                                                  .padding = QMargins(16, 0, 16, 0)});
     // The kit's designable view rounds all four corners; the panel sits at the bottom edge, where the
     // lower two do not show.
     m_bottomView->setCornerRadius(bottomPanelCornerRadius);
@@ -294,9 +295,7 @@ void SharingViewController::viewDidAppear()
 void SharingViewController::layOutSocialButtons()
 {
     for (HapticButton* button : m_socialsStackView->findChildren<HapticButton*>()) {
-        button->setStyleSheet(QStringLiteral("QPushButton { background-color: rgba(255, 255, 255, 40); "
-                                             "border-radius: %1px; }")
-                                  .arg(button->height() / 2));
+        AppStyle::setButtonLook(*button, {.fill = AppStyle::translucentWhite(), .cornerRadius = button->height() / 2});
     }
 }
 
@@ -353,6 +352,10 @@ void SharingViewController::updateResultImage(Gender gender)
         m_bottomView->hide();
         m_seeBabyButton->show();
     }
+    // In the panel's place, the see-baby button keeps the safe area's distance from the bottom edge.
+    QMargins margins = view()->layout()->contentsMargins();
+    margins.setBottom(m_seeBabyButton->isHidden() ? 0 : AppStyle::safeAreaBottomInset);
+    view()->layout()->setContentsMargins(margins);
 }
 
 void SharingViewController::shareTapped(HapticButton* sender)
