@@ -20,6 +20,7 @@
 #include "Scenes/Sharing/BabyResultView.h"
 #include "Scenes/Sharing/ShareCard/ShareCardView.h"
 #include "Scenes/Sharing/ShareSheetView.h"
+#include "Scenes/Sharing/SharingVariants.h"
 #include "Scenes/Sharing/Social/SocialManager.h"
 #include "Services/AppConfiguration.h"
 #include "Services/RemoteConfigService.h"
@@ -518,7 +519,7 @@ void SharingViewController::handleGenerationResult(Gender requested, std::expect
         QStringLiteral("generateBabyRequestSucceed"),
         AnalyticsManager::Properties{{"gender", rawValue(requested).toStdString()}, {"source", "result"}});
     m_generatedBaby = std::move(*result);
-    m_familyMode = isFamilyVariant(requested) ? FamilyMode::family : FamilyMode::create;
+    m_familyMode = SharingVariants::afterGeneration(requested);
     updateResultImage(requested);
     if (isFamilyModeEnabled()) {
         familyModeTitle();
@@ -530,21 +531,12 @@ void SharingViewController::updateFamilyModeButton()
     if (!isFamilyModeEnabled()) {
         return;
     }
-    if (!isFamilyVariant(m_genderSelected)) {
-        const bool hasPlain = m_generatedBaby && m_generatedBaby->media(m_genderSelected).has_value();
-        const bool hasFamily = m_generatedBaby && m_generatedBaby->media(familyVariant(m_genderSelected)).has_value();
-        m_familyMode = !hasPlain ? FamilyMode::disabled : hasFamily ? FamilyMode::baby : FamilyMode::create;
-    }
+    m_familyMode = SharingVariants::familyMode(m_generatedBaby, m_genderSelected, m_familyMode);
     familyModeTitle();
 }
 
 void SharingViewController::familyModeTitle()
 {
-    static const std::map<FamilyMode, QString> titles{
-        {FamilyMode::create, QStringLiteral("common.family.create")},
-        {FamilyMode::baby, QStringLiteral("common.family.off")},
-        {FamilyMode::family, QStringLiteral("common.family.on")},
-    };
     if (m_familyMode == FamilyMode::hidden) {
         m_familyModeButton->hide();
         return;
@@ -553,8 +545,8 @@ void SharingViewController::familyModeTitle()
     const bool enabled = m_familyMode != FamilyMode::disabled;
     m_familyModeButton->setEnabled(enabled);
     setAlpha(*m_familyModeButton, enabled ? 1.0 : disabledFamilyButtonAlpha);
-    if (const auto title = titles.find(m_familyMode); title != titles.end()) {
-        m_familyModeButton->setText(localized(title->second));
+    if (const auto title = SharingVariants::familyTitleKey(m_familyMode)) {
+        m_familyModeButton->setText(localized(*title));
     }
 }
 
@@ -563,21 +555,14 @@ void SharingViewController::didTouchFamilyButton()
     if (!isFamilyModeEnabled()) {
         return;
     }
-    switch (m_familyMode) {
-    case FamilyMode::family:
-        m_familyMode = FamilyMode::baby;
-        updateResultImage(m_genderSelected);
-        break;
-    case FamilyMode::baby:
-        m_familyMode = FamilyMode::family;
-        updateResultImage(familyVariant(m_genderSelected));
-        break;
-    case FamilyMode::create:
-        generateOtherGender(familyVariant(m_genderSelected));
+    const SharingVariants::FamilyTap tap = SharingVariants::familyButtonTapped(m_familyMode, m_genderSelected);
+    if (tap.generate) {
+        generateOtherGender(*tap.generate);
         return;
-    case FamilyMode::disabled:
-    case FamilyMode::hidden:
-        break;
+    }
+    m_familyMode = tap.mode;
+    if (tap.show) {
+        updateResultImage(*tap.show);
     }
     familyModeTitle();
 }
