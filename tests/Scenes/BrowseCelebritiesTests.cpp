@@ -5,13 +5,17 @@
 #include "Scenes/BrowseCelebrities/BrowseCelebritiesViewController.h"
 #include "UIComponents/Framework/CollectionView.h"
 
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 
@@ -75,7 +79,7 @@ protected:
     {
         QStringList names;
         for (const auto* cell : screen.visibleCells()) {
-            names << cell->celebrityName()->text();
+            names << cell->celebrityName()->fullText();
         }
         return names;
     }
@@ -162,8 +166,8 @@ TEST_F(BrowseCelebritiesScreenTest, OnlyVisibleRowsHaveCellsAndReloadsReconfigur
     EXPECT_LE(madeCells(screen).size(), static_cast<qsizetype>(made.size() + 6))
         << "reloads and scrolling reuse the cells made, at most a row or two more";
     for (const auto* cell : screen.visibleCells()) {
-        EXPECT_FALSE(cell->showsPlaceholder()) << cell->celebrityName()->text().toStdString();
-        EXPECT_EQ(cell->celebrity()->name, cell->celebrityName()->text());
+        EXPECT_FALSE(cell->showsPlaceholder()) << cell->celebrityName()->fullText().toStdString();
+        EXPECT_EQ(cell->celebrity()->name, cell->celebrityName()->fullText());
     }
 }
 
@@ -224,8 +228,16 @@ TEST_F(BrowseCelebritiesScreenTest, ThePopularHeadingShowsOnlyWithoutSearchAndWi
     EXPECT_TRUE(screen.popularLabel()->isHidden());
     EXPECT_EQ(screen.popularLabelHeight(), 0);
 
-    screen.searchBar()->clear();
+    // The search bar's own clear button, shown while it holds text, brings the popular state back.
+    auto* clear = screen.searchBar()->findChild<QToolButton*>("clearSearchButton");
+    ASSERT_NE(clear, nullptr);
+    EXPECT_TRUE(clear->isVisible());
+    EXPECT_GE(clear->width(), 44);
+    EXPECT_GE(clear->height(), 44);
+    QTest::mouseClick(clear, Qt::LeftButton);
     settle();
+    EXPECT_TRUE(screen.searchBar()->text().isEmpty());
+    EXPECT_FALSE(clear->isVisible());
     EXPECT_FALSE(screen.popularLabel()->isHidden());
     EXPECT_EQ(screen.popularLabelHeight(), BrowseCelebritiesViewController::popularLabelShownHeight);
     EXPECT_EQ(shownNames(screen), (QStringList{"Star 3", "Star 7"}));
@@ -253,4 +265,36 @@ TEST_F(BrowseCelebritiesScreenTest, CloseSendsItsEventAndLeavesWithoutAChoice)
     EXPECT_EQ(events(), std::vector<QString>{"celebritiesClose_button"});
     EXPECT_TRUE(runMainQueueUntil([&] { return m_root.presentedController() == nullptr; }));
     EXPECT_TRUE(m_chosen.empty());
+}
+
+TEST_F(BrowseCelebritiesScreenTest, LongNamesTakeTwoLinesAndShrinkButAreHandedBackWhole)
+{
+    const std::array names{QStringLiteral("Ada"), QStringLiteral("Rafael Okonkwo"),
+                           QStringLiteral("Maximiliana Bartholomew-Featherstonehaugh of Wensleydale")};
+    CelebritiesDatabase catalogue;
+    for (const QString& name : names) {
+        catalogue.celebrities.push_back(
+            {.name = name, .imageUrl = QStringLiteral("https://content.test/%1.jpg").arg(name)});
+    }
+    ASSERT_TRUE(m_harness.realm.write([&](auto& transaction) { transaction.add(catalogue); }));
+    auto& screen = open();
+    const auto cells = screen.visibleCells();
+    ASSERT_EQ(cells.size(), names.size());
+
+    for (const auto* cell : cells) {
+        const ShrinkingLabel& label = *cell->celebrityName();
+        SCOPED_TRACE(label.fullText().toStdString());
+        const QFontMetrics metrics(label.font());
+        const QRect needed =
+            metrics.boundingRect(QRect(0, 0, label.width(), 1 << 16), Qt::AlignCenter | Qt::TextWordWrap, label.text());
+        EXPECT_LE(needed.height(), label.height()) << "at most two lines, both inside the label";
+        EXPECT_LE(needed.width(), label.width());
+        EXPECT_GE(label.font().pixelSize(), qFloor(0.6 * 14)) << "shrinks down to 0.6 of its size, no further";
+    }
+    EXPECT_EQ(cells[0]->celebrityName()->text(), "Ada");
+    EXPECT_TRUE(cells[2]->celebrityName()->text().endsWith(QChar(0x2026))) << "what still does not fit is cut";
+
+    QTest::mouseClick(cells[2], Qt::LeftButton);
+    ASSERT_EQ(m_chosen.size(), 1u);
+    EXPECT_EQ(m_chosen[0].name, names[2]) << "the chosen name is the whole name, not the cut one";
 }

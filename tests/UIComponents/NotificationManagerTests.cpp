@@ -110,14 +110,17 @@ TEST_F(NotificationManagerTest, ABannerInTheWindowShowsItsTextForItsWholeLifeThe
     const QImage painted = container.grab(shown->geometry()).toImage();
     int dark = 0;
     int white = 0;
+    int coloured = 0;
     for (int y = 0; y < painted.height(); ++y) {
         for (int x = 0; x < painted.width(); ++x) {
-            const int lightness = painted.pixelColor(x, y).lightness();
-            dark += lightness < 90 ? 1 : 0;
-            white += lightness > 245 ? 1 : 0;
+            const QColor pixel = painted.pixelColor(x, y);
+            dark += pixel.lightness() < 90 ? 1 : 0;
+            white += pixel.lightness() > 245 ? 1 : 0;
+            coloured += pixel.hslSaturation() > 128 && pixel.lightness() > 60 ? 1 : 0;
         }
     }
     EXPECT_GT(dark, 30) << "the title is drawn";
+    EXPECT_GT(coloured, 30) << "the revolving hearts are drawn in their colours, with the symbol font the app brings";
     EXPECT_GT(white, painted.width() * painted.height() / 2) << "on the white card";
 
     // It stays whole for its visible duration: the fade-out starts 0.3 + 2 seconds after the show.

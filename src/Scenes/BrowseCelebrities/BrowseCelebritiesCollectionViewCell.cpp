@@ -5,8 +5,9 @@
 #include "UIComponents/Designable/QvImageView.h"
 #include "UIComponents/Framework/AnimationTiming.h"
 #include "UIComponents/Framework/Fade.h"
+#include "UIComponents/Style/AppFont.h"
 
-#include <QLabel>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -19,10 +20,14 @@ BrowseCelebritiesCollectionViewCell::BrowseCelebritiesCollectionViewCell(std::sh
     column->setContentsMargins(0, 0, 0, 0);
     m_celebrityPicture = new RoundedImageView;
     m_celebrityPicture->setBorderWidth(1);
-    m_celebrityName = new QLabel;
-    m_celebrityName->setTextFormat(Qt::PlainText);
-    m_celebrityName->setAlignment(Qt::AlignCenter);
-    m_celebrityName->setStyleSheet(QStringLiteral("color: white;"));
+    const QFont nameFont = AppFont::named(QStringLiteral("SFProDisplay-Medium"), 14);
+    m_celebrityName = new ShrinkingLabel(QString(), nameFont, nameMinimumScale);
+    m_celebrityName->setMaximumLines(nameLines);
+    m_celebrityName->setFixedHeight(
+        QFontMetrics(nameFont)
+            .boundingRect(QRect(0, 0, 1 << 16, 1 << 16), Qt::AlignCenter,
+                          QStringList(nameLines, QStringLiteral("Ag")).join(QLatin1Char('\n')))
+            .height());
     column->addWidget(m_celebrityPicture, 1);
     column->addWidget(m_celebrityName);
     setCursor(Qt::PointingHandCursor);
@@ -36,7 +41,7 @@ const Image& BrowseCelebritiesCollectionViewCell::shownImage() const
 void BrowseCelebritiesCollectionViewCell::configure(const Celebrity& celebrity)
 {
     const int configuration = ++m_configuration;
-    m_celebrityName->setText(celebrity.name);
+    m_celebrityName->setFullText(celebrity.name);
     m_celebrityPicture->setImage(AssetCatalog::named(QString::fromLatin1(placeholderAsset)));
     m_showsPlaceholder = true;
     m_celebrity = celebrity;
@@ -66,7 +71,7 @@ void BrowseCelebritiesCollectionViewCell::prepareForReuse()
     ++m_configuration;
     m_celebrityPicture->setImage(AssetImage{});
     m_showsPlaceholder = false;
-    m_celebrityName->clear();
+    m_celebrityName->setFullText(QString());
 }
 
 void BrowseCelebritiesCollectionViewCell::mouseReleaseEvent(QMouseEvent* event)

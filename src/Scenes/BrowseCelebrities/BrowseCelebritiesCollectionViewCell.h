@@ -2,9 +2,9 @@
 
 #include "Models/Celebrity.h"
 #include "Platform/Image.h"
+#include "Scenes/ThemeInputs/ShrinkingLabel.h"
 #include "UIComponents/Designable/QvImageView.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
@@ -21,6 +21,9 @@ class BrowseCelebritiesCollectionViewCell final : public QWidget {
 public:
     static constexpr auto placeholderAsset = "placeholder";
     static constexpr double fadeInSeconds = 0.1;
+    // A long name takes a second line and shrinks, down to this share of its size, before it is cut.
+    static constexpr int nameLines = 2;
+    static constexpr double nameMinimumScale = 0.6;
 
     explicit BrowseCelebritiesCollectionViewCell(std::shared_ptr<PictureCache> pictureCache, QWidget* parent = nullptr);
 
@@ -28,7 +31,7 @@ public:
     void prepareForReuse();
 
     RoundedImageView* celebrityPicture() const { return m_celebrityPicture; }
-    QLabel* celebrityName() const { return m_celebrityName; }
+    ShrinkingLabel* celebrityName() const { return m_celebrityName; }
     const std::optional<Celebrity>& celebrity() const { return m_celebrity; }
     // The picture the cell shows; null when it shows none.
     const Image& shownImage() const;
@@ -43,7 +46,7 @@ protected:
 private:
     std::shared_ptr<PictureCache> m_pictureCache;
     QPointer<RoundedImageView> m_celebrityPicture;
-    QPointer<QLabel> m_celebrityName;
+    QPointer<ShrinkingLabel> m_celebrityName;
     std::optional<Celebrity> m_celebrity;
     bool m_showsPlaceholder = false;
     // Answers for an earlier configuration are dropped.

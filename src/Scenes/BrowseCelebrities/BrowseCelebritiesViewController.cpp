@@ -1,11 +1,13 @@
 #include "Scenes/BrowseCelebrities/BrowseCelebritiesViewController.h"
 
+#include "Extensions/UIKit/AppImage.h"
 #include "Managers/AnalyticsManager.h"
 #include "Managers/Celebrities/CelebritiesManager.h"
 #include "Platform/Localization.h"
 #include "Platform/PlatformSet.h"
 #include "Scenes/BrowseCelebrities/BrowseCelebritiesCollectionViewCell.h"
 #include "Services/RemoteConfigService.h"
+#include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
 
 #include <QHBoxLayout>
@@ -13,9 +15,34 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace {
+
+// The search bar's own clear button, as wide and high as a tap needs, at its trailing end while it holds text.
+void addClearButton(QLineEdit& searchBar)
+{
+    auto* clear = new QToolButton(&searchBar);
+    clear->setObjectName(QStringLiteral("clearSearchButton"));
+    clear->setFixedSize(AppStyle::minimumTapSide, AppStyle::minimumTapSide);
+    clear->setCursor(Qt::ArrowCursor);
+    clear->setIcon(AppStyle::templateIcon(AppImages::uiImage(AppImage::xmark).image.bitmap(), AppStyle::faintText()));
+    clear->setIconSize(QSize(14, 14));
+    clear->hide();
+    auto* trailing = new QHBoxLayout(&searchBar);
+    trailing->setContentsMargins(0, 0, 0, 0);
+    trailing->addStretch();
+    trailing->addWidget(clear);
+    searchBar.setTextMargins(0, 0, AppStyle::minimumTapSide, 0);
+    QObject::connect(clear, &QToolButton::clicked, &searchBar, &QLineEdit::clear);
+    QObject::connect(&searchBar, &QLineEdit::textChanged, clear,
+                     [clear](const QString& text) { clear->setVisible(!text.isEmpty()); });
+}
+
+} // namespace
 
 BrowseCelebritiesViewController::BrowseCelebritiesViewController(QObject* parent)
     : BrowseCelebritiesViewController(AnalyticsManager::shared(), CelebritiesManager::shared(),
@@ -70,26 +97,24 @@ QWidget* BrowseCelebritiesViewController::loadView()
 {
     auto* root = new QWidget;
     root->setObjectName(QStringLiteral("browseCelebrities"));
-    root->setAttribute(Qt::WA_StyledBackground);
-    root->setStyleSheet(
-        QStringLiteral("#browseCelebrities { background: %1; }").arg(AppStyle::navyBackground().name()));
+    AppStyle::setBackground(*root, AppStyle::navyBackground());
     auto* column = new QVBoxLayout(root);
     auto* header = new QHBoxLayout;
     m_searchBar = new QLineEdit;
     m_searchBar->setObjectName(QStringLiteral("searchBar"));
-    m_searchBar->setClearButtonEnabled(true);
+    m_searchBar->setMinimumHeight(AppStyle::minimumTapSide);
+    addClearButton(*m_searchBar);
     auto* close = new QPushButton(QStringLiteral("✕"));
     close->setObjectName(QStringLiteral("closeButton"));
     close->setFlat(true);
-    close->setFixedSize(44, 44);
-    close->setStyleSheet(QStringLiteral("color: white;"));
+    close->setFixedSize(AppStyle::minimumTapSide, AppStyle::minimumTapSide);
     connect(close, &QPushButton::clicked, this, [this] { closeButtonTapped(); });
     header->addWidget(m_searchBar, 1);
     header->addWidget(close);
     column->addLayout(header);
     m_popularLabel = new QLabel(localized(QStringLiteral("browseCelebrities.popular")));
     m_popularLabel->setObjectName(QStringLiteral("popularLabel"));
-    m_popularLabel->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: bold;"));
+    m_popularLabel->setFont(AppFont::named(QStringLiteral("SFProDisplay-Bold"), 20));
     column->addWidget(m_popularLabel);
     m_collectionView = new CollectionView({
         .numberOfItems = [this] { return m_searchedCelebrities ? static_cast<int>(m_searchedCelebrities->size()) : 0; },
@@ -181,7 +206,7 @@ void BrowseCelebritiesViewController::didSelectItem(int index)
     auto* cell = static_cast<BrowseCelebritiesCollectionViewCell*>(m_collectionView->cellForItem(index));
     const QByteArray pictureData =
         cell && !cell->shownImage().isNull() ? cell->shownImage().jpegData(1.0) : QByteArray();
-    const QString name = cell ? cell->celebrityName()->text() : QString();
+    const QString name = cell ? cell->celebrityName()->fullText() : QString();
     // A picture that has not come yet cannot be chosen.
     if (pictureData.isEmpty() || name.isEmpty() || cell->showsPlaceholder()) {
         m_analyticsManager.send(QStringLiteral("celebritiesPlaceholder_button"));

@@ -99,6 +99,7 @@ QPushButton* makeButton(const QString& objectName, const QString& title)
     auto* button = new QPushButton(title);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(AppStyle::minimumTapSide);
     return button;
 }
 
@@ -136,9 +137,7 @@ QWidget* ChooseParentsViewController::loadView()
 {
     auto* root = new QWidget;
     root->setObjectName(QStringLiteral("chooseParents"));
-    root->setAttribute(Qt::WA_StyledBackground);
-    root->setStyleSheet(QStringLiteral("#chooseParents { background: %1; } QPushButton { color: white; }")
-                            .arg(AppStyle::navyBackground().name()));
+    AppStyle::setBackground(*root, AppStyle::navyBackground());
     auto* column = new QVBoxLayout(root);
 
     auto* header = new QHBoxLayout;
@@ -146,7 +145,8 @@ QWidget* ChooseParentsViewController::loadView()
     logo->setObjectName(QStringLiteral("logoTitleImageView"));
     logo->setText(productName);
     logo->setAutoRaise(true);
-    logo->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 22px; font-weight: bold; }"));
+    logo->setFont(AppFont::named(QStringLiteral("SFProDisplay-Bold"), 22));
+    logo->setMinimumHeight(AppStyle::minimumTapSide);
     connect(logo, &QToolButton::clicked, this, [this] { showMenu(); });
     m_logoTitleImageView = logo;
     auto* picture = makeButton(QStringLiteral("pictureButton"), localized(QStringLiteral("chooseParents.picture")));
@@ -177,7 +177,8 @@ QWidget* ChooseParentsViewController::loadView()
         new ResizeWatcher(carousel, [this, carousel] { layOutCarousel(carousel); });
         auto* info = new QPushButton(QStringLiteral("i"), carousel);
         info->setObjectName(prefix + QStringLiteral("InfoButton"));
-        info->setFixedSize(28, 28);
+        // The drawn disc is smaller; the button around it takes a finger's tap.
+        info->setFixedSize(AppStyle::minimumTapSide, AppStyle::minimumTapSide);
         info->setFlat(true);
         info->hide();
         connect(info, &QPushButton::clicked, this, [this, section] {
@@ -400,7 +401,9 @@ void ChooseParentsViewController::placeInfoButton(CarouselView* collectionView)
     const QRectF item(QPointF(collectionView->width() / 2.0 - itemSize.width() / 2,
                               collectionView->height() / 2.0 - itemSize.height() / 2),
                       itemSize);
-    info->setGeometry(ChooseParentCollectionViewCell::infoButtonRect(item).toRect());
+    QRect tapArea(QPoint(), info->size());
+    tapArea.moveCenter(ChooseParentCollectionViewCell::infoButtonRect(item).center().toPoint());
+    info->setGeometry(tapArea);
     info->show();
     info->raise();
 }

@@ -5,6 +5,7 @@
 #include "Platform/Localization.h"
 #include "UIComponents/Framework/AnimationTiming.h"
 #include "UIComponents/Style/AppFont.h"
+#include "UIComponents/Style/AppStyle.h"
 
 #include <QHBoxLayout>
 
@@ -48,7 +49,7 @@ QWidget* GenderSwitchViewController::loadView()
         }
         layOut();
     });
-    view->setBackgroundColor(QColor(255, 255, 255, 40));
+    view->setBackgroundColor(AppStyle::translucentWhite());
     m_container = view;
     m_movingView = new QvDesignableView(view);
     m_movingView->setBackgroundColor(UIColor::pink());
@@ -61,7 +62,6 @@ QWidget* GenderSwitchViewController::loadView()
     for (HapticButton* button : {m_leftButton.data(), m_rightButton.data()}) {
         button->setFlat(true);
         button->setFont(AppFont::named(QStringLiteral("Fredoka-SemiBold"), 16));
-        button->setStyleSheet(QStringLiteral("color: white; background: transparent; border: none;"));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, button] { buttonsTapped(button); });
@@ -87,7 +87,7 @@ void GenderSwitchViewController::configure(HapticButton& button, Gender gender)
     const AssetImage sign = AssetCatalog::named(rawValue(gender) + QStringLiteral("_sign"));
     button.setIcon(sign.isEmpty() ? QIcon() : QIcon(QPixmap::fromImage(sign.image.bitmap())));
     button.setLayoutDirection(Qt::RightToLeft);
-    button.setStyleSheet(button.styleSheet() + QStringLiteral(" padding-left: 4px;"));
+    AppStyle::setButtonLook(button, {.padding = QMargins(4, 10, 16, 10)});
 }
 
 void GenderSwitchViewController::buttonsTapped(HapticButton* sender)

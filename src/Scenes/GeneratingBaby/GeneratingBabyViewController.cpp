@@ -80,14 +80,13 @@ QWidget* GeneratingBabyViewController::loadView()
 {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("generatingBabyView"));
-    view->setStyleSheet(QStringLiteral("#generatingBabyView { background: %1; } QLabel { color: white; }")
-                            .arg(AppStyle::navyBackground().name()));
+    AppStyle::setBackground(*view, AppStyle::navyBackground());
     auto* layers = new QStackedLayout(view);
     layers->setStackingMode(QStackedLayout::StackAll);
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 24, 20, 24);
+    column->setContentsMargins(20, 24, 20, AppStyle::safeAreaBottomInset);
     column->setSpacing(16);
 
     auto* logoTitle = new QLabel(QStringLiteral("Corvel"), content);
@@ -136,6 +135,7 @@ QWidget* GeneratingBabyViewController::loadView()
 
     m_skipButton = new QPushButton(localized(QStringLiteral("generateBaby.skip")), content);
     m_skipButton->setFont(AppFont::named(QStringLiteral("SFProDisplay-Semibold"), 17));
+    m_skipButton->setMinimumHeight(AppStyle::minimumTapSide);
     connect(m_skipButton, &QPushButton::clicked, this, &GeneratingBabyViewController::skipButtonTapped);
     column->addWidget(m_skipButton);
 

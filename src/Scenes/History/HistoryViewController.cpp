@@ -73,16 +73,13 @@ QWidget* HistoryViewController::loadView()
 {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("HistoryView"));
-    view->setAttribute(Qt::WA_StyledBackground);
-    view->setStyleSheet(
-        QStringLiteral("#HistoryView { background-color: %1; }").arg(AppStyle::nightBackground().name()));
+    AppStyle::setBackground(*view, AppStyle::nightBackground());
     auto* layout = new QVBoxLayout(view);
 
     auto* bar = new QHBoxLayout;
     auto* title = new QLabel(localized(QStringLiteral("history.title")), view);
     title->setTextFormat(Qt::PlainText);
     title->setFont(AppFont::named(QStringLiteral("Fredoka-SemiBold"), 24));
-    title->setStyleSheet(QStringLiteral("color: white;"));
     m_closeButton = new HapticButton(view);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     m_closeButton->setIcon(
@@ -116,7 +113,6 @@ QWidget* HistoryViewController::loadView()
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignCenter);
-    message->setStyleSheet(QStringLiteral("color: white;"));
     m_placeholderButton = new QvButton(m_placeholderView);
     m_placeholderButton->setTitle(localized(QStringLiteral("history.placeholder.button")));
     placeholderLayout->addStretch();

@@ -1,5 +1,7 @@
 #include "Scenes/MediaPicker/ImagePickerController.h"
 
+#include "UIComponents/Style/AppStyle.h"
+
 #include <QPointer>
 
 void ImagePickerControllerDelegate::imagePickerControllerDidCancel(ImagePickerController& picker)
@@ -23,9 +25,8 @@ QWidget* ImagePickerController::loadView()
 {
     auto* backdrop = new QWidget;
     backdrop->setObjectName(QStringLiteral("imagePicker"));
-    backdrop->setAttribute(Qt::WA_StyledBackground);
     // The screen underneath stays visible, dimmed, while the desktop's picker is open.
-    backdrop->setStyleSheet(QStringLiteral("#imagePicker { background: rgba(0, 0, 0, 102); }"));
+    AppStyle::setBackground(*backdrop, AppStyle::dimming());
     return backdrop;
 }
 

@@ -33,12 +33,12 @@ constexpr double buttonSpacing = 10;
 constexpr double arrowGap = 30;
 constexpr double alertTopShare = 0.4;
 
-QLabel* makeAlertLabel(const QString& key, const char* fontName, double size, int grey, QWidget* parent)
+QLabel* makeAlertLabel(const QString& key, const char* fontName, double size, const QColor& colour, QWidget* parent)
 {
     auto* label = new QLabel(localized(key), parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(AppFont::named(QLatin1String(fontName), size));
-    label->setStyleSheet(QStringLiteral("color: rgb(%1, %1, %1); background: transparent;").arg(grey));
+    AppStyle::setTextColor(*label, colour);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setWordWrap(true);
     return label;
@@ -50,9 +50,13 @@ QPushButton* makeAlertButton(const QString& title, const char* fontName, int tag
     button->setProperty("tag", tag);
     button->setFont(AppFont::named(QLatin1String(fontName), 17));
     button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: rgb(38, 38, 38); background: rgb(179, 184, 199);"
-                                         " border: none; border-radius: 26px; }"
-                                         " QPushButton:pressed { color: rgba(38, 38, 38, 102); }"));
+    QColor pressedTitle = AppStyle::promptButtonTitle();
+    pressedTitle.setAlphaF(0.4F);
+    AppStyle::setButtonLook(*button, {.title = AppStyle::promptButtonTitle(),
+                                      .fill = AppStyle::promptButton(),
+                                      .cornerRadius = 26,
+                                      .padding = QMargins(16, 10, 16, 10),
+                                      .pressedTitle = pressedTitle});
     return button;
 }
 
@@ -114,11 +118,9 @@ QWidget* PushNotificationViewController::loadView()
 {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("pushNotificationView"));
-    view->setStyleSheet(
-        QStringLiteral("#pushNotificationView { background: %1; }").arg(AppStyle::navyBackground().name()));
+    AppStyle::setBackground(*view, AppStyle::navyBackground());
     m_arrowImageView = new QLabel(QStringLiteral("\u2191"), view);
     m_arrowImageView->setFont(AppFont::named(QStringLiteral("SFProDisplay-Bold"), 44));
-    m_arrowImageView->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     m_arrowImageView->setAlignment(Qt::AlignCenter);
     m_arrowImageView->adjustSize();
     view->installEventFilter(new LayoutWatcher(view, [this] { viewDidLayoutSubviews(); }));
@@ -135,9 +137,7 @@ void PushNotificationViewController::buildAlert()
     QWidget* screen = view();
     auto* container = new QWidget(screen);
     container->setObjectName(QStringLiteral("alertContainer"));
-    container->setAttribute(Qt::WA_StyledBackground);
-    container->setStyleSheet(
-        QStringLiteral("#alertContainer { background: rgb(199, 204, 219); border-radius: 32px; }"));
+    AppStyle::setBackground(*container, AppStyle::promptCard(), 32);
     CALayer::applyShadowKeepingCorners(*container, LayerShadow{.color = Qt::black, .opacity = 0.15, .radius = 32});
 
     auto* column = new QVBoxLayout(container);
@@ -146,10 +146,10 @@ void PushNotificationViewController::buildAlert()
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(24, 0, 24, 0);
     texts->setSpacing(6);
-    texts->addWidget(
-        makeAlertLabel(QStringLiteral("askNotification.alertTitle"), "SFProDisplay-Bold", 18, 26, container));
-    texts->addWidget(
-        makeAlertLabel(QStringLiteral("askNotification.alertBody"), "SFProDisplay-Regular", 17, 97, container));
+    texts->addWidget(makeAlertLabel(QStringLiteral("askNotification.alertTitle"), "SFProDisplay-Bold", 18,
+                                    AppStyle::promptTitle(), container));
+    texts->addWidget(makeAlertLabel(QStringLiteral("askNotification.alertBody"), "SFProDisplay-Regular", 17,
+                                    AppStyle::promptBody(), container));
     column->addLayout(texts);
     column->addSpacing(16);
 

@@ -6,6 +6,7 @@
 #include "Extensions/UIKit/UIImagePreparation.h"
 #include "Platform/Localization.h"
 #include "UIComponents/Style/AppFont.h"
+#include "UIComponents/Style/AppStyle.h"
 
 #include <QFile>
 #include <QResizeEvent>
@@ -62,15 +63,14 @@ BabyResultView::BabyResultView(QWidget* parent)
     m_watermarksImageView->setImage(AssetCatalog::named(QStringLiteral("watermarks")));
 
     m_revealView = new QWidget(m_contentView);
-    m_revealView->setAttribute(Qt::WA_StyledBackground);
-    m_revealView->setStyleSheet(QStringLiteral("background-color: rgba(7, 10, 37, 200); border-radius: 20px;"));
+    m_revealView->setObjectName(QStringLiteral("revealView"));
+    AppStyle::setBackground(*m_revealView, AppStyle::revealCover(), static_cast<int>(childCornerRadius));
     auto* revealLayout = new QVBoxLayout(m_revealView);
     m_revealGenderLabel = new QLabel(m_revealView);
     m_revealGenderLabel->setTextFormat(Qt::PlainText);
     m_revealGenderLabel->setWordWrap(true);
     m_revealGenderLabel->setAlignment(Qt::AlignCenter);
     m_revealGenderLabel->setFont(AppFont::named(QStringLiteral("Fredoka-SemiBold"), 24));
-    m_revealGenderLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     revealLayout->addWidget(m_revealGenderLabel);
     m_revealView->hide();
 

@@ -20,6 +20,7 @@
 #include "Scenes/Sharing/BabyResultView.h"
 #include "Scenes/Sharing/ShareCard/ShareCardView.h"
 #include "Scenes/Sharing/ShareSheetView.h"
+#include "Scenes/Sharing/SharingVariants.h"
 #include "Scenes/Sharing/Social/SocialManager.h"
 #include "Services/AppConfiguration.h"
 #include "Services/RemoteConfigService.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-constexpr int switchContainerHeight = 40;
+constexpr int switchContainerHeight = AppStyle::minimumTapSide;
 constexpr int socialButtonSide = 56;
 constexpr double disabledFamilyButtonAlpha = 0.3;
 
@@ -125,10 +126,12 @@ QWidget* SharingViewController::loadView()
 {
     auto* view = new SharingView([this] { layOutSocialButtons(); });
     view->setObjectName(QStringLiteral("SharingView"));
-    view->setAttribute(Qt::WA_StyledBackground);
-    view->setStyleSheet(
-        QStringLiteral("#SharingView { background-color: %1; }").arg(AppStyle::nightBackground().name()));
+    AppStyle::setBackground(*view, AppStyle::nightBackground());
     auto* layout = new QVBoxLayout(view);
+    // The bottom panel reaches the window's bottom edge; its own padding keeps the share buttons clear of it.
+    QMargins margins = layout->contentsMargins();
+    margins.setBottom(0);
+    layout->setContentsMargins(margins);
 
     auto* bar = new QHBoxLayout;
     m_closeButton = new HapticButton(view);
@@ -150,7 +153,7 @@ QWidget* SharingViewController::loadView()
     m_switchContainerView->setFixedSize(200, switchContainerHeight);
     m_familyModeButton = new QPushButton(view);
     m_familyModeButton->setObjectName(QStringLiteral("familyModeButton"));
-    m_familyModeButton->setFixedHeight(38);
+    m_familyModeButton->setFixedHeight(AppStyle::minimumTapSide);
     m_familyModeButton->setFont(AppFont::named(QStringLiteral("Fredoka-SemiBold"), 16));
     controls->addStretch();
     controls->addWidget(m_switchContainerView);
@@ -206,10 +209,9 @@ void SharingViewController::viewDidLoad()
         m_familyModeButton->hide();
     }
     m_services.adjustManager.track(AdjustEvent::resultScreen);
-    m_familyModeButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background-color: %1; border-radius: %2px; padding: 0 16px; }")
-            .arg(UIColor::pink().name())
-            .arg(familyButtonCornerRadius));
+    AppStyle::setButtonLook(*m_familyModeButton, {.fill = UIColor::pink(),
+                                                  .cornerRadius = static_cast<int>(familyButtonCornerRadius),
+                                                  .padding = QMargins(16, 0, 16, 0)});
     // The kit's designable view rounds all four corners; the panel sits at the bottom edge, where the
     // lower two do not show.
     m_bottomView->setCornerRadius(bottomPanelCornerRadius);
@@ -294,9 +296,7 @@ void SharingViewController::viewDidAppear()
 void SharingViewController::layOutSocialButtons()
 {
     for (HapticButton* button : m_socialsStackView->findChildren<HapticButton*>()) {
-        button->setStyleSheet(QStringLiteral("QPushButton { background-color: rgba(255, 255, 255, 40); "
-                                             "border-radius: %1px; }")
-                                  .arg(button->height() / 2));
+        AppStyle::setButtonLook(*button, {.fill = AppStyle::translucentWhite(), .cornerRadius = button->height() / 2});
     }
 }
 
@@ -353,6 +353,10 @@ void SharingViewController::updateResultImage(Gender gender)
         m_bottomView->hide();
         m_seeBabyButton->show();
     }
+    // In the panel's place, the see-baby button keeps the safe area's distance from the bottom edge.
+    QMargins margins = view()->layout()->contentsMargins();
+    margins.setBottom(m_seeBabyButton->isHidden() ? 0 : AppStyle::safeAreaBottomInset);
+    view()->layout()->setContentsMargins(margins);
 }
 
 void SharingViewController::shareTapped(HapticButton* sender)
@@ -515,7 +519,7 @@ void SharingViewController::handleGenerationResult(Gender requested, std::expect
         QStringLiteral("generateBabyRequestSucceed"),
         AnalyticsManager::Properties{{"gender", rawValue(requested).toStdString()}, {"source", "result"}});
     m_generatedBaby = std::move(*result);
-    m_familyMode = isFamilyVariant(requested) ? FamilyMode::family : FamilyMode::create;
+    m_familyMode = SharingVariants::afterGeneration(requested);
     updateResultImage(requested);
     if (isFamilyModeEnabled()) {
         familyModeTitle();
@@ -527,21 +531,12 @@ void SharingViewController::updateFamilyModeButton()
     if (!isFamilyModeEnabled()) {
         return;
     }
-    if (!isFamilyVariant(m_genderSelected)) {
-        const bool hasPlain = m_generatedBaby && m_generatedBaby->media(m_genderSelected).has_value();
-        const bool hasFamily = m_generatedBaby && m_generatedBaby->media(familyVariant(m_genderSelected)).has_value();
-        m_familyMode = !hasPlain ? FamilyMode::disabled : hasFamily ? FamilyMode::baby : FamilyMode::create;
-    }
+    m_familyMode = SharingVariants::familyMode(m_generatedBaby, m_genderSelected, m_familyMode);
     familyModeTitle();
 }
 
 void SharingViewController::familyModeTitle()
 {
-    static const std::map<FamilyMode, QString> titles{
-        {FamilyMode::create, QStringLiteral("common.family.create")},
-        {FamilyMode::baby, QStringLiteral("common.family.off")},
-        {FamilyMode::family, QStringLiteral("common.family.on")},
-    };
     if (m_familyMode == FamilyMode::hidden) {
         m_familyModeButton->hide();
         return;
@@ -550,8 +545,8 @@ void SharingViewController::familyModeTitle()
     const bool enabled = m_familyMode != FamilyMode::disabled;
     m_familyModeButton->setEnabled(enabled);
     setAlpha(*m_familyModeButton, enabled ? 1.0 : disabledFamilyButtonAlpha);
-    if (const auto title = titles.find(m_familyMode); title != titles.end()) {
-        m_familyModeButton->setText(localized(title->second));
+    if (const auto title = SharingVariants::familyTitleKey(m_familyMode)) {
+        m_familyModeButton->setText(localized(*title));
     }
 }
 
@@ -560,21 +555,14 @@ void SharingViewController::didTouchFamilyButton()
     if (!isFamilyModeEnabled()) {
         return;
     }
-    switch (m_familyMode) {
-    case FamilyMode::family:
-        m_familyMode = FamilyMode::baby;
-        updateResultImage(m_genderSelected);
-        break;
-    case FamilyMode::baby:
-        m_familyMode = FamilyMode::family;
-        updateResultImage(familyVariant(m_genderSelected));
-        break;
-    case FamilyMode::create:
-        generateOtherGender(familyVariant(m_genderSelected));
+    const SharingVariants::FamilyTap tap = SharingVariants::familyButtonTapped(m_familyMode, m_genderSelected);
+    if (tap.generate) {
+        generateOtherGender(*tap.generate);
         return;
-    case FamilyMode::disabled:
-    case FamilyMode::hidden:
-        break;
+    }
+    m_familyMode = tap.mode;
+    if (tap.show) {
+        updateResultImage(*tap.show);
     }
     familyModeTitle();
 }

@@ -84,8 +84,7 @@ QWidget* UploadPictureViewController::loadView()
 {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("uploadPictureView"));
-    view->setStyleSheet(QStringLiteral("#uploadPictureView { background: %1; } QLabel { color: white; }")
-                            .arg(AppStyle::navyBackground().name()));
+    AppStyle::setBackground(*view, AppStyle::navyBackground());
     // The guidelines, and later the tabs over them with all four edges pinned.
     m_layers = new QStackedLayout(view);
     m_layers->setStackingMode(QStackedLayout::StackAll);

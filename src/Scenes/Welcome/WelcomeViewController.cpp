@@ -72,7 +72,7 @@ QWidget* WelcomeViewController::loadView()
 {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("welcomeView"));
-    view->setStyleSheet(QStringLiteral("#welcomeView { background: %1; }").arg(AppStyle::navyBackground().name()));
+    AppStyle::setBackground(*view, AppStyle::navyBackground());
     auto* layers = new QStackedLayout(view);
     layers->setStackingMode(QStackedLayout::StackAll);
 
@@ -84,7 +84,6 @@ QWidget* WelcomeViewController::loadView()
     m_logoTitle = new QLabel(QStringLiteral("Corvel"), content);
     m_logoTitle->setAlignment(Qt::AlignCenter);
     m_logoTitle->setFont(AppFont::named(QStringLiteral("Fredoka-SemiBold"), 34));
-    m_logoTitle->setStyleSheet(QStringLiteral("color: white;"));
     m_logoTitle->hide();
     column->addWidget(m_logoTitle);
 
@@ -103,7 +102,8 @@ QWidget* WelcomeViewController::loadView()
     m_legalsTextView->setFrameShape(QFrame::NoFrame);
     m_legalsTextView->setPlainText(localized(QStringLiteral("welcome.legals")));
     m_legalsTextView->setFont(AppFont::named(QStringLiteral("SFProDisplay-Regular"), 13));
-    m_legalsTextView->setStyleSheet(QStringLiteral("background: transparent; color: white;"));
+    m_legalsTextView->setObjectName(QStringLiteral("legalsTextView"));
+    AppStyle::setBackground(*m_legalsTextView, Qt::transparent);
     m_legalsTextView->hide();
     column->addWidget(m_legalsTextView);
 

@@ -2,7 +2,9 @@
 
 #include "Extensions/CALayer.h"
 #include "UIComponents/Designable/QvDesignableView.h"
+#include "UIComponents/Style/AppStyle.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -13,9 +15,28 @@ QLabel* makeLabel(QWidget* parent)
     // Banners show messages of the screens, which may carry outside text.
     label->setTextFormat(Qt::PlainText);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::WindowText, AppStyle::cardText());
     label->setPalette(palette);
     return label;
+}
+
+// The symbols banners write next to their text (the revolving hearts before a celebrity's name) come with
+// the app: a desktop need not have an emoji font.
+QStringList bannerSymbolFamilies()
+{
+    static const QStringList families = QFontDatabase::applicationFontFamilies(
+        QFontDatabase::addApplicationFont(QStringLiteral(":/Fonts/BannerSymbols.ttf")));
+    return families;
+}
+
+QFont withBannerSymbols(QFont font)
+{
+    QStringList families = font.families();
+    if (families.isEmpty()) {
+        families.append(font.family());
+    }
+    font.setFamilies(families + bannerSymbolFamilies());
+    return font;
 }
 } // namespace
 
@@ -47,10 +68,10 @@ void NotificationView::configure(const NotificationViewUI& description)
 {
     m_titleLabel->setText(description.title);
     m_titleLabel->setAlignment(description.textAlignment);
-    m_titleLabel->setFont(description.titleFont);
+    m_titleLabel->setFont(withBannerSymbols(description.titleFont));
     m_subtitleLabel->setText(description.subtitle.value_or(QString()));
     m_subtitleLabel->setAlignment(description.textAlignment);
-    m_subtitleLabel->setFont(description.subtitleFont);
+    m_subtitleLabel->setFont(withBannerSymbols(description.subtitleFont));
     m_hasSubtitle = description.subtitle.has_value();
     m_subtitleLabel->setHidden(!m_hasSubtitle);
 }

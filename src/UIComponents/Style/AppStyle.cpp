@@ -3,6 +3,7 @@
 #include "Extensions/UIKit/UIColor.h"
 #include "UIComponents/Styles/LinearGradient.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -245,6 +246,82 @@ QIcon templateIcon(const QImage& templateImage, const QColor& color)
 {
     const QImage shape = tinted(templateImage, color);
     return shape.isNull() ? QIcon() : QIcon(QPixmap::fromImage(shape));
+}
+
+// ---- The two-parent road's screens: their own colours and shapes ----
+
+QColor cardText()
+{
+    return Qt::black;
+}
+
+QColor promptCard()
+{
+    return QColor::fromRgbF(0.78F, 0.80F, 0.86F);
+}
+
+QColor promptTitle()
+{
+    return QColor::fromRgbF(0.1F, 0.1F, 0.1F);
+}
+
+QColor promptBody()
+{
+    return QColor::fromRgbF(0.38F, 0.38F, 0.38F);
+}
+
+QColor promptButton()
+{
+    return QColor::fromRgbF(0.70F, 0.72F, 0.78F);
+}
+
+QColor promptButtonTitle()
+{
+    return QColor::fromRgbF(0.15F, 0.15F, 0.15F);
+}
+
+QColor revealCover()
+{
+    return withAlpha(nightBackground(), 200 / 255.0);
+}
+
+QColor translucentWhite()
+{
+    return {255, 255, 255, 40};
+}
+
+void setBackground(QWidget& widget, const QColor& color, int cornerRadius)
+{
+    Q_ASSERT(!widget.objectName().isEmpty());
+    widget.setAttribute(Qt::WA_StyledBackground);
+    widget.setStyleSheet(QStringLiteral("#%1 { background-color: %2; border-radius: %3px; }")
+                             .arg(widget.objectName(), css(color))
+                             .arg(cornerRadius));
+}
+
+void setTextColor(QWidget& widget, const QColor& color)
+{
+    QPalette palette = widget.palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(role, color);
+    }
+    widget.setPalette(palette);
+}
+
+void setButtonLook(QAbstractButton& button, const ButtonLook& look)
+{
+    QString sheet = QStringLiteral("QPushButton { color: %1; background-color: %2; border: none; border-radius: %3px;"
+                                   " padding: %4px %5px %6px %7px; }")
+                        .arg(css(look.title), css(look.fill))
+                        .arg(look.cornerRadius)
+                        .arg(look.padding.top())
+                        .arg(look.padding.right())
+                        .arg(look.padding.bottom())
+                        .arg(look.padding.left());
+    if (look.pressedTitle) {
+        sheet += QStringLiteral(" QPushButton:pressed { color: %1; }").arg(css(*look.pressedTitle));
+    }
+    button.setStyleSheet(sheet);
 }
 
 } // namespace AppStyle

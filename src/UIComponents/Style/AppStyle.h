@@ -2,9 +2,13 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QMargins>
 #include <QPalette>
 #include <QString>
 
+#include <optional>
+
+class QAbstractButton;
 class QApplication;
 class QImage;
 class QWidget;
@@ -51,5 +55,40 @@ void install(QApplication& application);
 QImage tinted(const QImage& templateImage, const QColor& color);
 // The icon of a template image in one colour.
 QIcon templateIcon(const QImage& templateImage, const QColor& color);
+
+// ---- The two-parent road's screens: their own colours and shapes ----
+
+// A control that takes a tap is at least this high and wide, as a finger needs on the phone.
+inline constexpr int minimumTapSide = 44;
+
+// Dark text on the banner's white card.
+QColor cardText();
+// The notification prompt, drawn as the phone's own alert: its card, title, body, buttons and their titles.
+QColor promptCard();
+QColor promptTitle();
+QColor promptBody();
+QColor promptButton();
+QColor promptButtonTitle();
+// The cover over a result variant that has no picture yet.
+QColor revealCover();
+// White at a low opacity: the gender switch's track and the share buttons' discs.
+QColor translucentWhite();
+
+// The widget's own background (it must have an object name), rounded by `cornerRadius`; nothing passes to
+// the views inside it.
+void setBackground(QWidget& widget, const QColor& color, int cornerRadius = 0);
+// Text in one colour, through the palette, so no rule passes to other views.
+void setTextColor(QWidget& widget, const QColor& color);
+
+// A button drawn as its title on a filled, rounded shape.
+struct ButtonLook {
+    QColor title = text();
+    QColor fill = Qt::transparent;
+    int cornerRadius = 0;
+    QMargins padding;
+    // The title's colour while the button is held down; unchanged when absent.
+    std::optional<QColor> pressedTitle;
+};
+void setButtonLook(QAbstractButton& button, const ButtonLook& look);
 
 } // namespace AppStyle

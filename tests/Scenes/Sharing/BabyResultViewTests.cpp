@@ -73,6 +73,26 @@ TEST_F(BabyResultViewTest, ParentTextsThatAreNotBase64GiveEmptyParentPictures)
     EXPECT_EQ(colourOf(card.childBlurableImageView()), QColor(Qt::green));
 }
 
+TEST_F(BabyResultViewTest, TheParentsSitOnThePicturesLowerEdgeLeavingTheBabyInView)
+{
+    // The card's widths on the sharing screen and in a history row of the 390-point window.
+    for (const int width : {372, 324}) {
+        SCOPED_TRACE(width);
+        card.resize(width, card.heightForWidth(width));
+        card.show();
+        const QRect baby = card.childBlurableImageView()->geometry();
+        EXPECT_EQ(baby.width(), baby.height());
+        for (const QWidget* parent :
+             {static_cast<QWidget*>(card.leftParentImageView()), static_cast<QWidget*>(card.rightParentImageView())}) {
+            const QRect circle = parent->geometry();
+            // The pictures keep their lower fifth for the circles: the baby's face lies above it.
+            EXPECT_GE(circle.top(), baby.top() + 0.8 * baby.height());
+            EXPECT_LE(circle.bottom(), card.height() - 1) << "the circles are whole inside the card";
+            EXPECT_FALSE(circle.intersects(card.watermarksImageView()->geometry()));
+        }
+    }
+}
+
 struct RevealCase {
     const char* name;
     Gender gender;

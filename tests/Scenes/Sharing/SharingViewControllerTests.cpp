@@ -5,6 +5,7 @@
 #include "Scenes/Sharing/ShareSheetView.h"
 #include "UIComponents/Loading/LoadingView.h"
 #include "UIComponents/Popup/QvPopupViewController.h"
+#include "UIComponents/Style/AppStyle.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QTest>
@@ -205,6 +206,27 @@ TEST_F(SharingScreenTest, SwitchingGenderShowsTheOtherVariantOrItsRevealCover)
     EXPECT_EQ(shownColour(screen), QColor(Qt::green)) << "the plain picture of the new gender";
     EXPECT_TRUE(screen.babyResultView()->revealView()->isHidden());
     EXPECT_EQ(screen.familyMode(), FamilyMode::baby);
+}
+
+TEST_F(SharingScreenTest, TheBottomPanelReachesTheWindowsEdgeAndSeeTheBabyKeepsTheSafeAreasDistance)
+{
+    harness.setRemote("allow_gender_change_for_premium", "true");
+    auto& screen = open(harness.storeBaby(Gender::boy, {{Gender::boy, Qt::green}}));
+    const auto bottomInWindow = [&](const QWidget& widget) {
+        return widget.mapTo(&harness.window, QPoint(0, widget.height())).y();
+    };
+    const int windowBottom = harness.window.centralWidget()->mapTo(&harness.window, QPoint(0, 0)).y() +
+                             harness.window.centralWidget()->height();
+    EXPECT_EQ(bottomInWindow(*screen.bottomView()), windowBottom);
+
+    QTest::mouseClick(screen.genderSwitchVC()->rightButton(), Qt::LeftButton); // no girl yet: her cover
+    runMainQueueFor(20ms);
+    ASSERT_FALSE(screen.seeBabyButton()->isHidden());
+    EXPECT_EQ(windowBottom - bottomInWindow(*screen.seeBabyButton()), AppStyle::safeAreaBottomInset);
+
+    QTest::mouseClick(screen.genderSwitchVC()->leftButton(), Qt::LeftButton);
+    runMainQueueFor(20ms);
+    EXPECT_EQ(bottomInWindow(*screen.bottomView()), windowBottom);
 }
 
 TEST_F(SharingScreenTest, CreatingTheFamilyVariantStoresItAndShowsIt)
