@@ -115,6 +115,21 @@ bool skipWithoutPhotos(benchmark::State& state, const std::vector<Image>& images
     return false;
 }
 
+// The first video of a process also pays for loading and preparing the codec's and the muxer's code, which
+// the cases run after it find done: each writer case writes one video before it is timed, so that its ratio
+// to the encoder alone compares steady states wherever it runs in the file.
+bool writeUntimed(benchmark::State& state, const MorphingVideoWriter& writer, const SilentLog& log,
+                  const std::vector<Image>& images, const std::optional<Image>& watermark)
+{
+    const auto url = writer.write(QStringLiteral("warm-up"), images, watermark, durationSeconds);
+    if (!url) {
+        state.SkipWithError(log.lastMessage.toStdString().c_str());
+        return false;
+    }
+    QFile::remove(url->toLocalFile());
+    return true;
+}
+
 // Arguments: watermark, libx264 threads, processors.
 void BM_MorphingVideo(benchmark::State& state)
 {
@@ -129,6 +144,9 @@ void BM_MorphingVideo(benchmark::State& state)
         std::make_shared<FfmpegVideoEncoderFactory>(withThreads(state.range(1))),
         [&] { return std::optional(documents.path()); }, log, std::make_shared<SilentConsole>());
     const CoreLimit cores(static_cast<int>(state.range(2)));
+    if (!writeUntimed(state, writer, *log, images, watermark)) {
+        return;
+    }
     int run = 0;
     long peakKilobytes = 0;
     qint64 bytes = 0;
@@ -164,6 +182,9 @@ void BM_MorphingVideoPair(benchmark::State& state)
         std::make_shared<FfmpegVideoEncoderFactory>(withThreads(state.range(0))),
         [&] { return std::optional(documents.path()); }, log, std::make_shared<SilentConsole>());
     const CoreLimit cores(static_cast<int>(state.range(1)));
+    if (!writeUntimed(state, writer, *log, images, watermark)) {
+        return;
+    }
     int run = 0;
     for (auto _ : state) {
         ++run;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -13,31 +14,18 @@
 namespace {
 
 using Detector = dlib::frontal_face_detector;
+using Scanner = Detector::image_scanner_type;
 using GrayPixels = dlib::array2d<unsigned char>;
+using Candidates = std::vector<std::pair<double, dlib::rectangle>>;
 
 // The detector's pyramid shrinks each level to 5/6 of the one above (pyramid_down<6>).
 constexpr double pyramidLevelScale = 5.0 / 6.0;
 constexpr double upsampling = 2.0;
-// The scan of the upsampled copy is cut into bands of pyramid levels that run at once, each from a copy
-// made at its first level's size: a level holds 25/36 of the work of the one above, so the first level
-// alone, the second alone, the third and fourth, and all the rest take about as long as one another.
+// The scan of the upsampled copy is cut into bands of pyramid levels, each built from a copy made at its
+// first level's size: a level holds 25/36 of the work of the one above, so the first level alone, the
+// second alone, the third and fourth, and all the rest take about as long as one another.
 constexpr std::array<unsigned long, 4> bandFirstLevels{0, 1, 2, 4};
-
-// The detector limited to `levelCount` levels of its pyramid; all of them when none.
-Detector limitedTo(const Detector& detector, std::optional<unsigned long> levelCount)
-{
-    if (!levelCount) {
-        return detector;
-    }
-    Detector::image_scanner_type scanner;
-    scanner.copy_configuration(detector.get_scanner());
-    scanner.set_max_pyramid_levels(*levelCount);
-    std::vector<Detector::feature_vector_type> weights;
-    for (unsigned long filter = 0; filter < detector.num_detectors(); ++filter) {
-        weights.push_back(detector.get_w(filter));
-    }
-    return Detector(scanner, detector.get_overlap_tester(), weights);
-}
+constexpr std::size_t bandCount = bandFirstLevels.size();
 
 QSize scaledSize(QSize size, double factor)
 {
@@ -55,13 +43,6 @@ GrayPixels grayPixels(const QImage& picture)
     return pixels;
 }
 
-std::vector<dlib::rect_detection> detectIn(Detector& detector, const GrayPixels& pixels)
-{
-    std::vector<dlib::rect_detection> detections;
-    detector(pixels, detections, DlibFaceDetector::scoreThreshold);
-    return detections;
-}
-
 // Moves detections made on a copy of `from` pixels into the frame of a copy of `to` pixels.
 void rescale(std::vector<dlib::rect_detection>& detections, QSize from, QSize to)
 {
@@ -75,12 +56,12 @@ void rescale(std::vector<dlib::rect_detection>& detections, QSize from, QSize to
     }
 }
 
-// The strongest detection of each face: as the detector does within one scan, a detection overlapping a
-// stronger one is the same face seen at a neighbouring scale.
+// The strongest detection of each face: a detection overlapping a stronger one is the same face seen at a
+// neighbouring scale or by another filter. Sorted as the detector sorts within one scan.
 std::vector<dlib::rect_detection> strongestPerFace(std::vector<dlib::rect_detection> detections,
                                                    const dlib::test_box_overlap& overlaps)
 {
-    std::ranges::sort(detections, std::ranges::greater{}, &dlib::rect_detection::detection_confidence);
+    std::sort(detections.rbegin(), detections.rend());
     std::vector<dlib::rect_detection> kept;
     for (const auto& detection : detections) {
         const bool sameFace = std::ranges::any_of(
@@ -102,20 +83,83 @@ FaceObservation observation(const dlib::rect_detection& detection, QSize frame)
             .confidence = detection.detection_confidence};
 }
 
+// One band of one check. Its pyramid is built by the thread that owns the band; its filters are then run
+// by whichever threads are free, each filter once.
+struct BandScan {
+    QSize size;
+    std::atomic<bool> built = false;
+    std::atomic<std::size_t> nextFilter = 0;
+    // What each filter found, scoring at least its bias plus the threshold.
+    std::vector<Candidates> found;
+};
+
 } // namespace
 
-// One detector for each band, since a scan keeps its picture inside the detector.
-struct DlibFaceDetector::Detectors {
-    Detectors()
+// The detector's filters (frontal, half profiles, tilted) ready to run, and one scanner for each band, since
+// a scanner keeps the pyramid of the picture it was loaded with.
+struct DlibFaceDetector::Model {
+    // A filter's weights prepared for the scan, and the bias its scores are measured from.
+    struct Filter {
+        Scanner::fhog_filterbank bank;
+        double bias = 0;
+    };
+
+    Model()
     {
         const Detector whole = dlib::get_frontal_face_detector();
-        for (std::size_t band = 0; band < bandFirstLevels.size(); ++band) {
-            const bool last = band + 1 == bandFirstLevels.size();
-            bands[band] = limitedTo(whole, last ? std::nullopt
-                                                : std::optional(bandFirstLevels[band + 1] - bandFirstLevels[band]));
+        const Scanner& configuration = whole.get_scanner();
+        for (unsigned long filter = 0; filter < whole.num_detectors(); ++filter) {
+            const auto& weights = whole.get_w(filter);
+            filters.push_back({.bank = configuration.build_fhog_filterbank(weights),
+                               .bias = weights(configuration.get_num_dimensions())});
+        }
+        overlaps = whole.get_overlap_tester();
+        for (std::size_t band = 0; band < bandCount; ++band) {
+            scanners[band].copy_configuration(configuration);
+            if (band + 1 < bandCount) {
+                scanners[band].set_max_pyramid_levels(bandFirstLevels[band + 1] - bandFirstLevels[band]);
+            }
         }
     }
-    std::array<Detector, bandFirstLevels.size()> bands;
+
+    // Builds the band's pyramid from `upsampled`, then runs the filters still left of every band whose
+    // pyramid is built, its own first.
+    void scan(std::size_t ownBand, const QImage& upsampled, std::array<BandScan, bandCount>& bands)
+    {
+        BandScan& own = bands[ownBand];
+        own.size = scaledSize(upsampled.size(), std::pow(pyramidLevelScale, bandFirstLevels[ownBand]));
+        scanners[ownBand].load(grayPixels(
+            ownBand == 0 ? upsampled : upsampled.scaled(own.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        own.built.store(true, std::memory_order_release);
+        for (std::size_t offset = 0; offset < bandCount; ++offset) {
+            const std::size_t band = (ownBand + offset) % bandCount;
+            if (!bands[band].built.load(std::memory_order_acquire)) {
+                continue;
+            }
+            for (std::size_t filter; (filter = bands[band].nextFilter.fetch_add(1)) < filters.size();) {
+                scanners[band].detect(filters[filter].bank, bands[band].found[filter],
+                                      filters[filter].bias + DlibFaceDetector::scoreThreshold);
+            }
+        }
+    }
+
+    // The band's faces, as the whole detector would report them from its scan: every filter's detections
+    // with their scores above the filter's bias, the strongest of each face.
+    std::vector<dlib::rect_detection> faces(const BandScan& band) const
+    {
+        std::vector<dlib::rect_detection> detections;
+        for (std::size_t filter = 0; filter < filters.size(); ++filter) {
+            for (const auto& [score, rect] : band.found[filter]) {
+                detections.push_back(
+                    {.detection_confidence = score - filters[filter].bias, .weight_index = filter, .rect = rect});
+            }
+        }
+        return strongestPerFace(std::move(detections), overlaps);
+    }
+
+    std::vector<Filter> filters;
+    dlib::test_box_overlap overlaps;
+    std::array<Scanner, bandCount> scanners;
 };
 
 DlibFaceDetector::DlibFaceDetector() = default;
@@ -124,8 +168,8 @@ DlibFaceDetector::~DlibFaceDetector() = default;
 void DlibFaceDetector::prepare()
 {
     std::lock_guard lock(m_mutex);
-    if (!m_detectors) {
-        m_detectors = std::make_unique<Detectors>();
+    if (!m_model) {
+        m_model = std::make_unique<Model>();
     }
 }
 
@@ -148,27 +192,30 @@ std::expected<std::vector<FaceObservation>, AnyError> DlibFaceDetector::detectFa
         // smooth step instead of being shrunk and then enlarged again.
         const QImage upsampled = bitmap.scaled(scaledSize(bitmap.size(), bounding * upsampling), Qt::IgnoreAspectRatio,
                                                Qt::SmoothTransformation);
-        const auto scanBand = [&](std::size_t band) {
-            const QSize size = scaledSize(upsampled.size(), std::pow(pyramidLevelScale, bandFirstLevels[band]));
-            std::vector<dlib::rect_detection> found = detectIn(
-                m_detectors->bands[band],
-                grayPixels(band == 0 ? upsampled
-                                     : upsampled.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-            rescale(found, size, upsampled.size());
-            return found;
-        };
-        std::vector<std::future<std::vector<dlib::rect_detection>>> otherBands;
-        for (std::size_t band = 1; band < bandFirstLevels.size(); ++band) {
-            otherBands.push_back(std::async(std::launch::async, scanBand, band));
+        // The bands' pyramids differ in cost more than their filters do: a thread whose pyramid is built
+        // early runs filters of the others, so the threads end about together.
+        std::array<BandScan, bandCount> bands;
+        for (BandScan& band : bands) {
+            band.found.resize(m_model->filters.size());
         }
-        std::vector<dlib::rect_detection> detections = scanBand(0);
+        std::vector<std::future<void>> otherBands;
+        for (std::size_t band = 1; band < bandCount; ++band) {
+            otherBands.push_back(std::async(std::launch::async, [&, band] { m_model->scan(band, upsampled, bands); }));
+        }
+        m_model->scan(0, upsampled, bands);
         for (auto& band : otherBands) {
-            std::ranges::move(band.get(), std::back_inserter(detections));
+            band.get();
         }
 
+        // As within one band's scan, a face found in two bands is the stronger of the two.
+        std::vector<dlib::rect_detection> detections;
+        for (const BandScan& band : bands) {
+            std::vector<dlib::rect_detection> found = m_model->faces(band);
+            rescale(found, band.size, upsampled.size());
+            std::ranges::move(found, std::back_inserter(detections));
+        }
         std::vector<FaceObservation> faces;
-        for (const auto& detection :
-             strongestPerFace(std::move(detections), m_detectors->bands.back().get_overlap_tester())) {
+        for (const auto& detection : strongestPerFace(std::move(detections), m_model->overlaps)) {
             faces.push_back(observation(detection, upsampled.size()));
         }
         return faces;

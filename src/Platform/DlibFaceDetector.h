@@ -27,11 +27,11 @@ public:
     std::optional<int> sufficientLongestSide() const override;
 
 private:
-    struct Detectors;
+    struct Model;
 
     // dlib's scanners keep the picture being scanned inside them, so one check runs at a time.
     std::mutex m_mutex;
     // Built by `prepare` or the first check, whichever comes first: decoding the detector's model takes
     // about 0.3 s.
-    std::unique_ptr<Detectors> m_detectors;
+    std::unique_ptr<Model> m_model;
 };
