@@ -9,13 +9,12 @@
 #include <optional>
 
 // Why a GET gave no accepted answer. A server that answered with a status outside 200 to 299 leaves its
-// status and the body it sent.
+// status and the body it sent; an empty body counts as none.
 class HttpError {
 public:
     enum class Kind { refusedAddress, transportFailed, unacceptableStatus };
 
-    HttpError(Kind kind, QString message, std::optional<int> statusCode = std::nullopt,
-              std::optional<QByteArray> body = std::nullopt)
+    HttpError(Kind kind, QString message, std::optional<int> statusCode = std::nullopt, QByteArray body = {})
         : m_kind(kind)
         , m_message(std::move(message))
         , m_statusCode(statusCode)
@@ -26,7 +25,7 @@ public:
     Kind kind() const { return m_kind; }
     std::optional<int> statusCode() const { return m_statusCode; }
     // The bytes that came back with the failure; none when nothing came.
-    const std::optional<QByteArray>& body() const { return m_body; }
+    std::optional<QByteArray> body() const { return m_body.isEmpty() ? std::nullopt : std::optional(m_body); }
     QString localizedDescription() const { return m_message; }
     QString domain() const { return QStringLiteral("corvel.HttpError"); }
     int code() const { return static_cast<int>(m_kind); }
@@ -35,7 +34,7 @@ private:
     Kind m_kind;
     QString m_message;
     std::optional<int> m_statusCode;
-    std::optional<QByteArray> m_body;
+    QByteArray m_body;
 };
 
 // Plain GET requests with status validation: only 200 to 299 succeed. Every answer is posted to the main

@@ -61,11 +61,10 @@ void NetworkHttpClient::get(const QUrl& url, Completion completion)
         reply->deleteLater();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
-            const QByteArray body = reply->readAll();
             deliver(completion, std::unexpected(HttpError(
                                     HttpError::Kind::unacceptableStatus,
                                     QStringLiteral("The server answered with the status %1").arg(status.toInt()),
-                                    status.toInt(), body.isEmpty() ? std::nullopt : std::optional(body))));
+                                    status.toInt(), reply->readAll())));
             return;
         }
         if (reply->error() != QNetworkReply::NoError || !status.isValid()) {
