@@ -157,8 +157,11 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    PlatformSet::install(PlatformSet{
-        .logLibrary = countingLog, .console = std::make_shared<StandardConsole>(), .crashReporter = nullptr});
+    // The preparation only logs: the other surfaces stay empty.
+    PlatformSet platform;
+    platform.logLibrary = countingLog;
+    platform.console = std::make_shared<StandardConsole>();
+    PlatformSet::install(std::move(platform));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

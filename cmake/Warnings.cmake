@@ -1,4 +1,4 @@
 # Our own code builds with warnings as errors; third-party headers come in as system includes.
 function(corvel_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
 endfunction()

@@ -2,7 +2,8 @@
 # Fails when an include crosses a layer boundary:
 #  - the core (Models, Services, Managers, Extensions/UIKit) includes a widget header or the UI layer;
 #  - product code outside src/Platform includes FFmpeg, dlib, SQLite, spdlog, rlottie or Qt Multimedia;
-#  - the core includes the local backend, which only the composition root may choose.
+#  - the core includes the local backend, which only the composition root may choose;
+#  - the includes between layers form a loop (see `layer_of`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,5 +35,33 @@ report "Only src/Platform may include FFmpeg, dlib, SQLite, spdlog, rlottie or Q
     "$(includes "[<\"](libav[a-z]*/|libsw[a-z]*/|dlib/|sqlite3\.h|spdlog/|rlottie|QtMultimedia|($multimedia)>)" \
         src | grep -v '^src/Platform/' || true)"
 report "The core includes the local backend" "$(includes '"Platform/LocalBackend/' "${core[@]}")"
+
+# The unit a file belongs to when looking for loops. Each layer is one, with two refinements: an extension
+# is a unit of its own, standing on the type it extends (the UI kit's controllers include the layer and
+# application extensions, and the controller extensions include those controllers); the screens and the
+# application name each other on purpose (the screen factory, the root controllers), so they are one.
+layer_of() {
+    sed -E -e 's#^src/##' \
+        -e 's#^(Platform|Models|Services|Managers|UIComponents)/.*#\1#' \
+        -e 's#^(Scenes|App)/.*#Screens#' \
+        -e 's#^Extensions/UIKit/.*#Extensions/UIKit#' \
+        -e 's#^Extensions/([^/]+)/.*#Extensions/\1#' \
+        -e 's#^Extensions/([^/]+)\.(h|cpp)$#Extensions/\1#'
+}
+# Every include of one of our own files as "includer included", one a line, and the same between layers.
+own_includes=$(grep -rE --include='*.h' --include='*.cpp' '^\s*#\s*include\s*"' src |
+    sed -E 's#^([^:]+):\s*\#\s*include\s*"([^"]+)".*#\1 src/\2#' |
+    while read -r includer included; do
+        if [ -f "$included" ]; then echo "$includer $included"; fi
+    done)
+layer_includes=$(paste -d ' ' <(cut -d ' ' -f 1 <<<"$own_includes" | layer_of) \
+    <(cut -d ' ' -f 2 <<<"$own_includes" | layer_of) <(echo "$own_includes"))
+if ! loop=$(awk '$1 != $2 { print $1, $2 }' <<<"$layer_includes" | sort -u | tsort 2>&1 >/dev/null); then
+    # tsort names the layers of each loop it finds, one a line after its "input contains a loop" line.
+    members=$(sed -n 's/^tsort: //p' <<<"$loop" | grep -v 'contains a loop' | sort -u | paste -sd ' ')
+    report "The includes between layers form a loop through $members" \
+        "$(awk -v members=" $members " '$1 != $2 && index(members, " " $1 " ") && index(members, " " $2 " ") {
+            print $3 " includes " $4 }' <<<"$layer_includes")"
+fi
 
 exit $failed

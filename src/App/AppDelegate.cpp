@@ -39,9 +39,9 @@ void AppDelegate::configureBackendAndSignIn()
         return;
     }
     m_services.platform.authentication->signInAnonymously(
-        [weak = weak_from_this()](std::expected<AuthUser, BackendError> result) {
-            if (const auto delegate = weak.lock()) {
-                delegate->handleSignIn(result);
+        [this, alive = m_lifetime.watch()](std::expected<AuthUser, BackendError> result) {
+            if (!alive.expired()) {
+                handleSignIn(result);
             }
         });
 }
@@ -91,13 +91,14 @@ void AppDelegate::startRemoteConfiguration()
         return;
     }
     // The fetch runs asynchronously; whatever its outcome, the window follows on the main queue.
-    m_services.remoteConfigService.fetchAndActivate(true, [weak = weak_from_this()](bool, std::optional<AnyError>) {
-        Dispatch::onMain([weak] {
-            if (const auto delegate = weak.lock()) {
-                delegate->setUpWindow();
-            }
-        });
-    });
+    m_services.remoteConfigService.fetchAndActivate(true,
+                                                    [this, alive = m_lifetime.watch()](bool, std::optional<AnyError>) {
+                                                        Dispatch::onMain([this, alive] {
+                                                            if (!alive.expired()) {
+                                                                setUpWindow();
+                                                            }
+                                                        });
+                                                    });
 }
 
 void AppDelegate::configureAds()

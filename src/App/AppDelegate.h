@@ -5,6 +5,7 @@
 #include "Managers/AnalyticsManager.h"
 #include "Managers/UserDefaultsManager.h"
 #include "Platform/Backend/Attribution.h"
+#include "Platform/Dispatch.h"
 #include "Platform/PlatformSet.h"
 #include "Services/AppConfiguration.h"
 #include "Services/RemoteConfigService.h"
@@ -67,4 +68,5 @@ private:
     RootFactory m_makeRoot;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<ViewController> m_rootVC;
+    Dispatch::Lifetime m_lifetime;
 };

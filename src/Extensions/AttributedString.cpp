@@ -45,7 +45,8 @@ void AttributedString::mergeEqualNeighbours()
     m_runs = std::move(merged);
 }
 
-void AttributedString::setAttributes(qsizetype location, qsizetype length, const Attributes& attributes)
+void AttributedString::changeAttributes(qsizetype location, qsizetype length,
+                                        const std::function<void(Attributes&)>& change)
 {
     const qsizetype start = std::clamp<qsizetype>(location, 0, m_text.size());
     const qsizetype end = std::clamp<qsizetype>(location + length, start, m_text.size());
@@ -56,27 +57,20 @@ void AttributedString::setAttributes(qsizetype location, qsizetype length, const
     splitAt(end);
     for (Run& run : m_runs) {
         if (run.location >= start && run.location + run.length <= end) {
-            run.attributes = attributes;
+            change(run.attributes);
         }
     }
     mergeEqualNeighbours();
 }
 
+void AttributedString::setAttributes(qsizetype location, qsizetype length, const Attributes& attributes)
+{
+    changeAttributes(location, length, [&](Attributes& runAttributes) { runAttributes = attributes; });
+}
+
 void AttributedString::addAttribute(qsizetype location, qsizetype length, AttributeKey key, const AttributeValue& value)
 {
-    const qsizetype start = std::clamp<qsizetype>(location, 0, m_text.size());
-    const qsizetype end = std::clamp<qsizetype>(location + length, start, m_text.size());
-    if (start == end) {
-        return;
-    }
-    splitAt(start);
-    splitAt(end);
-    for (Run& run : m_runs) {
-        if (run.location >= start && run.location + run.length <= end) {
-            run.attributes[key] = value;
-        }
-    }
-    mergeEqualNeighbours();
+    changeAttributes(location, length, [&](Attributes& runAttributes) { runAttributes[key] = value; });
 }
 
 size_t qHash(const StringAttribute& attribute, size_t seed)

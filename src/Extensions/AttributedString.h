@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <map>
 #include <variant>
 #include <vector>
@@ -38,6 +39,8 @@ public:
 private:
     void splitAt(qsizetype index);
     void mergeEqualNeighbours();
+    // Applies `change` to the attributes of the clamped range, in runs cut at its ends, then joins equal runs.
+    void changeAttributes(qsizetype location, qsizetype length, const std::function<void(Attributes&)>& change);
 
     QString m_text;
     std::vector<Run> m_runs;

@@ -10,7 +10,7 @@ class QWidget;
 struct LayerShadow {
     QColor color = Qt::black;
     double opacity = 0.0;
-    QPointF offset;
+    QPointF offset{};
     double radius = 0.0;
 };
 

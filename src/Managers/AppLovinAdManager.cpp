@@ -99,8 +99,8 @@ void AppLovinAdManager::didFailToLoad(const QString& adUnitId, const QString& er
     log(QStringLiteral("AppLovin Interstitial Ad did fail to load, ID: %1, error: %2").arg(adUnitId, errorDescription));
     m_services.analyticsManager.send(QStringLiteral("appLovinAdFailLoaded"));
     m_retryAttempt += 1;
-    Dispatch::onMainAfter(retryDelay(m_retryAttempt), [this, alive = std::weak_ptr(m_alive)] {
-        if (alive.lock()) {
+    Dispatch::onMainAfter(retryDelay(m_retryAttempt), [this, alive = m_lifetime.watch()] {
+        if (!alive.expired()) {
             load();
         }
     });

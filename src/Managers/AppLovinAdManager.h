@@ -4,6 +4,7 @@
 #include "Managers/ParentsManager.h"
 #include "Managers/UserDefaultsManager.h"
 #include "Platform/Backend/InterstitialAds.h"
+#include "Platform/Dispatch.h"
 #include "Services/RemoteConfigService.h"
 
 #include <chrono>
@@ -63,5 +64,5 @@ private:
     std::chrono::milliseconds m_retryUnit;
     double m_retryAttempt = 0;
     bool m_appLaunchedAdSeen = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    Dispatch::Lifetime m_lifetime;
 };

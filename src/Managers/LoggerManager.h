@@ -2,14 +2,9 @@
 
 #include "Platform/Backend/CrashReporter.h"
 #include "Platform/Logging/LogLibrary.h"
+#include "Platform/Logging/LoggerManagerLogic.h"
 
 #include <memory>
-
-class LoggerManagerLogic {
-public:
-    virtual ~LoggerManagerLogic() = default;
-    virtual void log(const QString& message, const QString& file, const QString& function, int line) = 0;
-};
 
 // The process-wide diagnostic log: each message goes to the console and the log file at the error level
 // and is recorded with the crash reporter as a non-fatal error. Safe from any thread; keeps no state.

@@ -34,8 +34,6 @@ public:
         // Deletes every stored catalogue with its celebrities and their pictures.
         void deleteAllCelebritiesDatabases();
 
-        bool hasFailed() const { return m_error.has_value(); }
-
     private:
         friend class ObjectDatabase;
         explicit WriteTransaction(SqliteDatabase& database)

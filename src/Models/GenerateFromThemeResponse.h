@@ -18,7 +18,7 @@ struct GenerateFromThemeResponseData {
 // The answer of "GenerateFromTheme"; `error` is the server's message when `success` is false.
 struct GenerateFromThemeResponse {
     bool success = false;
-    std::optional<QString> error;
+    std::optional<QString> error{};
     std::optional<GenerateFromThemeResponseData> data;
 
     static GenerateFromThemeResponse fromJson(const JsonObject& object);

@@ -12,18 +12,18 @@
 // One generated baby with up to four variants. Stored in the object database; `rowId` is set once it is
 // stored, and an object without one is an unmanaged copy.
 struct GeneratedBaby {
-    std::optional<std::int64_t> rowId;
+    std::optional<std::int64_t> rowId{};
     QString uid;
     Date createdAt = DateTime::now();
-    QString firstParent;
-    QString secondParent;
-    std::optional<QString> firstParentDescription;
-    std::optional<QString> secondParentDescription;
-    std::optional<BabyMediaPaths> boy;
-    std::optional<BabyMediaPaths> girl;
-    std::optional<BabyMediaPaths> boyandfamily;
-    std::optional<BabyMediaPaths> girlandfamily;
-    QString genderValue;
+    QString firstParent{};
+    QString secondParent{};
+    std::optional<QString> firstParentDescription{};
+    std::optional<QString> secondParentDescription{};
+    std::optional<BabyMediaPaths> boy{};
+    std::optional<BabyMediaPaths> girl{};
+    std::optional<BabyMediaPaths> boyandfamily{};
+    std::optional<BabyMediaPaths> girlandfamily{};
+    QString genderValue{};
 
     // The variant it was first generated as; a stored value that names no variant reads as boy.
     Gender gender() const { return fromRawValue<Gender>(genderValue).value_or(Gender::boy); }

@@ -13,12 +13,12 @@
 struct GenerationTheme {
     QString id;
     QString title;
-    std::vector<QString> coverImgUrls;
-    std::vector<QString> coverInputImgUrls;
-    std::vector<InputType> inputTypes;
+    std::vector<QString> coverImgUrls{};
+    std::vector<QString> coverInputImgUrls{};
+    std::vector<InputType> inputTypes{};
     OutputType outputType = OutputType::image;
-    QString requires_; // "requires" (a C++ keyword): published with the theme, read by nothing
-    QString category;  // the id of the category the theme is listed under
+    QString requires_{}; // "requires" (a C++ keyword): published with the theme, read by nothing
+    QString category{};  // the id of the category the theme is listed under
     bool disabled = false;
     std::int64_t order = 0; // themes are listed by it, ascending
 

@@ -7,10 +7,10 @@
 
 // One picture of a stored celebrity. `rowId` is set once it is stored.
 struct Picture {
-    std::optional<std::int64_t> rowId;
+    std::optional<std::int64_t> rowId{};
     std::int64_t index = 0;
     QString url;
-    std::optional<QString> license;
+    std::optional<QString> license{};
     double aestheticScore = 0;
 
     friend bool operator==(const Picture&, const Picture&) = default;

@@ -16,10 +16,10 @@ struct SelectedParent {
     // The kind of parent.
     enum class ParentType { celebrity, importedPicture };
 
-    std::optional<std::int64_t> rowId;
+    std::optional<std::int64_t> rowId{};
     QByteArray picture;
-    std::optional<QString> imgDescription;
-    std::optional<QString> license;
+    std::optional<QString> imgDescription{};
+    std::optional<QString> license{};
     QString parentSectionValue;
     QString parentTypeValue;
 

@@ -17,9 +17,9 @@ struct PhotosPickerItem {
 // One picture chosen for a theme input: a picked library item, a picture held in memory, or the address
 // of a picture the cloud service already holds.
 struct ThemePhotoItem {
-    std::optional<PhotosPickerItem> photosPickerItem;
-    std::optional<Image> uiImage;
-    std::optional<QString> remoteImageUrl;
+    std::optional<PhotosPickerItem> photosPickerItem{};
+    std::optional<Image> uiImage{};
+    std::optional<QString> remoteImageUrl{};
 
     static ThemePhotoItem remote(QString url) { return {.remoteImageUrl = std::move(url)}; }
     static ThemePhotoItem inMemory(Image image) { return {.uiImage = std::move(image)}; }

@@ -37,9 +37,9 @@ public:
     using Completion = std::function<void(std::expected<Image, PictureCacheError>)>;
     // The addresses finished so far, each list in finishing order.
     struct PrefetchProgress {
-        QList<QUrl> skipped;
-        QList<QUrl> failed;
-        QList<QUrl> completed;
+        QList<QUrl> skipped{};
+        QList<QUrl> failed{};
+        QList<QUrl> completed{};
     };
     using PrefetchHandler = std::function<void(const PrefetchProgress&)>;
 

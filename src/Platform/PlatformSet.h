@@ -28,37 +28,45 @@
 
 #include <memory>
 
+// Every platform surface once: the interface and the field that holds it. The platform set, the tests'
+// fakes and their reset are written from this list, so a new surface cannot be left out of one of them.
+#define CORVEL_PLATFORM_SURFACES(SURFACE)                                                                              \
+    SURFACE(LogLibrary, logLibrary)                                                                                    \
+    SURFACE(Console, console)                                                                                          \
+    SURFACE(CrashReporter, crashReporter)                                                                              \
+    SURFACE(Authentication, authentication)                                                                            \
+    SURFACE(DocumentDatabase, documentDatabase)                                                                        \
+    SURFACE(CallableFunctions, callableFunctions)                                                                      \
+    SURFACE(Analytics, analytics)                                                                                      \
+    SURFACE(Attribution, attribution)                                                                                  \
+    SURFACE(InterstitialAds, interstitialAds)                                                                          \
+    SURFACE(RemoteConfigSource, remoteConfig)                                                                          \
+    SURFACE(FaceDetector, faceDetector)                                                                                \
+    SURFACE(PictureCache, pictureCache)                                                                                \
+    SURFACE(VideoEncoderFactory, videoEncoders)                                                                        \
+    SURFACE(HttpClient, httpClient)                                                                                    \
+    SURFACE(VideoPlayerFactory, videoPlayers)                                                                          \
+    SURFACE(AudioSession, audioSession)                                                                                \
+    SURFACE(SocialSdk, socialSdk)                                                                                      \
+    SURFACE(Haptics, haptics)                                                                                          \
+    SURFACE(UrlOpener, urlOpener)                                                                                      \
+    SURFACE(MailComposer, mailComposer)                                                                                \
+    SURFACE(StoreReview, storeReview)                                                                                  \
+    SURFACE(Pasteboard, pasteboard)                                                                                    \
+    SURFACE(PhotoLibrary, photoLibrary)                                                                                \
+    SURFACE(Camera, camera)                                                                                            \
+    SURFACE(UserNotificationCenter, notificationCenter)
+
 // The implementations of every platform surface that the process uses. The application installs the
 // desktop and local-backend set at start-up; a test installs fakes. Process-wide singletons read it when
 // they are first built.
 struct PlatformSet {
-    std::shared_ptr<LogLibrary> logLibrary;
-    std::shared_ptr<Console> console;
-    std::shared_ptr<CrashReporter> crashReporter;
-    std::shared_ptr<Authentication> authentication;
-    std::shared_ptr<DocumentDatabase> documentDatabase;
-    std::shared_ptr<CallableFunctions> callableFunctions;
-    std::shared_ptr<Analytics> analytics;
-    std::shared_ptr<Attribution> attribution;
-    std::shared_ptr<InterstitialAds> interstitialAds;
-    std::shared_ptr<RemoteConfigSource> remoteConfig;
-    std::shared_ptr<FaceDetector> faceDetector;
-    std::shared_ptr<PictureCache> pictureCache;
-    std::shared_ptr<VideoEncoderFactory> videoEncoders;
-    std::shared_ptr<HttpClient> httpClient;
-    std::shared_ptr<VideoPlayerFactory> videoPlayers;
-    std::shared_ptr<AudioSession> audioSession;
-    std::shared_ptr<SocialSdk> socialSdk;
-    std::shared_ptr<Haptics> haptics;
-    std::shared_ptr<UrlOpener> urlOpener;
-    std::shared_ptr<MailComposer> mailComposer;
-    std::shared_ptr<StoreReview> storeReview;
-    std::shared_ptr<Pasteboard> pasteboard;
-    std::shared_ptr<PhotoLibrary> photoLibrary;
-    std::shared_ptr<Camera> camera;
-    std::shared_ptr<UserNotificationCenter> notificationCenter;
+#define CORVEL_PLATFORM_FIELD(Interface, name) std::shared_ptr<Interface> name;
+    CORVEL_PLATFORM_SURFACES(CORVEL_PLATFORM_FIELD)
+#undef CORVEL_PLATFORM_FIELD
 
-    // The set for the running application: spdlog, standard output and the local backend.
+    // The set for the running application: spdlog, standard output and the local backend. Its one initialiser
+    // names every surface; the build refuses one left out as a missing field.
     static PlatformSet makeDefault();
     // The installed set; the default set is installed on first use when none was.
     static PlatformSet& current();

@@ -1,10 +1,7 @@
 #include "Services/APIRequestManager.h"
 
-#include "Managers/UserDefaultsManager.h"
 #include "Models/APIRequestError.h"
 #include "Models/CelebritiesError.h"
-#include "Platform/DownloadPolicy.h"
-#include "Platform/PlatformSet.h"
 
 #include <QStringDecoder>
 
@@ -30,15 +27,6 @@ APIRequestManager::APIRequestManager(std::shared_ptr<HttpClient> httpClient, QUr
     , m_contentServer(std::move(contentServer))
     , m_logger(logger)
 {
-}
-
-APIRequestManager APIRequestManager::makeDefault()
-{
-    const auto configured =
-        UserDefaultsManager::shared().userDefaults().string(QString::fromLatin1(contentServerAddressKey));
-    const QUrl contentServer = configured && !configured->isEmpty() ? QUrl(*configured, QUrl::StrictMode)
-                                                                    : DownloadPolicy::makeDefault().storageFolderUrl();
-    return {PlatformSet::current().httpClient, contentServer, LoggerManager::shared()};
 }
 
 QUrl APIRequestManager::catalogueURL(const QUrl& contentServer)

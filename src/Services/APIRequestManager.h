@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Managers/LoggerManager.h"
 #include "Models/CodableCelebritiesDatabase.h"
 #include "Platform/Error.h"
 #include "Platform/HttpClient.h"
+#include "Platform/Logging/LoggerManagerLogic.h"
 
 #include <QUrl>
 
@@ -22,8 +22,6 @@ public:
     using Completion = std::function<void(std::expected<CodableCelebritiesDatabase, AnyError>)>;
 
     APIRequestManager(std::shared_ptr<HttpClient> httpClient, QUrl contentServer, LoggerManagerLogic& logger);
-    // Over the process's HTTP client, with the content server of the settings.
-    static APIRequestManager makeDefault();
 
     // The catalogue document's address on `contentServer`.
     static QUrl catalogueURL(const QUrl& contentServer);

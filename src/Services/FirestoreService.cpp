@@ -77,7 +77,7 @@ template <class T> DocumentStream<std::vector<T>> FirestoreService::listStream(c
     using Stream = DocumentStream<std::vector<T>>;
     return Stream::opened([&](typename Stream::Sink sink) {
         return m_firestore->addSnapshotListener(
-            query, [alive = std::weak_ptr(m_alive), console = m_console, sink = std::move(sink)](auto snapshot) {
+            query, [alive = m_lifetime.watch(), console = m_console, sink = std::move(sink)](auto snapshot) {
                 if (!snapshot) {
                     sink(std::unexpected(snapshot.error()));
                 } else if (alive.expired()) {
@@ -117,7 +117,7 @@ DocumentStream<std::optional<Generation>> FirestoreService::generationPublisher(
     return Stream::opened([&](Stream::Sink sink) {
         return m_firestore->addDocumentListener(
             QStringLiteral("generations/") + id,
-            [alive = std::weak_ptr(m_alive), console = m_console, sink = std::move(sink)](auto snapshot) {
+            [alive = m_lifetime.watch(), console = m_console, sink = std::move(sink)](auto snapshot) {
                 if (!snapshot) {
                     sink(std::unexpected(snapshot.error()));
                     return;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Managers/Logger.h"
 #include "Models/Character.h"
 #include "Models/Generation.h"
 #include "Models/GenerationCategory.h"
 #include "Models/GenerationTheme.h"
 #include "Platform/Backend/DocumentDatabase.h"
 #include "Platform/Console.h"
+#include "Platform/Dispatch.h"
 #include "Services/DocumentStream.h"
 
 #include <expected>
@@ -14,6 +14,9 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+// The service graph's error logger, which lives with the managers above this layer; the service only keeps it.
+class Logger;
 
 // Reads the records of the themed mode from the document database: the catalogue once, the user's
 // generations, one generation and the user's characters as live streams. Never writes. A document that
@@ -45,15 +48,14 @@ public:
     // The user's stored pictures, newest first, at most 300.
     DocumentStream<std::vector<Character>> charactersPublisher(const QString& userId) const;
 
-    const std::shared_ptr<Logger>& logger() const { return m_logger; }
-
 private:
     template <class T> void fetchSortedByOrder(const QString& collection, Completion<std::vector<T>> completion) const;
     template <class T> DocumentStream<std::vector<T>> listStream(const DocumentQuery& query) const;
 
+    // Kept for the service graph; no read uses it.
     std::shared_ptr<Logger> m_logger;
     std::shared_ptr<DocumentDatabase> m_firestore;
     std::shared_ptr<Console> m_console;
-    // Held weakly by the streams' mappings: once the service is gone they yield empty lists and none.
-    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
+    // Watched by the streams' mappings: once the service is gone they yield empty lists and none.
+    Dispatch::Lifetime m_lifetime;
 };

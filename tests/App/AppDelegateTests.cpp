@@ -56,7 +56,10 @@ struct LaunchFixture {
                                        .attributionEnvironment = "production",
                                        .trackingConsentWaitSeconds = 10,
                                        .adSdkKey = "sdk-key",
-                                       .interstitialAdUnitId = "0a9c222670bbe4f4"};
+                                       .interstitialAdUnitId = "0a9c222670bbe4f4",
+                                       .facebookAppId = {},
+                                       .appStoreHost = {},
+                                       .appStoreIdentifier = {}};
         return std::make_shared<AppDelegate>(
             AppDelegate::Services{platform, analytics, adjust, userDefaults, remoteConfigService, configuration},
             [this] {

@@ -102,6 +102,6 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedHomeCase{"settings", "Settings/group.com.Quarnet.corvel.json", notJson, true},
                     DamagedHomeCase{"objectDatabase", "default.realm", notADatabase, true},
                     DamagedHomeCase{"storageFolderIsAFile", "LocalBackend/storage", notJson, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

@@ -29,31 +29,9 @@
 
 // The recording fakes the whole test run installs as its platform; a test reads or clears them.
 struct FakePlatform {
-    std::shared_ptr<FakeLogLibrary> logLibrary = std::make_shared<FakeLogLibrary>();
-    std::shared_ptr<FakeConsole> console = std::make_shared<FakeConsole>();
-    std::shared_ptr<FakeCrashReporter> crashReporter = std::make_shared<FakeCrashReporter>();
-    std::shared_ptr<FakeAuthentication> authentication = std::make_shared<FakeAuthentication>();
-    std::shared_ptr<FakeDocumentDatabase> documentDatabase = std::make_shared<FakeDocumentDatabase>();
-    std::shared_ptr<FakeCallableFunctions> callableFunctions = std::make_shared<FakeCallableFunctions>();
-    std::shared_ptr<FakeAnalytics> analytics = std::make_shared<FakeAnalytics>();
-    std::shared_ptr<FakeAttribution> attribution = std::make_shared<FakeAttribution>();
-    std::shared_ptr<FakeInterstitialAds> interstitialAds = std::make_shared<FakeInterstitialAds>();
-    std::shared_ptr<FakeRemoteConfigSource> remoteConfig = std::make_shared<FakeRemoteConfigSource>();
-    std::shared_ptr<FakeFaceDetector> faceDetector = std::make_shared<FakeFaceDetector>();
-    std::shared_ptr<FakePictureCache> pictureCache = std::make_shared<FakePictureCache>();
-    std::shared_ptr<FakeVideoEncoderFactory> videoEncoders = std::make_shared<FakeVideoEncoderFactory>();
-    std::shared_ptr<FakeSocialSdk> socialSdk = std::make_shared<FakeSocialSdk>();
-    std::shared_ptr<FakeHttpClient> httpClient = std::make_shared<FakeHttpClient>();
-    std::shared_ptr<FakeVideoPlayerFactory> videoPlayers = std::make_shared<FakeVideoPlayerFactory>();
-    std::shared_ptr<FakeAudioSession> audioSession = std::make_shared<FakeAudioSession>();
-    std::shared_ptr<FakeHaptics> haptics = std::make_shared<FakeHaptics>();
-    std::shared_ptr<FakeUrlOpener> urlOpener = std::make_shared<FakeUrlOpener>();
-    std::shared_ptr<FakeMailComposer> mailComposer = std::make_shared<FakeMailComposer>();
-    std::shared_ptr<FakeStoreReview> storeReview = std::make_shared<FakeStoreReview>();
-    std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
-    std::shared_ptr<FakePhotoLibrary> photoLibrary = std::make_shared<FakePhotoLibrary>();
-    std::shared_ptr<FakeCamera> camera = std::make_shared<FakeCamera>();
-    std::shared_ptr<FakeUserNotificationCenter> notificationCenter = std::make_shared<FakeUserNotificationCenter>();
+#define CORVEL_FAKE_FIELD(Interface, name) std::shared_ptr<Fake##Interface> name = std::make_shared<Fake##Interface>();
+    CORVEL_PLATFORM_SURFACES(CORVEL_FAKE_FIELD)
+#undef CORVEL_FAKE_FIELD
 
     static FakePlatform& shared()
     {
@@ -64,58 +42,29 @@ struct FakePlatform {
     // The platform set made of these fakes.
     PlatformSet platformSet() const
     {
-        const FakePlatform& fakes = *this;
-        return PlatformSet{
-            .logLibrary = fakes.logLibrary,
-            .console = fakes.console,
-            .crashReporter = fakes.crashReporter,
-            .authentication = fakes.authentication,
-            .documentDatabase = fakes.documentDatabase,
-            .callableFunctions = fakes.callableFunctions,
-            .analytics = fakes.analytics,
-            .attribution = fakes.attribution,
-            .interstitialAds = fakes.interstitialAds,
-            .remoteConfig = fakes.remoteConfig,
-            .faceDetector = fakes.faceDetector,
-            .pictureCache = fakes.pictureCache,
-            .videoEncoders = fakes.videoEncoders,
-            .httpClient = fakes.httpClient,
-            .videoPlayers = fakes.videoPlayers,
-            .audioSession = fakes.audioSession,
-            .socialSdk = fakes.socialSdk,
-            .haptics = fakes.haptics,
-            .urlOpener = fakes.urlOpener,
-            .mailComposer = fakes.mailComposer,
-            .storeReview = fakes.storeReview,
-            .pasteboard = fakes.pasteboard,
-            .photoLibrary = fakes.photoLibrary,
-            .camera = fakes.camera,
-            .notificationCenter = fakes.notificationCenter,
-        };
+#define CORVEL_FAKE_SURFACE(Interface, name) .name = name,
+        return PlatformSet{CORVEL_PLATFORM_SURFACES(CORVEL_FAKE_SURFACE)};
+#undef CORVEL_FAKE_SURFACE
     }
 
-    static void install() { PlatformSet::install(shared().platformSet()); }
+    static void install()
+    {
+        PlatformSet::install(shared().platformSet());
+    }
 
+    // Forgets what the recording fakes recorded; the fakes that hold state a test sets up keep it.
     void clear()
     {
-        logLibrary->clear();
-        console->clear();
-        crashReporter->clear();
-        analytics->clear();
-        attribution->clear();
-        remoteConfig->clear();
-        faceDetector->clear();
-        videoEncoders->clear();
-        httpClient->clear();
-        videoPlayers->clear();
-        audioSession->clear();
-        haptics->clear();
-        urlOpener->clear();
-        mailComposer->clear();
-        storeReview->clear();
-        pasteboard->clear();
-        photoLibrary->clear();
-        camera->clear();
-        notificationCenter->clear();
+#define CORVEL_CLEAR_FAKE(Interface, name) forgetRecording(*name);
+        CORVEL_PLATFORM_SURFACES(CORVEL_CLEAR_FAKE)
+#undef CORVEL_CLEAR_FAKE
+    }
+
+private:
+    template <class Fake> static void forgetRecording(Fake& fake)
+    {
+        if constexpr (requires { fake.clear(); }) {
+            fake.clear();
+        }
     }
 };

@@ -23,10 +23,10 @@ struct FakeVideoRecording {
 class FakeVideoEncoderFactory final : public VideoEncoderFactory {
 public:
     struct Failures {
-        std::optional<QString> refuseWith;
+        std::optional<QString> refuseWith{};
         // How many buffer requests fail before the frame with that index gets one.
-        std::map<std::int64_t, int> frameBufferFailures;
-        std::optional<std::int64_t> appendFailsAt;
+        std::map<std::int64_t, int> frameBufferFailures{};
+        std::optional<std::int64_t> appendFailsAt{};
         bool finishFails = false;
     };
 

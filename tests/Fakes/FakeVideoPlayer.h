@@ -12,8 +12,8 @@ class FakeVideoPlayer final : public VideoPlayer {
     Q_OBJECT
 
 public:
-    explicit FakeVideoPlayer(QString path)
-        : path(std::move(path))
+    explicit FakeVideoPlayer(QString filePath)
+        : path(std::move(filePath))
     {
     }
 

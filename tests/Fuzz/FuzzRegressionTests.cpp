@@ -43,7 +43,7 @@ TEST_P(FuzzTargetTest, SeedsAndAShortMutationRunPass)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzTargetTest, testing::Values("json", "settings", "picture"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& testInfo) { return std::string(testInfo.param); });
 
 // The inputs that once broke a decoder now give its decoding error.
 TEST(FuzzRegressionTest, JsonThatOnceBrokeIsADecodingError)

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, TrackingAuthorizationTest,
                                          TrackingCase{2, "trackingAlertDenied", AdjustEvent::trackingDenied, false},
                                          TrackingCase{3, "trackingAlertAuthorized", AdjustEvent::trackingAllow, true},
                                          TrackingCase{7, "trackingAlertUnknownState", std::nullopt, false}),
-                         [](const auto& info) { return std::string(info.param.event); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.event); });
 
 namespace {
 

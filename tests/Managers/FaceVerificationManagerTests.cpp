@@ -262,7 +262,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FaceVerificationFixtureTest,
                                          FixtureCase{"coffee.jpg", FaceVerificationError::noFace},
                                          FixtureCase{"chelsea.jpg", FaceVerificationError::noFace},
                                          FixtureCase{"rocket.jpg", FaceVerificationError::noFace}),
-                         [](const auto& info) { return QString(info.param.file).section('.', 0, 0).toStdString(); });
+                         [](const auto& testInfo) {
+                             return QString(testInfo.param.file).section('.', 0, 0).toStdString();
+                         });
 
 TEST(FaceVerificationRealTest, FaceNearTheEdgeGivesACropCutAtTheEdges)
 {

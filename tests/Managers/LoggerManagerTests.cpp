@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Files, LoggerManagerDomainTest,
                                          DomainCase{"src/Managers/FilesManager.cpp/", "FilesManager.cpp"},
                                          DomainCase{"FilesManager.cpp", "FilesManager.cpp"},
                                          DomainCase{"/", "Unable_to_find_file"}, DomainCase{"", "Unable_to_find_file"}),
-                         [](const auto& info) { return caseName(info.param.file); });
+                         [](const auto& testInfo) { return caseName(testInfo.param.file); });
 
 TEST(LoggerManagerTest, SourceLocationOverloadPassesTheCallersPlace)
 {

@@ -99,7 +99,11 @@ TEST_F(ObjectDatabaseTest, ListsParentsInInsertionOrderKeepingEqualOnes)
     std::vector<SelectedParent> parents{
         {.picture = "jpeg", .parentSectionValue = "top", .parentTypeValue = "celebrity"},
         {.picture = "jpeg", .parentSectionValue = "top", .parentTypeValue = "celebrity"},
-        {.picture = {}, .imgDescription = "", .license = "Author: x; y", .parentTypeValue = "importedPicture"},
+        {.picture = {},
+         .imgDescription = "",
+         .license = "Author: x; y",
+         .parentSectionValue = {},
+         .parentTypeValue = "importedPicture"},
     };
     for (auto& parent : parents) {
         ASSERT_TRUE(database.write([&](auto& transaction) { transaction.add(parent); }));
@@ -140,7 +144,7 @@ TEST_F(ObjectDatabaseTest, ReplacingTheCatalogueKeepsOrderAndAFailedWriteStoresN
 TEST(GeneratedBabyTest, UnknownOrEmptyGenderValueReadsAsBoy)
 {
     for (const char* stored : {"", "Girl", "unknown", "boy "}) {
-        EXPECT_EQ(GeneratedBaby{.genderValue = stored}.gender(), Gender::boy) << stored;
+        EXPECT_EQ((GeneratedBaby{.uid = {}, .genderValue = stored}.gender()), Gender::boy) << stored;
     }
     for (const Gender gender : allCases<Gender>()) {
         GeneratedBaby baby;
@@ -304,8 +308,8 @@ INSTANTIATE_TEST_SUITE_P(OldVersions, MigrationTest,
                              // does not run the branches of other versions.
                              MigrationCase{1, 2, false, false, false}, MigrationCase{2, 3, true, false, false},
                              MigrationCase{3, 4, true, true, false}),
-                         [](const auto& info) {
-                             const MigrationCase& row = info.param;
+                         [](const auto& testInfo) {
+                             const MigrationCase& row = testInfo.param;
                              return "version" + std::to_string(row.version) +
                                     (row.alsoFrom ? "_withColumnsOfVersion" + std::to_string(row.alsoFrom)
                                                   : std::string());
@@ -338,7 +342,8 @@ TEST_P(RealmManagerDamageTest, MovesAnUnopenableFileAsideAndStartsEmpty)
     const QString path = QDir(folder.path()).filePath("default.realm");
     {
         RealmManager first(path);
-        SelectedParent parent{.picture = QByteArray(200'000, 'x'), .parentTypeValue = "celebrity"};
+        SelectedParent parent{
+            .picture = QByteArray(200'000, 'x'), .parentSectionValue = {}, .parentTypeValue = "celebrity"};
         ASSERT_TRUE(first.realm().write([&](auto& transaction) { transaction.add(parent); }));
     }
     GetParam().damage(path);
@@ -352,7 +357,7 @@ TEST_P(RealmManagerDamageTest, MovesAnUnopenableFileAsideAndStartsEmpty)
 
     EXPECT_EQ(manager.realm().schemaVersion(), 4);
     EXPECT_TRUE(manager.realm().selectedParents().empty());
-    SelectedParent parent{.parentTypeValue = "importedPicture"};
+    SelectedParent parent{.picture = {}, .parentSectionValue = {}, .parentTypeValue = "importedPicture"};
     EXPECT_TRUE(manager.realm().write([&](auto& transaction) { transaction.add(parent); }));
     QFile aside(path + ".corrupt");
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
@@ -387,6 +392,6 @@ INSTANTIATE_TEST_SUITE_P(DamagedFiles, RealmManagerDamageTest,
                          testing::Values(DamagedFileCase{"overwritten", overwriteStart},
                                          DamagedFileCase{"truncated", truncateToHalf},
                                          DamagedFileCase{"newer", makeNewer}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

@@ -73,6 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
                      std::nullopt},
         DecodingCase{"urlAsNumber", R"({"celebrities": [{"name": "Ada", "imgs": [{"url": 1}]}]})", std::nullopt},
         DecodingCase{"notJson", R"({"celebrities": [)", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

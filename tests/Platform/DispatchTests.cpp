@@ -66,3 +66,22 @@ TEST(Dispatch, WorkPostedFromAWorkerRunsAndIsDestroyedOnTheMainThread)
     const auto onWorker = std::ranges::count_if(destroyedOn, [](QThread* thread) { return thread != qApp->thread(); });
     EXPECT_EQ(onWorker, 0) << "captured objects destroyed off the main thread";
 }
+
+// A receiver's waiting callbacks end with it, also when a copy of it lives on (a copied service must not
+// keep the original's callbacks running against a destroyed object), and a copy's callbacks are its own.
+TEST(Dispatch, ALifetimeWatchExpiresWithItsOwnerNotWithACopy)
+{
+    auto original = std::make_unique<Dispatch::Lifetime>();
+    const Dispatch::Lifetime::Watch originalWatch = original->watch();
+    const Dispatch::Lifetime copy = *original;
+    Dispatch::Lifetime assigned;
+    const Dispatch::Lifetime::Watch assignedWatch = assigned.watch();
+    assigned = copy;
+
+    original.reset();
+
+    EXPECT_TRUE(originalWatch.expired());
+    EXPECT_FALSE(copy.watch().expired());
+    EXPECT_FALSE(assignedWatch.expired()) << "assignment keeps the receiver's own lifetime";
+    EXPECT_NE(copy.watch().lock(), assigned.watch().lock());
+}

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"limitAfterOrder", DocumentQuery{"generations"}.ordered("created_at", true).limited(2), {"b", "e"}},
         QueryCase{"limitZero", DocumentQuery{"generations"}.limited(0), {}},
         QueryCase{"filterOnMissingValue", DocumentQuery{"generations"}.whereEqualTo("type", "pet"), {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(DocumentPathTest, SegmentsMustBeSafeAndCountRight)
 {

@@ -10,9 +10,9 @@ namespace {
 
 class FfmpegVideoEncoderTest : public testing::Test {
 protected:
-    std::unique_ptr<VideoEncoder> encoderWithFrames(const QString& path, int frames)
+    std::unique_ptr<VideoEncoder> encoderWithFrames(const QString& filePath, int frames)
     {
-        auto encoder = factory.makeEncoder(path, {});
+        auto encoder = factory.makeEncoder(filePath, {});
         EXPECT_TRUE(encoder) << (encoder ? "" : encoder.error().toStdString());
         if (!encoder) {
             return nullptr;

@@ -113,6 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedFile{"integerAboveInt64", R"({"a": {"kind": "integer", "value": 18446744073709551615}})"},
                     DamagedFile{"integerJustAboveInt64", R"({"a": {"kind": "integer", "value": 9223372036854775808}})"},
                     DamagedFile{"nestedTooDeep", QByteArray(100'000, '[') + QByteArray(100'000, ']')}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

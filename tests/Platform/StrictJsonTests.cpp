@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         StrictJsonCase{"unknownRawValue", R"({"name":"a","order":1,"shade":"grey","tags":[]})", false},
         StrictJsonCase{"badElement", R"({"name":"a","order":1,"shade":"dark","tags":["x",1]})", false},
         StrictJsonCase{"notAnObject", R"([1,2])", false}, StrictJsonCase{"malformed", R"({"name":)", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct IntegerCase {
     const char* name;
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IntegerCase{"minusTwoToThe63AsFloat", "-9.223372036854775808e18", INT64_MIN, std::nullopt},
                     IntegerCase{"wholeFloat", "3e9", 3000000000, std::nullopt},
                     IntegerCase{"smallWholeFloat", "-12.0", -12, -12}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(StrictJsonDepthTest, NestingBeyondTheLimitIsADecodingErrorAndBracketsInTextsDoNotCount)
 {

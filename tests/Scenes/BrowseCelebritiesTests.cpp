@@ -3,6 +3,7 @@
 #include "Managers/Celebrities/CelebritiesManager.h"
 #include "Managers/ParentsManager.h"
 #include "Scenes/BrowseCelebrities/BrowseCelebritiesViewController.h"
+#include "Support/ParentsAndCelebrities.h"
 #include "UIComponents/Framework/CollectionView.h"
 
 #include <QFontMetrics>
@@ -92,20 +93,10 @@ protected:
         return cells;
     }
 
-    GenerationHarness m_harness{FakePlatform::shared().callableFunctions, FakePlatform::shared().documentDatabase,
-                                FakePlatform::shared().videoEncoders, 0.1};
-    ParentsManager m_parents{m_harness.realm, m_harness.logger};
-    CelebritiesManager m_celebrities{{
-        .realm = m_harness.realm,
-        .apiRequestManager =
-            APIRequestManager(FakePlatform::shared().httpClient, QUrl("https://content.test"), m_harness.logger),
-        .userDefaultManager = m_harness.userDefaults,
-        .remoteConfig = m_harness.remoteConfig,
-        .parents = m_parents,
-        .files = m_harness.files,
-        .pictureCache = FakePlatform::shared().pictureCache,
-        .logger = m_harness.logger,
-    }};
+    ParentsAndCelebrities m_managers;
+    GenerationHarness& m_harness = m_managers.harness;
+    ParentsManager& m_parents = m_managers.parents;
+    CelebritiesManager& m_celebrities = m_managers.celebrities;
     QMainWindow m_window;
     ViewController m_root;
     std::vector<Chosen> m_chosen;

@@ -12,6 +12,7 @@
 #include "Scenes/ChooseParents/ChooseParentsViewController.h"
 #include "Scenes/GeneratingBaby/GeneratingBabyViewController.h"
 #include "Scenes/History/HistoryViewController.h"
+#include "Support/ParentsAndCelebrities.h"
 #include "UIComponents/Framework/AlertController.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Popup/QvPopupViewController.h"
@@ -158,20 +159,10 @@ protected:
         return !cells.empty();
     }
 
-    GenerationHarness m_harness{FakePlatform::shared().callableFunctions, FakePlatform::shared().documentDatabase,
-                                FakePlatform::shared().videoEncoders, 0.1};
-    ParentsManager m_parents{m_harness.realm, m_harness.logger};
-    CelebritiesManager m_celebrities{{
-        .realm = m_harness.realm,
-        .apiRequestManager =
-            APIRequestManager(FakePlatform::shared().httpClient, QUrl("https://content.test"), m_harness.logger),
-        .userDefaultManager = m_harness.userDefaults,
-        .remoteConfig = m_harness.remoteConfig,
-        .parents = m_parents,
-        .files = m_harness.files,
-        .pictureCache = FakePlatform::shared().pictureCache,
-        .logger = m_harness.logger,
-    }};
+    ParentsAndCelebrities m_managers;
+    GenerationHarness& m_harness = m_managers.harness;
+    ParentsManager& m_parents = m_managers.parents;
+    CelebritiesManager& m_celebrities = m_managers.celebrities;
     std::shared_ptr<ScriptedPickerSource> m_picker = std::make_shared<ScriptedPickerSource>();
     std::unique_ptr<ChooseParentsViewController> m_screen;
 };
@@ -270,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PhotoIntakeTest,
                                              {{QRectF(0.1, 0.1, 0.2, 0.2), 1}, {QRectF(0.6, 0.6, 0.2, 0.2), 1}},
                                              "faceVerification.error.multipleFaces"},
                                          PhotoIntakeCase{"oneFace", {{QRectF(0.3, 0.3, 0.4, 0.4), 1}}, std::nullopt}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ChooseParentsTest, CreateRefusesAnEmptyCentredOptionAndHandsOverTheDisplayedPictures)
 {

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"settings", "register", "request"},
                              {"pushPermissionOk_button", "pushPermission_alert", "pushPermissionAllow_button",
                               "trackingAlertDenied", "photoGuidelines_screen"}}),
-    [](const testing::TestParamInfo<FlowCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FlowCase>& testInfo) { return testInfo.param.name; });
 
 TEST_F(PushNotificationTest, SendsItsScreenEventAndAsksForAlertsSoundsAndBadges)
 {

@@ -1,4 +1,5 @@
 #include "Fakes/FakePlatform.h"
+#include "Managers/LoggerManager.h"
 #include "Models/APIRequestError.h"
 #include "Models/CelebritiesError.h"
 #include "Platform/NetworkHttpClient.h"
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Cannot fetch celebrities <h1>Not found</h1>"}},
         DownloadCase{"failureWithoutBody", 503, "", std::nullopt, std::nullopt, {}},
         DownloadCase{"failureWithBytesThatAreNotText", 500, "\xff\xfe\xfd", std::nullopt, std::nullopt, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(APIRequestManagerTest, NoServerIsCannotDecodeAndLogsNothing)
 {

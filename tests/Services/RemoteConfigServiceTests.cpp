@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                                0,
                                {},
                                onlyInstagram}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(RemoteConfigServiceTest, AFailedFetchKeepsTheValuesActiveBeforeAndIsPrinted)
 {

@@ -53,7 +53,9 @@ INSTANTIATE_TEST_SUITE_P(Titles, TitleOverBackgroundTest,
                                          TitleCase{"GlowingOnTheNightPage", AppStyle::nightBackground(), true, true},
                                          TitleCase{"PlainOnPaleYellow", QColor(255, 226, 170), false, false},
                                          TitleCase{"GlowingOnPaleYellow", QColor(255, 226, 170), true, false}),
-                         [](const testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<TitleCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 // An allowance names the colour its screen gives: on another background the same widget is a finding.
 TEST(ScreenChecksAllowanceTest, AFaintColourIsAllowedOnlyOnTheBackgroundItIsGivenFor)

@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         SpacingCase{UPCarouselFlowLayoutSpacingMode::overlap(20), ScrollDirection::horizontal, {50, 10, 50, 10}, -10},
         // Vertically the side is the height: scaledItemOffset 36, inset 10.
         SpacingCase{UPCarouselFlowLayoutSpacingMode::overlap(20), ScrollDirection::vertical, {50, 10, 50, 10}, -46}),
-    [](const auto& info) {
-        const SpacingCase& row = info.param;
+    [](const auto& testInfo) {
+        const SpacingCase& row = testInfo.param;
         return std::string(row.mode.kind == UPCarouselFlowLayoutSpacingMode::Kind::fixed ? "fixed" : "overlap") +
                (row.direction == ScrollDirection::horizontal ? "Horizontally" : "Vertically");
     });
@@ -92,7 +92,9 @@ TEST_P(CarouselTransformTest, ScalesFadesAndShiftsByDistanceFromTheMiddle)
 INSTANTIATE_TEST_SUITE_P(Steps, CarouselTransformTest,
                          testing::Values(TransformCase{0, 1, 1, 10, 0}, TransformCase{0.5, 0.75, 0.9, 7, 15},
                                          TransformCase{1, 0.5, 0.8, 5, 30}, TransformCase{-1.7, 0.5, 0.8, 5, 30}),
-                         [](const auto& info) { return caseName(info.param.stepsFromCentre) + "StepsFromCentre"; });
+                         [](const auto& testInfo) {
+                             return caseName(testInfo.param.stepsFromCentre) + "StepsFromCentre";
+                         });
 
 TEST(CarouselLayout, ComesToRestWithTheNearerItemCentred)
 {

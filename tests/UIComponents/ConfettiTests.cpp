@@ -62,7 +62,7 @@ TEST_P(ConfettiCellTest, IntensityMultipliesEveryRate)
 
 INSTANTIATE_TEST_SUITE_P(Intensities, ConfettiCellTest,
                          testing::Values(IntensityCase{0.5f, 10, 7, 175, -0.05}, IntensityCase{1, 20, 14, 350, -0.1}),
-                         [](const auto& info) { return "intensity" + caseName(info.param.intensity); });
+                         [](const auto& testInfo) { return "intensity" + caseName(testInfo.param.intensity); });
 
 TEST(ConfettiCell, ColourTintsThePictureAndWhiteKeepsIt)
 {

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"placeholder", {{}, {}, {}}, 250, {{{{0, 25}, {1, 125}}, 0, 44}, {{{2, 75}}, 44, 44}}},
         RowsCase{
             "tallestSetsRowHeight", {{50, 20}, {50, 60}, {50, 30}}, 300, {{{{0, 75}, {1, 125}, {2, 175}}, 0, 60}}}),
-    [](const testing::TestParamInfo<RowsCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<RowsCase>& testInfo) { return testInfo.param.name; });
 
 namespace {
 

@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AppearanceCase{"TabBarFullScreen", Presenter::insideTabBar, Style::fullScreen},
                     AppearanceCase{"TabBarOverFullScreen", Presenter::insideTabBar, Style::overFullScreen},
                     AppearanceCase{"TabBarSheet", Presenter::insideTabBar, Style::pageSheet}),
-    [](const testing::TestParamInfo<AppearanceCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<AppearanceCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(AppearanceTransitionTest, ACrossDissolveEndsItsStepsWhenTheFadeIsOver)
 {

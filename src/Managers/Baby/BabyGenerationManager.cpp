@@ -195,7 +195,7 @@ void BabyGenerationManager::callGeneration(const std::shared_ptr<Generation>& ge
     const QString name = family ? GenerateFamilyRequest::functionName : GenerateRequest::functionName;
     m_dependencies->functions->call(
         name, data, timeoutInterval,
-        [this, alive = std::weak_ptr(m_alive), generation](std::expected<nlohmann::json, BackendError> outcome) {
+        [this, alive = m_lifetime.watch(), generation](std::expected<nlohmann::json, BackendError> outcome) {
             if (alive.expired()) {
                 return;
             }
@@ -237,7 +237,7 @@ void BabyGenerationManager::listenGeneration(const std::shared_ptr<Generation>& 
 {
     // Each generation keeps its own registration, so a later generation cannot remove this one's listener.
     generation->listener = m_dependencies->documents->addDocumentListener(
-        generationsCollection + id, [this, alive = std::weak_ptr(m_alive), weakGeneration = std::weak_ptr(generation),
+        generationsCollection + id, [this, alive = m_lifetime.watch(), weakGeneration = std::weak_ptr(generation),
                                      id](std::expected<DocumentSnapshot, BackendError> snapshot) {
             const auto current = weakGeneration.lock();
             if (alive.expired() || !current || !snapshot || !snapshot->exists || !snapshot->data.is_object()) {
@@ -273,7 +273,7 @@ void BabyGenerationManager::downloadAndStore(const std::shared_ptr<Generation>& 
         return;
     }
     // The step holds the dependencies, not the manager, which may be gone before it ends.
-    const std::weak_ptr alive(m_alive);
+    const Dispatch::Lifetime::Watch alive = m_lifetime.watch();
     Dispatch::onGlobal([this, alive, dependencies = m_dependencies, generation, address, babyId] {
         const auto bytes = BlockingDownload::contentsOf(address);
         if (!bytes) {
@@ -296,8 +296,8 @@ void BabyGenerationManager::downloadAndStore(const std::shared_ptr<Generation>& 
             .secondParent = QString::fromLatin1(generation->secondParentJpeg.toBase64()),
             .firstParentDescription = generation->firstParentDescription,
             .secondParentDescription = generation->secondParentDescription,
+            .genderValue = rawValue(generation->gender),
         };
-        baby.setGender(generation->gender);
         baby.media(generation->gender) = paths;
         Dispatch::onMain([this, alive, generation, baby = std::move(baby)]() mutable {
             if (alive.expired()) {

@@ -11,6 +11,7 @@
 #include "Platform/Backend/CallableFunctions.h"
 #include "Platform/Backend/DocumentDatabase.h"
 #include "Platform/Console.h"
+#include "Platform/Dispatch.h"
 #include "Platform/DownloadPolicy.h"
 #include "Platform/Error.h"
 #include "Platform/Image.h"
@@ -122,6 +123,6 @@ private:
     // A waiting generation is kept here, whatever the backend keeps of the call that started it: the
     // document listener holds it only weakly.
     std::vector<std::shared_ptr<Generation>> m_waitingGenerations;
-    // Main-queue callbacks hold this weakly, so none reaches a manager that is gone.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    // Main-queue callbacks watch it, so none reaches a manager that is gone.
+    Dispatch::Lifetime m_lifetime;
 };

@@ -47,8 +47,8 @@ std::optional<GeneratedBaby> historyCopy(const GeneratedBaby& stored, const File
         .createdAt = stored.createdAt,
         .firstParent = stored.firstParent,
         .secondParent = stored.secondParent,
+        .genderValue = rawValue(stored.gender()),
     };
-    copy.setGender(stored.gender());
     bool hasMedia = false;
     for (const Gender variant : historyVariantOrder) {
         const auto picture = foundPath(filesManager, stored.uid, variant, MediaFile::picture);

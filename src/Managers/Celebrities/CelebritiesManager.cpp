@@ -1,6 +1,7 @@
 #include "Managers/Celebrities/CelebritiesManager.h"
 
 #include "Managers/RealmManager.h"
+#include "Platform/DownloadPolicy.h"
 #include "Platform/Logging/LogLibrary.h"
 #include "Platform/PlatformSet.h"
 
@@ -76,15 +77,28 @@ CelebritiesManager::CelebritiesManager(Dependencies dependencies)
     , m_files(dependencies.files)
     , m_pictureCache(std::move(dependencies.pictureCache))
     , m_logger(dependencies.logger)
-    , m_self(std::make_shared<CelebritiesManager*>(this))
 {
 }
+
+namespace {
+
+// Over the process's HTTP client, with the content server of the settings.
+APIRequestManager defaultApiRequestManager()
+{
+    const auto configured = UserDefaultsManager::shared().userDefaults().string(
+        QString::fromLatin1(APIRequestManager::contentServerAddressKey));
+    const QUrl contentServer = configured && !configured->isEmpty() ? QUrl(*configured, QUrl::StrictMode)
+                                                                    : DownloadPolicy::makeDefault().storageFolderUrl();
+    return {PlatformSet::current().httpClient, contentServer, LoggerManager::shared()};
+}
+
+} // namespace
 
 CelebritiesManager& CelebritiesManager::shared()
 {
     static CelebritiesManager instance({
         .realm = RealmManager::shared().realm(),
-        .apiRequestManager = APIRequestManager::makeDefault(),
+        .apiRequestManager = defaultApiRequestManager(),
         .userDefaultManager = UserDefaultsManager::shared(),
         .remoteConfig = RemoteConfigService::shared(),
         .parents = ParentsManager::shared(),
@@ -172,13 +186,12 @@ void CelebritiesManager::prefetchPopular()
     auto handledCompletions = std::make_shared<qsizetype>(0);
     m_pictureCache->prefetch(
         urls,
-        [self = std::weak_ptr(m_self), handledCompletions](const PictureCache::PrefetchProgress& progress) {
-            const auto manager = self.lock();
-            if (!manager || progress.completed.size() == *handledCompletions) {
+        [this, alive = m_lifetime.watch(), handledCompletions](const PictureCache::PrefetchProgress& progress) {
+            if (alive.expired() || progress.completed.size() == *handledCompletions) {
                 return;
             }
             *handledCompletions = progress.completed.size();
-            (*manager)->addDefaultParentFromPrefetch(progress);
+            addDefaultParentFromPrefetch(progress);
         },
         [](const PictureCache::PrefetchProgress&) {
             Log::info(QStringLiteral("Popular celebrities imgs prefetch done"),
@@ -233,26 +246,24 @@ void CelebritiesManager::addCelebrityAsDefault(const std::optional<QUrl>& resour
         m_logger.log(QStringLiteral("ResourceURL nil"), QString::fromUtf8(__FILE__), function, __LINE__);
         return;
     }
-    m_files.retrieveImage(resourceURL->toString(QUrl::FullyEncoded),
-                          [self = std::weak_ptr(m_self), section, pictureDescription, license,
-                           function](std::expected<QByteArray, AnyError> picture) {
-                              const auto manager = self.lock();
-                              if (!manager) {
-                                  return;
-                              }
-                              if (!picture) {
-                                  (*manager)->m_logger.log(QStringLiteral("Failure to set default celebrity ") +
-                                                               picture.error().localizedDescription(),
-                                                           QString::fromUtf8(__FILE__), function, __LINE__);
-                                  return;
-                              }
-                              // The whole picture: default parents pass no face check.
-                              (*manager)->m_parents.storeParentLocally({
-                                  .picture = *picture,
-                                  .imgDescription = pictureDescription,
-                                  .license = license,
-                                  .parentSectionValue = rawValue(section),
-                                  .parentTypeValue = rawValue(SelectedParent::ParentType::celebrity),
-                              });
-                          });
+    m_files.retrieveImage(resourceURL->toString(QUrl::FullyEncoded), [this, alive = m_lifetime.watch(), section,
+                                                                      pictureDescription, license, function](
+                                                                         std::expected<QByteArray, AnyError> picture) {
+        if (alive.expired()) {
+            return;
+        }
+        if (!picture) {
+            m_logger.log(QStringLiteral("Failure to set default celebrity ") + picture.error().localizedDescription(),
+                         QString::fromUtf8(__FILE__), function, __LINE__);
+            return;
+        }
+        // The whole picture: default parents pass no face check.
+        m_parents.storeParentLocally({
+            .picture = *picture,
+            .imgDescription = pictureDescription,
+            .license = license,
+            .parentSectionValue = rawValue(section),
+            .parentTypeValue = rawValue(SelectedParent::ParentType::celebrity),
+        });
+    });
 }

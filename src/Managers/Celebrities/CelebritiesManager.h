@@ -8,6 +8,7 @@
 #include "Models/Celebrity.h"
 #include "Models/CodableCelebritiesDatabase.h"
 #include "Models/SelectedParent.h"
+#include "Platform/Dispatch.h"
 #include "Platform/Error.h"
 #include "Platform/PictureCache.h"
 #include "Services/APIRequestManager.h"
@@ -85,5 +86,5 @@ private:
     std::shared_ptr<PictureCache> m_pictureCache;
     LoggerManagerLogic& m_logger;
     // Lets late picture answers find out that the manager is gone.
-    std::shared_ptr<CelebritiesManager*> m_self;
+    Dispatch::Lifetime m_lifetime;
 };

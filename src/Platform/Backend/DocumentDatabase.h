@@ -37,9 +37,9 @@ struct DocumentQuery {
     };
 
     QString collectionPath;
-    std::vector<Filter> filters;
-    std::optional<Order> orderBy;
-    std::optional<int> limit;
+    std::vector<Filter> filters{};
+    std::optional<Order> orderBy{};
+    std::optional<int> limit{};
 
     DocumentQuery whereEqualTo(QString field, nlohmann::json value) &&
     {

@@ -81,7 +81,6 @@ public:
     }
 
     const nlohmann::json& raw() const { return m_value; }
-    KeyDecoding keyDecoding() const { return m_keys; }
 
     static std::string snakeCaseToCamelCase(std::string_view key);
 

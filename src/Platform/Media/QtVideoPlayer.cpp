@@ -1,5 +1,7 @@
 #include "Platform/Media/QtVideoPlayer.h"
 
+#include "Platform/Media/FfmpegLibraryLog.h"
+
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QUrl>
@@ -75,4 +77,9 @@ std::optional<QString> QtVideoPlayer::error() const
 QImage QtVideoPlayer::currentFrame() const
 {
     return m_frame;
+}
+
+QtVideoPlayerFactory::QtVideoPlayerFactory()
+{
+    FfmpegLibraryLog::keepToFatal();
 }

@@ -34,6 +34,8 @@ private:
 
 class QtVideoPlayerFactory final : public VideoPlayerFactory {
 public:
+    QtVideoPlayerFactory();
+
     std::unique_ptr<VideoPlayer> makePlayer(const QString& path) override
     {
         return std::make_unique<QtVideoPlayer>(path);

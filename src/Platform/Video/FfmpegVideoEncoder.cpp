@@ -1,6 +1,7 @@
 #include "Platform/Video/FfmpegVideoEncoder.h"
 
 #include "Platform/FileSystem.h"
+#include "Platform/Media/FfmpegLibraryLog.h"
 #include "Platform/Video/FfmpegHandles.h"
 
 #include <QFile>
@@ -347,9 +348,7 @@ int H264Settings::defaultThreadCount()
 FfmpegVideoEncoderFactory::FfmpegVideoEncoderFactory(H264Settings settings)
     : m_settings(std::move(settings))
 {
-    // The libraries print statistics for every file; failures reach our log through lastError().
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
+    FfmpegLibraryLog::keepToFatal();
 }
 
 std::expected<std::unique_ptr<VideoEncoder>, QString> FfmpegVideoEncoderFactory::makeEncoder(const QString& path,

@@ -15,11 +15,11 @@ struct ParentOptionsUI {
     enum class ParentType { celebrity, photo };
 
     struct ParentOption {
-        std::optional<QByteArray> picture;
+        std::optional<QByteArray> picture{};
         ParentType type = ParentType::photo;
-        std::optional<QString> description;
+        std::optional<QString> description{};
         // Only a celebrity picture carries a licence line.
-        std::optional<QString> license;
+        std::optional<QString> license{};
 
         friend bool operator==(const ParentOption&, const ParentOption&) = default;
     };

@@ -20,9 +20,9 @@ FamilyMode afterGeneration(Gender requested);
 
 // What a tap on the family button does in `mode` with `selected` chosen.
 struct FamilyTap {
-    FamilyMode mode;                // the state after the tap
-    std::optional<Gender> show;     // the variant shown from now on
-    std::optional<Gender> generate; // the variant to make first; the state then follows its result
+    FamilyMode mode;                  // the state after the tap
+    std::optional<Gender> show{};     // the variant shown from now on
+    std::optional<Gender> generate{}; // the variant to make first; the state then follows its result
 };
 FamilyTap familyButtonTapped(FamilyMode mode, Gender selected);
 

@@ -236,12 +236,12 @@ void PictureSelectionView::loadLibraryPick(const std::optional<PhotosPickerItem>
     }
     // A pick that cannot be read or decoded is dropped; the slot keeps what it had, and only the log
     // tells why.
-    const auto data = m_environment.photoLibrary->loadData(*picked);
-    if (!data) {
+    const auto bytes = m_environment.photoLibrary->loadData(*picked);
+    if (!bytes) {
         Log::info(QStringLiteral("The picked file for theme input %1 could not be read").arg(m_index));
         return;
     }
-    Image image = Image::decode(*data);
+    Image image = Image::decode(*bytes);
     if (image.isNull()) {
         Log::info(QStringLiteral("The picked file for theme input %1 is not a picture").arg(m_index));
         return;

@@ -21,7 +21,6 @@ public:
                   QWidget* parent);
 
     void setPulseColor(const QColor& color);
-    QColor pulseColor() const { return m_color; }
     float numberOfPulse() const { return m_numberOfPulse; }
     double animationDurationSeconds() const { return m_durationSeconds; }
     // Both take effect on a later turn of the main queue, in the order asked.

@@ -26,7 +26,6 @@ public:
     UPCarouselFlowLayout& layout() { return m_layout; }
     void setNumberOfItems(int count);
     void setItemPainter(ItemPainter painter);
-    void setPagingEnabled(bool enabled) { m_collectionView.isPagingEnabled = enabled; }
 
     QPointF contentOffset() const { return m_collectionView.contentOffset; }
     void setContentOffset(QPointF offset);

@@ -17,8 +17,8 @@ const std::array<QColor, 5>& ConfettiView::palette()
 
 ConfettiView::ConfettiView(QWidget* parent)
     : ConfettiView(
-          [](ConfettiType type) {
-              const AssetImage asset = AssetCatalog::named(QStringLiteral("confetti_") + rawValue(type));
+          [](ConfettiType confettiType) {
+              const AssetImage asset = AssetCatalog::named(QStringLiteral("confetti_") + rawValue(confettiType));
               return std::pair{asset.image.bitmap(), asset.image.scale()};
           },
           LoggerManager::shared(), parent)

@@ -30,7 +30,6 @@ public:
 
     const std::optional<QString>& alertTitle() const { return m_title; }
     const std::optional<QString>& message() const { return m_message; }
-    Style preferredStyle() const { return m_style; }
     void setTintColor(const QColor& color) { m_tintColor = color; }
     QColor tintColor() const { return m_tintColor; }
 

@@ -14,7 +14,7 @@ struct AlertAction {
 
     QString title;
     Role role = Role::normal;
-    std::function<void()> handler; // none: the button only closes the alert
+    std::function<void()> handler{}; // none: the button only closes the alert
 };
 
 // An alert (title, message, buttons) or a confirmation dialog offering a choice of actions.

@@ -48,7 +48,6 @@ public:
     // sheet); the completion runs on a later turn of the main queue.
     void present(std::unique_ptr<ViewController> controller, PresentationStyle style = PresentationStyle::fullScreen,
                  std::function<void()> completion = {});
-    TransitionStyle modalTransitionStyle() const { return m_transitionStyle; }
     void setModalTransitionStyle(TransitionStyle style) { m_transitionStyle = style; }
     // Dismisses the controller this one presented, or this one when it was presented.
     void dismiss(std::function<void()> completion = {});

@@ -85,9 +85,9 @@ struct ButtonLook {
     QColor title = text();
     QColor fill = Qt::transparent;
     int cornerRadius = 0;
-    QMargins padding;
+    QMargins padding{};
     // The title's colour while the button is held down; unchanged when absent.
-    std::optional<QColor> pressedTitle;
+    std::optional<QColor> pressedTitle{};
 };
 void setButtonLook(QAbstractButton& button, const ButtonLook& look);
 

@@ -9,8 +9,8 @@ namespace {
 struct HexCase {
     const char* text;
     int red;
-    int green;
-    int blue;
+    int green{};
+    int blue{};
 };
 
 class HexColorTest : public testing::TestWithParam<HexCase> {};
@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, HexColorTest,
                                          // The scan stops at the first non-digit: "E3" then "G".
                                          HexCase{"GGGGGG", 0, 0, 0}, HexCase{"E3G000", 0, 0, 0xE3},
                                          HexCase{"0X12AB", 0, 0x12, 0xAB}, HexCase{"#0x00FF", 0, 0, 0xFF}),
-                         [](const auto& info) { return caseName(info.param.text); });
+                         [](const auto& testInfo) { return caseName(testInfo.param.text); });
 
 TEST(AssetTest, EveryAppImageLoadsInItsRenderingMode)
 {
@@ -90,8 +90,8 @@ TEST_P(PopupIconTest, GlyphIsCutOutOfTheTintedDisc)
 INSTANTIATE_TEST_SUITE_P(Icons, PopupIconTest,
                          testing::Values(GlyphCase{"alert", {24, 20}}, GlyphCase{"alert", {24, 35}},
                                          GlyphCase{"success", {28, 25}}, GlyphCase{"success", {16, 28}}),
-                         [](const testing::TestParamInfo<GlyphCase>& info) {
-                             return std::string(info.param.icon) + "_" + std::to_string(info.index);
+                         [](const testing::TestParamInfo<GlyphCase>& testInfo) {
+                             return std::string(testInfo.param.icon) + "_" + std::to_string(testInfo.index);
                          });
 
 } // namespace

@@ -84,7 +84,7 @@ TEST_P(MorphingVideoEncodeDurationTest, ReadsBackAsH264At512And60Fps)
 
 INSTANTIATE_TEST_SUITE_P(Durations, MorphingVideoEncodeDurationTest,
                          testing::Values(DurationCase{0, 0}, DurationCase{1.01, 60}, DurationCase{3, 180}),
-                         [](const auto& info) { return caseName(info.param.durationSeconds) + "s"; });
+                         [](const auto& testInfo) { return caseName(testInfo.param.durationSeconds) + "s"; });
 
 TEST_F(MorphingVideoEncodeTest, CrossFadesThePicturesInOrder)
 {

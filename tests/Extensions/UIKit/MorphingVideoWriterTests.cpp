@@ -73,7 +73,7 @@ TEST_P(MorphingVideoFrameCountTest, AppendsEveryFrameAtItsIndexThenFinishes)
 INSTANTIATE_TEST_SUITE_P(Durations, MorphingVideoFrameCountTest,
                          testing::Values(FrameCountCase{3, 180}, FrameCountCase{1.01, 60}, FrameCountCase{0, 0},
                                          FrameCountCase{0.99, 59}, FrameCountCase{-1, 0}),
-                         [](const auto& info) { return caseName(info.param.durationSeconds) + "s"; });
+                         [](const auto& testInfo) { return caseName(testInfo.param.durationSeconds) + "s"; });
 
 TEST_F(MorphingVideoWriterTest, SinglePictureIsAloneOnEveryFrame)
 {
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"AppendFails", {.appendFailsAt = 10}, "Cannot append frame 10 ", {}},
                     FailureCase{
                         "FinishFails", {.finishFails = true}, "Cannot complete the video", {"Finished writing video"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(MorphingVideoWriterTest, RefusedWriterPrintsItsConsoleLine)
 {
@@ -237,7 +237,7 @@ TEST_P(MorphingVideoCrossFadeTest, BlendsTheTwoPicturesOfTheFramesSegment)
 INSTANTIATE_TEST_SUITE_P(Frames, MorphingVideoCrossFadeTest,
                          testing::Values(BlendCase{0, qRgb(255, 0, 0)}, BlendCase{45, qRgb(128, 128, 0)},
                                          BlendCase{90, qRgb(0, 255, 0)}, BlendCase{179, qRgb(0, 3, 252)}),
-                         [](const auto& info) { return "frame" + std::to_string(info.param.frameIndex); });
+                         [](const auto& testInfo) { return "frame" + std::to_string(testInfo.param.frameIndex); });
 
 TEST_F(MorphingVideoWriterTest, WatermarkSitsInTheUpperRightAtItsAlpha)
 {

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, CompressionQualityTest,
                                          QualityCase{"justAboveSizeAt095", 0.95, 1, 0.95, 1},
                                          QualityCase{"justAboveSizeAt050", 0.50, 1, 0.50, 10},
                                          QualityCase{"unreachable", std::nullopt, 0, 0.05, 19}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(CompressionTest, LogsEveryStepWithTheRoundedFactor)
 {
@@ -144,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ResizeTest,
                                          ResizeCase{{333, 1000}, ImageOrientation::up, 1, {174, 520}},
                                          ResizeCase{{2000, 1000}, ImageOrientation::up, 2, {520, 260}},
                                          ResizeCase{{1000, 500}, ImageOrientation::right, 1, {260, 520}}),
-                         [](const auto& info) {
-                             const ResizeCase& row = info.param;
+                         [](const auto& testInfo) {
+                             const ResizeCase& row = testInfo.param;
                              return std::to_string(row.bitmapPixels.width()) + "x" +
                                     std::to_string(row.bitmapPixels.height()) +
                                     (row.orientation == ImageOrientation::up ? "" : "_turned") + "_scale" +
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Orientations, FixedOrientationTest,
                                          std::pair{ImageOrientation::right, FixedOrientationTest::bottomLeft},
                                          std::pair{ImageOrientation::rightMirrored, FixedOrientationTest::bottomLeft},
                                          std::pair{ImageOrientation::upMirrored, FixedOrientationTest::topRight}),
-                         [](const auto& info) { return orientationName(info.param.first); });
+                         [](const auto& testInfo) { return orientationName(testInfo.param.first); });
 
 TEST(FixedOrientationEdgeTest, UpAndUndrawablePicturesComeBackThemselves)
 {

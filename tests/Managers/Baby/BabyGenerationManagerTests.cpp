@@ -169,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Variants, BabyGenerationVariantTest,
                                          VariantCase{Gender::girlandfamily, false, false},
                                          VariantCase{Gender::boy, false, false},
                                          VariantCase{Gender::girlandfamily, true, true}),
-                         [](const auto& info) {
-                             const VariantCase& row = info.param;
+                         [](const auto& testInfo) {
+                             const VariantCase& row = testInfo.param;
                              return rawValue(row.gender).toStdString() +
                                     (row.addressInAnswer ? "_addressInAnswer" : "_addressInDocument") +
                                     (row.success ? "_succeeds" : "_fails");
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GenerateBabyError::downloadFailed, true},
         FailureCase{"VideoFrameNotWritten", [](auto& test) { test.encoders->failures.appendFailsAt = 0; }, false,
                     GenerateBabyError::downloadFailed, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(BabyGenerationManagerTest, WaitsWithoutLimitForADocumentThatNeverGetsATextUrl)
 {

@@ -153,7 +153,7 @@ TEST_P(CelebritiesStalenessTest, IsStaleWithoutAMatchingVersionOrWithoutCelebrit
     if (row.catalogue == StoredCatalogue::empty) {
         storeDirectly({});
     } else if (row.catalogue == StoredCatalogue::oneCelebrity) {
-        storeDirectly({.celebrities = {{.name = "Ada"}}});
+        storeDirectly({.celebrities = {{.name = "Ada", .imgs = {}}}});
     }
 
     EXPECT_EQ(m_manager.shouldUpdateCelebrities(), row.stale);
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StalenessCase{"caseMatters", "V2", "v2", StoredCatalogue::oneCelebrity, true},
                     StalenessCase{"canonicallyEquivalent", QString::fromUtf8("versi\u00f3n"),
                                   QString::fromUtf8("versio\u0301n"), StoredCatalogue::oneCelebrity, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(CelebritiesManagerTest, StoresEachCelebrityWithItsBestPictureAndLicenceText)
 {
@@ -327,7 +327,7 @@ TEST_F(CelebritiesManagerTest, NoDefaultParentOnceMoreThanTwoCelebrityParentsAre
     m_manager.storeCelebritiesLocally(catalogueOf({"Ada"}));
     setRemote("highlighted_celebrities", R"(["Ada"])");
     for (int stored = 0; stored < 3; ++stored) {
-        m_parents.storeParentLocally({.parentSectionValue = "top", .parentTypeValue = "celebrity"});
+        m_parents.storeParentLocally({.picture = {}, .parentSectionValue = "top", .parentTypeValue = "celebrity"});
     }
 
     m_manager.prefetchPopular();

@@ -97,6 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
             "gnomeProgramThatDoesNotStart", "GNOME", {"gnome-control-center"}, false, {privacyPage}, {folderUrl}},
         AppSettingsCase{"otherDesktop", "XFCE", {"gnome-control-center"}, true, {}, {folderUrl}},
         AppSettingsCase{"noDesktop", "", {}, true, {}, {folderUrl}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Parents, LocalBabyPicturesTest,
                                          ParentPair{"PhotographAndDrawnCelebrity",
                                                     [] { return fixture("astronaut.jpg"); },
                                                     [] { return celebrity("theo-brandvik.png"); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // GIVEN a photographed parent and each drawn celebrity of the bundled catalogue in turn; WHEN their baby is
 // made; THEN the app's detector finds exactly one face in it, with a child's lower face. The photographs and

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Unreadable, UnreadableAccountFileTest,
                                          UnreadableAccountCase{"uidNotText", R"({"uid": 12})"},
                                          UnreadableAccountCase{"uidNotAnIdentifier", R"({"uid": "../abc"})"},
                                          UnreadableAccountCase{"nestedTooDeep", QByteArray(100'000, '[')}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(LocalAuthenticationTest, AccessGroupMustNameATeamAndAGroup)
 {

@@ -156,4 +156,4 @@ INSTANTIATE_TEST_SUITE_P(Damaged, DamagedDocumentDatabaseTest,
                          testing::Values(DamagedDatabaseCase{"notADatabase", -1, 4096},
                                          // Opens, but a page of its tree is garbage.
                                          DamagedDatabaseCase{"damagedPage", 4096, 512}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });

@@ -48,6 +48,6 @@ INSTANTIATE_TEST_SUITE_P(Genders, GenderSwitchTest,
                                          SwitchCase{Gender::girl, Gender::boy, "Girl", "Boy"},
                                          SwitchCase{Gender::boyandfamily, Gender::girlandfamily, "Boy & family",
                                                     "Girl & family"}),
-                         [](const auto& info) { return rawValue(info.param.defaultGender).toStdString(); });
+                         [](const auto& testInfo) { return rawValue(testInfo.param.defaultGender).toStdString(); });
 
 } // namespace

@@ -113,6 +113,6 @@ INSTANTIATE_TEST_SUITE_P(Table, BabyResultRevealTest,
                                          RevealCase{"girl", Gender::girl, false, "sharing.reveal.boy"},
                                          RevealCase{"boyFamily", Gender::boy, true, "sharing.reveal.family"},
                                          RevealCase{"girlFamily", Gender::girl, true, "sharing.reveal.family"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

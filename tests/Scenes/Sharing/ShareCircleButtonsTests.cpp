@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, ShareRowDownloadTest,
                                          DownloadCase{"Denied", Status::denied, false},
                                          DownloadCase{"Restricted", Status::restricted, false},
                                          DownloadCase{"Limited", Status::limited, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ShareRowTest, WithoutAPictureInstagramAndDownloadDoNothingMore)
 {

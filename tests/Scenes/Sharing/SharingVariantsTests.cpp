@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                              Gender::boyandfamily,
                              FamilyMode::family,
                              FamilyMode::family}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct TapCase {
     const char* name;
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                             std::nullopt, std::nullopt, std::nullopt},
                     TapCase{"HiddenDoesNothing", FamilyMode::hidden, Gender::boy, FamilyMode::hidden, std::nullopt,
                             std::nullopt, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SharingVariantsTest, AStoredGenerationShowsAsFamilyOrAsTheBabyToMakeAFamilyOf)
 {

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShareButtonsCase{"WithoutInstagram", R"(["snapchat","tiktok"])", "123", false, true, true},
                     ShareButtonsCase{"TikTokWithoutAppId", R"(["tiktok","Instagram"])", "", false, false, false},
                     ShareButtonsCase{"Default", std::nullopt, "123", true, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct FamilyModeCase {
     const char* name;
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                        true,
                        "Family"},
         FamilyModeCase{"NoPlainPicture", true, Gender::boy, {Gender::girl}, FamilyMode::disabled, true, false, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SharingScreenTest, TheFamilyButtonTogglesBetweenThePlainAndTheFamilyPicture)
 {

@@ -564,9 +564,9 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     }
 
     std::vector<float> features(blended.size(), 0.f);
-    const auto keep = [&](int first, int last, double grow, float strength) {
+    const auto keep = [&](int firstPoint, int lastPoint, double grow, float strength) {
         double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
-        for (int index = first; index <= last; ++index) {
+        for (int index = firstPoint; index <= lastPoint; ++index) {
             left = std::min(left, target[size_t(index)].x());
             right = std::max(right, target[size_t(index)].x());
             top = std::min(top, target[size_t(index)].y());
@@ -624,8 +624,8 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
         painter.setBrush(modelling);
         painter.drawRect(head.rect());
         painter.fillRect(head.rect(), look.skinTint);
-        for (const auto& [first, last] : {std::pair{36, 41}, std::pair{42, 47}}) {
-            const QPointF socket = meanOf(target, first, last) - QPointF(0, 0.08 * unit);
+        for (const auto& [firstPoint, lastPoint] : {std::pair{36, 41}, std::pair{42, 47}}) {
+            const QPointF socket = meanOf(target, firstPoint, lastPoint) - QPointF(0, 0.08 * unit);
             QRadialGradient shade(socket, 0.42 * unit);
             shade.setColorAt(0.3, QColor(70, 40, 30, 50));
             shade.setColorAt(1, QColor(70, 40, 30, 0));
@@ -637,9 +637,10 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
         QColor brow = hair.darker(tint == Tint::girl ? 150 : 190);
         brow.setAlpha(tint == Tint::girl ? 120 : 150);
         painter.setPen(QPen(brow, (tint == Tint::girl ? 0.07 : 0.11) * unit, Qt::SolidLine, Qt::RoundCap));
-        for (const int first : {17, 22}) {
-            QPainterPath line(target[size_t(first)]);
-            line.cubicTo(target[size_t(first + 1)], target[size_t(first + 3)], target[size_t(first + 4)]);
+        for (const int firstPoint : {17, 22}) {
+            QPainterPath line(target[size_t(firstPoint)]);
+            line.cubicTo(target[size_t(firstPoint + 1)], target[size_t(firstPoint + 3)],
+                         target[size_t(firstPoint + 4)]);
             painter.drawPath(line);
         }
         painter.setPen(Qt::NoPen);

@@ -11,12 +11,11 @@ class SocialManager final : public QObject {
     Q_OBJECT
 
 public:
-    SocialManager(TikTokService tikTokService, SnapService snapService, InstagramService instagramService,
-                  QObject* parent = nullptr)
+    SocialManager(TikTokService tikTok, SnapService snap, InstagramService instagram, QObject* parent = nullptr)
         : QObject(parent)
-        , tikTokService(std::move(tikTokService))
-        , snapService(std::move(snapService))
-        , instagramService(std::move(instagramService))
+        , tikTokService(std::move(tikTok))
+        , snapService(std::move(snap))
+        , instagramService(std::move(instagram))
     {
     }
 
