@@ -3,8 +3,8 @@
 // built on another thread, the steady state on one processor and on four, and each step of a check apart.
 #include "CoreLimit.h"
 #include "Managers/FaceVerificationManager.h"
-#include "Platform/DlibFaceDetector.h"
-#include "Platform/Image.h"
+#include "Platform/Faces/DlibFaceDetector.h"
+#include "Platform/Foundation/Image.h"
 
 #include <QFile>
 #include <QGuiApplication>

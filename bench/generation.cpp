@@ -7,13 +7,13 @@
 #include "Managers/Baby/BabyGenerationManager.h"
 #include "Managers/Baby/BabyMediaFiles.h"
 #include "Managers/RealmManager.h"
-#include "Platform/AssetImage.h"
-#include "Platform/DlibFaceDetector.h"
+#include "Platform/Faces/DlibFaceDetector.h"
+#include "Platform/Foundation/AssetImage.h"
 #include "Platform/LocalBackend/Functions/GenerateBabyFunction.h"
 #include "Platform/LocalBackend/Functions/LocalFunctions.h"
 #include "Platform/Network/BlockingDownload.h"
 #include "Platform/PlatformSet.h"
-#include "Platform/SettingsStore.h"
+#include "Platform/Settings/SettingsStore.h"
 #include "Platform/Video/FfmpegVideoEncoder.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 // the child's shape, the edge-preserving smoothing, the picture from two fitted faces, and the whole
 // "Generate" picture from the two photographs (detection, landmarks and all). The landmark model is read
 // once, before the timed loops, and reported apart. Run on one core: taskset -c 0 bench_local_generation
-#include "Platform/DlibFaceDetector.h"
-#include "Platform/DlibFaceLandmarks.h"
+#include "Platform/Faces/DlibFaceDetector.h"
+#include "Platform/Faces/DlibFaceLandmarks.h"
 #include "Platform/LocalBackend/Functions/BabyBlend.h"
 #include "Platform/LocalBackend/Functions/FaceWarp.h"
 #include "Platform/LocalBackend/Functions/PortraitFilters.h"

@@ -7,9 +7,9 @@
 #include "CoreLimit.h"
 #include "Extensions/UIKit/MorphingFrameRenderer.h"
 #include "Extensions/UIKit/MorphingVideoWriter.h"
-#include "Platform/Console.h"
+#include "Platform/Device/Console.h"
+#include "Platform/Foundation/Resources.h"
 #include "Platform/Logging/LogLibrary.h"
-#include "Platform/Resources.h"
 #include "Platform/Video/FfmpegVideoEncoder.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // generation stores them, and lists the history with its file look-ups.
 #include "Managers/Baby/BabyMediaFiles.h"
 #include "Managers/RealmManager.h"
-#include "Platform/Image.h"
+#include "Platform/Foundation/Image.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,9 +5,9 @@
 #include "Celebrities.h"
 
 #include "Extensions/UIKit/MorphingVideoWriter.h"
-#include "Platform/Console.h"
-#include "Platform/DlibFaceDetector.h"
-#include "Platform/DlibFaceLandmarks.h"
+#include "Platform/Device/Console.h"
+#include "Platform/Faces/DlibFaceDetector.h"
+#include "Platform/Faces/DlibFaceLandmarks.h"
 #include "Platform/LocalBackend/Functions/BabyBlend.h"
 #include "Platform/Logging/SpdlogLogLibrary.h"
 #include "Platform/Video/FfmpegVideoEncoder.h"

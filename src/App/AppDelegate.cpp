@@ -1,6 +1,6 @@
 #include "App/AppDelegate.h"
 
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Services/AuthenticationService.h"
 
 #include <array>

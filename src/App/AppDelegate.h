@@ -5,7 +5,7 @@
 #include "Managers/AnalyticsManager.h"
 #include "Managers/UserDefaultsManager.h"
 #include "Platform/Backend/Attribution.h"
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/PlatformSet.h"
 #include "Services/AppConfiguration.h"
 #include "Services/RemoteConfigService.h"

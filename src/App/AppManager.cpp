@@ -1,6 +1,6 @@
 #include "App/AppManager.h"
 
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "App/Bundle.h"
 
+#include "Platform/Foundation/Resources.h"
 #include "Platform/Json/StrictJson.h"
-#include "Platform/Resources.h"
 
 namespace Bundle {
 

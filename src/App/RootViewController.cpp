@@ -5,7 +5,7 @@
 #include "Extensions/UIKit/UIColor.h"
 #include "Extensions/UIViewControllerActions.h"
 #include "Extensions/UIViewControllerPopup.h"
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Scenes/UploadPicture/UploadPictureViewController.h"
 #include "Scenes/Welcome/WelcomeViewController.h"
 #include "Services/AppConfiguration.h"

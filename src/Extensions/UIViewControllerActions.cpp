@@ -1,7 +1,7 @@
 #include "Extensions/UIViewControllerActions.h"
 
 #include "Extensions/UIViewControllerPopup.h"
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/PlatformSet.h"
 #include "UIComponents/Framework/NavigationController.h"
 

@@ -1,6 +1,6 @@
 #include "Extensions/UIViewControllerPopup.h"
 
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "UIComponents/Popup/QvPopupViewController.h"
 
 #include <QCoreApplication>

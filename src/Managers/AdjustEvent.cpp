@@ -1,7 +1,7 @@
 #include "Managers/AdjustEvent.h"
 
+#include "Platform/Foundation/Resources.h"
 #include "Platform/Json/StrictJson.h"
-#include "Platform/Resources.h"
 
 #include <map>
 

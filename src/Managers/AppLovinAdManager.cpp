@@ -1,6 +1,6 @@
 #include "Managers/AppLovinAdManager.h"
 
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/PlatformSet.h"
 #include "Services/AppConfiguration.h"
 

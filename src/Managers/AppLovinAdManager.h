@@ -4,7 +4,7 @@
 #include "Managers/ParentsManager.h"
 #include "Managers/UserDefaultsManager.h"
 #include "Platform/Backend/InterstitialAds.h"
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Services/RemoteConfigService.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "Managers/FaceCheckCompletion.h"
 
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 
 namespace FaceCheckCompletion {
 

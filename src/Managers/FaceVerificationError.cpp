@@ -1,6 +1,6 @@
 #include "Managers/FaceVerificationError.h"
 
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 
 QString localizedDescription(FaceVerificationError error)
 {

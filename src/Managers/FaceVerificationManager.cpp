@@ -1,6 +1,6 @@
 #include "Managers/FaceVerificationManager.h"
 
-#include "Platform/Image.h"
+#include "Platform/Foundation/Image.h"
 #include "Platform/PlatformSet.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Managers/FaceVerificationError.h"
-#include "Platform/Error.h"
-#include "Platform/FaceDetector.h"
+#include "Platform/Faces/FaceDetector.h"
+#include "Platform/Foundation/Error.h"
 
 #include <QByteArray>
 #include <QRect>

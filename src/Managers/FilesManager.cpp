@@ -1,9 +1,9 @@
 #include "Managers/FilesManager.h"
 
 #include "Managers/StorageError.h"
-#include "Platform/Dispatch.h"
-#include "Platform/FileSystem.h"
-#include "Platform/Home.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/FileSystem.h"
+#include "Platform/Foundation/Home.h"
 #include "Platform/PlatformSet.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "Managers/FileExtension.h"
 #include "Managers/LoggerManager.h"
-#include "Platform/Error.h"
-#include "Platform/PictureCache.h"
+#include "Platform/Foundation/Error.h"
+#include "Platform/Network/PictureCache.h"
 
 #include <QByteArray>
 #include <QString>

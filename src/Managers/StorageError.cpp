@@ -1,6 +1,6 @@
 #include "Managers/StorageError.h"
 
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 
 QString localizedDescription(StorageError error)
 {

@@ -1,6 +1,6 @@
 #include "Managers/UserDefaultsManager.h"
 
-#include "Platform/Error.h"
+#include "Platform/Foundation/Error.h"
 
 UserDefaultsManager::UserDefaultsManager(std::shared_ptr<SettingsStore> userDefaults)
     : m_userDefaults(std::move(userDefaults))

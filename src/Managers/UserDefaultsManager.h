@@ -2,7 +2,7 @@
 
 #include "Platform/Json/JsonCoder.h"
 #include "Platform/Json/RawValues.h"
-#include "Platform/SettingsStore.h"
+#include "Platform/Settings/SettingsStore.h"
 
 #include <QString>
 

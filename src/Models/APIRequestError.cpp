@@ -1,6 +1,6 @@
 #include "Models/APIRequestError.h"
 
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 
 QString localizedDescription(APIRequestError error)
 {

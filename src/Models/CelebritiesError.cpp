@@ -1,6 +1,6 @@
 #include "Models/CelebritiesError.h"
 
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 
 QString localizedDescription(CelebritiesError error)
 {

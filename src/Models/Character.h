@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/CharacterType.h"
-#include "Platform/Date.h"
+#include "Platform/Foundation/Date.h"
 #include "Platform/Json/StrictJson.h"
 
 #include <QString>

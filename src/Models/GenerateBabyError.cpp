@@ -1,6 +1,6 @@
 #include "Models/GenerateBabyError.h"
 
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 
 QString localizedDescription(GenerateBabyError error)
 {

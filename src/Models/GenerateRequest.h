@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/Gender.h"
-#include "Platform/Console.h"
+#include "Platform/Device/Console.h"
 
 #include <QByteArray>
 #include <QString>

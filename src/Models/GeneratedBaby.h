@@ -2,7 +2,7 @@
 
 #include "Models/BabyMediaPaths.h"
 #include "Models/Gender.h"
-#include "Platform/Date.h"
+#include "Platform/Foundation/Date.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/AssetImage.h"
+#include "Platform/Foundation/AssetImage.h"
 #include "Platform/Json/RawValues.h"
 
 // The ways an input slot can be filled: the camera or the photo library, a previous picture of the user,

@@ -1,13 +1,13 @@
 #include "Platform/PlatformSet.h"
 
-#include "Platform/DlibFaceDetector.h"
-#include "Platform/Home.h"
+#include "Platform/Faces/DlibFaceDetector.h"
+#include "Platform/Foundation/Home.h"
 #include "Platform/LocalBackend/LocalBackend.h"
 #include "Platform/Logging/SpdlogLogLibrary.h"
 #include "Platform/Media/QtVideoPlayer.h"
-#include "Platform/NetworkHttpClient.h"
-#include "Platform/RemotePictureCache.h"
-#include "Platform/SettingsStore.h"
+#include "Platform/Network/NetworkHttpClient.h"
+#include "Platform/Network/RemotePictureCache.h"
+#include "Platform/Settings/SettingsStore.h"
 #include "Platform/Video/FfmpegVideoEncoder.h"
 
 #include <optional>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Models/CodableCelebritiesDatabase.h"
-#include "Platform/Error.h"
-#include "Platform/HttpClient.h"
+#include "Platform/Foundation/Error.h"
 #include "Platform/Logging/LoggerManagerLogic.h"
+#include "Platform/Network/HttpClient.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
 #include "Services/AppConfiguration.h"
 
+#include "Platform/Foundation/Resources.h"
 #include "Platform/Json/StrictJson.h"
-#include "Platform/Resources.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Backend/Authentication.h"
-#include "Platform/Console.h"
+#include "Platform/Device/Console.h"
 
 #include <QObject>
 

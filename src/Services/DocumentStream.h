@@ -2,7 +2,7 @@
 
 #include "Platform/Backend/BackendError.h"
 #include "Platform/Backend/ListenerRegistration.h"
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 
 #include <expected>
 #include <functional>

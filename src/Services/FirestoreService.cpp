@@ -1,6 +1,6 @@
 #include "Services/FirestoreService.h"
 
-#include "Platform/FileSystem.h"
+#include "Platform/Foundation/FileSystem.h"
 #include "Platform/PlatformSet.h"
 
 #include <algorithm>

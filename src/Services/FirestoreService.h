@@ -5,8 +5,8 @@
 #include "Models/GenerationCategory.h"
 #include "Models/GenerationTheme.h"
 #include "Platform/Backend/DocumentDatabase.h"
-#include "Platform/Console.h"
-#include "Platform/Dispatch.h"
+#include "Platform/Device/Console.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Services/DocumentStream.h"
 
 #include <expected>

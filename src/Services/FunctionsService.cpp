@@ -1,6 +1,6 @@
 #include "Services/FunctionsService.h"
 
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Json/JsonCoder.h"
 #include "Platform/PlatformSet.h"
 #include "Services/ServiceError.h"

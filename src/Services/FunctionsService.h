@@ -7,8 +7,8 @@
 #include "Models/UploadCharacterResponse.h"
 #include "Platform/Backend/CallableFunctions.h"
 #include "Platform/Backend/CrashReporter.h"
-#include "Platform/Console.h"
-#include "Platform/Error.h"
+#include "Platform/Device/Console.h"
+#include "Platform/Foundation/Error.h"
 #include "Services/Callable.h"
 
 #include <chrono>

@@ -1,9 +1,9 @@
 #include "Services/RemoteConfigService.h"
 
+#include "Platform/Foundation/Resources.h"
 #include "Platform/Json/JsonCoder.h"
 #include "Platform/Logging/LogLibrary.h"
 #include "Platform/PlatformSet.h"
-#include "Platform/Resources.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/Backend/RemoteConfigSource.h"
-#include "Platform/Console.h"
-#include "Platform/Error.h"
+#include "Platform/Device/Console.h"
+#include "Platform/Foundation/Error.h"
 #include "Services/RemoteConfigServiceDelegate.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "App/AppDelegate.h"
 #include "Fakes/FakePlatform.h"
 #include "Fakes/FakeRemoteConfigSource.h"
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "TestSupport.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "App/RootTabBarController.h"
 #include "App/RootViewController.h"
 #include "Fakes/FakePlatform.h"
-#include "Platform/Resources.h"
+#include "Platform/Foundation/Resources.h"
 #include "Scenes/ChooseParents/ChooseParentsViewController.h"
 #include "Scenes/UploadPicture/UploadPictureViewController.h"
 #include "Scenes/Welcome/WelcomeViewController.h"

@@ -2,7 +2,7 @@
 
 #include "Platform/Backend/Authentication.h"
 #include "Platform/Backend/ListenerSet.h"
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 
 // Authentication whose user, sign-in answer and access-group failure a test sets.
 class FakeAuthentication final : public Authentication {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Camera/Camera.h"
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 
 #include <optional>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Console.h"
+#include "Platform/Device/Console.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 #include "Platform/Backend/DocumentDatabase.h"
 #include "Platform/Backend/DocumentQueryEvaluation.h"
 #include "Platform/Backend/ListenerSet.h"
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 
 #include <map>
 

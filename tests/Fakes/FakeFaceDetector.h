@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/FaceDetector.h"
+#include "Platform/Faces/FaceDetector.h"
 
 #include <QSize>
 

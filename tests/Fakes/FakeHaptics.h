@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Haptics.h"
+#include "Platform/Device/Haptics.h"
 
 #include <QString>
 #include <QStringList>

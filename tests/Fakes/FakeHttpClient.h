@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/Dispatch.h"
-#include "Platform/HttpClient.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Network/HttpClient.h"
 
 #include <vector>
 

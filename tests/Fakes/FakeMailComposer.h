@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/MailComposer.h"
+#include "Platform/Device/MailComposer.h"
 
 #include <vector>
 

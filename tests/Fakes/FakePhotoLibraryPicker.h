@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "UIComponents/Framework/PhotoLibraryPicker.h"
 
 #include <map>

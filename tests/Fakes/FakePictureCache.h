@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/Dispatch.h"
-#include "Platform/PictureCache.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Network/PictureCache.h"
 
 #include <optional>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Backend/RemoteConfigSource.h"
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 
 #include <map>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/Pasteboard.h"
-#include "Platform/PhotoLibrary.h"
+#include "Platform/Device/Pasteboard.h"
+#include "Platform/Device/PhotoLibrary.h"
 
 #include <vector>
 

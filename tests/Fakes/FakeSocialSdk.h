@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/SocialSdk.h"
+#include "Platform/Device/SocialSdk.h"
 
 #include <vector>
 

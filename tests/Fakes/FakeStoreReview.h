@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/StoreReview.h"
+#include "Platform/Device/StoreReview.h"
 
 class FakeStoreReview final : public StoreReview {
 public:

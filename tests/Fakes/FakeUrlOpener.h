@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/UrlOpener.h"
+#include "Platform/Device/UrlOpener.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/Dispatch.h"
-#include "Platform/UserNotificationCenter.h"
+#include "Platform/Device/UserNotificationCenter.h"
+#include "Platform/Foundation/Dispatch.h"
 
 #include <QStringList>
 

@@ -2,9 +2,9 @@
 
 #include "Fakes/FakePlatform.h"
 #include "Managers/UserDefaultsManager.h"
-#include "Platform/Image.h"
+#include "Platform/Foundation/Image.h"
 #include "Platform/Json/JsonCoder.h"
-#include "Platform/SettingsStore.h"
+#include "Platform/Settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,9 +4,9 @@
 #include "Models/CodableCelebritiesDatabase.h"
 #include "Models/GenerateBabyResponse.h"
 #include "Platform/Backend/RemoteConfigSource.h"
-#include "Platform/Image.h"
+#include "Platform/Foundation/Image.h"
 #include "Platform/Json/JsonCoder.h"
-#include "Platform/SettingsStore.h"
+#include "Platform/Settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>

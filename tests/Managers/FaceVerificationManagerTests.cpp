@@ -1,7 +1,7 @@
 #include "Fakes/FakeFaceDetector.h"
 #include "Managers/FaceVerificationManager.h"
-#include "Platform/DlibFaceDetector.h"
-#include "Platform/Image.h"
+#include "Platform/Faces/DlibFaceDetector.h"
+#include "Platform/Foundation/Image.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,5 +1,5 @@
 #include "Managers/UserDefaultsManager.h"
-#include "Platform/Error.h"
+#include "Platform/Foundation/Error.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -7,9 +7,9 @@
 #include "Models/GenerateRequest.h"
 #include "Models/GetImageDescriptionReponse.h"
 #include "Models/UploadCharacterResponse.h"
-#include "Platform/Error.h"
+#include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/Localization.h"
 #include "Platform/Json/JsonCoder.h"
-#include "Platform/Localization.h"
 
 #include <gtest/gtest.h>
 

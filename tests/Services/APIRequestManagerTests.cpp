@@ -2,7 +2,7 @@
 #include "Managers/LoggerManager.h"
 #include "Models/APIRequestError.h"
 #include "Models/CelebritiesError.h"
-#include "Platform/NetworkHttpClient.h"
+#include "Platform/Network/NetworkHttpClient.h"
 #include "Services/APIRequestManager.h"
 #include "Support/HttpsTestServer.h"
 #include "TestSupport.h"

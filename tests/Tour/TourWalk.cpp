@@ -2,7 +2,7 @@
 
 #include "App/MainWindow.h"
 #include "App/TopScreen.h"
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 #include "UIComponents/Loading/LoadingView.h"
 #include "UIComponents/Modal/QvModalViewController.h"
 

@@ -1,6 +1,6 @@
 #include "Extensions/UIDevice/UIDeviceModelName.h"
 
-#include "Platform/DeviceIdentity.h"
+#include "Platform/Foundation/DeviceIdentity.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/AssetImage.h"
+#include "Platform/Foundation/AssetImage.h"
 #include "Platform/Json/RawValues.h"
 
 // The images the screens and records ask for by case; the raw value is the asset's name.

@@ -1,8 +1,8 @@
 #include "Extensions/UIKit/MorphingVideoWriter.h"
 
 #include "Extensions/UIKit/MorphingFrameRenderer.h"
-#include "Platform/FileSystem.h"
-#include "Platform/Home.h"
+#include "Platform/Foundation/FileSystem.h"
+#include "Platform/Foundation/Home.h"
 #include "Platform/PlatformSet.h"
 
 #include <QDir>

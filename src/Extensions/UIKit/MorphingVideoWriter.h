@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/Console.h"
-#include "Platform/Image.h"
+#include "Platform/Device/Console.h"
+#include "Platform/Foundation/Image.h"
 #include "Platform/Logging/LogLibrary.h"
 #include "Platform/Video/VideoEncoder.h"
 

@@ -1,6 +1,6 @@
 #include "Extensions/UIKit/UIColor.h"
 
-#include "Platform/AssetImage.h"
+#include "Platform/Foundation/AssetImage.h"
 
 namespace UIColor {
 

@@ -1,7 +1,7 @@
 #include "Extensions/UIKit/UIImagePreparation.h"
 
+#include "Platform/Foundation/TextFormat.h"
 #include "Platform/Logging/LogLibrary.h"
-#include "Platform/TextFormat.h"
 
 #include <QPainter>
 

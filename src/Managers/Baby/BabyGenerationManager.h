@@ -10,11 +10,11 @@
 #include "Models/GetImageDescriptionReponse.h"
 #include "Platform/Backend/CallableFunctions.h"
 #include "Platform/Backend/DocumentDatabase.h"
-#include "Platform/Console.h"
-#include "Platform/Dispatch.h"
-#include "Platform/DownloadPolicy.h"
-#include "Platform/Error.h"
-#include "Platform/Image.h"
+#include "Platform/Device/Console.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/DownloadPolicy.h"
+#include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/Image.h"
 #include "Services/RemoteConfigService.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "Managers/Celebrities/CelebritiesManager.h"
 
 #include "Managers/RealmManager.h"
-#include "Platform/DownloadPolicy.h"
+#include "Platform/Foundation/DownloadPolicy.h"
 #include "Platform/Logging/LogLibrary.h"
 #include "Platform/PlatformSet.h"
 

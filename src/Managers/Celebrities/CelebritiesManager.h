@@ -8,9 +8,9 @@
 #include "Models/Celebrity.h"
 #include "Models/CodableCelebritiesDatabase.h"
 #include "Models/SelectedParent.h"
-#include "Platform/Dispatch.h"
-#include "Platform/Error.h"
-#include "Platform/PictureCache.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Error.h"
+#include "Platform/Network/PictureCache.h"
 #include "Services/APIRequestManager.h"
 #include "Services/RemoteConfigService.h"
 

@@ -1,7 +1,7 @@
 #include "Platform/Backend/DocumentQueryEvaluation.h"
 
 #include "Platform/Backend/DocumentValue.h"
-#include "Platform/FileSystem.h"
+#include "Platform/Foundation/FileSystem.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Date.h"
+#include "Platform/Foundation/Date.h"
 
 #include <nlohmann/json.hpp>
 

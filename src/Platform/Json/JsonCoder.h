@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Date.h"
+#include "Platform/Foundation/Date.h"
 #include "Platform/Json/StrictJson.h"
 
 #include <QByteArray>

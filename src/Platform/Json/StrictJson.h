@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Backend/DocumentValue.h"
-#include "Platform/Date.h"
+#include "Platform/Foundation/Date.h"
 #include "Platform/Json/QtJson.h"
 #include "Platform/Json/RawValues.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Backend/Analytics.h"
-#include "Platform/JsonLinesFile.h"
+#include "Platform/Foundation/JsonLinesFile.h"
 
 // Analytics kept on this machine: every event, user id and user property is appended to
 // `<home>/LocalBackend/analytics.jsonl`. The app-instance id is made once and kept beside it.

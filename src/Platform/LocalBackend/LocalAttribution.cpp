@@ -1,7 +1,7 @@
 #include "Platform/LocalBackend/LocalAttribution.h"
 
-#include "Platform/Dispatch.h"
-#include "Platform/Home.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Home.h"
 #include "Platform/Json/QtJson.h"
 
 #include <QDir>

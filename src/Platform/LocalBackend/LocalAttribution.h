@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Backend/Attribution.h"
-#include "Platform/JsonLinesFile.h"
+#include "Platform/Foundation/JsonLinesFile.h"
 
 #include <atomic>
 

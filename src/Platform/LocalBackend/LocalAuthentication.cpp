@@ -1,8 +1,8 @@
 #include "Platform/LocalBackend/LocalAuthentication.h"
 
-#include "Platform/Dispatch.h"
-#include "Platform/FileSystem.h"
-#include "Platform/Home.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/FileSystem.h"
+#include "Platform/Foundation/Home.h"
 #include "Platform/Json/StrictJson.h"
 #include "Platform/Logging/LogLibrary.h"
 

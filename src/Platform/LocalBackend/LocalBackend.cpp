@@ -1,6 +1,6 @@
 #include "Platform/LocalBackend/LocalBackend.h"
 
-#include "Platform/DlibFaceDetector.h"
+#include "Platform/Faces/DlibFaceDetector.h"
 #include "Platform/LocalBackend/Functions/GenerateFromThemeFunction.h"
 #include "Platform/LocalBackend/Functions/LocalCatalogueSeed.h"
 #include "Platform/LocalBackend/Functions/LocalFunctions.h"

@@ -1,6 +1,6 @@
 #include "Platform/LocalBackend/LocalCallableFunctions.h"
 
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "Platform/LocalBackend/LocalCelebrityCatalogue.h"
 
-#include "Platform/FileSystem.h"
-#include "Platform/Resources.h"
+#include "Platform/Foundation/FileSystem.h"
+#include "Platform/Foundation/Resources.h"
 
 #include <QDir>
 #include <QFile>

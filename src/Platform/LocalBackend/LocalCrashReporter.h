@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Backend/CrashReporter.h"
-#include "Platform/JsonLinesFile.h"
+#include "Platform/Foundation/JsonLinesFile.h"
 
 // Appends every record to `<home>/LocalBackend/crash-reports.jsonl`, so a person can read what would
 // have been reported.

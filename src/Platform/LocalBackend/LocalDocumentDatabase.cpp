@@ -2,9 +2,9 @@
 
 #include "Platform/Backend/DocumentQueryEvaluation.h"
 #include "Platform/Backend/DocumentValue.h"
-#include "Platform/Dispatch.h"
-#include "Platform/FileSystem.h"
-#include "Platform/Home.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/FileSystem.h"
+#include "Platform/Foundation/Home.h"
 #include "Platform/Json/StrictJson.h"
 #include "Platform/Logging/LogLibrary.h"
 

@@ -1,6 +1,6 @@
 #include "Platform/LocalBackend/LocalInterstitialAds.h"
 
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 
 void LocalInterstitialAds::initialize(const QString&, const std::optional<QString>&, std::function<void()> completion)
 {

@@ -1,7 +1,7 @@
 #include "Platform/LocalBackend/LocalStorageFolder.h"
 
-#include "Platform/FileSystem.h"
-#include "Platform/Home.h"
+#include "Platform/Foundation/FileSystem.h"
+#include "Platform/Foundation/Home.h"
 #include "Platform/Logging/LogLibrary.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "Platform/Logging/SpdlogLogLibrary.h"
 
-#include "Platform/Home.h"
+#include "Platform/Foundation/Home.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "Platform/Lottie/LottieAnimation.h"
 
-#include "Platform/Resources.h"
+#include "Platform/Foundation/Resources.h"
 
 #include <rlottie.h>
 

@@ -1,6 +1,6 @@
 #include "Platform/Video/FfmpegVideoEncoder.h"
 
-#include "Platform/FileSystem.h"
+#include "Platform/Foundation/FileSystem.h"
 #include "Platform/Media/FfmpegLibraryLog.h"
 #include "Platform/Video/FfmpegHandles.h"
 

@@ -1,7 +1,7 @@
 #include "Scenes/BrowseCelebrities/BrowseCelebritiesCollectionViewCell.h"
 
-#include "Platform/AssetImage.h"
-#include "Platform/PictureCache.h"
+#include "Platform/Foundation/AssetImage.h"
+#include "Platform/Network/PictureCache.h"
 #include "UIComponents/Designable/QvImageView.h"
 #include "UIComponents/Framework/AnimationTiming.h"
 #include "UIComponents/Framework/Fade.h"

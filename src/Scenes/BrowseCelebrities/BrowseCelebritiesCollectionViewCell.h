@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/Celebrity.h"
-#include "Platform/Image.h"
+#include "Platform/Foundation/Image.h"
 #include "Scenes/ThemeInputs/ShrinkingLabel.h"
 #include "UIComponents/Designable/QvImageView.h"
 

@@ -3,7 +3,7 @@
 #include "Extensions/UIKit/AppImage.h"
 #include "Managers/AnalyticsManager.h"
 #include "Managers/Celebrities/CelebritiesManager.h"
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 #include "Platform/PlatformSet.h"
 #include "Scenes/BrowseCelebrities/BrowseCelebritiesCollectionViewCell.h"
 #include "Services/RemoteConfigService.h"

@@ -1,7 +1,7 @@
 #include "Scenes/ChooseParents/ChooseParentCollectionViewCell.h"
 
 #include "Extensions/UIKit/UIColor.h"
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
 #include "Scenes/GenderSwitch/GenderSwitchViewController.h"
 
 #include "Extensions/UIKit/UIColor.h"
-#include "Platform/AssetImage.h"
-#include "Platform/Localization.h"
+#include "Platform/Foundation/AssetImage.h"
+#include "Platform/Foundation/Localization.h"
 #include "UIComponents/Framework/AnimationTiming.h"
 #include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"

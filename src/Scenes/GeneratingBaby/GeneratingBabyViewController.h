@@ -3,7 +3,7 @@
 #include "Managers/Baby/BabyGenerationManager.h"
 #include "Models/GeneratedBaby.h"
 #include "Models/SelectedParents.h"
-#include "Platform/Error.h"
+#include "Platform/Foundation/Error.h"
 #include "Scenes/GeneratingBaby/ProgressSentences.h"
 #include "UIComponents/Framework/ViewController.h"
 

@@ -1,6 +1,6 @@
 #include "Scenes/GeneratingBaby/ProgressSentences.h"
 
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 
 #include <QRandomGenerator>
 

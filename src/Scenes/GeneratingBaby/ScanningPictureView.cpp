@@ -1,7 +1,7 @@
 #include "Scenes/GeneratingBaby/ScanningPictureView.h"
 
 #include "Extensions/CALayer.h"
-#include "Platform/AssetImage.h"
+#include "Platform/Foundation/AssetImage.h"
 #include "UIComponents/Designable/QvDesignableView.h"
 #include "UIComponents/Designable/QvImageView.h"
 #include "UIComponents/Framework/AnimationTiming.h"

@@ -1,6 +1,6 @@
 #include "Scenes/MediaPicker/DesktopImagePickerSource.h"
 
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/PlatformSet.h"
 
 DesktopImagePickerSource::DesktopImagePickerSource(std::shared_ptr<Camera> camera,

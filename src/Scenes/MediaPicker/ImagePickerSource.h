@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Image.h"
+#include "Platform/Foundation/Image.h"
 
 #include <functional>
 #include <optional>

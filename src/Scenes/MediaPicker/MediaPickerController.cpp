@@ -1,7 +1,7 @@
 #include "Scenes/MediaPicker/MediaPickerController.h"
 
 #include "Managers/AnalyticsManager.h"
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 #include "Scenes/MediaPicker/DesktopImagePickerSource.h"
 #include "UIComponents/Framework/AlertController.h"
 

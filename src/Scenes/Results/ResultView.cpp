@@ -3,7 +3,7 @@
 #include "App/AppManager.h"
 #include "Extensions/UIKit/UIColor.h"
 #include "Managers/AnalyticsManager.h"
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 #include "Platform/PlatformSet.h"
 #include "Scenes/Sharing/ShareButtons/ShareCircleButtonsModel.h"
 #include "Scenes/Sharing/ShareButtons/ShareCircleButtonsView.h"

@@ -2,8 +2,8 @@
 
 #include "App/AppManager.h"
 #include "Managers/AnalyticsManager.h"
-#include "Platform/AssetImage.h"
-#include "Platform/Localization.h"
+#include "Platform/Foundation/AssetImage.h"
+#include "Platform/Foundation/Localization.h"
 #include "Scenes/Results/GenerationCard.h"
 #include "Scenes/Results/ResultView.h"
 #include "UIComponents/Designable/QvImageView.h"

@@ -1,6 +1,6 @@
 #include "Scenes/Results/ShareImageCapture.h"
 
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 
 #include <QPointer>
 

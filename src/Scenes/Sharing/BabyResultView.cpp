@@ -4,7 +4,7 @@
 #include "Extensions/UIKit/AppImage.h"
 #include "Extensions/UIKit/UIColor.h"
 #include "Extensions/UIKit/UIImagePreparation.h"
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 #include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
 

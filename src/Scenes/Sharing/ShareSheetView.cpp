@@ -1,7 +1,7 @@
 #include "Scenes/Sharing/ShareSheetView.h"
 
-#include "Platform/FileSystem.h"
-#include "Platform/Localization.h"
+#include "Platform/Foundation/FileSystem.h"
+#include "Platform/Foundation/Localization.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Error.h"
+#include "Platform/Foundation/Error.h"
 
 #include <QDialog>
 #include <QImage>

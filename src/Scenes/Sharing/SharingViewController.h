@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/GeneratedBaby.h"
-#include "Platform/Error.h"
+#include "Platform/Foundation/Error.h"
 #include "Scenes/GenderSwitch/GenderSwitchDelegate.h"
 #include "Scenes/GenderSwitch/GenderSwitchViewController.h"
 #include "Scenes/Sharing/BabyResultView.h"

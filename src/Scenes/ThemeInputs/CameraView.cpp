@@ -3,7 +3,7 @@
 #include "UIComponents/Style/AppStyle.h"
 
 #include "Managers/LoggerManager.h"
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 #include "UIComponents/Style/AppFont.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "Scenes/ThemeInputs/PickerSheet.h"
 
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 #include "Scenes/ThemeInputs/ShrinkingLabel.h"
 #include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/RemoteImage/RemoteImageView.h"

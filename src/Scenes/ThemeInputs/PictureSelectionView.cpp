@@ -2,9 +2,9 @@
 
 #include "Managers/AnalyticsManager.h"
 #include "Platform/Camera/Camera.h"
-#include "Platform/Localization.h"
+#include "Platform/Device/UrlOpener.h"
+#include "Platform/Foundation/Localization.h"
 #include "Platform/Logging/LogLibrary.h"
-#include "Platform/UrlOpener.h"
 #include "Scenes/ThemeInputs/CameraView.h"
 #include "Scenes/ThemeInputs/CelebritiesView.h"
 #include "Scenes/ThemeInputs/CharactersView.h"

@@ -1,6 +1,6 @@
 #include "Scenes/ThemeInputs/ThemeStyle.h"
 
-#include "Platform/AssetImage.h"
+#include "Platform/Foundation/AssetImage.h"
 #include "UIComponents/Designable/QvImageView.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Models/SelectedParent.h"
-#include "Platform/Error.h"
-#include "Platform/Image.h"
+#include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/Image.h"
 #include "Scenes/MediaPicker/MediaPickerController.h"
 
 #include <expected>

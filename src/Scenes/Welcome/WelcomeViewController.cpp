@@ -5,7 +5,7 @@
 #include "Extensions/UIViewControllerActions.h"
 #include "Managers/AdjustManager.h"
 #include "Managers/AnalyticsManager.h"
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 #include "Scenes/PushNotification/PushNotificationViewController.h"
 #include "UIComponents/Buttons/HapticFeedbackManager.h"
 #include "UIComponents/Buttons/QvButton.h"

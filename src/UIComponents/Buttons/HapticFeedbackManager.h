@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Haptics.h"
+#include "Platform/Device/Haptics.h"
 #include "UIComponents/Buttons/HapticFeedback.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "UIComponents/Buttons/PulseAnimator.h"
 
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "UIComponents/Framework/AnimationTiming.h"
 
 #include <QPainter>

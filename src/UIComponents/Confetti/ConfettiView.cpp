@@ -1,6 +1,6 @@
 #include "UIComponents/Confetti/ConfettiView.h"
 
-#include "Platform/AssetImage.h"
+#include "Platform/Foundation/AssetImage.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/AssetImage.h"
+#include "Platform/Foundation/AssetImage.h"
 #include "UIComponents/Designable/LayerStyle.h"
 
 #include <QWidget>

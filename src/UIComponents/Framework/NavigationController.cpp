@@ -1,6 +1,6 @@
 #include "UIComponents/Framework/NavigationController.h"
 
-#include "Platform/AssetImage.h"
+#include "Platform/Foundation/AssetImage.h"
 #include "UIComponents/Framework/NavigationBar.h"
 #include "UIComponents/Style/AppStyle.h"
 

@@ -1,6 +1,6 @@
 #include "UIComponents/Framework/PhotoLibraryPicker.h"
 
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 
 #include <QFile>
 #include <QFileDialog>

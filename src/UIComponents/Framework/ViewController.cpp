@@ -1,6 +1,6 @@
 #include "UIComponents/Framework/ViewController.h"
 
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "UIComponents/Framework/AnimationTiming.h"
 #include "UIComponents/Framework/Fade.h"
 #include "UIComponents/Framework/NavigationController.h"

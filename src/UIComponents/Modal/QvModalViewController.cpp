@@ -1,7 +1,7 @@
 #include "UIComponents/Modal/QvModalViewController.h"
 
 #include "Extensions/CALayer.h"
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 #include "UIComponents/Buttons/QvButton.h"
 #include "UIComponents/Designable/DimmedView.h"
 #include "UIComponents/Designable/QvDesignableView.h"

@@ -2,7 +2,7 @@
 
 #include "Extensions/CALayer.h"
 #include "Extensions/UIKit/UIColor.h"
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 #include "UIComponents/Buttons/QvButton.h"
 #include "UIComponents/Designable/DimmedView.h"
 #include "UIComponents/Designable/QvDesignableView.h"

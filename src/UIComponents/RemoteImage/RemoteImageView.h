@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/Image.h"
-#include "Platform/PictureCache.h"
+#include "Platform/Foundation/Image.h"
+#include "Platform/Network/PictureCache.h"
 
 #include <QColor>
 #include <QImage>

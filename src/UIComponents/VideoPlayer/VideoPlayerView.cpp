@@ -1,8 +1,8 @@
 #include "UIComponents/VideoPlayer/VideoPlayerView.h"
 
+#include "Platform/Foundation/Resources.h"
 #include "Platform/Media/VideoThumbnail.h"
 #include "Platform/PlatformSet.h"
-#include "Platform/Resources.h"
 #include "UIComponents/Framework/ApplicationLifecycle.h"
 #include "UIComponents/VideoPlayer/FrameView.h"
 

@@ -1,5 +1,5 @@
 #include "Extensions/UIDevice/UIDeviceModelName.h"
-#include "Platform/DeviceIdentity.h"
+#include "Platform/Foundation/DeviceIdentity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Extensions/UIKit/MorphingVideoWriter.h"
 #include "Fakes/FakeConsole.h"
 #include "Fakes/FakeLogLibrary.h"
-#include "Platform/Resources.h"
+#include "Platform/Foundation/Resources.h"
 #include "Platform/Video/FfmpegVideoEncoder.h"
 #include "Support/CaseName.h"
 #include "Support/VideoReadback.h"

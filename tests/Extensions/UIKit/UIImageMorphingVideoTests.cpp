@@ -1,6 +1,6 @@
 #include "Extensions/UIKit/UIImageMorphingVideo.h"
 #include "Fakes/FakePlatform.h"
-#include "Platform/Home.h"
+#include "Platform/Foundation/Home.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "Managers/Baby/BabyMediaFiles.h"
 #include "Managers/Baby/GenerationHarness.h"
-#include "Platform/DlibFaceDetector.h"
+#include "Platform/Faces/DlibFaceDetector.h"
 #include "Platform/LocalBackend/Functions/LocalFunctions.h"
 #include "Platform/Video/FfmpegVideoEncoder.h"
 #include "Support/VideoReadback.h"

@@ -1,5 +1,5 @@
 #include "Fakes/FakePlatform.h"
-#include "Platform/JsonLinesFile.h"
+#include "Platform/Foundation/JsonLinesFile.h"
 #include "Platform/LocalBackend/LocalAnalytics.h"
 #include "Platform/LocalBackend/LocalAuthentication.h"
 #include "TestSupport.h"

@@ -1,7 +1,7 @@
 #include "Fakes/FakePlatform.h"
 #include "Managers/Celebrities/CelebritiesManager.h"
 #include "Platform/LocalBackend/LocalCelebrityCatalogue.h"
-#include "Platform/NetworkHttpClient.h"
+#include "Platform/Network/NetworkHttpClient.h"
 #include "Support/HttpsTestServer.h"
 #include "TestSupport.h"
 

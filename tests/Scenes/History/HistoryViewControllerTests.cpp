@@ -2,7 +2,7 @@
 
 #include "App/StoryboardFactory.h"
 #include "Scenes/History/HistoryTableViewCell.h"
-#include "Scenes/ResultScreensHarness.h"
+#include "Support/ResultScreensHarness.h"
 
 #include <QTest>
 

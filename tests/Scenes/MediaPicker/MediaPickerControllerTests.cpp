@@ -1,8 +1,8 @@
 #include "Fakes/FakePhotoLibraryPicker.h"
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 #include "Scenes/MediaPicker/DesktopImagePickerSource.h"
 #include "Scenes/MediaPicker/MediaPickerController.h"
-#include "Scenes/SceneManagers.h"
+#include "Support/SceneManagers.h"
 #include "TestSupport.h"
 #include "UIComponents/Framework/AlertController.h"
 

@@ -3,10 +3,10 @@
 #include "Scenes/Results/ResultsModel.h"
 #include "Scenes/Results/ResultsView.h"
 #include "Scenes/Results/ResultsViewController.h"
-#include "Scenes/SceneFixture.h"
 #include "Scenes/Sharing/ShareButtons/ShareCircleButtonsView.h"
 #include "Scenes/ThemeInputs/ShrinkingLabel.h"
 #include "Scenes/ThemeInputs/TextGlow.h"
+#include "Support/SceneFixture.h"
 #include "UIComponents/Framework/HostingController.h"
 #include "UIComponents/RemoteImage/RemoteImageView.h"
 

@@ -1,6 +1,6 @@
 #include "Scenes/Sharing/BabyResultView.h"
 
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "Scenes/Sharing/SharingViewController.h"
 
-#include "Scenes/ResultScreensHarness.h"
 #include "Scenes/Sharing/ShareCard/ShareCardView.h"
 #include "Scenes/Sharing/ShareSheetView.h"
+#include "Support/ResultScreensHarness.h"
 #include "UIComponents/Loading/LoadingView.h"
 #include "UIComponents/Popup/QvPopupViewController.h"
 #include "UIComponents/Style/AppStyle.h"

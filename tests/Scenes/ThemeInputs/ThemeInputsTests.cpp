@@ -2,7 +2,6 @@
 #include "Fakes/FakeCamera.h"
 #include "Fakes/FakePhotoLibraryPicker.h"
 #include "Fakes/FakeUrlOpener.h"
-#include "Scenes/SceneFixture.h"
 #include "Scenes/ThemeInputs/CameraView.h"
 #include "Scenes/ThemeInputs/CelebritiesView.h"
 #include "Scenes/ThemeInputs/CharactersView.h"
@@ -10,6 +9,7 @@
 #include "Scenes/ThemeInputs/PictureSelectionView.h"
 #include "Scenes/ThemeInputs/ShrinkingLabel.h"
 #include "Scenes/ThemeInputs/ThemeBuilderBinding.h"
+#include "Support/SceneFixture.h"
 #include "UIComponents/Framework/HostingController.h"
 #include "UIComponents/RemoteImage/RemoteImageView.h"
 

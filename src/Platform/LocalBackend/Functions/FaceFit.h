@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Platform/Error.h"
-#include "Platform/FaceDetector.h"
-#include "Platform/FaceLandmarks.h"
+#include "Platform/Faces/FaceDetector.h"
+#include "Platform/Faces/FaceLandmarks.h"
+#include "Platform/Foundation/Error.h"
 
 #include <QImage>
 #include <QPointF>

@@ -1,7 +1,7 @@
 #include "Platform/LocalBackend/Functions/FunctionArguments.h"
 
-#include "Platform/FileSystem.h"
-#include "Platform/Image.h"
+#include "Platform/Foundation/FileSystem.h"
+#include "Platform/Foundation/Image.h"
 
 #include <QUuid>
 

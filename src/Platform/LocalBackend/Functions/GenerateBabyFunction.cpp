@@ -1,8 +1,8 @@
 #include "Platform/LocalBackend/Functions/GenerateBabyFunction.h"
 
 #include "Platform/Backend/DocumentValue.h"
-#include "Platform/Dispatch.h"
-#include "Platform/Image.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Image.h"
 #include "Platform/LocalBackend/Functions/BabyBlend.h"
 #include "Platform/LocalBackend/Functions/FunctionArguments.h"
 #include "Platform/Logging/LogLibrary.h"

@@ -1,9 +1,9 @@
 #include "Platform/LocalBackend/Functions/GenerateFromThemeFunction.h"
 
 #include "Platform/Backend/DocumentValue.h"
-#include "Platform/Dispatch.h"
-#include "Platform/FileSystem.h"
-#include "Platform/Image.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/FileSystem.h"
+#include "Platform/Foundation/Image.h"
 #include "Platform/LocalBackend/Functions/FunctionArguments.h"
 #include "Platform/LocalBackend/Functions/ThemedTreatment.h"
 #include "Platform/Logging/LogLibrary.h"

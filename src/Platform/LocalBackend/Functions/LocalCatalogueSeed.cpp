@@ -1,8 +1,8 @@
 #include "Platform/LocalBackend/Functions/LocalCatalogueSeed.h"
 
-#include "Platform/FileSystem.h"
+#include "Platform/Foundation/FileSystem.h"
+#include "Platform/Foundation/Resources.h"
 #include "Platform/Logging/LogLibrary.h"
-#include "Platform/Resources.h"
 
 #include <QDir>
 #include <QFile>

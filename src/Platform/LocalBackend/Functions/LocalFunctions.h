@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/DlibFaceLandmarks.h"
-#include "Platform/FaceDetector.h"
+#include "Platform/Faces/DlibFaceLandmarks.h"
+#include "Platform/Faces/FaceDetector.h"
 #include "Platform/LocalBackend/Functions/GenerateBabyFunction.h"
 #include "Platform/LocalBackend/LocalCallableFunctions.h"
 #include "Platform/LocalBackend/LocalDocumentDatabase.h"

@@ -1,7 +1,7 @@
 #include "Platform/LocalBackend/Functions/UploadCharacterFunction.h"
 
 #include "Platform/Backend/DocumentValue.h"
-#include "Platform/Image.h"
+#include "Platform/Foundation/Image.h"
 #include "Platform/LocalBackend/Functions/FunctionArguments.h"
 
 #include <QStringList>

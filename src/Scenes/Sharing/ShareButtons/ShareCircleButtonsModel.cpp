@@ -1,9 +1,9 @@
 #include "Scenes/Sharing/ShareButtons/ShareCircleButtonsModel.h"
 
 #include "Managers/AnalyticsManager.h"
-#include "Platform/Image.h"
+#include "Platform/Device/PhotoLibrary.h"
+#include "Platform/Foundation/Image.h"
 #include "Platform/Logging/LogLibrary.h"
-#include "Platform/PhotoLibrary.h"
 #include "Scenes/Sharing/Social/SocialManager.h"
 
 ShareCircleButtonsModel::ShareCircleButtonsModel(AppManager& appManager, SocialManager& socialManager,

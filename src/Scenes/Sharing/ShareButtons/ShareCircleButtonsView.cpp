@@ -1,8 +1,8 @@
 #include "Scenes/Sharing/ShareButtons/ShareCircleButtonsView.h"
 
-#include "Platform/AssetImage.h"
-#include "Platform/Localization.h"
-#include "Platform/UrlOpener.h"
+#include "Platform/Device/UrlOpener.h"
+#include "Platform/Foundation/AssetImage.h"
+#include "Platform/Foundation/Localization.h"
 #include "Scenes/Sharing/ShareSheetView.h"
 
 #include <QHBoxLayout>

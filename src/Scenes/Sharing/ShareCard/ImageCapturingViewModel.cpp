@@ -1,6 +1,6 @@
 #include "Scenes/Sharing/ShareCard/ImageCapturingViewModel.h"
 
-#include "Platform/Dispatch.h"
+#include "Platform/Foundation/Dispatch.h"
 
 #include <QGuiApplication>
 #include <QPainter>

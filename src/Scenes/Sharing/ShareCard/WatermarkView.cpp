@@ -1,7 +1,7 @@
 #include "Scenes/Sharing/ShareCard/WatermarkView.h"
 
 #include "Extensions/UIKit/AppImage.h"
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 #include "UIComponents/Style/AppFont.h"
 
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Platform/Image.h"
-#include "Platform/Pasteboard.h"
-#include "Platform/UrlOpener.h"
+#include "Platform/Device/Pasteboard.h"
+#include "Platform/Device/UrlOpener.h"
+#include "Platform/Foundation/Image.h"
 
 #include <functional>
 #include <memory>

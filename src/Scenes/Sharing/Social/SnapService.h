@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/Image.h"
-#include "Platform/SocialSdk.h"
+#include "Platform/Device/SocialSdk.h"
+#include "Platform/Foundation/Image.h"
 
 #include <memory>
 

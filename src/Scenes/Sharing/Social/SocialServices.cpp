@@ -4,7 +4,7 @@
 #include "Scenes/Sharing/Social/SocialNetwork.h"
 #include "Scenes/Sharing/Social/TikTokService.h"
 
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 #include "Platform/PlatformSet.h"
 
 QString localizedDescription(ShareContentError error)

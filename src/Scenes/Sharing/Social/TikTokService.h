@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Platform/Console.h"
-#include "Platform/Image.h"
-#include "Platform/PhotoLibrary.h"
-#include "Platform/SocialSdk.h"
+#include "Platform/Device/Console.h"
+#include "Platform/Device/PhotoLibrary.h"
+#include "Platform/Device/SocialSdk.h"
+#include "Platform/Foundation/Image.h"
 
 #include <functional>
 #include <memory>

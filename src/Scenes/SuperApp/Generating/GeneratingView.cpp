@@ -1,6 +1,6 @@
 #include "Scenes/SuperApp/Generating/GeneratingView.h"
 
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 #include "Scenes/ThemeInputs/ShrinkingLabel.h"
 #include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/Lottie/LottieView.h"

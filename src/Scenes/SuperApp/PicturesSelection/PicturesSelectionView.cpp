@@ -1,6 +1,6 @@
 #include "Scenes/SuperApp/PicturesSelection/PicturesSelectionView.h"
 
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 #include "Scenes/SuperApp/PicturesSelection/PicturesSelectionViewModel.h"
 #include "Scenes/ThemeInputs/ShrinkingLabel.h"
 #include "Scenes/ThemeInputs/ThemeStyle.h"

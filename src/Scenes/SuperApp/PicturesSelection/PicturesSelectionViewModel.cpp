@@ -1,6 +1,6 @@
 #include "Scenes/SuperApp/PicturesSelection/PicturesSelectionViewModel.h"
 
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 
 #include <algorithm>
 

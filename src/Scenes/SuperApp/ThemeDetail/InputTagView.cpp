@@ -1,7 +1,7 @@
 #include "Scenes/SuperApp/ThemeDetail/InputTagView.h"
 
 #include "Extensions/UIKit/AppImage.h"
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 #include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/Designable/QvImageView.h"
 

@@ -1,6 +1,6 @@
 #include "Scenes/SuperApp/ThemeDetail/ThemeBuilderView.h"
 
-#include "Platform/Localization.h"
+#include "Platform/Foundation/Localization.h"
 #include "Scenes/SuperApp/ThemeDetail/InputTagView.h"
 #include "Scenes/SuperApp/ThemeDetail/ThemeBuilderViewModel.h"
 #include "Scenes/ThemeInputs/ShrinkingLabel.h"

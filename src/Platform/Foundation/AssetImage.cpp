@@ -1,0 +1,73 @@
+#include "Platform/Foundation/AssetImage.h"
+
+#include "Platform/Foundation/Resources.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+
+namespace AssetCatalog {
+
+namespace {
+
+AssetImage load(const QString& pathWithoutExtension)
+{
+    for (const char* extension : {".svg", ".png"}) {
+        const QString path = Resources::path(pathWithoutExtension + QLatin1String(extension));
+        if (!QFile::exists(path)) {
+            continue;
+        }
+        QImageReader reader(path);
+        if (reader.size().isValid()) {
+            // Drawn at twice its point size, so it stays sharp on dense screens.
+            reader.setScaledSize(reader.size() * imageScale);
+        }
+        const QImage bitmap = reader.read();
+        return bitmap.isNull() ? AssetImage{} : AssetImage{Image(bitmap, ImageOrientation::up, imageScale)};
+    }
+    return {};
+}
+
+} // namespace
+
+AssetImage named(const QString& name)
+{
+    return load(QStringLiteral("Images/") + name);
+}
+
+AssetImage systemSymbol(const QString& name)
+{
+    return load(QStringLiteral("Images/Symbols/") + name);
+}
+
+AssetImage templateImage(const AssetImage& image)
+{
+    if (image.isEmpty()) {
+        return {};
+    }
+    QImage shape = image.image.bitmap().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&shape);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(shape.rect(), Qt::black);
+    painter.end();
+    return {Image(shape, image.image.orientation(), image.image.scale()), ImageRenderingMode::alwaysTemplate};
+}
+
+std::optional<QColor> color(const QString& name)
+{
+    const QJsonObject components =
+        QJsonDocument::fromJson(Resources::data(QStringLiteral("Colors/") + name + QStringLiteral(".json"))).object();
+    for (const char* key : {"red", "green", "blue", "alpha"}) {
+        if (!components.value(QLatin1String(key)).isDouble()) {
+            return std::nullopt;
+        }
+    }
+    QColor result(components.value(QLatin1String("red")).toInt(), components.value(QLatin1String("green")).toInt(),
+                  components.value(QLatin1String("blue")).toInt());
+    result.setAlphaF(static_cast<float>(components.value(QLatin1String("alpha")).toDouble()));
+    return result.isValid() ? std::optional(result) : std::nullopt;
+}
+
+} // namespace AssetCatalog

@@ -1,0 +1,126 @@
+#include "Platform/Foundation/FileSystem.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstring>
+
+#include <unistd.h>
+
+namespace {
+
+// Files modified since then may still be written by this process.
+const QDateTime processStart = QDateTime::currentDateTimeUtc();
+
+} // namespace
+
+namespace FileSystem {
+
+bool isPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\\') &&
+           !name.contains(QChar(0));
+}
+
+bool isSafeIdentifier(const QString& identifier)
+{
+    // Anchored on the whole text: "$" alone would also match before a final line break.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,128}")));
+    return pattern.match(identifier).hasMatch();
+}
+
+std::expected<void, QString> writeAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return std::unexpected(file.errorString());
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return std::unexpected(error);
+    }
+    if (!file.commit()) {
+        return std::unexpected(file.errorString());
+    }
+    return {};
+}
+
+NewFileResult writeNewAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    if (QFileInfo::exists(path)) {
+        return NewFileResult::alreadyExists;
+    }
+    QTemporaryFile temporary(path + QStringLiteral(".XXXXXX.tmp"));
+    if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush()) {
+        if (error != nullptr) {
+            *error = temporary.errorString();
+        }
+        return NewFileResult::failed;
+    }
+    ::fsync(temporary.handle());
+    const NewFileResult placed = placeNewFile(temporary.fileName(), path);
+    if (placed == NewFileResult::failed && error != nullptr) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    return placed;
+}
+
+NewFileResult placeNewFile(const QString& writtenPath, const QString& path)
+{
+    // link(2) fails with EEXIST instead of replacing, so a file that appeared meanwhile is kept.
+    const QByteArray source = QFile::encodeName(writtenPath);
+    const QByteArray target = QFile::encodeName(path);
+    if (::link(source.constData(), target.constData()) != 0) {
+        return errno == EEXIST ? NewFileResult::alreadyExists : NewFileResult::failed;
+    }
+    return NewFileResult::written;
+}
+
+QString moveAside(const QString& path)
+{
+    QString target = path + QStringLiteral(".corrupt");
+    for (int attempt = 1; QFileInfo::exists(target); ++attempt) {
+        target = path + QStringLiteral(".corrupt.%1").arg(attempt);
+    }
+    return QFile::rename(path, target) ? target : QString();
+}
+
+bool isInsideFolder(const QString& folder, const QUrl& url)
+{
+    if (!url.isLocalFile()) {
+        return false;
+    }
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    // A file that does not exist yet has no canonical path; its folder must then resolve inside.
+    const QFileInfo file(url.toLocalFile());
+    QString resolved = file.canonicalFilePath();
+    if (resolved.isEmpty()) {
+        const QString parent = QFileInfo(file.absolutePath()).canonicalFilePath();
+        if (parent.isEmpty() || !isPlainFileName(file.fileName())) {
+            return false;
+        }
+        resolved = QDir(parent).filePath(file.fileName());
+    }
+    return !canonicalFolder.isEmpty() && resolved.startsWith(canonicalFolder + '/');
+}
+
+void removeLeftoverTemporaryFiles(const QString& folder)
+{
+    static const QRegularExpression temporaryName(QStringLiteral("\\.[A-Za-z0-9]{6}\\.(partial|tmp)$"));
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.partial"), QStringLiteral("*.tmp")},
+                                                           QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& file : files) {
+        if (temporaryName.match(file.fileName()).hasMatch() && file.lastModified().toUTC() < processStart) {
+            QFile::remove(file.filePath());
+        }
+    }
+}
+
+} // namespace FileSystem

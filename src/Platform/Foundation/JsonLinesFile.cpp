@@ -1,0 +1,32 @@
+#include "Platform/Foundation/JsonLinesFile.h"
+
+#include "Platform/Foundation/Date.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+JsonLinesFile::JsonLinesFile(QString path)
+    : m_path(std::move(path))
+{
+}
+
+void JsonLinesFile::append(const nlohmann::json& line)
+{
+    const QByteArray bytes =
+        QByteArray::fromStdString(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    const std::lock_guard lock(m_mutex);
+    QFile file(m_path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size()) {
+        return;
+    }
+    if (!m_reportedFailure) {
+        m_reportedFailure = true;
+        std::fprintf(stderr, "corvel: cannot append to %s\n", m_path.toUtf8().constData());
+    }
+}
+
+nlohmann::json JsonLinesFile::entry(const char* kind)
+{
+    return {{"time", DateTime::secondsSince1970(DateTime::now())}, {"kind", kind}};
+}

@@ -1,0 +1,93 @@
+#include "Platform/Network/NetworkHttpClient.h"
+
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/DownloadPolicy.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+
+namespace {
+
+void deliver(HttpClient::Completion completion, std::expected<QByteArray, HttpError> result)
+{
+    Dispatch::onMain([completion = std::move(completion), result = std::move(result)] { completion(result); });
+}
+
+} // namespace
+
+NetworkHttpClient::NetworkHttpClient(LocalStorageFolder storage, QList<QSslCertificate> trustedCertificates)
+    : m_storage(std::move(storage))
+    , m_trustedCertificates(std::move(trustedCertificates))
+{
+}
+
+NetworkHttpClient::~NetworkHttpClient() = default;
+
+void NetworkHttpClient::get(const QUrl& url, Completion completion)
+{
+    if (!DownloadPolicy(m_storage.path()).allows(url)) {
+        deliver(std::move(completion),
+                std::unexpected(HttpError(HttpError::Kind::refusedAddress,
+                                          QStringLiteral("Only https addresses and the local storage folder "
+                                                         "are fetched: ") +
+                                              url.toDisplayString())));
+        return;
+    }
+    if (url.isLocalFile()) {
+        readLocalFile(url, std::move(completion));
+        return;
+    }
+    if (!m_network) {
+        m_network = std::make_unique<QNetworkAccessManager>();
+    }
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(transferTimeoutMs);
+    if (!m_trustedCertificates.isEmpty()) {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.addCaCertificates(m_trustedCertificates);
+        request.setSslConfiguration(configuration);
+    }
+    QNetworkReply* reply = m_network->get(request);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > maxBodyBytes) {
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, m_network.get(), [reply, completion] {
+        reply->deleteLater();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
+            deliver(completion, std::unexpected(HttpError(
+                                    HttpError::Kind::unacceptableStatus,
+                                    QStringLiteral("The server answered with the status %1").arg(status.toInt()),
+                                    status.toInt(), reply->readAll())));
+            return;
+        }
+        if (reply->error() != QNetworkReply::NoError || !status.isValid()) {
+            // A transfer that broke off leaves no body worth reading.
+            deliver(completion, std::unexpected(HttpError(HttpError::Kind::transportFailed, reply->errorString())));
+            return;
+        }
+        deliver(completion, reply->readAll());
+    });
+}
+
+void NetworkHttpClient::readLocalFile(const QUrl& url, Completion completion) const
+{
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        deliver(std::move(completion),
+                std::unexpected(HttpError(HttpError::Kind::transportFailed, file.errorString())));
+        return;
+    }
+    if (file.size() > maxBodyBytes) {
+        deliver(std::move(completion),
+                std::unexpected(HttpError(HttpError::Kind::transportFailed, QStringLiteral("The file is too large"))));
+        return;
+    }
+    deliver(std::move(completion), file.readAll());
+}

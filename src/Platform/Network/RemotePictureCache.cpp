@@ -1,0 +1,197 @@
+#include "Platform/Network/RemotePictureCache.h"
+
+#include "Platform/Foundation/DownloadPolicy.h"
+
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/FileSystem.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace {
+
+QString keyOf(const QUrl& url)
+{
+    return url.toString(QUrl::FullyEncoded);
+}
+
+PictureCacheError refused(const QUrl& url)
+{
+    return {PictureCacheError::Kind::refusedAddress,
+            QStringLiteral("Pictures are only fetched from https addresses and the local storage folder: ") +
+                url.toDisplayString()};
+}
+
+} // namespace
+
+RemotePictureCache::RemotePictureCache(QString diskFolder, LocalStorageFolder storage)
+    : m_diskFolder(std::move(diskFolder))
+    , m_storage(std::move(storage))
+    , m_memory(memoryLimitKilobytes)
+{
+    QDir().mkpath(m_diskFolder);
+}
+
+RemotePictureCache::~RemotePictureCache() = default;
+
+void RemotePictureCache::retrieveImage(const QUrl& url, Completion completion)
+{
+    fetch(url, [completion = std::move(completion)](Result result, bool) { completion(std::move(result)); });
+}
+
+void RemotePictureCache::prefetch(const QList<QUrl>& urls, PrefetchHandler progress, PrefetchHandler completion)
+{
+    struct Run {
+        PrefetchProgress progress;
+        qsizetype remaining = 0;
+    };
+    auto run = std::make_shared<Run>();
+    run->remaining = urls.size();
+    if (urls.isEmpty()) {
+        Dispatch::onMain([run, completion] { completion(run->progress); });
+        return;
+    }
+    for (const QUrl& url : urls) {
+        fetch(url, [run, url, progress, completion](Result result, bool wasCached) {
+            (wasCached ? run->progress.skipped : result ? run->progress.completed : run->progress.failed).append(url);
+            progress(run->progress);
+            if (--run->remaining == 0) {
+                completion(run->progress);
+            }
+        });
+    }
+}
+
+void RemotePictureCache::fetch(const QUrl& url, Fetched fetched)
+{
+    const auto deliver = [&fetched](Result result, bool wasCached) {
+        Dispatch::onMain([fetched, result = std::move(result), wasCached] { fetched(result, wasCached); });
+    };
+    if (auto allowed = checkAddress(url); !allowed) {
+        deliver(std::unexpected(allowed.error()), false);
+        return;
+    }
+    const QString key = keyOf(url);
+    if (auto image = cached(key)) {
+        deliver(*image, true);
+        return;
+    }
+    auto& waiting = m_waiting[key];
+    waiting.push_back(std::move(fetched));
+    if (waiting.size() == 1) {
+        m_queue.push_back(url);
+        startDownloads();
+    }
+}
+
+std::expected<void, PictureCacheError> RemotePictureCache::checkAddress(const QUrl& url) const
+{
+    if (DownloadPolicy(m_storage.path()).allows(url)) {
+        return {};
+    }
+    return std::unexpected(refused(url));
+}
+
+std::optional<Image> RemotePictureCache::cached(const QString& key)
+{
+    if (const Image* image = m_memory.object(key)) {
+        return *image;
+    }
+    QFile file(diskPath(key));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    Image image = Image::decode(file.readAll());
+    file.close();
+    if (image.isNull()) {
+        // A damaged cache file is dropped and the picture fetched again.
+        QFile::remove(diskPath(key));
+        return std::nullopt;
+    }
+    remember(key, image);
+    return image;
+}
+
+void RemotePictureCache::startDownloads()
+{
+    while (m_running < maxConcurrentDownloads && !m_queue.empty()) {
+        const QUrl url = m_queue.front();
+        m_queue.pop_front();
+        ++m_running;
+        download(url);
+    }
+}
+
+void RemotePictureCache::download(const QUrl& url)
+{
+    const QString key = keyOf(url);
+    if (url.isLocalFile()) {
+        QFile file(url.toLocalFile());
+        if (!file.open(QIODevice::ReadOnly)) {
+            finishDownload(
+                key, std::unexpected(PictureCacheError(PictureCacheError::Kind::downloadFailed, file.errorString())));
+        } else {
+            finishDownload(key, file.read(maxDownloadBytes));
+        }
+        return;
+    }
+    if (!m_network) {
+        m_network = std::make_unique<QNetworkAccessManager>();
+    }
+    QNetworkRequest request(url);
+    // Redirects may not leave https.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(transferTimeoutMs);
+    QNetworkReply* reply = m_network->get(request);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > maxDownloadBytes) {
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, m_network.get(), [this, reply, key] {
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError) {
+            finishDownload(
+                key, std::unexpected(PictureCacheError(PictureCacheError::Kind::downloadFailed, reply->errorString())));
+        } else {
+            finishDownload(key, reply->readAll());
+        }
+    });
+}
+
+void RemotePictureCache::finishDownload(const QString& key, std::expected<QByteArray, PictureCacheError> bytes)
+{
+    --m_running;
+    Result result = std::unexpected(bytes ? PictureCacheError(PictureCacheError::Kind::notAPicture,
+                                                              QStringLiteral("The downloaded data is not a picture"))
+                                          : bytes.error());
+    if (bytes) {
+        if (Image image = Image::decode(*bytes); !image.isNull()) {
+            remember(key, image);
+            // A cache file that cannot be written only costs a later download.
+            (void)FileSystem::writeAtomically(diskPath(key), *bytes);
+            result = image;
+        }
+    }
+    for (auto& fetched : m_waiting.take(key)) {
+        Dispatch::onMain([fetched = std::move(fetched), result] { fetched(result, false); });
+    }
+    startDownloads();
+}
+
+void RemotePictureCache::remember(const QString& key, const Image& image)
+{
+    const auto kilobytes = std::max<qsizetype>(1, image.bitmap().sizeInBytes() / 1024);
+    m_memory.insert(key, new Image(image), kilobytes);
+}
+
+QString RemotePictureCache::diskPath(const QString& key) const
+{
+    const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QDir(m_diskFolder).filePath(QString::fromLatin1(digest));
+}

@@ -1,0 +1,163 @@
+#include "App/StoryboardFactory.h"
+#include "Scenes/PushNotification/PushNotificationViewController.h"
+#include "Support/SceneManagers.h"
+#include "TestSupport.h"
+#include "UIComponents/Framework/NavigationController.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Status = UserNotificationCenter::AuthorizationStatus;
+
+class PushNotificationTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Storyboards::registerInitialController("UploadPicture", [this] {
+            return std::make_unique<UploadPictureViewController>(m_managers.uploadDependencies());
+        });
+        auto screen = std::make_unique<PushNotificationViewController>(
+            FakePlatform::shared().notificationCenter, m_managers.analytics, m_managers.adjust, m_managers.remoteConfig,
+            FakePlatform::shared().attribution);
+        m_screen = screen.get();
+        m_navigation = std::make_unique<NavigationController>(std::make_unique<ViewController>());
+        m_managers.show(*m_navigation);
+        m_navigation->pushViewController(std::move(screen));
+    }
+    void TearDown() override { Storyboards::unregister("UploadPicture"); }
+
+    bool uploadScreenShown() const
+    {
+        return qobject_cast<UploadPictureViewController*>(m_navigation->topViewController()) != nullptr;
+    }
+
+    SceneManagers m_managers;
+    std::unique_ptr<NavigationController> m_navigation;
+    PushNotificationViewController* m_screen = nullptr;
+};
+
+struct FlowCase {
+    const char* name;
+    int tag;
+    Status status;
+    bool granted;
+    bool showIdfaPopup;
+    QStringList centreCalls;
+    std::vector<QString> events;
+};
+
+class PushNotificationFlowTest : public PushNotificationTest, public testing::WithParamInterface<FlowCase> {};
+
+} // namespace
+
+TEST_P(PushNotificationFlowTest, GoesOnToThePictureUploadAfterTheDecisions)
+{
+    const FlowCase& flow = GetParam();
+    FakeUserNotificationCenter& centre = *FakePlatform::shared().notificationCenter;
+    centre.status = flow.status;
+    centre.granted = flow.granted;
+    m_managers.remoteConfigSource->active["show_idfa_popup"] = flow.showIdfaPopup ? "true" : "false";
+    FakePlatform::shared().attribution->trackingStatus = 2;
+    FakePlatform::shared().analytics->clear();
+
+    QTest::mouseClick(m_screen->alertButton(flow.tag), Qt::LeftButton);
+    ASSERT_TRUE(runMainQueueUntil([&] { return uploadScreenShown(); }));
+
+    EXPECT_EQ(centre.calls, flow.centreCalls);
+    EXPECT_EQ(m_managers.eventNames(), flow.events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decisions, PushNotificationFlowTest,
+    testing::Values(FlowCase{"okAskedAndAllowed",
+                             1,
+                             Status::notDetermined,
+                             true,
+                             false,
+                             {"settings", "register", "request"},
+                             {"pushPermissionOk_button", "pushPermission_alert", "pushPermissionAllow_button",
+                              "photoGuidelines_screen"}},
+                    FlowCase{"okAskedAndRefused",
+                             1,
+                             Status::notDetermined,
+                             false,
+                             false,
+                             {"settings", "register", "request"},
+                             {"pushPermissionOk_button", "pushPermission_alert", "pushPermissionDontAllow_button",
+                              "photoGuidelines_screen"}},
+                    FlowCase{"okAlreadyDecided",
+                             1,
+                             Status::denied,
+                             true,
+                             false,
+                             {"settings", "register"},
+                             {"pushPermissionOk_button", "photoGuidelines_screen"}},
+                    FlowCase{"laterWithTracking",
+                             0,
+                             Status::notDetermined,
+                             true,
+                             true,
+                             {},
+                             {"pushPermissionLater_button", "trackingAlertDenied", "photoGuidelines_screen"}},
+                    FlowCase{"okAllowedThenTracking",
+                             1,
+                             Status::notDetermined,
+                             true,
+                             true,
+                             {"settings", "register", "request"},
+                             {"pushPermissionOk_button", "pushPermission_alert", "pushPermissionAllow_button",
+                              "trackingAlertDenied", "photoGuidelines_screen"}}),
+    [](const testing::TestParamInfo<FlowCase>& testInfo) { return testInfo.param.name; });
+
+TEST_F(PushNotificationTest, SendsItsScreenEventAndAsksForAlertsSoundsAndBadges)
+{
+    EXPECT_EQ(FakePlatform::shared().analytics->eventNames(), std::vector<QString>{"pushPermission_screen"});
+
+    QTest::mouseClick(m_screen->alertButton(PushNotificationViewController::okTag), Qt::LeftButton);
+    ASSERT_TRUE(runMainQueueUntil([&] { return uploadScreenShown(); }));
+    using Option = UserNotificationCenter::AuthorizationOption;
+    EXPECT_EQ(FakePlatform::shared().notificationCenter->requestedOptions,
+              UserNotificationCenter::AuthorizationOptions(Option::alert) | Option::sound | Option::badge);
+    EXPECT_EQ(m_screen->alertButton(PushNotificationViewController::okTag)->text(), "OK");
+}
+
+TEST(PushNotificationArrowTest, SitsThirtyPointsUnderTheAlertAndCentredUnderOk)
+{
+    struct Case {
+        double viewHeight;
+        double alertHeight;
+        double alertWidth;
+    };
+    for (const Case& screen : {Case{844, 220, 320}, Case{568, 240, 250}}) {
+        const double top = 0.4 * screen.viewHeight;
+        const auto placement = PushNotificationViewController::arrowPlacement(top, screen.alertHeight,
+                                                                              screen.alertWidth, screen.viewHeight);
+        EXPECT_DOUBLE_EQ(screen.viewHeight / 2 + placement.centerYConstant, top + screen.alertHeight + 30);
+        // OK is the right half of the row: 14 inside, 10 between the two buttons.
+        const double buttonWidth = (screen.alertWidth - 38) / 2;
+        const double okCentreInAlert = 14 + buttonWidth + 10 + buttonWidth / 2;
+        EXPECT_DOUBLE_EQ(screen.alertWidth / 2 + placement.centerXConstant, okCentreInAlert);
+    }
+}
+
+TEST_F(PushNotificationTest, LaysTheAlertAtFortyPercentOfTheViewAndTheArrowUnderOk)
+{
+    for (const QSize size : {QSize(390, 844), QSize(320, 568)}) {
+        m_managers.window.resize(size);
+        QCoreApplication::processEvents();
+        const QWidget* view = m_screen->view();
+        const QWidget* alert = m_screen->alertContainerView();
+        EXPECT_EQ(alert->y(), static_cast<int>(0.4 * view->height()));
+        EXPECT_EQ(alert->x(), 35);
+        EXPECT_EQ(alert->width(), view->width() - 70);
+        const QPoint arrowCentre = m_screen->arrowImageView()->geometry().center();
+        EXPECT_NEAR(arrowCentre.y(), alert->geometry().bottom() + 1 + 30, 1);
+        const QPushButton* ok = m_screen->alertButton(PushNotificationViewController::okTag);
+        EXPECT_NEAR(arrowCentre.x(), ok->mapTo(view, ok->rect().center()).x(), 2);
+    }
+}

@@ -1,0 +1,222 @@
+#include "Fakes/FakePhotoLibraryPicker.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Localization.h"
+#include "Scenes/MediaPicker/DesktopImagePickerSource.h"
+#include "Scenes/UploadPicture/UploadPictureViewController.h"
+#include "Support/SceneManagers.h"
+#include "TestSupport.h"
+#include "UIComponents/Framework/NavigationController.h"
+#include "UIComponents/Framework/TabBarController.h"
+#include "UIComponents/Popup/QvPopupViewController.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using SourceType = ImagePickerSource::SourceType;
+
+Image pictureOfAFace()
+{
+    QImage bitmap(200, 200, QImage::Format_RGB32);
+    bitmap.fill(QColor(200, 160, 140));
+    return Image(bitmap);
+}
+
+FaceObservation faceAt(QRectF box)
+{
+    return FaceObservation{.boundingBox = box, .confidence = 1};
+}
+
+// Records the sources asked for and answers every pick with the scripted picture.
+class RecordingPickerSource final : public ImagePickerSource {
+public:
+    bool isSourceTypeAvailable(SourceType) const override { return true; }
+    void pick(SourceType source, CameraDevice camera, QWidget*, Completion completion) override
+    {
+        picks.emplace_back(source, camera);
+        Dispatch::onMain([completion, answer = answer] { completion(answer); });
+    }
+    std::vector<std::pair<SourceType, CameraDevice>> picks;
+    std::optional<Pick> answer = Pick{pictureOfAFace()};
+};
+
+// The upload screen presented full screen over a root, picking from a recording source.
+struct UploadScreen {
+    explicit UploadScreen(SceneManagers& managers, QByteArray backendModel = "v2")
+    {
+        auto dependencies = managers.uploadDependencies(picker);
+        dependencies.describePicture = [this](const QString& base64, auto completion) {
+            described << base64;
+            completion(QStringLiteral("a smiling man"));
+        };
+        managers.remoteConfigSource->active["backend_ml_model_name"] = backendModel;
+        managers.show(root);
+        root.present(std::make_unique<UploadPictureViewController>(std::move(dependencies)));
+        screen = qobject_cast<UploadPictureViewController*>(root.presentedController());
+    }
+
+    void pickPhoto() const { QTest::mouseClick(screen->pictureButton(), Qt::LeftButton); }
+
+    std::shared_ptr<RecordingPickerSource> picker = std::make_shared<RecordingPickerSource>();
+    QStringList described;
+    ViewController root;
+    UploadPictureViewController* screen = nullptr;
+};
+
+} // namespace
+
+TEST(UploadPictureTest, FirstAppearanceMarksTheUploadAsShown)
+{
+    SceneManagers managers;
+    UploadScreen upload(managers);
+    ASSERT_NE(upload.screen, nullptr);
+    EXPECT_EQ(managers.eventNames(), std::vector<QString>{"photoGuidelines_screen"});
+    EXPECT_TRUE(managers.userDefaults.userDefaults().boolValue("uploadPictureAlreadyShown"));
+}
+
+TEST(UploadPictureTest, EachButtonSendsItsEventAndOpensItsPickerWithoutASourceSheet)
+{
+    SceneManagers managers;
+    UploadScreen upload(managers);
+    upload.picker->answer.reset();
+    FakePlatform::shared().analytics->clear();
+
+    QTest::mouseClick(upload.screen->cameraButton(), Qt::LeftButton);
+    ASSERT_TRUE(runMainQueueUntil([&] { return upload.picker->picks.size() == 1; }));
+    ASSERT_TRUE(runMainQueueUntil([&] { return upload.screen->presentedController() == nullptr; }));
+    upload.pickPhoto();
+    ASSERT_TRUE(runMainQueueUntil([&] { return upload.picker->picks.size() == 2; }));
+
+    EXPECT_EQ(upload.picker->picks[0], std::pair(SourceType::camera, ImagePickerSource::CameraDevice::front));
+    EXPECT_EQ(upload.picker->picks[1].first, SourceType::photoLibrary);
+    EXPECT_EQ(managers.eventNames(),
+              (std::vector<QString>{"photoGuidelinesChooseCamera_button", "photoGuidelinesChoosePhoto_button"}));
+}
+
+TEST(UploadPictureTest, WithoutACameraTheCameraButtonStaysAndReportsItsTapButNothingOpens)
+{
+    SceneManagers managers;
+    FakePlatform::shared().camera->hasCamera = false;
+    ViewController root;
+    managers.show(root);
+    root.present(std::make_unique<UploadPictureViewController>(
+        managers.uploadDependencies(std::make_shared<DesktopImagePickerSource>(
+            FakePlatform::shared().camera, std::make_shared<FakePhotoLibraryPicker>()))));
+    auto* screen = qobject_cast<UploadPictureViewController*>(root.presentedController());
+    ASSERT_NE(screen, nullptr);
+    FakePlatform::shared().analytics->clear();
+
+    QTest::mouseClick(screen->cameraButton(), Qt::LeftButton);
+    runMainQueueFor(std::chrono::milliseconds(50));
+
+    EXPECT_FALSE(screen->cameraButton()->isHidden());
+    EXPECT_EQ(screen->presentedController(), nullptr);
+    EXPECT_EQ(managers.eventNames(), std::vector<QString>{"photoGuidelinesChooseCamera_button"});
+    EXPECT_EQ(FakePlatform::shared().attribution->trackedTokens.size(), 1u);
+    EXPECT_TRUE(FakePlatform::shared().camera->openedPositions.empty());
+}
+
+TEST(UploadPictureTest, APictureWithTwoFacesShowsTheErrorAndStoresNothing)
+{
+    SceneManagers managers;
+    UploadScreen upload(managers);
+    FakePlatform::shared().faceDetector->answer(
+        std::vector<FaceObservation>{faceAt({0.1, 0.1, 0.3, 0.3}), faceAt({0.6, 0.6, 0.3, 0.3})});
+    upload.pickPhoto();
+
+    ASSERT_TRUE(runMainQueueUntil(
+        [&] { return qobject_cast<QvPopupViewController*>(upload.screen->presentedController()) != nullptr; }));
+    const auto* popup = qobject_cast<QvPopupViewController*>(upload.screen->presentedController());
+    EXPECT_EQ(popup->viewModel().message, localized("faceVerification.error.multipleFaces"));
+    EXPECT_TRUE(managers.parents.storedPhotoParents().empty());
+    EXPECT_EQ(upload.screen->mainTabs(), nullptr);
+}
+
+TEST(UploadPictureTest, AnAcceptedPictureIsStoredAsTheTopParentAndTheTabsCoverTheScreen)
+{
+    struct Case {
+        QByteArray model;
+        bool describes;
+    };
+    for (const Case& backend : {Case{"legacy", false}, Case{"v2", true}}) {
+        SceneManagers managers;
+        FakePlatform::shared().faceDetector->answer(std::vector<FaceObservation>{faceAt({0.3, 0.3, 0.4, 0.4})});
+        UploadScreen upload(managers, backend.model);
+        upload.pickPhoto();
+        ASSERT_TRUE(runMainQueueUntil([&] { return upload.screen->mainTabs() != nullptr; })) << backend.model.data();
+
+        const auto stored = managers.parents.storedPhotoParents();
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].parentSectionValue, "top");
+        EXPECT_EQ(stored[0].parentTypeValue, "importedPicture");
+        EXPECT_FALSE(stored[0].license);
+        EXPECT_EQ(upload.described.size(), backend.describes ? 1 : 0);
+        EXPECT_EQ(stored[0].imgDescription, backend.describes ? std::optional<QString>("a smiling man") : std::nullopt);
+        if (backend.describes) {
+            EXPECT_EQ(QByteArray::fromBase64(upload.described[0].toLatin1()), stored[0].picture);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(upload.screen->mainTabs()->view()->geometry(), upload.screen->view()->rect());
+        EXPECT_EQ(upload.screen->mainTabs()->parentController(), upload.screen);
+    }
+}
+
+TEST(UploadPictureTest, APickWithoutAPictureOnlyWritesTheLogLine)
+{
+    SceneManagers managers;
+    UploadScreen upload(managers);
+    upload.picker->answer = ImagePickerSource::Pick{Image()};
+    FakePlatform::shared().logLibrary->clear();
+    upload.pickPhoto();
+
+    ASSERT_TRUE(runMainQueueUntil([&] {
+        const auto messages = FakePlatform::shared().logLibrary->messages();
+        return std::find(messages.begin(), messages.end(), "Error while retrieving image picked up") != messages.end();
+    }));
+    runMainQueueFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(upload.screen->presentedController(), nullptr);
+    EXPECT_TRUE(managers.parents.storedPhotoParents().empty());
+}
+
+TEST(UploadPictureTest, AsTheTabsContainerItAppearsAgainEachTimeAFullScreenScreenOverTheTabsCloses)
+{
+    SceneManagers managers;
+    FakePlatform::shared().faceDetector->answer(std::vector<FaceObservation>{faceAt({0.3, 0.3, 0.4, 0.4})});
+    auto picker = std::make_shared<RecordingPickerSource>();
+    auto dependencies = managers.uploadDependencies(picker);
+    ViewController* home = nullptr;
+    dependencies.makeMainTabs = [&home](AnalyticsManager&) {
+        auto homeScreen = std::make_unique<ViewController>();
+        home = homeScreen.get();
+        auto tabs = std::make_unique<TabBarController>();
+        std::vector<std::pair<std::unique_ptr<ViewController>, TabBarController::TabBarItem>> items;
+        items.emplace_back(std::make_unique<NavigationController>(std::move(homeScreen)),
+                           TabBarController::TabBarItem{});
+        tabs->setViewControllers(std::move(items));
+        return tabs;
+    };
+    ViewController root;
+    managers.show(root);
+    root.present(std::make_unique<UploadPictureViewController>(std::move(dependencies)));
+    auto* upload = qobject_cast<UploadPictureViewController*>(root.presentedController());
+    QTest::mouseClick(upload->pictureButton(), Qt::LeftButton);
+    ASSERT_TRUE(runMainQueueUntil([&] { return upload->mainTabs() != nullptr; }));
+    const auto guidelineScreens = [&] {
+        return std::ranges::count(managers.eventNames(), QStringLiteral("photoGuidelines_screen"));
+    };
+    ASSERT_EQ(guidelineScreens(), 1);
+
+    for (const auto style :
+         {ViewController::PresentationStyle::pageSheet, ViewController::PresentationStyle::fullScreen}) {
+        home->present(std::make_unique<ViewController>(), style);
+        bool closed = false;
+        home->dismiss([&] { closed = true; });
+        ASSERT_TRUE(runMainQueueUntil([&] { return closed; }));
+    }
+
+    EXPECT_EQ(guidelineScreens(), 2) << "only the full-screen one took the tabs away";
+    EXPECT_TRUE(managers.userDefaults.userDefaults().boolValue("uploadPictureAlreadyShown"));
+}
