@@ -27,13 +27,11 @@ public:
     void clearHighlight();
 
     const std::optional<ParentOptionsUI::ParentOption>& option() const { return m_option; }
-    const QString& optionLabelText() const { return m_optionLabelText; }
     bool isPlaceholderVisible() const { return m_placeholderVisible; }
     // The picture the image view shows; null when it shows none.
     const Image& optionImage() const { return m_optionImage; }
     bool isInfoButtonVisible() const { return m_infoButtonVisible; }
     bool isHighlightHidden() const { return m_highlightHidden; }
-    double highlightAlpha() const { return m_highlightAlpha; }
 
     // Draws the cell into `rect`.
     void paint(QPainter& painter, const QRectF& rect) const;

@@ -42,8 +42,6 @@ public:
     QWidget* alertContainerView() const { return m_alertContainerView; }
     QLabel* arrowImageView() const { return m_arrowImageView; }
     QPushButton* alertButton(int tag) const { return tag == okTag ? m_okButton : m_laterButton; }
-    ArrowPlacement currentArrowPlacement() const { return m_arrowPlacement; }
-    double alertTopConstant() const { return m_alertTopConstant; }
 
     void viewDidLoad() override;
     void viewWillAppear() override;

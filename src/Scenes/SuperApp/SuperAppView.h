@@ -19,8 +19,6 @@ public:
     SuperAppView(SuperAppViewModel& model, std::shared_ptr<PictureCache> cache, QWidget* parent = nullptr);
     ~SuperAppView() override;
 
-    QScrollArea* scrollView() const { return m_scrollView; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

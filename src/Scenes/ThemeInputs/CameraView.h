@@ -23,7 +23,6 @@ public:
 
     bool hasCamera() const { return m_session != nullptr; }
     QAbstractButton* shutterButton() const { return m_shutterButton; }
-    QAbstractButton* cancelButton() const { return m_cancelButton; }
 
     // Takes the photo; while one is being taken further presses are ignored.
     void takePhoto();
