@@ -1,16 +1,8 @@
 #pragma once
 
-#include "App/AppManager.h"
-#include "Fakes/FakeAnalytics.h"
-#include "Fakes/FakeAuthentication.h"
-#include "Fakes/FakeCallableFunctions.h"
-#include "Fakes/FakeConsole.h"
-#include "Fakes/FakeCrashReporter.h"
-#include "Fakes/FakeDocumentDatabase.h"
-#include "Fakes/FakeLogLibrary.h"
 #include "Fakes/FakePlatform.h"
-#include "Managers/AnalyticsManager.h"
 #include "Scenes/Sharing/Social/SocialManager.h"
+#include "Support/BackendFakes.h"
 #include "TestSupport.h"
 #include "UIComponents/Framework/ViewController.h"
 
@@ -18,18 +10,18 @@
 
 #include <gtest/gtest.h>
 
-// An AppManager over fake backend surfaces with user "u1" signed in, an analytics sender over a recording
-// fake, the social services over the platform fakes and a root screen in a window to present from.
-class SceneFixture : public testing::Test {
+// The backend fakes behind a real AppManager with user "u1" signed in and its generations loaded, the social
+// services over the platform fakes and a root screen in a window to present from: for the themed screens that
+// present from a root (results, theme inputs). Themed screens built one by one over documents a test sets first
+// take ThemeRoadServices; the two-parent road's screens take SceneManagers, ParentsAndCelebrities or
+// ResultScreensHarness.
+class SceneFixture : public testing::Test, protected BackendFakes {
 protected:
     void SetUp() override
     {
         FakePlatform::shared().clear();
         auth->setUser(AuthUser{"u1", true});
-        appManager = std::make_unique<AppManager>(
-            std::make_shared<AuthenticationService>(auth, console, "TEAM"),
-            std::make_shared<FirestoreService>(logger, documents, console),
-            std::make_shared<FunctionsService>(functions, std::make_shared<FakeCrashReporter>(), console), logger);
+        appManager = makeAppManager();
         window.setCentralWidget(root.view());
         window.resize(400, 800);
         window.show();
@@ -65,13 +57,6 @@ protected:
 
     std::vector<QString> eventNames() const { return analytics->eventNames(); }
 
-    std::shared_ptr<FakeDocumentDatabase> documents = std::make_shared<FakeDocumentDatabase>();
-    std::shared_ptr<FakeAuthentication> auth = std::make_shared<FakeAuthentication>();
-    std::shared_ptr<FakeConsole> console = std::make_shared<FakeConsole>();
-    std::shared_ptr<FakeCallableFunctions> functions = std::make_shared<FakeCallableFunctions>();
-    std::shared_ptr<Logger> logger = std::make_shared<Logger>(console, std::make_shared<FakeCrashReporter>());
-    std::shared_ptr<FakeAnalytics> analytics = std::make_shared<FakeAnalytics>();
-    AnalyticsManager analyticsManager{analytics, std::make_shared<FakeLogLibrary>()};
     std::unique_ptr<AppManager> appManager;
     SocialManager socialManager{
         TikTokService(FakePlatform::shared().photoLibrary, FakePlatform::shared().socialSdk,

@@ -19,8 +19,10 @@
 
 #include <vector>
 
-// The managers a screen takes, over the recording fakes and settings of its own, and a phone-sized window
-// that shows a controller; animations and timers run a hundred times faster.
+// The managers a two-parent screen takes, over the recording fakes and settings of its own, and a phone-sized
+// window that shows a controller; animations and timers run a hundred times faster. For the screens before the
+// generation (onboarding, upload, media picker, generating); the choose-parents and celebrity screens take
+// ParentsAndCelebrities, the result screens ResultScreensHarness, the themed road SceneFixture.
 struct SceneManagers {
     SceneManagers()
     {
