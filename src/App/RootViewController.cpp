@@ -10,6 +10,7 @@
 #include "Scenes/Welcome/WelcomeViewController.h"
 #include "Services/AppConfiguration.h"
 #include "UIComponents/Framework/NavigationController.h"
+#include "UIComponents/Style/AppStyle.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -25,8 +26,11 @@ protected:
         auto* column = new QVBoxLayout(view);
         auto* title = new QLabel(QStringLiteral("Corvel"), view);
         title->setAlignment(Qt::AlignCenter);
-        title->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 40px; font-weight: 800;").arg(UIColor::pink().name()));
+        QFont font = title->font();
+        font.setPixelSize(40);
+        font.setWeight(QFont::ExtraBold);
+        title->setFont(font);
+        AppStyle::setTextColor(*title, UIColor::pink());
         column->addWidget(title);
         return view;
     }

@@ -33,7 +33,7 @@ TEST_P(TitleOverBackgroundTest, TextIsJudgedAgainstWhatLiesAroundItsStrokes)
     page.resize(200, 80);
     auto* title = new QLabel(QStringLiteral("Pet Pals"), &page);
     title->setFont(AppFont::named(QStringLiteral("Fredoka-Medium"), 16));
-    title->setStyleSheet(AppStyle::textRule());
+    AppStyle::setTextColor(*title, AppStyle::text());
     title->setGeometry(20, 20, 160, 40);
     title->setAlignment(Qt::AlignCenter);
     if (given.glow) {
@@ -66,7 +66,7 @@ TEST(ScreenChecksAllowanceTest, AFaintColourIsAllowedOnlyOnTheBackgroundItIsGive
     card.resize(200, 80);
     auto* caption = new QLabel(QStringLiteral("Show watermark"), &card);
     caption->setObjectName(QStringLiteral("caption"));
-    caption->setStyleSheet(AppStyle::textRule());
+    AppStyle::setTextColor(*caption, AppStyle::text());
     new QVBoxLayout(&card);
     card.layout()->addWidget(caption);
     card.show();

@@ -95,12 +95,7 @@ QWidget* HistoryViewController::loadView()
     m_historyTableView = new HistoryTableView(view);
     m_historyTableView->setFrameShape(QFrame::NoFrame);
     // The row stays selected after its sharing screen closes: a pink frame around its card.
-    m_historyTableView->setStyleSheet(QStringLiteral("QListWidget { background: transparent; outline: 0; }"
-                                                     "QListWidget::item { border-radius: 20px; }"
-                                                     "QListWidget::item:hover { background: transparent; }"
-                                                     "QListWidget::item:selected { background: transparent;"
-                                                     " border: 2px solid %1; }")
-                                          .arg(UIColor::pink().name()));
+    AppStyle::setFramedSelection(*m_historyTableView, UIColor::pink(), 20);
     layout->addWidget(m_historyTableView, 1);
 
     m_placeholderView = new QWidget(view);

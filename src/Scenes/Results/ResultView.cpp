@@ -100,7 +100,7 @@ QLabel* makeLabel(const QString& text, const QString& font, double size, QWidget
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(AppFont::named(font, size));
-    label->setStyleSheet(AppStyle::textRule());
+    AppStyle::setTextColor(*label, AppStyle::text());
     return label;
 }
 
@@ -125,7 +125,7 @@ ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, Ana
     layout->addLayout(toolbar);
 
     m_title = new ShrinkingLabel({}, ThemeStyle::fredoka(QStringLiteral("Medium"), 38), 0.6, this);
-    m_title->setStyleSheet(AppStyle::textRule());
+    AppStyle::setTextColor(*m_title, AppStyle::text());
     Text::glow(m_title, ThemeStyle::accent());
     layout->addWidget(m_title);
     layout->addSpacing(30);
@@ -138,9 +138,7 @@ ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, Ana
 
     auto* switchRow = new QWidget(this);
     switchRow->setObjectName(QStringLiteral("switchRow"));
-    switchRow->setAttribute(Qt::WA_StyledBackground);
-    switchRow->setStyleSheet(QStringLiteral("#switchRow { background: %1; border-radius: 20px; }")
-                                 .arg(AppStyle::css(ThemeStyle::placeholder())));
+    AppStyle::setBackground(*switchRow, ThemeStyle::placeholder(), 20);
     switchRow->setFixedHeight(60);
     auto* switchLayout = new QHBoxLayout(switchRow);
     switchLayout->setContentsMargins(20, 15, 20, 15);
@@ -171,9 +169,7 @@ ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, Ana
     // Covers the row and 10 points around it until the first share picture is under way.
     m_renderingOverlay = new QWidget(shareHolder);
     m_renderingOverlay->setObjectName(QStringLiteral("renderingOverlay"));
-    m_renderingOverlay->setAttribute(Qt::WA_StyledBackground);
-    m_renderingOverlay->setStyleSheet(QStringLiteral("#renderingOverlay { background: %1; border-radius: 20px; }")
-                                          .arg(AppStyle::css(shareRowOverlay)));
+    AppStyle::setBackground(*m_renderingOverlay, shareRowOverlay, 20);
     auto* overlayLayout = new QHBoxLayout(m_renderingOverlay);
     overlayLayout->addStretch();
     auto* spinner = new ActivityIndicatorView(m_renderingOverlay);

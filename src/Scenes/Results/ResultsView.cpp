@@ -9,6 +9,7 @@
 #include "UIComponents/Designable/QvImageView.h"
 #include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
+#include "UIComponents/Styles/LinearGradient.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -25,7 +26,7 @@ QLabel* makeLabel(const QString& text, const QString& font, double size, QWidget
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(AppFont::named(font, size));
-    label->setStyleSheet(AppStyle::textRule());
+    AppStyle::setTextColor(*label, AppStyle::text());
     return label;
 }
 
@@ -36,7 +37,7 @@ QScrollArea* makeScrollArea(QWidget* parent, Qt::Orientation orientation)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    AppStyle::clearBackgrounds(*scroll);
     if (orientation == Qt::Horizontal) {
         scroll->setFixedHeight(GenerationCard::side);
     }
@@ -83,7 +84,7 @@ ResultsView::ResultsView(AppManager& appManager, SocialManager& socialManager, A
     QLabel* noResults =
         makeLabel(localized(QStringLiteral("No results yet")), QStringLiteral("Fredoka-SemiBold"), 30, m_emptyState);
     // The accent gradient fills the heading's text.
-    noResults->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(AppStyle::accentGradient()));
+    AppStyle::setTextColor(*noResults, LinearGradient::style(GradientStyle::accent));
     empty->addWidget(noResults, 0, Qt::AlignHCenter);
     QLabel* hint = makeLabel(localized(QStringLiteral("Your AI-generated images will appear here")),
                              QStringLiteral("Fredoka-Regular"), 24, m_emptyState);

@@ -27,7 +27,7 @@ QScrollArea* makeScrollArea(Qt::Orientation orientation, QWidget* parent)
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("background: transparent;"));
+    AppStyle::clearBackgrounds(*area);
     if (orientation == Qt::Horizontal) {
         area->setFixedHeight(ThemeCard::cardSize.height());
     }
@@ -68,7 +68,7 @@ public:
             button->setObjectName(theme.id);
             button->setFlat(true);
             button->setGeometry(frame);
-            button->setStyleSheet(QStringLiteral("border: none; padding: 0;"));
+            AppStyle::setButtonLook(*button, AppStyle::ButtonLook{});
             auto* card = new ThemeCard(theme, m_home.m_cache, button);
             card->setAttribute(Qt::WA_TransparentForMouseEvents); // the button takes the tap
             connect(button, &QPushButton::clicked, &m_home,
@@ -120,7 +120,7 @@ void SuperAppView::build(bool keepScrollPosition)
         title->setObjectName(QStringLiteral("categoryTitle"));
         title->setTextFormat(Qt::PlainText);
         title->setFont(ThemeStyle::fredoka(QStringLiteral("Medium"), 22));
-        title->setStyleSheet(AppStyle::textRule());
+        AppStyle::setTextColor(*title, AppStyle::text());
         title->setContentsMargins(edgePadding, 0, 0, 0);
         stack->addWidget(title);
 

@@ -22,7 +22,7 @@ ThemeCard::ThemeCard(const GenerationTheme& theme, std::shared_ptr<PictureCache>
     m_cover->setRemoteUrl(coverUrl(theme));
     m_cover->setGeometry(rect());
 
-    m_title->setStyleSheet(AppStyle::textRule());
+    AppStyle::setTextColor(*m_title, AppStyle::text());
     m_title->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     // Two lines at most; a longer title ends its second line with an ellipsis.
     const int twoLines = 2 * m_title->fontMetrics().lineSpacing();

@@ -26,7 +26,7 @@ CameraView::CameraView(Camera& camera, PhotoHandler selectedImage, QWidget* pare
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setTextFormat(Qt::PlainText);
     m_preview->setWordWrap(true);
-    m_preview->setStyleSheet(AppStyle::textRule());
+    AppStyle::setTextColor(*m_preview, AppStyle::text());
     m_preview->setFont(AppFont::named(QStringLiteral("Fredoka-Medium"), 20));
     m_preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     layout->addWidget(m_preview, 1);

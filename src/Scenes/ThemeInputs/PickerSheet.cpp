@@ -45,7 +45,7 @@ public:
             auto* caption = new ShrinkingLabel(*tile.caption, captionFont(), 0.6, this);
             caption->setAttribute(Qt::WA_TransparentForMouseEvents);
             caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-            caption->setStyleSheet(AppStyle::textRule());
+            AppStyle::setTextColor(*caption, AppStyle::text());
             caption->setFixedHeight(captionHeight());
             caption->setMaximumLines(2);
             layout->addWidget(caption);
@@ -73,7 +73,7 @@ PickerSheet::PickerSheet(const QString& titleKey, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     m_title = new ShrinkingLabel(localized(titleKey), ThemeStyle::fredoka(QStringLiteral("Medium"), 20), 0.6, this);
-    m_title->setStyleSheet(AppStyle::textRule());
+    AppStyle::setTextColor(*m_title, AppStyle::text());
     header->addWidget(m_title, 1); // centred between the flexible spaces on either side
     m_closeButton = ThemeStyle::makeCloseButton(this, ThemeStyle::faintWhite(), 24);
     connect(m_closeButton, &QAbstractButton::clicked, this, &HostedView::dismissRequested);
@@ -85,7 +85,7 @@ PickerSheet::PickerSheet(const QString& titleKey, QWidget* parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    AppStyle::clearBackgrounds(*m_scroll);
     m_grid = new QWidget(m_scroll);
     m_scroll->setWidget(m_grid);
     m_scroll->viewport()->installEventFilter(this);

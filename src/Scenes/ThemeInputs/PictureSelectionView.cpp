@@ -17,6 +17,7 @@
 #include "UIComponents/RemoteImage/RemoteImageView.h"
 #include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
+#include "UIComponents/Styles/LinearGradient.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -34,9 +35,7 @@ QPushButton* makeCircleButton(QWidget* parent, int side)
 {
     auto* button = new QPushButton(parent);
     button->setFixedSize(side, side);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: %1px; background: %2; }")
-                              .arg(side / 2)
-                              .arg(AppStyle::css(ThemeStyle::placeholder())));
+    AppStyle::setButtonLook(*button, {.fill = ThemeStyle::placeholder(), .cornerRadius = side / 2});
     return button;
 }
 
@@ -52,10 +51,8 @@ PictureSelectionView::PictureSelectionView(ThemeEnvironment environment, ViewCon
     , m_themeBuilder(themeBuilder)
 {
     setFixedSize(cardSize);
-    setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("pictureSelectionCard"));
-    setStyleSheet(QStringLiteral("#pictureSelectionCard { background: %1; border-radius: 10px; }")
-                      .arg(AppStyle::sheetBackground().name()));
+    AppStyle::setBackground(*this, AppStyle::sheetBackground(), 10);
 
     auto* content = new QVBoxLayout(this);
     content->setContentsMargins(10, 10, 10, 10);
@@ -82,7 +79,7 @@ PictureSelectionView::PictureSelectionView(ThemeEnvironment environment, ViewCon
 
     auto* caption = new QLabel(localized(QStringLiteral("Choose a photo")), this);
     caption->setFont(AppFont::named(QStringLiteral("Fredoka-Regular"), 14));
-    caption->setStyleSheet(AppStyle::textRule(ThemeStyle::captionText()));
+    AppStyle::setTextColor(*caption, ThemeStyle::captionText());
     content->addWidget(caption, 0, Qt::AlignHCenter);
 
     auto* row = new QHBoxLayout;
@@ -106,8 +103,10 @@ PictureSelectionView::PictureSelectionView(ThemeEnvironment environment, ViewCon
     auto* tag = new QLabel(InputTypes::title(m_inputType), this);
     tag->setTextFormat(Qt::PlainText);
     tag->setFont(AppFont::named(QStringLiteral("Fredoka-Medium"), 20));
-    tag->setStyleSheet(QStringLiteral("color: %1; padding: 4px 10px; border-bottom-right-radius: 10px; background: %2;")
-                           .arg(AppStyle::css(AppStyle::text()), AppStyle::accentGradient()));
+    tag->setObjectName(QStringLiteral("inputTypeTag"));
+    AppStyle::setTextColor(*tag, AppStyle::text());
+    AppStyle::setBackground(*tag, LinearGradient::style(GradientStyle::accent), 10,
+                            AppStyle::RoundedCorners::bottomRight, {10, 4, 10, 4});
     tag->adjustSize();
     tag->move(0, 0);
     tag->raise();

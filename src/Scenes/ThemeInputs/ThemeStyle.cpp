@@ -22,13 +22,13 @@ QWidget* makeScrollingPage(QWidget& owner)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    AppStyle::clearBackgrounds(*scroll);
     auto* page = new QVBoxLayout(&owner);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(scroll);
 
     auto* content = new QWidget;
-    content->setStyleSheet(QStringLiteral("background: transparent;"));
+    AppStyle::clearBackgrounds(*content);
     scroll->setWidget(content);
     return content;
 }
@@ -41,7 +41,7 @@ QAbstractButton* makeCloseButton(QWidget* parent, const QColor& color, int symbo
     button->setObjectName(QStringLiteral("closeButton"));
     button->setFlat(true);
     button->setFixedSize(tapSide, tapSide);
-    button->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    AppStyle::setButtonLook(*button, AppStyle::ButtonLook{});
     auto* layout = new QHBoxLayout(button);
     const int margin = (tapSide - symbolSide) / 2;
     layout->setContentsMargins(margin, margin, margin, margin);

@@ -25,15 +25,16 @@ QLabel* makeText(const QString& text, bool bold, QWidget* parent)
     label->setAlignment(Qt::AlignCenter);
     label->setFont(
         AppFont::named(bold ? QStringLiteral("SFProDisplay-Semibold") : QStringLiteral("SFProDisplay-Regular"), 13));
-    label->setStyleSheet(AppStyle::textRule(AppStyle::faintText()));
+    AppStyle::setTextColor(*label, AppStyle::faintText());
     return label;
 }
 
 QFrame* makeSeparator(QWidget* parent)
 {
     auto* line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("separator"));
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppStyle::css(AppStyle::separator())));
+    AppStyle::setBackground(*line, AppStyle::separator());
     return line;
 }
 
@@ -41,10 +42,7 @@ QWidget* makeCard(QWidget* parent)
 {
     auto* card = new QWidget(parent);
     card->setObjectName(QStringLiteral("actionSheetCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#actionSheetCard { background: %1; border-radius: %2px; }")
-                            .arg(AppStyle::raisedSurface().name())
-                            .arg(cardRadius));
+    AppStyle::setBackground(*card, AppStyle::raisedSurface(), cardRadius);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -60,11 +58,7 @@ ActionSheetView::ActionSheetView(std::optional<QString> title, std::optional<QSt
 {
     setObjectName(QStringLiteral("actionSheet"));
     m_panel->setObjectName(QStringLiteral("actionSheetPanel"));
-    m_panel->setAttribute(Qt::WA_StyledBackground);
-    m_panel->setStyleSheet(
-        QStringLiteral(
-            "#actionSheetPanel { background: %1; border-top-left-radius: 16px; border-top-right-radius: 16px; }")
-            .arg(AppStyle::sheetBackground().name()));
+    AppStyle::setBackground(*m_panel, AppStyle::sheetBackground(), 16, AppStyle::RoundedCorners::top);
     auto* panelColumn = new QVBoxLayout(m_panel);
     panelColumn->setContentsMargins(panelMargin, panelMargin, panelMargin, AppStyle::safeAreaBottomInset);
     panelColumn->setSpacing(8);
@@ -100,11 +94,9 @@ ActionSheetView::ActionSheetView(std::optional<QString> title, std::optional<QSt
         button->setFixedHeight(rowHeight);
         button->setFont(AppFont::named(
             cancel ? QStringLiteral("SFProDisplay-Semibold") : QStringLiteral("SFProDisplay-Regular"), 18));
-        const QColor color = action.role == Role::destructive ? AppStyle::destructive() : tint;
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }"
-                                             "QPushButton:pressed { background: %2; border-radius: %3px; }")
-                                  .arg(color.name(), AppStyle::css(AppStyle::separator()))
-                                  .arg(cardRadius));
+        AppStyle::setButtonLook(*button, {.title = action.role == Role::destructive ? AppStyle::destructive() : tint,
+                                          .cornerRadius = cardRadius,
+                                          .pressedFill = AppStyle::separator()});
         connect(button, &QPushButton::clicked, this, [this, index] { emit actionChosen(index); });
         if (!cancel && rowAbove) {
             card->layout()->addWidget(makeSeparator(card));

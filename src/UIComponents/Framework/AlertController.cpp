@@ -59,15 +59,11 @@ QWidget* AlertController::loadView()
     }
     auto* backdrop = new QWidget;
     backdrop->setObjectName(QStringLiteral("alertBackdrop"));
-    backdrop->setAttribute(Qt::WA_StyledBackground);
-    backdrop->setStyleSheet(
-        QStringLiteral("#alertBackdrop { background: %1; }").arg(AppStyle::css(AppStyle::dimming())));
+    AppStyle::setBackground(*backdrop, AppStyle::dimming());
     auto* outer = new QVBoxLayout(backdrop);
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("alertCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(
-        QStringLiteral("#alertCard { background: %1; border-radius: 14px; }").arg(AppStyle::raisedSurface().name()));
+    AppStyle::setBackground(*card, AppStyle::raisedSurface(), 14);
     card->setMaximumWidth(300);
     auto* column = new QVBoxLayout(card);
     for (const auto& [text, bold] : {std::pair{m_title, true}, std::pair{m_message, false}}) {
@@ -78,7 +74,7 @@ QWidget* AlertController::loadView()
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(AppStyle::textRule());
+        AppStyle::setTextColor(*label, AppStyle::text());
         if (bold) {
             QFont font = label->font();
             font.setBold(true);
@@ -91,9 +87,12 @@ QWidget* AlertController::loadView()
         auto* button = new QPushButton(action.title);
         button->setFlat(true);
         button->setMinimumHeight(44);
-        QColor color = action.style == ActionStyle::destructive ? AppStyle::destructive() : m_tintColor;
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 10px; font-weight: %2; }")
-                                  .arg(color.name(), action.style == ActionStyle::cancel ? "bold" : "normal"));
+        QFont font = button->font();
+        font.setBold(action.style == ActionStyle::cancel);
+        button->setFont(font);
+        AppStyle::setButtonLook(
+            *button, {.title = action.style == ActionStyle::destructive ? AppStyle::destructive() : m_tintColor,
+                      .padding = {10, 10, 10, 10}});
         connect(button, &QPushButton::clicked, this, [this, index] { choose(index); });
         column->addWidget(button);
     }

@@ -45,7 +45,7 @@ QWidget* QvModalViewController::loadView()
     m_closeButton->setFlat(true);
     m_closeButton->setFixedSize(44, 44);
     // The card is white: its texts are dark.
-    m_closeButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(AppStyle::navyBackground().name()));
+    AppStyle::setButtonLook(*m_closeButton, {.title = AppStyle::navyBackground()});
     m_titleLabel = new QLabel(m_modalView);
     m_subtitleLabel = new QLabel(m_modalView);
     for (QLabel* label : {m_titleLabel, m_subtitleLabel}) {

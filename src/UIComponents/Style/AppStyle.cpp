@@ -1,9 +1,9 @@
 #include "UIComponents/Style/AppStyle.h"
 
 #include "Extensions/UIKit/UIColor.h"
-#include "UIComponents/Styles/LinearGradient.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -104,20 +104,41 @@ QString css(const QColor& color)
         .arg(color.alpha());
 }
 
-QString textRule(const QColor& color)
+namespace {
+
+// A colour or a linear gradient as a style-sheet value.
+QString cssFill(const QBrush& fill)
 {
-    return QStringLiteral("color: %1; background: transparent;").arg(css(color));
+    const QGradient* gradient = fill.gradient();
+    if (gradient == nullptr || gradient->type() != QGradient::LinearGradient) {
+        return css(fill.color());
+    }
+    const auto* linear = static_cast<const QLinearGradient*>(gradient);
+    QString value = QStringLiteral("qlineargradient(x1: %1, y1: %2, x2: %3, y2: %4")
+                        .arg(linear->start().x())
+                        .arg(linear->start().y())
+                        .arg(linear->finalStop().x())
+                        .arg(linear->finalStop().y());
+    for (const auto& [position, color] : linear->stops()) {
+        value += QStringLiteral(", stop: %1 %2").arg(position).arg(css(color));
+    }
+    return value + QLatin1Char(')');
 }
 
-QString accentGradient()
+QString cornerRule(int radius, RoundedCorners corners)
 {
-    const QGradientStops stops = LinearGradient::style(GradientStyle::accent).stops();
-    QString gradient = QStringLiteral("qlineargradient(x1: 0, y1: 0, x2: 1, y2: 0");
-    for (const auto& [position, color] : stops) {
-        gradient += QStringLiteral(", stop: %1 %2").arg(position).arg(css(color));
+    switch (corners) {
+    case RoundedCorners::all:
+        return QStringLiteral("border-radius: %1px;").arg(radius);
+    case RoundedCorners::top:
+        return QStringLiteral("border-top-left-radius: %1px; border-top-right-radius: %1px;").arg(radius);
+    case RoundedCorners::bottomRight:
+        return QStringLiteral("border-bottom-right-radius: %1px;").arg(radius);
     }
-    return gradient + QLatin1Char(')');
+    return {};
 }
+
+} // namespace
 
 QPalette palette()
 {
@@ -290,22 +311,45 @@ QColor translucentWhite()
     return {255, 255, 255, 40};
 }
 
-void setBackground(QWidget& widget, const QColor& color, int cornerRadius)
+void setBackground(QWidget& widget, const QBrush& fill, int cornerRadius, RoundedCorners corners,
+                   const QMargins& padding)
 {
     Q_ASSERT(!widget.objectName().isEmpty());
     widget.setAttribute(Qt::WA_StyledBackground);
-    widget.setStyleSheet(QStringLiteral("#%1 { background-color: %2; border-radius: %3px; }")
-                             .arg(widget.objectName(), css(color))
-                             .arg(cornerRadius));
+    // Padding only where asked: a padded label also indents its text.
+    const QString paddingRule = padding.isNull() ? QString()
+                                                 : QStringLiteral(" padding: %1px %2px %3px %4px;")
+                                                       .arg(padding.top())
+                                                       .arg(padding.right())
+                                                       .arg(padding.bottom())
+                                                       .arg(padding.left());
+    widget.setStyleSheet(QStringLiteral("#%1 { background-color: %2; %3%4 }")
+                             .arg(widget.objectName(), cssFill(fill), cornerRule(cornerRadius, corners), paddingRule));
 }
 
-void setTextColor(QWidget& widget, const QColor& color)
+void setTextColor(QWidget& widget, const QBrush& color)
 {
     QPalette palette = widget.palette();
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        palette.setColor(role, color);
+        palette.setBrush(role, color);
     }
     widget.setPalette(palette);
+}
+
+void clearBackgrounds(QWidget& container)
+{
+    container.setStyleSheet(QStringLiteral("background: transparent;"));
+}
+
+void setFramedSelection(QAbstractItemView& list, const QColor& frame, int cornerRadius)
+{
+    list.setStyleSheet(QStringLiteral("QAbstractItemView { background: transparent; outline: 0; }"
+                                      "QAbstractItemView::item { border-radius: %1px; }"
+                                      "QAbstractItemView::item:hover { background: transparent; }"
+                                      "QAbstractItemView::item:selected { background: transparent;"
+                                      " border: 2px solid %2; }")
+                           .arg(cornerRadius)
+                           .arg(css(frame)));
 }
 
 void setButtonLook(QAbstractButton& button, const ButtonLook& look)
@@ -318,8 +362,15 @@ void setButtonLook(QAbstractButton& button, const ButtonLook& look)
                         .arg(look.padding.right())
                         .arg(look.padding.bottom())
                         .arg(look.padding.left());
-    if (look.pressedTitle) {
-        sheet += QStringLiteral(" QPushButton:pressed { color: %1; }").arg(css(*look.pressedTitle));
+    if (look.pressedTitle || look.pressedFill) {
+        sheet += QStringLiteral(" QPushButton:pressed {");
+        if (look.pressedTitle) {
+            sheet += QStringLiteral(" color: %1;").arg(css(*look.pressedTitle));
+        }
+        if (look.pressedFill) {
+            sheet += QStringLiteral(" background-color: %1;").arg(css(*look.pressedFill));
+        }
+        sheet += QStringLiteral(" }");
     }
     button.setStyleSheet(sheet);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QIcon>
 #include <QMargins>
@@ -9,6 +10,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QApplication;
 class QImage;
 class QWidget;
@@ -37,13 +39,9 @@ QColor destructive();
 QColor dimming();
 // Grey of the tab bar's items that are not selected.
 QColor unselectedTint();
-// The pink-to-violet accent as a style-sheet gradient, left to right.
-QString accentGradient();
 
 // The colour as a style-sheet value, alpha kept.
 QString css(const QColor& color);
-// The style-sheet rule of a text drawn in `color` straight on the view behind it.
-QString textRule(const QColor& color = text());
 
 QPalette palette();
 QString styleSheet();
@@ -74,11 +72,22 @@ QColor revealCover();
 // White at a low opacity: the gender switch's track and the share buttons' discs.
 QColor translucentWhite();
 
-// The widget's own background (it must have an object name), rounded by `cornerRadius`; nothing passes to
-// the views inside it.
-void setBackground(QWidget& widget, const QColor& color, int cornerRadius = 0);
-// Text in one colour, through the palette, so no rule passes to other views.
-void setTextColor(QWidget& widget, const QColor& color);
+// ---- Looks a screen gives its own views, on either road ----
+
+// Which corners of a background are rounded.
+enum class RoundedCorners { all, top, bottomRight };
+// The widget's own background (it must have an object name) in a colour or a linear gradient, rounded by
+// `cornerRadius`, with `padding` inside it around its content; nothing passes to the views inside it.
+void setBackground(QWidget& widget, const QBrush& fill, int cornerRadius = 0,
+                   RoundedCorners corners = RoundedCorners::all, const QMargins& padding = {});
+// Text in one colour or gradient, through the palette, so no rule passes to other views.
+void setTextColor(QWidget& widget, const QBrush& color);
+// The container and every view inside it that does not paint a background of its own draw none: the screen
+// behind shows through. A scroll area's content otherwise fills itself with the window colour.
+void clearBackgrounds(QWidget& container);
+// A list drawn on the screen behind it, its rows rounded by `cornerRadius`; the selected row shows a frame in
+// `frame` instead of a fill, and a row under the pointer shows nothing.
+void setFramedSelection(QAbstractItemView& list, const QColor& frame, int cornerRadius);
 
 // A button drawn as its title on a filled, rounded shape.
 struct ButtonLook {
@@ -86,8 +95,9 @@ struct ButtonLook {
     QColor fill = Qt::transparent;
     int cornerRadius = 0;
     QMargins padding{};
-    // The title's colour while the button is held down; unchanged when absent.
+    // The title's colour and the fill while the button is held down; unchanged when absent.
     std::optional<QColor> pressedTitle{};
+    std::optional<QColor> pressedFill{};
 };
 void setButtonLook(QAbstractButton& button, const ButtonLook& look);
 

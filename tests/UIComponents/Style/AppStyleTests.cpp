@@ -3,6 +3,7 @@
 #include "UIComponents/ActionSheet/ActionSheetView.h"
 #include "UIComponents/Framework/TabBarController.h"
 #include "UIComponents/Style/AppStyle.h"
+#include "UIComponents/Styles/LinearGradient.h"
 
 #include <QCoreApplication>
 #include <QPixmap>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -78,9 +80,47 @@ TEST_F(StyledScreen, PlainPushButtonsAreReadableOnTheDarkScreens)
 TEST(AppStyleTest, TheBrandPinkIsOneColourAndTheGradientStartsWithIt)
 {
     EXPECT_EQ(UIColor::pink(), UIColor::fromHex(QStringLiteral("#E30C80")));
-    EXPECT_TRUE(AppStyle::accentGradient().contains(QStringLiteral("stop: 0 rgba(227, 12, 128, 255)")))
-        << AppStyle::accentGradient().toStdString();
+    EXPECT_EQ(LinearGradient::style(GradientStyle::accent).stops().front().second, UIColor::pink());
 }
+
+struct CornersCase {
+    const char* name;
+    AppStyle::RoundedCorners corners;
+    // Top-left, top-right, bottom-left, bottom-right: whether the screen behind shows there.
+    std::array<bool, 4> cut;
+};
+
+class BackgroundCornersTest : public testing::TestWithParam<CornersCase> {};
+
+// A background is drawn in its fill, left to right for a gradient, and rounded only at the corners it names.
+TEST_P(BackgroundCornersTest, FillsTheWidgetAndRoundsOnlyTheNamedCorners)
+{
+    QWidget screen;
+    screen.setObjectName(QStringLiteral("screen"));
+    AppStyle::setBackground(screen, Qt::black);
+    screen.resize(120, 60);
+    auto* tag = new QWidget(&screen);
+    tag->setObjectName(QStringLiteral("tag"));
+    tag->setGeometry(10, 10, 100, 40);
+    AppStyle::setBackground(*tag, LinearGradient::style(GradientStyle::accent), 12, GetParam().corners);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+
+    const QImage picture = screen.grab().toImage();
+    const std::array<QPoint, 4> corners{QPoint(10, 10), QPoint(109, 10), QPoint(10, 49), QPoint(109, 49)};
+    for (std::size_t index = 0; index < corners.size(); ++index) {
+        EXPECT_EQ(picture.pixelColor(corners[index]) == QColor(Qt::black), GetParam().cut[index]) << "corner " << index;
+    }
+    EXPECT_LE(std::abs(picture.pixelColor(12, 30).red() - UIColor::pink().red()), 8) << "pink on the left";
+    EXPECT_GE(picture.pixelColor(107, 30).blue(), 240) << "violet on the right";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corners, BackgroundCornersTest,
+    testing::Values(CornersCase{"All", AppStyle::RoundedCorners::all, {true, true, true, true}},
+                    CornersCase{"Top", AppStyle::RoundedCorners::top, {true, true, false, false}},
+                    CornersCase{"BottomRight", AppStyle::RoundedCorners::bottomRight, {false, false, false, true}}),
+    [](const testing::TestParamInfo<CornersCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(AppStyleTest, TemplateImagesTakeTheirColourAndKeepTheirShape)
 {

@@ -19,7 +19,7 @@ GeneratingView::GeneratingView(QWidget* parent)
     column->addStretch();
     const auto addLine = [&](const QString& key, const QString& weight, double pointSize) {
         auto* line = new ShrinkingLabel(localized(key), ThemeStyle::fredoka(weight, pointSize), 0.6, m_texts);
-        line->setStyleSheet(AppStyle::textRule());
+        AppStyle::setTextColor(*line, AppStyle::text());
         column->addWidget(line);
     };
     addLine(QStringLiteral("Creation in progress"), QStringLiteral("Semibold"), 24);

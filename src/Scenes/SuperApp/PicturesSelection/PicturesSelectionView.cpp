@@ -22,7 +22,7 @@ PicturesSelectionView::PicturesSelectionView(const PicturesSelectionViewModel& m
     column->setContentsMargins(0, 100, 0, 120);
     auto* title =
         new ShrinkingLabel(model.theme().title, ThemeStyle::fredoka(QStringLiteral("Medium"), 20), 0.6, content);
-    title->setStyleSheet(AppStyle::textRule());
+    AppStyle::setTextColor(*title, AppStyle::text());
     column->addWidget(title);
     for (const PicturesSelectionViewModel::Slot& slot : model.inputSlots()) {
         QWidget* slotView = makeSlot(slot.index, slot.inputType);

@@ -24,7 +24,7 @@ InputTagView::InputTagView(InputType inputType, QWidget* parent)
     row->addWidget(checkmark);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setFont(ThemeStyle::fredoka(QStringLiteral("Regular"), 16));
-    m_label->setStyleSheet(AppStyle::textRule());
+    AppStyle::setTextColor(*m_label, AppStyle::text());
     row->addWidget(m_label);
 }
 

@@ -62,7 +62,7 @@ private:
 ShrinkingLabel* makeHeading(const QString& text, double pointSize, QWidget* parent)
 {
     auto* label = new ShrinkingLabel(text, ThemeStyle::fredoka(QStringLiteral("Medium"), pointSize), 0.6, parent);
-    label->setStyleSheet(AppStyle::textRule());
+    AppStyle::setTextColor(*label, AppStyle::text());
     return label;
 }
 
