@@ -24,6 +24,22 @@ struct BackendFakes {
             std::make_shared<FunctionsService>(functions, std::make_shared<FakeCrashReporter>(), console), logger);
     }
 
+    // A stored theme that turns one pet picture into a picture.
+    static nlohmann::json themeDocument(const std::string& id, const std::string& title,
+                                        const std::string& category = "c", bool disabled = false, int order = 0)
+    {
+        return {{"id", id},
+                {"title", title},
+                {"cover_img_urls", nlohmann::json::array()},
+                {"cover_input_img_urls", nlohmann::json::array()},
+                {"input_types", {"pet"}},
+                {"output_type", "image"},
+                {"requires", ""},
+                {"category", category},
+                {"disabled", disabled},
+                {"order", order}};
+    }
+
     std::shared_ptr<FakeDocumentDatabase> documents = std::make_shared<FakeDocumentDatabase>();
     std::shared_ptr<FakeAuthentication> auth = std::make_shared<FakeAuthentication>();
     std::shared_ptr<FakeConsole> console = std::make_shared<FakeConsole>();

@@ -41,20 +41,6 @@ protected:
         return document;
     }
 
-    static nlohmann::json themeDocument(const std::string& id, const std::string& title)
-    {
-        return {{"id", id},
-                {"title", title},
-                {"cover_img_urls", nlohmann::json::array()},
-                {"cover_input_img_urls", nlohmann::json::array()},
-                {"input_types", {"pet"}},
-                {"output_type", "image"},
-                {"requires", ""},
-                {"category", "c"},
-                {"disabled", false},
-                {"order", 0}};
-    }
-
     std::vector<QString> eventNames() const { return analytics->eventNames(); }
 
     std::unique_ptr<AppManager> appManager;

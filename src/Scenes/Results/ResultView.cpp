@@ -13,7 +13,6 @@
 #include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/Loading/ActivityIndicatorView.h"
 #include "UIComponents/RemoteImage/RemoteImageView.h"
-#include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
 #include "UIComponents/Styles/LinearGradient.h"
 
@@ -95,15 +94,6 @@ private:
     QColor m_tint;
 };
 
-QLabel* makeLabel(const QString& text, const QString& font, double size, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(AppFont::named(font, size));
-    AppStyle::setTextColor(*label, AppStyle::text());
-    return label;
-}
-
 } // namespace
 
 ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, AnalyticsManager& analyticsManager,
@@ -142,8 +132,8 @@ ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, Ana
     switchRow->setFixedHeight(60);
     auto* switchLayout = new QHBoxLayout(switchRow);
     switchLayout->setContentsMargins(20, 15, 20, 15);
-    switchLayout->addWidget(
-        makeLabel(localized(QStringLiteral("Show watermark")), QStringLiteral("Fredoka-Regular"), 18, switchRow));
+    switchLayout->addWidget(ThemeStyle::makeLabel(localized(QStringLiteral("Show watermark")),
+                                                  QStringLiteral("Fredoka-Regular"), 18, switchRow));
     switchLayout->addStretch();
     m_watermarkSwitch = new TintedSwitch(switchTint, switchRow);
     m_watermarkSwitch->setObjectName(QStringLiteral("watermarkSwitch"));
@@ -153,7 +143,8 @@ ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, Ana
     layout->addWidget(switchRow);
     layout->addStretch();
 
-    layout->addWidget(makeLabel(localized(QStringLiteral("Share it")), QStringLiteral("Fredoka-SemiBold"), 24, this));
+    layout->addWidget(
+        ThemeStyle::makeLabel(localized(QStringLiteral("Share it")), QStringLiteral("Fredoka-SemiBold"), 24, this));
     auto* shareHolder = new QWidget(this);
     auto* shareLayout = new QHBoxLayout(shareHolder);
     shareLayout->setContentsMargins(30, 10, 30, 10);
@@ -176,8 +167,8 @@ ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, Ana
     spinner->setColor(Qt::white);
     spinner->startAnimating();
     overlayLayout->addWidget(spinner);
-    overlayLayout->addWidget(makeLabel(localized(QStringLiteral("Share card creation...")),
-                                       QStringLiteral("Fredoka-Medium"), 18, m_renderingOverlay));
+    overlayLayout->addWidget(ThemeStyle::makeLabel(localized(QStringLiteral("Share card creation...")),
+                                                   QStringLiteral("Fredoka-Medium"), 18, m_renderingOverlay));
     overlayLayout->addStretch();
     shareHolder->installEventFilter(this);
 

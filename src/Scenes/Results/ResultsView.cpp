@@ -6,8 +6,8 @@
 #include "Platform/Foundation/Localization.h"
 #include "Scenes/Results/GenerationCard.h"
 #include "Scenes/Results/ResultView.h"
+#include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/Designable/QvImageView.h"
-#include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
 #include "UIComponents/Styles/LinearGradient.h"
 
@@ -21,23 +21,9 @@
 
 namespace {
 
-QLabel* makeLabel(const QString& text, const QString& font, double size, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(AppFont::named(font, size));
-    AppStyle::setTextColor(*label, AppStyle::text());
-    return label;
-}
-
 QScrollArea* makeScrollArea(QWidget* parent, Qt::Orientation orientation)
 {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    AppStyle::clearBackgrounds(*scroll);
+    QScrollArea* scroll = ThemeStyle::makeScrollArea(parent);
     if (orientation == Qt::Horizontal) {
         scroll->setFixedHeight(GenerationCard::side);
     }
@@ -81,13 +67,13 @@ ResultsView::ResultsView(AppManager& appManager, SocialManager& socialManager, A
     placeholder->setImage(AssetCatalog::named(QStringLiteral("results_placeholder")));
     placeholder->setFixedSize(150, 150);
     empty->addWidget(placeholder, 0, Qt::AlignHCenter);
-    QLabel* noResults =
-        makeLabel(localized(QStringLiteral("No results yet")), QStringLiteral("Fredoka-SemiBold"), 30, m_emptyState);
+    QLabel* noResults = ThemeStyle::makeLabel(localized(QStringLiteral("No results yet")),
+                                              QStringLiteral("Fredoka-SemiBold"), 30, m_emptyState);
     // The accent gradient fills the heading's text.
     AppStyle::setTextColor(*noResults, LinearGradient::style(GradientStyle::accent));
     empty->addWidget(noResults, 0, Qt::AlignHCenter);
-    QLabel* hint = makeLabel(localized(QStringLiteral("Your AI-generated images will appear here")),
-                             QStringLiteral("Fredoka-Regular"), 24, m_emptyState);
+    QLabel* hint = ThemeStyle::makeLabel(localized(QStringLiteral("Your AI-generated images will appear here")),
+                                         QStringLiteral("Fredoka-Regular"), 24, m_emptyState);
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     empty->addWidget(hint);
@@ -164,10 +150,10 @@ ResultsView::SectionView ResultsView::makeSectionView()
     section.view = new QWidget(m_list);
     auto* column = new QVBoxLayout(section.view);
     column->setContentsMargins(0, 0, 0, 0);
-    section.title = makeLabel({}, QStringLiteral("Fredoka-Medium"), 22, section.view);
+    section.title = ThemeStyle::makeLabel({}, QStringLiteral("Fredoka-Medium"), 22, section.view);
     section.title->setContentsMargins(20, 0, 0, 0);
     column->addWidget(section.title);
-    section.count = makeLabel({}, QStringLiteral("Fredoka-Regular"), 14, section.view);
+    section.count = ThemeStyle::makeLabel({}, QStringLiteral("Fredoka-Regular"), 14, section.view);
     section.count->setContentsMargins(20, 0, 0, 0);
     column->addWidget(section.count);
     QScrollArea* rowScroll = makeScrollArea(section.view, Qt::Horizontal);

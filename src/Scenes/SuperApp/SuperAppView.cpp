@@ -22,12 +22,7 @@ constexpr int cardSpacing = 15;
 
 QScrollArea* makeScrollArea(Qt::Orientation orientation, QWidget* parent)
 {
-    auto* area = new QScrollArea(parent);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    AppStyle::clearBackgrounds(*area);
+    QScrollArea* area = ThemeStyle::makeScrollArea(parent);
     if (orientation == Qt::Horizontal) {
         area->setFixedHeight(ThemeCard::cardSize.height());
     }

@@ -80,12 +80,7 @@ PickerSheet::PickerSheet(const QString& titleKey, QWidget* parent)
     header->addWidget(m_closeButton);
     layout->addLayout(header);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    AppStyle::clearBackgrounds(*m_scroll);
+    m_scroll = ThemeStyle::makeScrollArea(this);
     m_grid = new QWidget(m_scroll);
     m_scroll->setWidget(m_grid);
     m_scroll->viewport()->installEventFilter(this);

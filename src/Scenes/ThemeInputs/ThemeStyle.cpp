@@ -4,11 +4,32 @@
 #include "UIComponents/Designable/QvImageView.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace ThemeStyle {
+
+QLabel* makeLabel(const QString& text, const QString& fontName, double pointSize, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(AppFont::named(fontName, pointSize));
+    AppStyle::setTextColor(*label, AppStyle::text());
+    return label;
+}
+
+QScrollArea* makeScrollArea(QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    AppStyle::clearBackgrounds(*scroll);
+    return scroll;
+}
 
 QWidget* makeScrollingPage(QWidget& owner)
 {
@@ -17,12 +38,7 @@ QWidget* makeScrollingPage(QWidget& owner)
     palette.setColor(QPalette::Window, background());
     owner.setPalette(palette);
 
-    auto* scroll = new QScrollArea(&owner);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    AppStyle::clearBackgrounds(*scroll);
+    QScrollArea* scroll = makeScrollArea(&owner);
     auto* page = new QVBoxLayout(&owner);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(scroll);

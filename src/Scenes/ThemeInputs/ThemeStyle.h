@@ -9,6 +9,8 @@
 #include <QString>
 
 class QAbstractButton;
+class QLabel;
+class QScrollArea;
 class QWidget;
 
 // The colours, faces and shared pieces of the themed screens, from the themes home to the result.
@@ -51,6 +53,11 @@ inline QFont fredoka(const QString& weight, double pointSize)
     return AppFont::named(QStringLiteral("Fredoka-") + weight, pointSize);
 }
 
+// Plain text in white straight on the view behind it, in the named face of AppFont.
+QLabel* makeLabel(const QString& text, const QString& fontName, double pointSize, QWidget* parent);
+
+// A frameless scroll area without bars that shows the page behind it, as the themed screens scroll.
+QScrollArea* makeScrollArea(QWidget* parent);
 // Paints `owner` with the theme background and fills it with a frameless scroll area without bars; the
 // returned page is the scroll area's content, for the caller's layout.
 QWidget* makeScrollingPage(QWidget& owner);

@@ -4,32 +4,13 @@
 #include <QResizeEvent>
 
 QvDesignableView::QvDesignableView(QWidget* parent)
-    : QWidget(parent)
+    : LayeredView(parent)
 {
-}
-
-void QvDesignableView::setCornerRadius(double radius)
-{
-    m_layer.cornerRadius = radius;
-    update();
-}
-
-void QvDesignableView::setBorderWidth(double width)
-{
-    m_layer.borderWidth = width;
-    update();
-}
-
-void QvDesignableView::setBorderColor(std::optional<QColor> color)
-{
-    m_layer.borderColor = color;
-    update();
 }
 
 void QvDesignableView::setBackgroundColor(const QColor& color)
 {
-    m_layer.backgroundColor = color;
-    update();
+    change(m_layer.backgroundColor, color);
 }
 
 void QvDesignableView::paintEvent(QPaintEvent*)

@@ -6,7 +6,7 @@
 #include <QResizeEvent>
 
 QvImageView::QvImageView(QWidget* parent)
-    : QWidget(parent)
+    : LayeredView(parent)
 {
 }
 
@@ -25,24 +25,6 @@ void QvImageView::setTintColor(const QColor& color)
 void QvImageView::setAspectFit(bool fit)
 {
     m_aspectFit = fit;
-    update();
-}
-
-void QvImageView::setCornerRadius(double radius)
-{
-    m_layer.cornerRadius = radius;
-    update();
-}
-
-void QvImageView::setBorderWidth(double width)
-{
-    m_layer.borderWidth = width;
-    update();
-}
-
-void QvImageView::setBorderColor(std::optional<QColor> color)
-{
-    m_layer.borderColor = color;
     update();
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Platform/Foundation/AssetImage.h"
-#include "UIComponents/Designable/LayerStyle.h"
+#include "UIComponents/Designable/LayeredView.h"
 
 #include <QWidget>
 
 // An image view: the picture scaled to fill the view (aspect kept, overflow cut), clipped to the rounded
 // corners, with an optional border. A template image is drawn as its shape in the tint colour.
-class QvImageView : public QWidget {
+class QvImageView : public LayeredView<QWidget> {
     Q_OBJECT
 
 public:
@@ -20,13 +20,6 @@ public:
     // Fits the whole picture inside the view instead of filling it.
     void setAspectFit(bool fit);
 
-    double cornerRadius() const { return m_layer.cornerRadius; }
-    void setCornerRadius(double radius);
-    double borderWidth() const { return m_layer.borderWidth; }
-    void setBorderWidth(double width);
-    std::optional<QColor> borderColor() const { return m_layer.borderColor; }
-    void setBorderColor(std::optional<QColor> color);
-
     // The picture as drawn: tinted when it is a template.
     QImage renderedImage() const;
 
@@ -37,7 +30,6 @@ private:
     AssetImage m_image;
     QColor m_tintColor = QColor(0, 122, 255);
     bool m_aspectFit = false;
-    LayerStyle m_layer;
 };
 
 // A round (or capsule) image view: after every layout its corner radius is half its height.

@@ -17,18 +17,10 @@
 
 namespace {
 
+// A theme titled by its id.
 nlohmann::json themeDocument(const std::string& id, const std::string& category, bool disabled, int order)
 {
-    return {{"id", id},
-            {"title", id},
-            {"cover_img_urls", nlohmann::json::array()},
-            {"cover_input_img_urls", nlohmann::json::array()},
-            {"input_types", {"pet"}},
-            {"output_type", "image"},
-            {"requires", ""},
-            {"category", category},
-            {"disabled", disabled},
-            {"order", order}};
+    return BackendFakes::themeDocument(id, id, category, disabled, order);
 }
 
 std::vector<std::pair<QString, std::vector<QString>>> describe(const std::vector<SuperAppViewModel::Section>& sections)

@@ -31,16 +31,7 @@ protected:
     void SetUp() override
     {
         services.documents->setDocument("categories/a", {{"id", "a"}, {"order", 1}, {"title", "Family"}});
-        services.documents->setDocument("themes/t1", {{"id", "t1"},
-                                                      {"title", "Beach"},
-                                                      {"cover_img_urls", nlohmann::json::array()},
-                                                      {"cover_input_img_urls", nlohmann::json::array()},
-                                                      {"input_types", {"pet"}},
-                                                      {"output_type", "image"},
-                                                      {"requires", ""},
-                                                      {"category", "a"},
-                                                      {"disabled", false},
-                                                      {"order", 1}});
+        services.documents->setDocument("themes/t1", BackendFakes::themeDocument("t1", "Beach", "a", false, 1));
         appManager = services.makeAppManager();
         home = std::make_unique<SuperAppViewController>(services.environment(*appManager, socialManager),
                                                         *services.analytics);
