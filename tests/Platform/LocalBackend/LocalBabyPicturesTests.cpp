@@ -118,8 +118,9 @@ INSTANTIATE_TEST_SUITE_P(Parents, LocalBabyPicturesTest,
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // GIVEN a photographed parent and each drawn celebrity of the bundled catalogue in turn; WHEN their baby is
-// made; THEN the app's detector finds exactly one face in it, with a child's lower face. The photographs and
-// the tints take turns from one celebrity to the next. One loop, so the landmark model is read once.
+// made; THEN the app's detector finds exactly one face in it, with a child's lower face, shorter than the
+// adult parents'. The photographs and the tints take turns from one celebrity to the next. One loop, so the
+// landmark model is read once.
 TEST(DrawnCelebrityBabyTest, EveryCelebrityWithAPhotographGivesABabyWithOneChildsFace)
 {
     const FittedFace photographs[] = {fitted(fixture("astronaut.jpg")), fitted(fixture("grace_hopper.jpg"))};
@@ -129,14 +130,19 @@ TEST(DrawnCelebrityBabyTest, EveryCelebrityWithAPhotographGivesABabyWithOneChild
     for (qsizetype index = 0; index < files.size(); ++index) {
         SCOPED_TRACE(files[index].toStdString());
         const bool even = index % 2 == 0;
-        const QImage baby = BabyBlend::baby(photographs[index % 2], fitted(celebrity(files[index])),
-                                            even ? BabyBlend::Tint::girl : BabyBlend::Tint::boy);
+        const FittedFace drawn = fitted(celebrity(files[index]));
+        const QImage baby =
+            BabyBlend::baby(photographs[index % 2], drawn, even ? BabyBlend::Tint::girl : BabyBlend::Tint::boy);
         const auto faces = realTools().detector->detectFaces(baby);
         ASSERT_TRUE(faces);
         ASSERT_EQ(faces->size(), 1U);
         const double ratio = fitted(baby).lowerFaceRatio();
         EXPECT_GE(ratio, 1.3);
         EXPECT_LE(ratio, 1.7);
+        if (const double smallerRatio = std::min(photographs[index % 2].lowerFaceRatio(), drawn.lowerFaceRatio());
+            smallerRatio >= 1.45) {
+            EXPECT_LE(ratio, 0.9 * smallerRatio);
+        }
     }
 }
 

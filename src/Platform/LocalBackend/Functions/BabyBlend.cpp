@@ -28,7 +28,10 @@ constexpr int ringFirst = 80;
 
 // How the face becomes a child's: one set of measures per look, in eye distances.
 struct ChildLook {
-    double eyeScale;     // each eye about its centre
+    // Each eye about its centre, then its height again: a child's eyes are larger and rounder. Much wider
+    // than this, the landmarks take the iris alone for the eye and the face no longer reads as one.
+    double eyeScale;
+    double eyeOpening;
     double eyeSpread;    // the distance between the eyes
     double jawRoundness; // how far the jaw line moves onto a full, round curve (0 to 1)
     double jawFullness;  // the curve's exponent: 2 is an ellipse, more is fuller at the cheeks
@@ -45,7 +48,8 @@ struct ChildLook {
 ChildLook lookOf(BabyBlend::Tint tint)
 {
     if (tint == BabyBlend::Tint::girl) {
-        return {.eyeScale = 1.5,
+        return {.eyeScale = 1.25,
+                .eyeOpening = 1.2,
                 .eyeSpread = 1.06,
                 .jawRoundness = 0.9,
                 .jawFullness = 2.8,
@@ -59,7 +63,8 @@ ChildLook lookOf(BabyBlend::Tint tint)
                 .backdropTop = QColor(255, 226, 236),
                 .backdropBottom = QColor(250, 200, 220)};
     }
-    return {.eyeScale = 1.45,
+    return {.eyeScale = 1.2,
+            .eyeOpening = 1.2,
             .eyeSpread = 1.08,
             .jawRoundness = 0.7,
             .jawFullness = 2.4,
@@ -74,10 +79,12 @@ ChildLook lookOf(BabyBlend::Tint tint)
             .backdropBottom = QColor(190, 214, 246)};
 }
 
-// The ratio of the finished face: a child's, and below the parents' whenever they are adults.
+// The ratio of the finished face: a child's, and well below the parents' whenever they are adults. The
+// landmarks found again on the finished picture scatter by a few hundredths around the shape it was drawn
+// to, so the aim leaves room on both sides of a child's range.
 double childLowerFaceRatio(double smallerParentRatio)
 {
-    return std::clamp(std::min(1.48, 0.87 * smallerParentRatio), 1.4, 1.58);
+    return std::clamp(std::min(1.42, 0.85 * smallerParentRatio), 1.38, 1.58);
 }
 
 // Coordinates of a face measured from the middle of its eyes, in eye distances, y downward.
@@ -147,7 +154,8 @@ std::vector<QPointF> childShape(const std::vector<QPointF>& mean, double lowerFa
         const QPointF centre = meanOf(shape, first, last);
         const QPointF moved(centre.x() * look.eyeSpread, centre.y());
         for (int index = first; index <= last; ++index) {
-            shape[size_t(index)] = moved + (shape[size_t(index)] - centre) * look.eyeScale;
+            const QPointF offset = (shape[size_t(index)] - centre) * look.eyeScale;
+            shape[size_t(index)] = moved + QPointF(offset.x(), offset.y() * look.eyeOpening);
         }
     }
     for (const auto& [first, last] : {std::pair{17, 21}, std::pair{22, 26}}) {
@@ -268,20 +276,27 @@ QColor colourAround(const Planes& picture, QPointF centre, int radius)
 void paintEyes(QPainter& painter, const Planes& face, const std::vector<QPointF>& shape)
 {
     for (const int first : {36, 42}) {
-        QPainterPath outline(shape[size_t(first)]);
-        for (int index = first + 1; index < first + 6; ++index) {
-            outline.lineTo(shape[size_t(index)]);
-        }
-        outline.closeSubpath();
+        const auto at = [&](int offset) { return shape[size_t(first + offset)]; };
         const QPointF centre = meanOf(shape, first, first + 5);
-        const double width = QLineF(shape[size_t(first)], shape[size_t(first + 3)]).length();
+        // Each lid a smooth curve from corner to corner, bowed out through its two points.
+        const auto bowed = [&](QPointF point) { return centre + (point - centre) * 1.3; };
+        QPainterPath upperLid(at(0));
+        upperLid.cubicTo(bowed(at(1)), bowed(at(2)), at(3));
+        QPainterPath lowerLid(at(3));
+        lowerLid.cubicTo(bowed(at(4)), bowed(at(5)), at(0));
+        QPainterPath outline = upperLid;
+        outline.connectPath(lowerLid);
+        outline.closeSubpath();
+        const double width = QLineF(at(0), at(3)).length();
         const double iris = 0.25 * width;
         const QColor sampled = colourAround(face, centre, std::max(1, int(0.3 * iris))).toHsv();
         const QColor colour = QColor::fromHsvF(sampled.hsvHueF(), std::clamp(sampled.hsvSaturationF(), 0.25f, 0.6f),
                                                std::clamp(sampled.valueF(), 0.22f, 0.42f));
         painter.save();
-        painter.setClipPath(outline);
         painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(246, 242, 238, 150));
+        painter.drawPath(outline);
+        painter.setClipPath(outline);
         QRadialGradient ring(centre, iris);
         ring.setColorAt(0, colour.lighter(125));
         ring.setColorAt(0.8, colour);
@@ -297,7 +312,50 @@ void paintEyes(QPainter& painter, const Planes& face, const std::vector<QPointF>
         painter.setBrush(QColor(255, 255, 255, 150));
         painter.drawEllipse(centre + QPointF(0.4, 0.3) * iris, 0.09 * iris, 0.09 * iris);
         painter.restore();
+        // The lash line along the upper lid and a fainter lower lid mark the eye's corners, where a child's
+        // face shows its eyes most clearly.
+        painter.save();
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(45, 30, 26, 210), 0.08 * width, Qt::SolidLine, Qt::RoundCap));
+        painter.drawPath(upperLid);
+        painter.setPen(QPen(QColor(90, 60, 50, 80), 0.04 * width, Qt::SolidLine, Qt::RoundCap));
+        painter.drawPath(lowerLid);
+        painter.restore();
     }
+}
+
+// A small child's closed mouth over the blended one, so a smiling parent's teeth never show: soft lips in a
+// warmer shade of the skin, parted by a fine line and a little deeper in the corners.
+void paintMouth(QPainter& painter, const std::vector<QPointF>& shape, QColor skin)
+{
+    const auto at = [&](int index) { return shape[size_t(index)]; };
+    const QPointF centre = meanOf(shape, 48, 59);
+    const double width = QLineF(at(48), at(54)).length();
+    // The meeting of the lips: halfway between the inner upper and inner lower lip.
+    const auto parting = [&](int upper, int lower) { return (at(upper) + at(lower)) / 2; };
+    const QPointF left = at(48), right = at(54);
+    QPainterPath lips(left);
+    lips.cubicTo(at(50) - QPointF(0, 0.03 * width), at(52) - QPointF(0, 0.03 * width), right);
+    lips.cubicTo(at(56) + QPointF(0, 0.05 * width), at(58) + QPointF(0, 0.05 * width), left);
+    const QColor lip = QColor::fromRgbF(skin.redF() * 0.9f, skin.greenF() * 0.7f, skin.blueF() * 0.72f);
+    // Fading out toward the lips' edges, squashed to the mouth's own shape.
+    QRadialGradient fill(centre, 0.55 * width);
+    fill.setColorAt(0, lip);
+    fill.setColorAt(0.55, QColor(lip.red(), lip.green(), lip.blue(), 220));
+    fill.setColorAt(1, QColor(lip.red(), lip.green(), lip.blue(), 60));
+    QBrush brush(fill);
+    brush.setTransform(
+        QTransform::fromTranslate(centre.x(), centre.y()).scale(1, 0.45).translate(-centre.x(), -centre.y()));
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
+    painter.drawPath(lips);
+    QPainterPath line(at(60));
+    line.cubicTo(parting(61, 67), parting(63, 65), at(64));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(lip.darker(165), 0.045 * width, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPath(line);
+    painter.restore();
 }
 
 void paintBackdrop(QImage& picture, const ChildLook& look)
@@ -633,6 +691,7 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
             painter.drawEllipse(socket, 0.42 * unit, 0.42 * unit);
         }
         paintEyes(painter, blended, target);
+        paintMouth(painter, target, QColor::fromRgbF(shared.mean[0], shared.mean[1], shared.mean[2]));
         painter.setBrush(Qt::NoBrush);
         QColor brow = hair.darker(tint == Tint::girl ? 150 : 190);
         brow.setAlpha(tint == Tint::girl ? 120 : 150);
