@@ -413,27 +413,62 @@ bool isLightGrey(const QColor& colour)
 
 // A parent's hair colour: the darkest hair-like colour a little above the forehead, where short hair, long
 // hair and a hairline all are (a background or a hat may be there too).
+// The mean colour of the part of `picture` within `size` around `centre`, if any of it is inside.
+std::optional<QColor> meanColourAround(const QImage& picture, QPointF centre, QSize size)
+{
+    const QRect patch =
+        QRect(centre.toPoint() - QPoint(size.width() / 2, size.height() / 2), size).intersected(picture.rect());
+    if (patch.isEmpty()) {
+        return std::nullopt;
+    }
+    return picture.copy(patch).scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+}
+
+// A point of the face given in eye distances from the middle of its eyes, x across and y down the face.
+QPointF onFace(const FittedFace& face, double x, double y)
+{
+    const QPointF across = (face.rightEyeCentre() - face.leftEyeCentre()) / face.eyeDistance();
+    const QPointF down(-across.y(), across.x());
+    return (face.leftEyeCentre() + face.rightEyeCentre()) / 2 + (across * x + down * y) * face.eyeDistance();
+}
+
+// A parent's hair colour: the darkest hair-like colour a little above the forehead, where short hair, long
+// hair and a hairline all are (a background or a hat may be there too).
 std::optional<QColor> parentHairColour(const FittedFace& parent)
 {
-    const QPointF middle = (parent.leftEyeCentre() + parent.rightEyeCentre()) / 2;
-    const QPointF across = (parent.rightEyeCentre() - parent.leftEyeCentre()) / parent.eyeDistance();
-    const QPointF up(across.y(), -across.x());
     const int radius = std::max(2, int(0.2 * parent.eyeDistance()));
     std::optional<QColor> darkest;
     for (const double height : {1.45, 1.7, 1.95}) {
-        const QPointF centre = middle + up * (height * parent.eyeDistance());
-        const QRect patch = QRect(centre.toPoint() - QPoint(radius, radius / 2), QSize(2 * radius, radius))
-                                .intersected(parent.picture.rect());
-        if (patch.isEmpty()) {
-            continue;
-        }
-        const QColor sample =
-            parent.picture.copy(patch).scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
-        if (isHairLike(sample) && (!darkest || sample.valueF() < darkest->valueF())) {
+        const auto sample = meanColourAround(parent.picture, onFace(parent, 0, -height), QSize(2 * radius, radius));
+        if (sample && isHairLike(*sample) && (!darkest || sample->valueF() < darkest->valueF())) {
             darkest = sample;
         }
     }
     return darkest;
+}
+
+// What a parent wears: the colour on the shoulders, either side of the collar, as a fabric's; a quiet
+// grey-blue where the picture ends above them.
+QColor clothesColour(const FittedFace& parent)
+{
+    const QSize patch(int(0.5 * parent.eyeDistance()) + 1, int(0.5 * parent.eyeDistance()) + 1);
+    float red = 0, green = 0, blue = 0;
+    int count = 0;
+    for (const double side : {-1.5, 1.5}) {
+        if (const auto sample =
+                meanColourAround(parent.picture, onFace(parent, side, parent.lowerFaceRatio() + 1.1), patch)) {
+            red += sample->redF();
+            green += sample->greenF();
+            blue += sample->blueF();
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return QColor(112, 124, 150);
+    }
+    const QColor hsv = QColor::fromRgbF(red / count, green / count, blue / count).toHsv();
+    return QColor::fromHsvF(std::max(0.f, hsv.hsvHueF()), std::clamp(hsv.hsvSaturationF(), 0.1f, 0.6f),
+                            std::clamp(hsv.valueF(), 0.28f, 0.75f));
 }
 
 // The child's hair: the darker parent's, as dark hair mostly passes on, and never an older parent's grey;
@@ -784,6 +819,19 @@ Cutout headCutout(const FittedFace& face, double eyeDistance)
     return {picture, eyesAt};
 }
 
+QPainterPath shouldersOutline(const QRectF& area, double eyeDistance)
+{
+    const double unit = eyeDistance;
+    QPainterPath outline(area.bottomLeft());
+    outline.lineTo(area.left(), area.top() + 0.9 * unit);
+    outline.quadTo(area.left(), area.top() + 0.1 * unit, area.left() + 0.9 * unit, area.top() + 0.05 * unit);
+    outline.quadTo(area.center().x(), area.top() - 0.1 * unit, area.right() - 0.9 * unit, area.top() + 0.05 * unit);
+    outline.quadTo(area.right(), area.top() + 0.1 * unit, area.right(), area.top() + 0.9 * unit);
+    outline.lineTo(area.bottomRight());
+    outline.closeSubpath();
+    return outline;
+}
+
 std::expected<QImage, AnyError> family(const QImage& firstParent, const QImage& secondParent,
                                        const std::optional<QImage>& babyPicture, Tint tint, const FaceTools& tools)
 {
@@ -800,20 +848,45 @@ std::expected<QImage, AnyError> family(const QImage& firstParent, const QImage& 
         return std::unexpected(child.error());
     }
 
+    const ChildLook look = lookOf(tint);
     QImage output(familySide, familySide, QImage::Format_ARGB32_Premultiplied);
-    paintBackdrop(output, lookOf(tint));
+    paintBackdrop(output, look);
     QPainter painter(&output);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const auto place = [&](const FittedFace& face, double eyeDistance, QPointF eyesAt) {
+    painter.setPen(Qt::NoPen);
+    // Each one as in a portrait: the neck and shoulders in their clothes, then the head over them.
+    const auto place = [&](const FittedFace& face, double eyeDistance, QPointF eyesAt, QColor clothes, double breadth) {
+        const double chin = eyesAt.y() + face.lowerFaceRatio() * eyeDistance;
+        const QColor skin =
+            meanColourAround(face.picture, onFace(face, 0, 0.6), QSize(6, 6)).value_or(QColor(220, 180, 150));
+        QLinearGradient neck(eyesAt.x() - 0.45 * eyeDistance, 0, eyesAt.x() + 0.45 * eyeDistance, 0);
+        neck.setColorAt(0, skin.darker(150));
+        neck.setColorAt(0.5, skin.darker(120));
+        neck.setColorAt(1, skin.darker(150));
+        painter.setBrush(neck);
+        painter.drawRect(
+            QRectF(eyesAt.x() - 0.45 * eyeDistance, chin - 0.6 * eyeDistance, 0.9 * eyeDistance, 0.95 * eyeDistance));
+        const QRectF body(eyesAt.x() - breadth / 2 * eyeDistance, chin + 0.3 * eyeDistance, breadth * eyeDistance,
+                          familySide);
+        QLinearGradient cloth(body.topLeft(), body.topLeft() + QPointF(0, 2.5 * eyeDistance));
+        cloth.setColorAt(0, clothes);
+        cloth.setColorAt(1, clothes.darker(135));
+        painter.setBrush(cloth);
+        painter.drawPath(shouldersOutline(body, eyeDistance));
         const Cutout cutout = headCutout(face, eyeDistance);
         painter.drawImage(eyesAt - cutout.eyesAt, cutout.picture);
     };
     // The parents behind, left and right and a little lower on the right, clear of the watermark's corner;
     // the baby in front between them, above the parents' circles that the card lays on the bottom edge.
-    place(*first, 96, QPointF(0.26 * familySide, 0.37 * familySide));
-    place(*second, 96, QPointF(0.74 * familySide, 0.43 * familySide));
-    place(*child, 104, QPointF(0.5 * familySide, 0.57 * familySide));
+    place(*first, 96, QPointF(0.26 * familySide, 0.37 * familySide), clothesColour(*first), 3.9);
+    place(*second, 96, QPointF(0.74 * familySide, 0.43 * familySide), clothesColour(*second), 3.9);
+    place(*child, 104, QPointF(0.5 * familySide, 0.55 * familySide), look.clothes, 3.0);
+    // The portrait fades into the backdrop toward the bottom edge, where the card lays the parents' circles.
+    QLinearGradient fade(0, 0.76 * familySide, 0, 0.87 * familySide);
+    fade.setColorAt(0, QColor(look.backdropBottom.red(), look.backdropBottom.green(), look.backdropBottom.blue(), 0));
+    fade.setColorAt(1, look.backdropBottom);
+    painter.fillRect(QRectF(0, 0.76 * familySide, familySide, 0.24 * familySide), fade);
     painter.end();
     return output.convertToFormat(QImage::Format_RGB32);
 }
