@@ -496,37 +496,141 @@ QColor hairColour(const FittedFace& first, const FittedFace& second)
                             std::clamp(chosen->valueF() * 1.1f, 0.12f, 0.6f));
 }
 
-// A child's hair around the face (eye distances `unit` from the middle of the eyes): a boy's short with a
-// fringe, a girl's longer, framing the cheeks, with a bow.
-QPainterPath hairPath(QPointF eyes, double unit, BabyBlend::Tint tint)
+// Whether a parent's hair reaches down beside the cheeks: hair-like colour there, nearer the parent's hair
+// than their skin.
+bool hasLongHair(const FittedFace& parent)
 {
-    const auto at = [&](double x, double y) { return eyes + QPointF(x * unit, y * unit); };
-    const auto ellipse = [&](double x, double y, double rx, double ry) {
-        QPainterPath path;
-        path.addEllipse(at(x, y), rx * unit, ry * unit);
-        return path;
+    const auto hair = parentHairColour(parent);
+    const auto skin = meanColourAround(parent.picture, onFace(parent, 0, 0.6), QSize(6, 6));
+    if (!hair || !skin) {
+        return false;
+    }
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.redF() - b.redF()) + std::abs(a.greenF() - b.greenF()) + std::abs(a.blueF() - b.blueF());
     };
-    QPainterPath hair;
+    const int side = std::max(2, int(0.3 * parent.eyeDistance()));
+    int sides = 0;
+    for (const double across : {-1.3, 1.3}) {
+        const auto sample = meanColourAround(parent.picture, onFace(parent, across, 1.1), QSize(side, side));
+        sides += sample && isHairLike(*sample) && distance(*sample, *hair) < 0.3f &&
+                 distance(*sample, *hair) < distance(*sample, *skin);
+    }
+    return sides == 2;
+}
+
+// A child's hair style: a boy's short, a girl's longer; which of them comes from the parents' hair, its
+// colour and length, so the same parents always have the same child and other parents another.
+struct HairStyle {
+    enum class Cut { crop, swept, curls, bob, long_, bunches };
+    Cut cut;
+    int parting; // -1 or 1: the side the hair falls from
+};
+
+HairStyle hairStyleOf(const FittedFace& first, const FittedFace& second, BabyBlend::Tint tint)
+{
+    using Cut = HairStyle::Cut;
+    unsigned seed = 17;
+    for (const auto& colour : {parentHairColour(first), parentHairColour(second)}) {
+        const QColor known = colour.value_or(Qt::black);
+        seed =
+            seed * 31 + unsigned(known.red() / 24) * 7 + unsigned(known.green() / 24) * 3 + unsigned(known.blue() / 24);
+    }
+    const bool longHaired = hasLongHair(first) || hasLongHair(second);
+    seed = seed * 31 + unsigned(longHaired);
+    const int parting = seed % 2 ? 1 : -1;
     if (tint == BabyBlend::Tint::boy) {
-        QPainterPath above;
-        above.addRect(QRectF(at(-2, -3), at(2, -0.15)));
-        hair = ellipse(0, -0.6, 1.4, 1.58).intersected(above).subtracted(ellipse(0, 0.52, 1.1, 1.45));
+        static constexpr Cut boys[] = {Cut::crop, Cut::swept, Cut::curls};
+        return {boys[(seed / 2) % 3], parting};
+    }
+    if (longHaired) {
+        return {Cut::long_, parting};
+    }
+    return {(seed / 2) % 2 ? Cut::bunches : Cut::bob, parting};
+}
+
+// The hair's shape around the face (eye distances `unit` from the middle of the eyes).
+QPainterPath hairPath(QPointF eyes, double unit, const HairStyle& style)
+{
+    using Cut = HairStyle::Cut;
+    const auto at = [&](double x, double y) { return eyes + QPointF(x * unit, y * unit); };
+    const auto ellipse = [&](double x, double y, double rx, double ry, double degrees = 0) {
+        QPainterPath path;
+        path.addEllipse(QPointF(), rx * unit, ry * unit);
+        return QTransform::fromTranslate(at(x, y).x(), at(x, y).y()).rotate(degrees).map(path);
+    };
+    const auto above = [&](double y) {
+        QPainterPath area;
+        area.addRect(QRectF(at(-3, -3.5), at(3, y)));
+        return area;
+    };
+    const double p = style.parting;
+    const QPainterPath face = ellipse(0, 0.52, 1.1, 1.45);
+    QPainterPath hair;
+    switch (style.cut) {
+    case Cut::crop:
+        hair = ellipse(0, -0.6, 1.4, 1.58).intersected(above(-0.15)).subtracted(face);
         for (int lock = 0; lock < 9; ++lock) {
             const double x = -0.8 + lock * 0.2;
             hair = hair.united(ellipse(x, -0.86 + 0.12 * x * x + 0.05 * (lock % 2), 0.14, 0.2));
         }
-    } else {
+        break;
+    case Cut::swept:
+        // Short at the sides, the fringe combed across the forehead from the parting.
+        hair = ellipse(0, -0.62, 1.36, 1.55).intersected(above(-0.3)).subtracted(face);
+        for (int lock = 0; lock < 8; ++lock) {
+            const double along = lock / 7.0;
+            hair = hair.united(ellipse(p * (0.75 - 1.5 * along), -1.08 + 0.3 * along, 0.34, 0.14, -p * 28));
+        }
+        break;
+    case Cut::curls:
+        // Round curls close over the head and a row of them on the forehead.
+        hair = ellipse(0, -0.75, 1.25, 1.35).intersected(above(-0.6));
+        for (int curl = 0; curl < 13; ++curl) {
+            const double angle = std::numbers::pi * (1.0 + curl / 12.0);
+            hair = hair.united(ellipse(1.22 * std::cos(angle), -0.55 + 1.45 * std::sin(angle), 0.3, 0.3));
+        }
+        for (int curl = 0; curl < 6; ++curl) {
+            const double x = -0.75 + curl * 0.3;
+            hair = hair.united(ellipse(x, -0.95 + 0.1 * x * x, 0.2, 0.2));
+        }
+        hair = hair.subtracted(ellipse(0, 0.55, 1.1, 1.42));
+        break;
+    case Cut::bob: {
         QPainterPath framing;
         framing.addRoundedRect(QRectF(at(-1.55, -2.3), at(1.55, 1.25)), 0.7 * unit, 0.7 * unit);
         hair = ellipse(0, -0.35, 1.56, 1.95).intersected(framing).subtracted(ellipse(0.06, 0.5, 1.14, 1.52));
         hair = hair.united(ellipse(-0.35, -0.92, 0.58, 0.2)).united(ellipse(0.45, -0.97, 0.52, 0.16));
+        break;
+    }
+    case Cut::long_: {
+        // Down past the chin, parted to one side, the longer fringe falling from the parting.
+        QPainterPath framing;
+        framing.addRoundedRect(QRectF(at(-1.65, -2.3), at(1.65, 2.2)), 0.9 * unit, 0.9 * unit);
+        QPainterPath belowTheFace;
+        belowTheFace.addRect(QRectF(at(-1.0, 0.9), at(1.0, 3)));
+        hair = ellipse(0, 0.0, 1.66, 2.35)
+                   .intersected(framing)
+                   .subtracted(ellipse(0, 0.55, 1.12, 1.5))
+                   .subtracted(belowTheFace);
+        hair = hair.united(ellipse(-p * 0.3, -0.95, 0.85, 0.24, p * 12));
+        break;
+    }
+    case Cut::bunches:
+        // Close over the head with a soft fringe, gathered into a bunch at each side.
+        hair = ellipse(0, -0.6, 1.42, 1.6).intersected(above(-0.1)).subtracted(face);
+        hair = hair.united(ellipse(-0.3, -0.93, 0.6, 0.2)).united(ellipse(0.4, -0.96, 0.55, 0.17));
+        for (const double side : {-1.0, 1.0}) {
+            hair = hair.united(ellipse(side * 1.62, -0.15, 0.36, 0.62, side * 18));
+        }
+        break;
     }
     return hair.simplified();
 }
 
 // The hair's colour and strands over the whole square; its shape comes from the mask it is laid with.
-QImage hairLayer(QColor colour, QPointF eyes, double unit, BabyBlend::Tint tint)
+QImage hairLayer(QColor colour, QPointF eyes, double unit, const HairStyle& style)
 {
+    using Cut = HairStyle::Cut;
     QImage layer(BabyBlend::babySide, BabyBlend::babySide, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&layer);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -534,31 +638,50 @@ QImage hairLayer(QColor colour, QPointF eyes, double unit, BabyBlend::Tint tint)
     shine.setColorAt(0, colour.lighter(135));
     shine.setColorAt(1, colour.darker(135));
     painter.fillRect(layer.rect(), shine);
-    // Fine strands from the crown, each a little different, light and dark.
-    const QPointF crown = eyes - QPointF(0.1 * unit, 2.0 * unit);
-    const double reach = tint == BabyBlend::Tint::girl ? 3.3 : 2.1;
     QRandomGenerator random(11);
-    for (int strand = 0; strand < 240; ++strand) {
-        const double angle = std::numbers::pi * (-0.08 + 1.16 * random.generateDouble());
-        const double length = reach * (0.75 + 0.3 * random.generateDouble()) * unit;
-        const QPointF direction(-std::cos(angle), std::sin(angle) * 0.35 + 0.65);
-        const QPointF end = crown + QPointF(direction.x() * 1.5 * unit, direction.y() * length);
-        QPainterPath line(crown + QPointF(random.bounded(0.3) * unit, 0));
-        line.quadTo(QPointF(end.x() + (random.generateDouble() - 0.5) * 0.4 * unit, crown.y() + 0.2 * unit), end);
-        const bool light = random.bounded(2) == 0;
-        painter.setPen(QPen(light ? colour.lighter(140) : colour.darker(150), 0.6 + random.generateDouble()));
-        painter.setOpacity(0.08 + 0.12 * random.generateDouble());
-        painter.drawPath(line);
+    if (style.cut == Cut::curls) {
+        // Small rings of light and shade, one for each curl.
+        for (int ring = 0; ring < 160; ++ring) {
+            const QPointF centre = eyes + QPointF((random.generateDouble() * 3 - 1.5) * unit,
+                                                  (random.generateDouble() * 2.4 - 2.3) * unit);
+            const double radius = (0.08 + 0.08 * random.generateDouble()) * unit;
+            painter.setPen(QPen(random.bounded(2) ? colour.lighter(150) : colour.darker(160), 1.2));
+            painter.setOpacity(0.25 + 0.2 * random.generateDouble());
+            painter.drawArc(QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)),
+                            int(random.bounded(360)) * 16, 220 * 16);
+        }
+    } else {
+        // Fine strands from the crown (over to the parting's side), each a little different, light and dark.
+        const bool parted = style.cut == Cut::swept || style.cut == Cut::long_;
+        const QPointF crown = eyes - QPointF((parted ? -0.45 * style.parting : 0.1) * unit, 2.0 * unit);
+        const double reach = style.cut == Cut::long_ ? 4.3 : style.cut == Cut::bob ? 3.3 : 2.1;
+        for (int strand = 0; strand < 240; ++strand) {
+            const double angle = std::numbers::pi * (-0.08 + 1.16 * random.generateDouble());
+            const double length = reach * (0.75 + 0.3 * random.generateDouble()) * unit;
+            const QPointF direction(-std::cos(angle), std::sin(angle) * 0.35 + 0.65);
+            const QPointF end = crown + QPointF(direction.x() * 1.5 * unit, direction.y() * length);
+            QPainterPath line(crown + QPointF(random.bounded(0.3) * unit, 0));
+            line.quadTo(QPointF(end.x() + (random.generateDouble() - 0.5) * 0.4 * unit, crown.y() + 0.2 * unit), end);
+            const bool light = random.bounded(2) == 0;
+            painter.setPen(QPen(light ? colour.lighter(140) : colour.darker(150), 0.6 + random.generateDouble()));
+            painter.setOpacity(0.08 + 0.12 * random.generateDouble());
+            painter.drawPath(line);
+        }
     }
     painter.setOpacity(1);
-    if (tint == BabyBlend::Tint::girl) {
-        const QPointF bow = eyes + QPointF(0.95 * unit, -1.45 * unit);
-        painter.setPen(Qt::NoPen);
+    painter.setPen(Qt::NoPen);
+    if (style.cut == Cut::bob || style.cut == Cut::long_) {
+        const QPointF bow = eyes + QPointF(0.95 * (style.cut == Cut::long_ ? style.parting : 1) * unit, -1.45 * unit);
         painter.setBrush(QColor(240, 96, 150));
         painter.drawEllipse(bow + QPointF(-0.2 * unit, 0), 0.22 * unit, 0.14 * unit);
         painter.drawEllipse(bow + QPointF(0.2 * unit, 0), 0.22 * unit, 0.14 * unit);
         painter.setBrush(QColor(255, 150, 190));
         painter.drawEllipse(bow, 0.08 * unit, 0.08 * unit);
+    } else if (style.cut == Cut::bunches) {
+        painter.setBrush(QColor(240, 96, 150));
+        for (const double side : {-1.0, 1.0}) {
+            painter.drawEllipse(eyes + QPointF(side * 1.42 * unit, -0.5 * unit), 0.12 * unit, 0.12 * unit);
+        }
     }
     painter.end();
     return layer;
@@ -750,7 +873,8 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
 
     // Only the face and a child's hair of its own are kept, over our own backdrop: neither parent's
     // background, clothes nor hat shows.
-    const QPainterPath hairShape = hairPath(eyes, unit, tint);
+    const HairStyle style = hairStyleOf(firstParent, secondParent, tint);
+    const QPainterPath hairShape = hairPath(eyes, unit, style);
     QPainterPath faceShape(target[0]);
     for (int index = 1; index <= 16; ++index) {
         faceShape.lineTo(target[size_t(index)]);
@@ -763,7 +887,7 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     paintBackdrop(output, look);
     paintShoulders(output, target, unit, QColor::fromRgbF(shared.mean[0], shared.mean[1], shared.mean[2]), look);
     laySoftly(output, head, softMask(faceShape.united(hairShape), output.size(), int(0.05 * unit)));
-    laySoftly(output, hairLayer(hair, eyes, unit, tint), softMask(hairShape, output.size(), int(0.06 * unit)));
+    laySoftly(output, hairLayer(hair, eyes, unit, style), softMask(hairShape, output.size(), int(0.06 * unit)));
     return output.convertToFormat(QImage::Format_RGB32);
 }
 
