@@ -324,6 +324,74 @@ void paintEyes(QPainter& painter, const Planes& face, const std::vector<QPointF>
     }
 }
 
+// Glasses both parents wear show in both warped faces alike, so the share between them keeps the frames.
+// Around the eyes, outside the features, the skin is taken toward the smooth skin next to it, and fine detail
+// (a frame's edge) wholly; that also takes out a lens's glare.
+void fillGlassesFrames(Planes& picture, const std::vector<QPointF>& shape, double unit,
+                       const std::vector<float>& features)
+{
+    const QPointF left = meanOf(shape, 36, 41), right = meanOf(shape, 42, 47);
+    const QRect area = QRectF(QPointF(left.x() - 0.9 * unit, std::min(left.y(), right.y()) - 0.6 * unit),
+                              QPointF(right.x() + 0.9 * unit, std::max(left.y(), right.y()) + 0.6 * unit))
+                           .toAlignedRect()
+                           .intersected(QRect(0, 0, picture.width, picture.height));
+    if (area.isEmpty()) {
+        return;
+    }
+    Planes part;
+    part.width = area.width();
+    part.height = area.height();
+    std::vector<float>* planes[3] = {&picture.red, &picture.green, &picture.blue};
+    std::vector<float>* parts[3] = {&part.red, &part.green, &part.blue};
+    const auto indexOf = [&](int x, int y) {
+        return size_t(area.y() + y) * size_t(picture.width) + size_t(area.x() + x);
+    };
+    for (int channel = 0; channel < 3; ++channel) {
+        parts[channel]->resize(size_t(part.width) * size_t(part.height));
+        for (int y = 0; y < part.height; ++y) {
+            for (int x = 0; x < part.width; ++x) {
+                (*parts[channel])[size_t(y) * size_t(part.width) + size_t(x)] = (*planes[channel])[indexOf(x, y)];
+            }
+        }
+    }
+    // How smooth each pixel's neighbourhood is: 1 on skin, toward 0 on a frame's edge.
+    std::vector<float> smooth = PortraitFilters::detailEnergy(part);
+    std::ranges::transform(smooth, smooth.begin(), [](float detail) {
+        const float relative = detail / 0.0015f;
+        return 1.f / (1.f + relative * relative);
+    });
+    const int radius = std::max(2, int(0.12 * unit));
+    const std::vector<float> weightMean = PortraitFilters::boxFilter(smooth, part.width, part.height, radius);
+    // Around each eye and over the bridge of the nose, where a frame sits.
+    const auto zone = [&](int x, int y) {
+        const QPointF at(area.x() + x + 0.5, area.y() + y + 0.5);
+        float inside = 0;
+        for (const auto& [centre, rx, ry] :
+             {std::tuple{left, 0.75, 0.5}, std::tuple{right, 0.75, 0.5}, std::tuple{(left + right) / 2, 0.35, 0.25}}) {
+            const double dx = (at.x() - centre.x()) / (rx * unit), dy = (at.y() - centre.y()) / (ry * unit);
+            inside = std::max(inside, float(std::clamp(4.0 * (1.0 - std::sqrt(dx * dx + dy * dy)), 0.0, 1.0)));
+        }
+        return inside;
+    };
+    for (int channel = 0; channel < 3; ++channel) {
+        std::vector<float> weighted(parts[channel]->size());
+        for (size_t index = 0; index < weighted.size(); ++index) {
+            weighted[index] = (*parts[channel])[index] * smooth[index];
+        }
+        const std::vector<float> fill = PortraitFilters::boxFilter(weighted, part.width, part.height, radius);
+        for (int y = 0; y < part.height; ++y) {
+            for (int x = 0; x < part.width; ++x) {
+                const size_t local = size_t(y) * size_t(part.width) + size_t(x);
+                const size_t index = indexOf(x, y);
+                const float k = zone(x, y) * std::max(1 - smooth[local], 0.6f) * (1 - features[index]);
+                if (k > 0 && weightMean[local] > 1e-3f) {
+                    (*planes[channel])[index] += k * (fill[local] / weightMean[local] - (*planes[channel])[index]);
+                }
+            }
+        }
+    }
+}
+
 // A small child's closed mouth over the blended one, so a smiling parent's teeth never show: soft lips in a
 // warmer shade of the skin, parted by a fine line and a little deeper in the corners.
 void paintMouth(QPainter& painter, const std::vector<QPointF>& shape, QColor skin)
@@ -801,6 +869,7 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     keep(22, 26, 0.8, 0.3f);
     keep(27, 35, 1.3, 0.4f);
     keep(48, 59, 1.2, 0.75f);
+    fillGlassesFrames(blended, target, unit, features);
     // A child's skin is even: the slow changes of colour across the face (a beard's shadow, an adult's
     // blotches and furrows, the light of either photograph) are taken toward the face's mean colour; the
     // features keep theirs.
