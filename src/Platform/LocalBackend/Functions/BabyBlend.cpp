@@ -15,6 +15,7 @@
 
 namespace {
 
+using PortraitFilters::Plane;
 using PortraitFilters::Planes;
 
 // The parents' heads are laid with their eyes this far apart, level, around this point of the baby's
@@ -217,7 +218,7 @@ std::vector<QPointF> borderPoints(int side)
 
 struct Warped {
     Planes planes;
-    std::vector<float> coverage;
+    Plane coverage;
 };
 
 // The parent's head warped onto the child's shape.
@@ -236,12 +237,12 @@ Planes warpedHead(const FittedFace& parent, const QTransform& aligned, const std
 // Where each parent is kept: by the other's share of fine detail, so a wrinkle, a frame or a brim only one
 // of them has is taken from the other parent alone instead of showing through as a ghost, and an eye or a
 // mouth comes from one parent rather than from two slightly offset ones; equal where both are alike.
-std::vector<float> firstParentShare(const Planes& first, const Planes& second)
+Plane firstParentShare(const Planes& first, const Planes& second)
 {
-    const std::vector<float> a = PortraitFilters::detailEnergy(first);
-    const std::vector<float> b = PortraitFilters::detailEnergy(second);
+    const Plane a = PortraitFilters::detailEnergy(first);
+    const Plane b = PortraitFilters::detailEnergy(second);
     constexpr float floor = 0.0015f;
-    std::vector<float> share(a.size());
+    Plane share(a.size());
     for (size_t index = 0; index < share.size(); ++index) {
         const float quieterFirst = (b[index] + floor) * (b[index] + floor);
         const float quieterSecond = (a[index] + floor) * (a[index] + floor);
@@ -327,8 +328,7 @@ void paintEyes(QPainter& painter, const Planes& face, const std::vector<QPointF>
 // Glasses both parents wear show in both warped faces alike, so the share between them keeps the frames.
 // Around the eyes, outside the features, the skin is taken toward the smooth skin next to it, and fine detail
 // (a frame's edge) wholly; that also takes out a lens's glare.
-void fillGlassesFrames(Planes& picture, const std::vector<QPointF>& shape, double unit,
-                       const std::vector<float>& features)
+void fillGlassesFrames(Planes& picture, const std::vector<QPointF>& shape, double unit, const Plane& features)
 {
     const QPointF left = meanOf(shape, 36, 41), right = meanOf(shape, 42, 47);
     const QRect area = QRectF(QPointF(left.x() - 0.9 * unit, std::min(left.y(), right.y()) - 0.6 * unit),
@@ -341,8 +341,8 @@ void fillGlassesFrames(Planes& picture, const std::vector<QPointF>& shape, doubl
     Planes part;
     part.width = area.width();
     part.height = area.height();
-    std::vector<float>* planes[3] = {&picture.red, &picture.green, &picture.blue};
-    std::vector<float>* parts[3] = {&part.red, &part.green, &part.blue};
+    Plane* planes[3] = {&picture.red, &picture.green, &picture.blue};
+    Plane* parts[3] = {&part.red, &part.green, &part.blue};
     const auto indexOf = [&](int x, int y) {
         return size_t(area.y() + y) * size_t(picture.width) + size_t(area.x() + x);
     };
@@ -355,13 +355,13 @@ void fillGlassesFrames(Planes& picture, const std::vector<QPointF>& shape, doubl
         }
     }
     // How smooth each pixel's neighbourhood is: 1 on skin, toward 0 on a frame's edge.
-    std::vector<float> smooth = PortraitFilters::detailEnergy(part);
+    Plane smooth = PortraitFilters::detailEnergy(part);
     std::ranges::transform(smooth, smooth.begin(), [](float detail) {
         const float relative = detail / 0.0015f;
         return 1.f / (1.f + relative * relative);
     });
     const int radius = std::max(2, int(0.12 * unit));
-    const std::vector<float> weightMean = PortraitFilters::boxFilter(smooth, part.width, part.height, radius);
+    const Plane weightMean = PortraitFilters::boxFilter(smooth, part.width, part.height, radius);
     // Around each eye and over the bridge of the nose, where a frame sits.
     const auto zone = [&](int x, int y) {
         const QPointF at(area.x() + x + 0.5, area.y() + y + 0.5);
@@ -374,11 +374,11 @@ void fillGlassesFrames(Planes& picture, const std::vector<QPointF>& shape, doubl
         return inside;
     };
     for (int channel = 0; channel < 3; ++channel) {
-        std::vector<float> weighted(parts[channel]->size());
+        Plane weighted(parts[channel]->size());
         for (size_t index = 0; index < weighted.size(); ++index) {
             weighted[index] = (*parts[channel])[index] * smooth[index];
         }
-        const std::vector<float> fill = PortraitFilters::boxFilter(weighted, part.width, part.height, radius);
+        const Plane fill = PortraitFilters::boxFilter(weighted, part.width, part.height, radius);
         for (int y = 0; y < part.height; ++y) {
             for (int x = 0; x < part.width; ++x) {
                 const size_t local = size_t(y) * size_t(part.width) + size_t(x);
@@ -756,7 +756,7 @@ QImage hairLayer(QColor colour, QPointF eyes, double unit, const HairStyle& styl
 }
 
 // A mask of the shape whose edge fades over about `feather` pixels.
-std::vector<float> softMask(const QPainterPath& shape, QSize size, int feather)
+Plane softMask(const QPainterPath& shape, QSize size, int feather)
 {
     QImage mask(size, QImage::Format_Grayscale8);
     mask.fill(0);
@@ -765,7 +765,7 @@ std::vector<float> softMask(const QPainterPath& shape, QSize size, int feather)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(shape, Qt::white);
     }
-    std::vector<float> values(size_t(mask.width()) * size_t(mask.height()));
+    Plane values(size_t(mask.width()) * size_t(mask.height()));
     for (int y = 0; y < mask.height(); ++y) {
         const uchar* row = mask.constScanLine(y);
         for (int x = 0; x < mask.width(); ++x) {
@@ -778,7 +778,7 @@ std::vector<float> softMask(const QPainterPath& shape, QSize size, int feather)
 }
 
 // `over` laid on `picture` where `mask` says, both the baby's size.
-void laySoftly(QImage& picture, const QImage& over, const std::vector<float>& mask)
+void laySoftly(QImage& picture, const QImage& over, const Plane& mask)
 {
     const QImage pixels = over.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < picture.height(); ++y) {
@@ -824,8 +824,8 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     const double unit = child.eyeDistance();
     const QPointF eyes = (child.leftEyeCentre() + child.rightEyeCentre()) / 2;
     const double chin = child.shape[8].y();
-    const std::vector<float> face = PortraitFilters::ellipseMask(
-        babySide, babySide, QPointF(eyes.x(), (eyes.y() + chin) / 2), 0.85 * unit, (chin - eyes.y()) / 2, 4);
+    const Plane face = PortraitFilters::ellipseMask(babySide, babySide, QPointF(eyes.x(), (eyes.y() + chin) / 2),
+                                                    0.85 * unit, (chin - eyes.y()) / 2, 4);
     const auto firstColour = PortraitFilters::statistics(first, face);
     const auto secondColour = PortraitFilters::statistics(second, face);
     PortraitFilters::ColourStatistics shared{};
@@ -838,7 +838,7 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     PortraitFilters::matchColour(first, firstColour, shared);
     PortraitFilters::matchColour(second, secondColour, shared);
 
-    const std::vector<float> share = firstParentShare(first, second);
+    const Plane share = firstParentShare(first, second);
     Planes blended = first;
     for (size_t index = 0; index < blended.size(); ++index) {
         const float a = share[index];
@@ -847,7 +847,7 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
         blended.blue[index] = a * first.blue[index] + (1 - a) * second.blue[index];
     }
 
-    std::vector<float> features(blended.size(), 0.f);
+    Plane features(blended.size(), 0.f);
     const auto keep = [&](int firstPoint, int lastPoint, double grow, float strength) {
         double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
         for (int index = firstPoint; index <= lastPoint; ++index) {
@@ -874,10 +874,10 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     // blotches and furrows, the light of either photograph) are taken toward the face's mean colour; the
     // features keep theirs.
     {
-        std::vector<float>* planes[3] = {&blended.red, &blended.green, &blended.blue};
+        Plane* planes[3] = {&blended.red, &blended.green, &blended.blue};
         for (int channel = 0; channel < 3; ++channel) {
-            std::vector<float>& plane = *planes[channel];
-            const std::vector<float> slow = PortraitFilters::boxFilter(plane, babySide, babySide, int(0.2 * unit));
+            Plane& plane = *planes[channel];
+            const Plane slow = PortraitFilters::boxFilter(plane, babySide, babySide, int(0.2 * unit));
             for (size_t index = 0; index < plane.size(); ++index) {
                 plane[index] += 0.7f * (1 - features[index]) * (shared.mean[channel] - slow[index]);
             }
