@@ -171,6 +171,26 @@ TEST(LocalFamilyPictureTest, IsSquareWithTheCardsCornersLeftToTheBackdrop)
     }
 }
 
+// GIVEN two parents; WHEN their family picture is made; THEN below each head there is a body in clothes,
+// not the backdrop, and the bodies fade into the backdrop before the bottom edge.
+TEST(LocalFamilyPictureTest, ParentsAndBabyHaveShoulders)
+{
+    const auto family = BabyBlend::family(fixture("astronaut.jpg"), fixture("grace_hopper.jpg"), std::nullopt,
+                                          BabyBlend::Tint::boy, realTools());
+    ASSERT_TRUE(family);
+    const double side = family->width();
+    const auto difference = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    for (const auto& [name, x, y] : {std::tuple{"first parent", 0.2, 0.72}, std::tuple{"second parent", 0.8, 0.74},
+                                     std::tuple{"baby", 0.5, 0.78}}) {
+        SCOPED_TRACE(name);
+        const QColor body = family->pixelColor(int(x * side), int(y * side));
+        const QColor bottom = family->pixelColor(int(x * side), int(0.95 * side));
+        EXPECT_GT(difference(body, bottom), 100);
+    }
+}
+
 TEST(LocalThemedPictureTest, SetsTheFacesIntoTheThemesScene)
 {
     const auto picture = ThemedTreatment::render("royal-portrait", "Royal Portrait",
@@ -180,6 +200,16 @@ TEST(LocalThemedPictureTest, SetsTheFacesIntoTheThemesScene)
     const auto faces = realTools().detector->detectFaces(*picture);
     ASSERT_TRUE(faces);
     EXPECT_EQ(faces->size(), 2U);
+}
+
+// The same parents always have the same child: nothing in the picture is left to chance.
+TEST(LocalBabyPictureTest, TheSameParentsGiveTheSameBaby)
+{
+    const FittedFace first = fitted(fixture("astronaut.jpg"));
+    const FittedFace second = fitted(celebrity("yara-haddad.png"));
+    for (const auto tint : {BabyBlend::Tint::boy, BabyBlend::Tint::girl}) {
+        EXPECT_EQ(BabyBlend::baby(first, second, tint), BabyBlend::baby(first, second, tint));
+    }
 }
 
 // A picture without a face still gives a baby, from its centre.
