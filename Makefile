@@ -1,7 +1,9 @@
 # The two commands a new machine needs: `make run` and `make test`.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Line tables only: backtraces and sanitizer reports still name each function, file and line, and the build
+# takes about a third less CPU than with full debug information. A Debug build keeps it all for a debugger.
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO='-O2 -g1 -DNDEBUG'
 
 SANITIZE_DIR ?= build-sanitize
 # Optimised a little: the face detection and the video encoding in the tests are slow without it.
