@@ -14,6 +14,8 @@
 
 #include <chrono>
 
+#include <sys/resource.h>
+
 namespace {
 
 QImage parent(const char* name)
@@ -46,6 +48,33 @@ Inputs& inputs()
     static Inputs shared;
     return shared;
 }
+
+long minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The pages the kernel hands the process per iteration: each is a fault, and fresh work buffers cost many.
+class PageFaultCounter {
+public:
+    // The inputs are made first, so the model load is not counted.
+    explicit PageFaultCounter(benchmark::State& state)
+        : m_state(state)
+        , m_start((inputs(), minorPageFaults()))
+    {
+    }
+    ~PageFaultCounter()
+    {
+        m_state.counters["page_faults"] =
+            benchmark::Counter(double(minorPageFaults() - m_start), benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    benchmark::State& m_state;
+    long m_start;
+};
 
 void ModelLoadAndFirstFit(benchmark::State& state)
 {
@@ -88,6 +117,7 @@ void EdgePreservingSmoothing(benchmark::State& state)
 
 void BabyFromFittedFaces(benchmark::State& state)
 {
+    const PageFaultCounter faults(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(BabyBlend::baby(inputs().firstFace, inputs().secondFace, BabyBlend::Tint::girl));
     }
@@ -95,6 +125,7 @@ void BabyFromFittedFaces(benchmark::State& state)
 
 void WholeGenerate(benchmark::State& state)
 {
+    const PageFaultCounter faults(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             BabyBlend::baby(inputs().first, inputs().second, BabyBlend::Tint::girl, inputs().tools));

@@ -118,8 +118,9 @@ INSTANTIATE_TEST_SUITE_P(Parents, LocalBabyPicturesTest,
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // GIVEN a photographed parent and each drawn celebrity of the bundled catalogue in turn; WHEN their baby is
-// made; THEN the app's detector finds exactly one face in it, with a child's lower face. The photographs and
-// the tints take turns from one celebrity to the next. One loop, so the landmark model is read once.
+// made; THEN the app's detector finds exactly one face in it, with a child's lower face, shorter than the
+// adult parents'. The photographs and the tints take turns from one celebrity to the next. One loop, so the
+// landmark model is read once.
 TEST(DrawnCelebrityBabyTest, EveryCelebrityWithAPhotographGivesABabyWithOneChildsFace)
 {
     const FittedFace photographs[] = {fitted(fixture("astronaut.jpg")), fitted(fixture("grace_hopper.jpg"))};
@@ -129,14 +130,19 @@ TEST(DrawnCelebrityBabyTest, EveryCelebrityWithAPhotographGivesABabyWithOneChild
     for (qsizetype index = 0; index < files.size(); ++index) {
         SCOPED_TRACE(files[index].toStdString());
         const bool even = index % 2 == 0;
-        const QImage baby = BabyBlend::baby(photographs[index % 2], fitted(celebrity(files[index])),
-                                            even ? BabyBlend::Tint::girl : BabyBlend::Tint::boy);
+        const FittedFace drawn = fitted(celebrity(files[index]));
+        const QImage baby =
+            BabyBlend::baby(photographs[index % 2], drawn, even ? BabyBlend::Tint::girl : BabyBlend::Tint::boy);
         const auto faces = realTools().detector->detectFaces(baby);
         ASSERT_TRUE(faces);
         ASSERT_EQ(faces->size(), 1U);
         const double ratio = fitted(baby).lowerFaceRatio();
         EXPECT_GE(ratio, 1.3);
         EXPECT_LE(ratio, 1.7);
+        if (const double smallerRatio = std::min(photographs[index % 2].lowerFaceRatio(), drawn.lowerFaceRatio());
+            smallerRatio >= 1.45) {
+            EXPECT_LE(ratio, 0.9 * smallerRatio);
+        }
     }
 }
 
@@ -165,6 +171,26 @@ TEST(LocalFamilyPictureTest, IsSquareWithTheCardsCornersLeftToTheBackdrop)
     }
 }
 
+// GIVEN two parents; WHEN their family picture is made; THEN below each head there is a body in clothes,
+// not the backdrop, and the bodies fade into the backdrop before the bottom edge.
+TEST(LocalFamilyPictureTest, ParentsAndBabyHaveShoulders)
+{
+    const auto family = BabyBlend::family(fixture("astronaut.jpg"), fixture("grace_hopper.jpg"), std::nullopt,
+                                          BabyBlend::Tint::boy, realTools());
+    ASSERT_TRUE(family);
+    const double side = family->width();
+    const auto difference = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    for (const auto& [name, x, y] : {std::tuple{"first parent", 0.2, 0.72}, std::tuple{"second parent", 0.8, 0.74},
+                                     std::tuple{"baby", 0.5, 0.78}}) {
+        SCOPED_TRACE(name);
+        const QColor body = family->pixelColor(int(x * side), int(y * side));
+        const QColor bottom = family->pixelColor(int(x * side), int(0.95 * side));
+        EXPECT_GT(difference(body, bottom), 100);
+    }
+}
+
 TEST(LocalThemedPictureTest, SetsTheFacesIntoTheThemesScene)
 {
     const auto picture = ThemedTreatment::render("royal-portrait", "Royal Portrait",
@@ -174,6 +200,16 @@ TEST(LocalThemedPictureTest, SetsTheFacesIntoTheThemesScene)
     const auto faces = realTools().detector->detectFaces(*picture);
     ASSERT_TRUE(faces);
     EXPECT_EQ(faces->size(), 2U);
+}
+
+// The same parents always have the same child: nothing in the picture is left to chance.
+TEST(LocalBabyPictureTest, TheSameParentsGiveTheSameBaby)
+{
+    const FittedFace first = fitted(fixture("astronaut.jpg"));
+    const FittedFace second = fitted(celebrity("yara-haddad.png"));
+    for (const auto tint : {BabyBlend::Tint::boy, BabyBlend::Tint::girl}) {
+        EXPECT_EQ(BabyBlend::baby(first, second, tint), BabyBlend::baby(first, second, tint));
+    }
 }
 
 // A picture without a face still gives a baby, from its centre.

@@ -15,6 +15,7 @@
 
 namespace {
 
+using PortraitFilters::Plane;
 using PortraitFilters::Planes;
 
 // The parents' heads are laid with their eyes this far apart, level, around this point of the baby's
@@ -28,7 +29,10 @@ constexpr int ringFirst = 80;
 
 // How the face becomes a child's: one set of measures per look, in eye distances.
 struct ChildLook {
-    double eyeScale;     // each eye about its centre
+    // Each eye about its centre, then its height again: a child's eyes are larger and rounder. Much wider
+    // than this, the landmarks take the iris alone for the eye and the face no longer reads as one.
+    double eyeScale;
+    double eyeOpening;
     double eyeSpread;    // the distance between the eyes
     double jawRoundness; // how far the jaw line moves onto a full, round curve (0 to 1)
     double jawFullness;  // the curve's exponent: 2 is an ellipse, more is fuller at the cheeks
@@ -45,7 +49,8 @@ struct ChildLook {
 ChildLook lookOf(BabyBlend::Tint tint)
 {
     if (tint == BabyBlend::Tint::girl) {
-        return {.eyeScale = 1.5,
+        return {.eyeScale = 1.25,
+                .eyeOpening = 1.2,
                 .eyeSpread = 1.06,
                 .jawRoundness = 0.9,
                 .jawFullness = 2.8,
@@ -59,7 +64,8 @@ ChildLook lookOf(BabyBlend::Tint tint)
                 .backdropTop = QColor(255, 226, 236),
                 .backdropBottom = QColor(250, 200, 220)};
     }
-    return {.eyeScale = 1.45,
+    return {.eyeScale = 1.2,
+            .eyeOpening = 1.2,
             .eyeSpread = 1.08,
             .jawRoundness = 0.7,
             .jawFullness = 2.4,
@@ -74,10 +80,12 @@ ChildLook lookOf(BabyBlend::Tint tint)
             .backdropBottom = QColor(190, 214, 246)};
 }
 
-// The ratio of the finished face: a child's, and below the parents' whenever they are adults.
+// The ratio of the finished face: a child's, and well below the parents' whenever they are adults. The
+// landmarks found again on the finished picture scatter by a few hundredths around the shape it was drawn
+// to, so the aim leaves room on both sides of a child's range.
 double childLowerFaceRatio(double smallerParentRatio)
 {
-    return std::clamp(std::min(1.48, 0.87 * smallerParentRatio), 1.4, 1.58);
+    return std::clamp(std::min(1.42, 0.85 * smallerParentRatio), 1.38, 1.58);
 }
 
 // Coordinates of a face measured from the middle of its eyes, in eye distances, y downward.
@@ -147,7 +155,8 @@ std::vector<QPointF> childShape(const std::vector<QPointF>& mean, double lowerFa
         const QPointF centre = meanOf(shape, first, last);
         const QPointF moved(centre.x() * look.eyeSpread, centre.y());
         for (int index = first; index <= last; ++index) {
-            shape[size_t(index)] = moved + (shape[size_t(index)] - centre) * look.eyeScale;
+            const QPointF offset = (shape[size_t(index)] - centre) * look.eyeScale;
+            shape[size_t(index)] = moved + QPointF(offset.x(), offset.y() * look.eyeOpening);
         }
     }
     for (const auto& [first, last] : {std::pair{17, 21}, std::pair{22, 26}}) {
@@ -209,7 +218,7 @@ std::vector<QPointF> borderPoints(int side)
 
 struct Warped {
     Planes planes;
-    std::vector<float> coverage;
+    Plane coverage;
 };
 
 // The parent's head warped onto the child's shape.
@@ -228,12 +237,12 @@ Planes warpedHead(const FittedFace& parent, const QTransform& aligned, const std
 // Where each parent is kept: by the other's share of fine detail, so a wrinkle, a frame or a brim only one
 // of them has is taken from the other parent alone instead of showing through as a ghost, and an eye or a
 // mouth comes from one parent rather than from two slightly offset ones; equal where both are alike.
-std::vector<float> firstParentShare(const Planes& first, const Planes& second)
+Plane firstParentShare(const Planes& first, const Planes& second)
 {
-    const std::vector<float> a = PortraitFilters::detailEnergy(first);
-    const std::vector<float> b = PortraitFilters::detailEnergy(second);
+    const Plane a = PortraitFilters::detailEnergy(first);
+    const Plane b = PortraitFilters::detailEnergy(second);
     constexpr float floor = 0.0015f;
-    std::vector<float> share(a.size());
+    Plane share(a.size());
     for (size_t index = 0; index < share.size(); ++index) {
         const float quieterFirst = (b[index] + floor) * (b[index] + floor);
         const float quieterSecond = (a[index] + floor) * (a[index] + floor);
@@ -268,20 +277,27 @@ QColor colourAround(const Planes& picture, QPointF centre, int radius)
 void paintEyes(QPainter& painter, const Planes& face, const std::vector<QPointF>& shape)
 {
     for (const int first : {36, 42}) {
-        QPainterPath outline(shape[size_t(first)]);
-        for (int index = first + 1; index < first + 6; ++index) {
-            outline.lineTo(shape[size_t(index)]);
-        }
-        outline.closeSubpath();
+        const auto at = [&](int offset) { return shape[size_t(first + offset)]; };
         const QPointF centre = meanOf(shape, first, first + 5);
-        const double width = QLineF(shape[size_t(first)], shape[size_t(first + 3)]).length();
+        // Each lid a smooth curve from corner to corner, bowed out through its two points.
+        const auto bowed = [&](QPointF point) { return centre + (point - centre) * 1.3; };
+        QPainterPath upperLid(at(0));
+        upperLid.cubicTo(bowed(at(1)), bowed(at(2)), at(3));
+        QPainterPath lowerLid(at(3));
+        lowerLid.cubicTo(bowed(at(4)), bowed(at(5)), at(0));
+        QPainterPath outline = upperLid;
+        outline.connectPath(lowerLid);
+        outline.closeSubpath();
+        const double width = QLineF(at(0), at(3)).length();
         const double iris = 0.25 * width;
         const QColor sampled = colourAround(face, centre, std::max(1, int(0.3 * iris))).toHsv();
         const QColor colour = QColor::fromHsvF(sampled.hsvHueF(), std::clamp(sampled.hsvSaturationF(), 0.25f, 0.6f),
                                                std::clamp(sampled.valueF(), 0.22f, 0.42f));
         painter.save();
-        painter.setClipPath(outline);
         painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(246, 242, 238, 150));
+        painter.drawPath(outline);
+        painter.setClipPath(outline);
         QRadialGradient ring(centre, iris);
         ring.setColorAt(0, colour.lighter(125));
         ring.setColorAt(0.8, colour);
@@ -297,7 +313,117 @@ void paintEyes(QPainter& painter, const Planes& face, const std::vector<QPointF>
         painter.setBrush(QColor(255, 255, 255, 150));
         painter.drawEllipse(centre + QPointF(0.4, 0.3) * iris, 0.09 * iris, 0.09 * iris);
         painter.restore();
+        // The lash line along the upper lid and a fainter lower lid mark the eye's corners, where a child's
+        // face shows its eyes most clearly.
+        painter.save();
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(45, 30, 26, 210), 0.08 * width, Qt::SolidLine, Qt::RoundCap));
+        painter.drawPath(upperLid);
+        painter.setPen(QPen(QColor(90, 60, 50, 80), 0.04 * width, Qt::SolidLine, Qt::RoundCap));
+        painter.drawPath(lowerLid);
+        painter.restore();
     }
+}
+
+// Glasses both parents wear show in both warped faces alike, so the share between them keeps the frames.
+// Around the eyes, outside the features, the skin is taken toward the smooth skin next to it, and fine detail
+// (a frame's edge) wholly; that also takes out a lens's glare.
+void fillGlassesFrames(Planes& picture, const std::vector<QPointF>& shape, double unit, const Plane& features)
+{
+    const QPointF left = meanOf(shape, 36, 41), right = meanOf(shape, 42, 47);
+    const QRect area = QRectF(QPointF(left.x() - 0.9 * unit, std::min(left.y(), right.y()) - 0.6 * unit),
+                              QPointF(right.x() + 0.9 * unit, std::max(left.y(), right.y()) + 0.6 * unit))
+                           .toAlignedRect()
+                           .intersected(QRect(0, 0, picture.width, picture.height));
+    if (area.isEmpty()) {
+        return;
+    }
+    Planes part;
+    part.width = area.width();
+    part.height = area.height();
+    Plane* planes[3] = {&picture.red, &picture.green, &picture.blue};
+    Plane* parts[3] = {&part.red, &part.green, &part.blue};
+    const auto indexOf = [&](int x, int y) {
+        return size_t(area.y() + y) * size_t(picture.width) + size_t(area.x() + x);
+    };
+    for (int channel = 0; channel < 3; ++channel) {
+        parts[channel]->resize(size_t(part.width) * size_t(part.height));
+        for (int y = 0; y < part.height; ++y) {
+            for (int x = 0; x < part.width; ++x) {
+                (*parts[channel])[size_t(y) * size_t(part.width) + size_t(x)] = (*planes[channel])[indexOf(x, y)];
+            }
+        }
+    }
+    // How smooth each pixel's neighbourhood is: 1 on skin, toward 0 on a frame's edge.
+    Plane smooth = PortraitFilters::detailEnergy(part);
+    std::ranges::transform(smooth, smooth.begin(), [](float detail) {
+        const float relative = detail / 0.0015f;
+        return 1.f / (1.f + relative * relative);
+    });
+    const int radius = std::max(2, int(0.12 * unit));
+    const Plane weightMean = PortraitFilters::boxFilter(smooth, part.width, part.height, radius);
+    // Around each eye and over the bridge of the nose, where a frame sits.
+    const auto zone = [&](int x, int y) {
+        const QPointF at(area.x() + x + 0.5, area.y() + y + 0.5);
+        float inside = 0;
+        for (const auto& [centre, rx, ry] :
+             {std::tuple{left, 0.75, 0.5}, std::tuple{right, 0.75, 0.5}, std::tuple{(left + right) / 2, 0.35, 0.25}}) {
+            const double dx = (at.x() - centre.x()) / (rx * unit), dy = (at.y() - centre.y()) / (ry * unit);
+            inside = std::max(inside, float(std::clamp(4.0 * (1.0 - std::sqrt(dx * dx + dy * dy)), 0.0, 1.0)));
+        }
+        return inside;
+    };
+    for (int channel = 0; channel < 3; ++channel) {
+        Plane weighted(parts[channel]->size());
+        for (size_t index = 0; index < weighted.size(); ++index) {
+            weighted[index] = (*parts[channel])[index] * smooth[index];
+        }
+        const Plane fill = PortraitFilters::boxFilter(weighted, part.width, part.height, radius);
+        for (int y = 0; y < part.height; ++y) {
+            for (int x = 0; x < part.width; ++x) {
+                const size_t local = size_t(y) * size_t(part.width) + size_t(x);
+                const size_t index = indexOf(x, y);
+                const float k = zone(x, y) * std::max(1 - smooth[local], 0.6f) * (1 - features[index]);
+                if (k > 0 && weightMean[local] > 1e-3f) {
+                    (*planes[channel])[index] += k * (fill[local] / weightMean[local] - (*planes[channel])[index]);
+                }
+            }
+        }
+    }
+}
+
+// A small child's closed mouth over the blended one, so a smiling parent's teeth never show: soft lips in a
+// warmer shade of the skin, parted by a fine line and a little deeper in the corners.
+void paintMouth(QPainter& painter, const std::vector<QPointF>& shape, QColor skin)
+{
+    const auto at = [&](int index) { return shape[size_t(index)]; };
+    const QPointF centre = meanOf(shape, 48, 59);
+    const double width = QLineF(at(48), at(54)).length();
+    // The meeting of the lips: halfway between the inner upper and inner lower lip.
+    const auto parting = [&](int upper, int lower) { return (at(upper) + at(lower)) / 2; };
+    const QPointF left = at(48), right = at(54);
+    QPainterPath lips(left);
+    lips.cubicTo(at(50) - QPointF(0, 0.03 * width), at(52) - QPointF(0, 0.03 * width), right);
+    lips.cubicTo(at(56) + QPointF(0, 0.05 * width), at(58) + QPointF(0, 0.05 * width), left);
+    const QColor lip = QColor::fromRgbF(skin.redF() * 0.9f, skin.greenF() * 0.7f, skin.blueF() * 0.72f);
+    // Fading out toward the lips' edges, squashed to the mouth's own shape.
+    QRadialGradient fill(centre, 0.55 * width);
+    fill.setColorAt(0, lip);
+    fill.setColorAt(0.55, QColor(lip.red(), lip.green(), lip.blue(), 220));
+    fill.setColorAt(1, QColor(lip.red(), lip.green(), lip.blue(), 60));
+    QBrush brush(fill);
+    brush.setTransform(
+        QTransform::fromTranslate(centre.x(), centre.y()).scale(1, 0.45).translate(-centre.x(), -centre.y()));
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
+    painter.drawPath(lips);
+    QPainterPath line(at(60));
+    line.cubicTo(parting(61, 67), parting(63, 65), at(64));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(lip.darker(165), 0.045 * width, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPath(line);
+    painter.restore();
 }
 
 void paintBackdrop(QImage& picture, const ChildLook& look)
@@ -355,27 +481,62 @@ bool isLightGrey(const QColor& colour)
 
 // A parent's hair colour: the darkest hair-like colour a little above the forehead, where short hair, long
 // hair and a hairline all are (a background or a hat may be there too).
+// The mean colour of the part of `picture` within `size` around `centre`, if any of it is inside.
+std::optional<QColor> meanColourAround(const QImage& picture, QPointF centre, QSize size)
+{
+    const QRect patch =
+        QRect(centre.toPoint() - QPoint(size.width() / 2, size.height() / 2), size).intersected(picture.rect());
+    if (patch.isEmpty()) {
+        return std::nullopt;
+    }
+    return picture.copy(patch).scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+}
+
+// A point of the face given in eye distances from the middle of its eyes, x across and y down the face.
+QPointF onFace(const FittedFace& face, double x, double y)
+{
+    const QPointF across = (face.rightEyeCentre() - face.leftEyeCentre()) / face.eyeDistance();
+    const QPointF down(-across.y(), across.x());
+    return (face.leftEyeCentre() + face.rightEyeCentre()) / 2 + (across * x + down * y) * face.eyeDistance();
+}
+
+// A parent's hair colour: the darkest hair-like colour a little above the forehead, where short hair, long
+// hair and a hairline all are (a background or a hat may be there too).
 std::optional<QColor> parentHairColour(const FittedFace& parent)
 {
-    const QPointF middle = (parent.leftEyeCentre() + parent.rightEyeCentre()) / 2;
-    const QPointF across = (parent.rightEyeCentre() - parent.leftEyeCentre()) / parent.eyeDistance();
-    const QPointF up(across.y(), -across.x());
     const int radius = std::max(2, int(0.2 * parent.eyeDistance()));
     std::optional<QColor> darkest;
     for (const double height : {1.45, 1.7, 1.95}) {
-        const QPointF centre = middle + up * (height * parent.eyeDistance());
-        const QRect patch = QRect(centre.toPoint() - QPoint(radius, radius / 2), QSize(2 * radius, radius))
-                                .intersected(parent.picture.rect());
-        if (patch.isEmpty()) {
-            continue;
-        }
-        const QColor sample =
-            parent.picture.copy(patch).scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
-        if (isHairLike(sample) && (!darkest || sample.valueF() < darkest->valueF())) {
+        const auto sample = meanColourAround(parent.picture, onFace(parent, 0, -height), QSize(2 * radius, radius));
+        if (sample && isHairLike(*sample) && (!darkest || sample->valueF() < darkest->valueF())) {
             darkest = sample;
         }
     }
     return darkest;
+}
+
+// What a parent wears: the colour on the shoulders, either side of the collar, as a fabric's; a quiet
+// grey-blue where the picture ends above them.
+QColor clothesColour(const FittedFace& parent)
+{
+    const QSize patch(int(0.5 * parent.eyeDistance()) + 1, int(0.5 * parent.eyeDistance()) + 1);
+    float red = 0, green = 0, blue = 0;
+    int count = 0;
+    for (const double side : {-1.5, 1.5}) {
+        if (const auto sample =
+                meanColourAround(parent.picture, onFace(parent, side, parent.lowerFaceRatio() + 1.1), patch)) {
+            red += sample->redF();
+            green += sample->greenF();
+            blue += sample->blueF();
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return QColor(112, 124, 150);
+    }
+    const QColor hsv = QColor::fromRgbF(red / count, green / count, blue / count).toHsv();
+    return QColor::fromHsvF(std::max(0.f, hsv.hsvHueF()), std::clamp(hsv.hsvSaturationF(), 0.1f, 0.6f),
+                            std::clamp(hsv.valueF(), 0.28f, 0.75f));
 }
 
 // The child's hair: the darker parent's, as dark hair mostly passes on, and never an older parent's grey;
@@ -403,37 +564,141 @@ QColor hairColour(const FittedFace& first, const FittedFace& second)
                             std::clamp(chosen->valueF() * 1.1f, 0.12f, 0.6f));
 }
 
-// A child's hair around the face (eye distances `unit` from the middle of the eyes): a boy's short with a
-// fringe, a girl's longer, framing the cheeks, with a bow.
-QPainterPath hairPath(QPointF eyes, double unit, BabyBlend::Tint tint)
+// Whether a parent's hair reaches down beside the cheeks: hair-like colour there, nearer the parent's hair
+// than their skin.
+bool hasLongHair(const FittedFace& parent)
 {
-    const auto at = [&](double x, double y) { return eyes + QPointF(x * unit, y * unit); };
-    const auto ellipse = [&](double x, double y, double rx, double ry) {
-        QPainterPath path;
-        path.addEllipse(at(x, y), rx * unit, ry * unit);
-        return path;
+    const auto hair = parentHairColour(parent);
+    const auto skin = meanColourAround(parent.picture, onFace(parent, 0, 0.6), QSize(6, 6));
+    if (!hair || !skin) {
+        return false;
+    }
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.redF() - b.redF()) + std::abs(a.greenF() - b.greenF()) + std::abs(a.blueF() - b.blueF());
     };
-    QPainterPath hair;
+    const int side = std::max(2, int(0.3 * parent.eyeDistance()));
+    int sides = 0;
+    for (const double across : {-1.3, 1.3}) {
+        const auto sample = meanColourAround(parent.picture, onFace(parent, across, 1.1), QSize(side, side));
+        sides += sample && isHairLike(*sample) && distance(*sample, *hair) < 0.3f &&
+                 distance(*sample, *hair) < distance(*sample, *skin);
+    }
+    return sides == 2;
+}
+
+// A child's hair style: a boy's short, a girl's longer; which of them comes from the parents' hair, its
+// colour and length, so the same parents always have the same child and other parents another.
+struct HairStyle {
+    enum class Cut { crop, swept, curls, bob, long_, bunches };
+    Cut cut;
+    int parting; // -1 or 1: the side the hair falls from
+};
+
+HairStyle hairStyleOf(const FittedFace& first, const FittedFace& second, BabyBlend::Tint tint)
+{
+    using Cut = HairStyle::Cut;
+    unsigned seed = 17;
+    for (const auto& colour : {parentHairColour(first), parentHairColour(second)}) {
+        const QColor known = colour.value_or(Qt::black);
+        seed =
+            seed * 31 + unsigned(known.red() / 24) * 7 + unsigned(known.green() / 24) * 3 + unsigned(known.blue() / 24);
+    }
+    const bool longHaired = hasLongHair(first) || hasLongHair(second);
+    seed = seed * 31 + unsigned(longHaired);
+    const int parting = seed % 2 ? 1 : -1;
     if (tint == BabyBlend::Tint::boy) {
-        QPainterPath above;
-        above.addRect(QRectF(at(-2, -3), at(2, -0.15)));
-        hair = ellipse(0, -0.6, 1.4, 1.58).intersected(above).subtracted(ellipse(0, 0.52, 1.1, 1.45));
+        static constexpr Cut boys[] = {Cut::crop, Cut::swept, Cut::curls};
+        return {boys[(seed / 2) % 3], parting};
+    }
+    if (longHaired) {
+        return {Cut::long_, parting};
+    }
+    return {(seed / 2) % 2 ? Cut::bunches : Cut::bob, parting};
+}
+
+// The hair's shape around the face (eye distances `unit` from the middle of the eyes).
+QPainterPath hairPath(QPointF eyes, double unit, const HairStyle& style)
+{
+    using Cut = HairStyle::Cut;
+    const auto at = [&](double x, double y) { return eyes + QPointF(x * unit, y * unit); };
+    const auto ellipse = [&](double x, double y, double rx, double ry, double degrees = 0) {
+        QPainterPath path;
+        path.addEllipse(QPointF(), rx * unit, ry * unit);
+        return QTransform::fromTranslate(at(x, y).x(), at(x, y).y()).rotate(degrees).map(path);
+    };
+    const auto above = [&](double y) {
+        QPainterPath area;
+        area.addRect(QRectF(at(-3, -3.5), at(3, y)));
+        return area;
+    };
+    const double p = style.parting;
+    const QPainterPath face = ellipse(0, 0.52, 1.1, 1.45);
+    QPainterPath hair;
+    switch (style.cut) {
+    case Cut::crop:
+        hair = ellipse(0, -0.6, 1.4, 1.58).intersected(above(-0.15)).subtracted(face);
         for (int lock = 0; lock < 9; ++lock) {
             const double x = -0.8 + lock * 0.2;
             hair = hair.united(ellipse(x, -0.86 + 0.12 * x * x + 0.05 * (lock % 2), 0.14, 0.2));
         }
-    } else {
+        break;
+    case Cut::swept:
+        // Short at the sides, the fringe combed across the forehead from the parting.
+        hair = ellipse(0, -0.62, 1.36, 1.55).intersected(above(-0.3)).subtracted(face);
+        for (int lock = 0; lock < 8; ++lock) {
+            const double along = lock / 7.0;
+            hair = hair.united(ellipse(p * (0.75 - 1.5 * along), -1.08 + 0.3 * along, 0.34, 0.14, -p * 28));
+        }
+        break;
+    case Cut::curls:
+        // Round curls close over the head and a row of them on the forehead.
+        hair = ellipse(0, -0.75, 1.25, 1.35).intersected(above(-0.6));
+        for (int curl = 0; curl < 13; ++curl) {
+            const double angle = std::numbers::pi * (1.0 + curl / 12.0);
+            hair = hair.united(ellipse(1.22 * std::cos(angle), -0.55 + 1.45 * std::sin(angle), 0.3, 0.3));
+        }
+        for (int curl = 0; curl < 6; ++curl) {
+            const double x = -0.75 + curl * 0.3;
+            hair = hair.united(ellipse(x, -0.95 + 0.1 * x * x, 0.2, 0.2));
+        }
+        hair = hair.subtracted(ellipse(0, 0.55, 1.1, 1.42));
+        break;
+    case Cut::bob: {
         QPainterPath framing;
         framing.addRoundedRect(QRectF(at(-1.55, -2.3), at(1.55, 1.25)), 0.7 * unit, 0.7 * unit);
         hair = ellipse(0, -0.35, 1.56, 1.95).intersected(framing).subtracted(ellipse(0.06, 0.5, 1.14, 1.52));
         hair = hair.united(ellipse(-0.35, -0.92, 0.58, 0.2)).united(ellipse(0.45, -0.97, 0.52, 0.16));
+        break;
+    }
+    case Cut::long_: {
+        // Down past the chin, parted to one side, the longer fringe falling from the parting.
+        QPainterPath framing;
+        framing.addRoundedRect(QRectF(at(-1.65, -2.3), at(1.65, 2.2)), 0.9 * unit, 0.9 * unit);
+        QPainterPath belowTheFace;
+        belowTheFace.addRect(QRectF(at(-1.0, 0.9), at(1.0, 3)));
+        hair = ellipse(0, 0.0, 1.66, 2.35)
+                   .intersected(framing)
+                   .subtracted(ellipse(0, 0.55, 1.12, 1.5))
+                   .subtracted(belowTheFace);
+        hair = hair.united(ellipse(-p * 0.3, -0.95, 0.85, 0.24, p * 12));
+        break;
+    }
+    case Cut::bunches:
+        // Close over the head with a soft fringe, gathered into a bunch at each side.
+        hair = ellipse(0, -0.6, 1.42, 1.6).intersected(above(-0.1)).subtracted(face);
+        hair = hair.united(ellipse(-0.3, -0.93, 0.6, 0.2)).united(ellipse(0.4, -0.96, 0.55, 0.17));
+        for (const double side : {-1.0, 1.0}) {
+            hair = hair.united(ellipse(side * 1.62, -0.15, 0.36, 0.62, side * 18));
+        }
+        break;
     }
     return hair.simplified();
 }
 
 // The hair's colour and strands over the whole square; its shape comes from the mask it is laid with.
-QImage hairLayer(QColor colour, QPointF eyes, double unit, BabyBlend::Tint tint)
+QImage hairLayer(QColor colour, QPointF eyes, double unit, const HairStyle& style)
 {
+    using Cut = HairStyle::Cut;
     QImage layer(BabyBlend::babySide, BabyBlend::babySide, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&layer);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -441,38 +706,57 @@ QImage hairLayer(QColor colour, QPointF eyes, double unit, BabyBlend::Tint tint)
     shine.setColorAt(0, colour.lighter(135));
     shine.setColorAt(1, colour.darker(135));
     painter.fillRect(layer.rect(), shine);
-    // Fine strands from the crown, each a little different, light and dark.
-    const QPointF crown = eyes - QPointF(0.1 * unit, 2.0 * unit);
-    const double reach = tint == BabyBlend::Tint::girl ? 3.3 : 2.1;
     QRandomGenerator random(11);
-    for (int strand = 0; strand < 240; ++strand) {
-        const double angle = std::numbers::pi * (-0.08 + 1.16 * random.generateDouble());
-        const double length = reach * (0.75 + 0.3 * random.generateDouble()) * unit;
-        const QPointF direction(-std::cos(angle), std::sin(angle) * 0.35 + 0.65);
-        const QPointF end = crown + QPointF(direction.x() * 1.5 * unit, direction.y() * length);
-        QPainterPath line(crown + QPointF(random.bounded(0.3) * unit, 0));
-        line.quadTo(QPointF(end.x() + (random.generateDouble() - 0.5) * 0.4 * unit, crown.y() + 0.2 * unit), end);
-        const bool light = random.bounded(2) == 0;
-        painter.setPen(QPen(light ? colour.lighter(140) : colour.darker(150), 0.6 + random.generateDouble()));
-        painter.setOpacity(0.08 + 0.12 * random.generateDouble());
-        painter.drawPath(line);
+    if (style.cut == Cut::curls) {
+        // Small rings of light and shade, one for each curl.
+        for (int ring = 0; ring < 160; ++ring) {
+            const QPointF centre = eyes + QPointF((random.generateDouble() * 3 - 1.5) * unit,
+                                                  (random.generateDouble() * 2.4 - 2.3) * unit);
+            const double radius = (0.08 + 0.08 * random.generateDouble()) * unit;
+            painter.setPen(QPen(random.bounded(2) ? colour.lighter(150) : colour.darker(160), 1.2));
+            painter.setOpacity(0.25 + 0.2 * random.generateDouble());
+            painter.drawArc(QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)),
+                            int(random.bounded(360)) * 16, 220 * 16);
+        }
+    } else {
+        // Fine strands from the crown (over to the parting's side), each a little different, light and dark.
+        const bool parted = style.cut == Cut::swept || style.cut == Cut::long_;
+        const QPointF crown = eyes - QPointF((parted ? -0.45 * style.parting : 0.1) * unit, 2.0 * unit);
+        const double reach = style.cut == Cut::long_ ? 4.3 : style.cut == Cut::bob ? 3.3 : 2.1;
+        for (int strand = 0; strand < 240; ++strand) {
+            const double angle = std::numbers::pi * (-0.08 + 1.16 * random.generateDouble());
+            const double length = reach * (0.75 + 0.3 * random.generateDouble()) * unit;
+            const QPointF direction(-std::cos(angle), std::sin(angle) * 0.35 + 0.65);
+            const QPointF end = crown + QPointF(direction.x() * 1.5 * unit, direction.y() * length);
+            QPainterPath line(crown + QPointF(random.bounded(0.3) * unit, 0));
+            line.quadTo(QPointF(end.x() + (random.generateDouble() - 0.5) * 0.4 * unit, crown.y() + 0.2 * unit), end);
+            const bool light = random.bounded(2) == 0;
+            painter.setPen(QPen(light ? colour.lighter(140) : colour.darker(150), 0.6 + random.generateDouble()));
+            painter.setOpacity(0.08 + 0.12 * random.generateDouble());
+            painter.drawPath(line);
+        }
     }
     painter.setOpacity(1);
-    if (tint == BabyBlend::Tint::girl) {
-        const QPointF bow = eyes + QPointF(0.95 * unit, -1.45 * unit);
-        painter.setPen(Qt::NoPen);
+    painter.setPen(Qt::NoPen);
+    if (style.cut == Cut::bob || style.cut == Cut::long_) {
+        const QPointF bow = eyes + QPointF(0.95 * (style.cut == Cut::long_ ? style.parting : 1) * unit, -1.45 * unit);
         painter.setBrush(QColor(240, 96, 150));
         painter.drawEllipse(bow + QPointF(-0.2 * unit, 0), 0.22 * unit, 0.14 * unit);
         painter.drawEllipse(bow + QPointF(0.2 * unit, 0), 0.22 * unit, 0.14 * unit);
         painter.setBrush(QColor(255, 150, 190));
         painter.drawEllipse(bow, 0.08 * unit, 0.08 * unit);
+    } else if (style.cut == Cut::bunches) {
+        painter.setBrush(QColor(240, 96, 150));
+        for (const double side : {-1.0, 1.0}) {
+            painter.drawEllipse(eyes + QPointF(side * 1.42 * unit, -0.5 * unit), 0.12 * unit, 0.12 * unit);
+        }
     }
     painter.end();
     return layer;
 }
 
 // A mask of the shape whose edge fades over about `feather` pixels.
-std::vector<float> softMask(const QPainterPath& shape, QSize size, int feather)
+Plane softMask(const QPainterPath& shape, QSize size, int feather)
 {
     QImage mask(size, QImage::Format_Grayscale8);
     mask.fill(0);
@@ -481,7 +765,7 @@ std::vector<float> softMask(const QPainterPath& shape, QSize size, int feather)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(shape, Qt::white);
     }
-    std::vector<float> values(size_t(mask.width()) * size_t(mask.height()));
+    Plane values(size_t(mask.width()) * size_t(mask.height()));
     for (int y = 0; y < mask.height(); ++y) {
         const uchar* row = mask.constScanLine(y);
         for (int x = 0; x < mask.width(); ++x) {
@@ -494,7 +778,7 @@ std::vector<float> softMask(const QPainterPath& shape, QSize size, int feather)
 }
 
 // `over` laid on `picture` where `mask` says, both the baby's size.
-void laySoftly(QImage& picture, const QImage& over, const std::vector<float>& mask)
+void laySoftly(QImage& picture, const QImage& over, const Plane& mask)
 {
     const QImage pixels = over.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < picture.height(); ++y) {
@@ -540,8 +824,8 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     const double unit = child.eyeDistance();
     const QPointF eyes = (child.leftEyeCentre() + child.rightEyeCentre()) / 2;
     const double chin = child.shape[8].y();
-    const std::vector<float> face = PortraitFilters::ellipseMask(
-        babySide, babySide, QPointF(eyes.x(), (eyes.y() + chin) / 2), 0.85 * unit, (chin - eyes.y()) / 2, 4);
+    const Plane face = PortraitFilters::ellipseMask(babySide, babySide, QPointF(eyes.x(), (eyes.y() + chin) / 2),
+                                                    0.85 * unit, (chin - eyes.y()) / 2, 4);
     const auto firstColour = PortraitFilters::statistics(first, face);
     const auto secondColour = PortraitFilters::statistics(second, face);
     PortraitFilters::ColourStatistics shared{};
@@ -554,7 +838,7 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     PortraitFilters::matchColour(first, firstColour, shared);
     PortraitFilters::matchColour(second, secondColour, shared);
 
-    const std::vector<float> share = firstParentShare(first, second);
+    const Plane share = firstParentShare(first, second);
     Planes blended = first;
     for (size_t index = 0; index < blended.size(); ++index) {
         const float a = share[index];
@@ -563,7 +847,7 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
         blended.blue[index] = a * first.blue[index] + (1 - a) * second.blue[index];
     }
 
-    std::vector<float> features(blended.size(), 0.f);
+    Plane features(blended.size(), 0.f);
     const auto keep = [&](int firstPoint, int lastPoint, double grow, float strength) {
         double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
         for (int index = firstPoint; index <= lastPoint; ++index) {
@@ -585,14 +869,15 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     keep(22, 26, 0.8, 0.3f);
     keep(27, 35, 1.3, 0.4f);
     keep(48, 59, 1.2, 0.75f);
+    fillGlassesFrames(blended, target, unit, features);
     // A child's skin is even: the slow changes of colour across the face (a beard's shadow, an adult's
     // blotches and furrows, the light of either photograph) are taken toward the face's mean colour; the
     // features keep theirs.
     {
-        std::vector<float>* planes[3] = {&blended.red, &blended.green, &blended.blue};
+        Plane* planes[3] = {&blended.red, &blended.green, &blended.blue};
         for (int channel = 0; channel < 3; ++channel) {
-            std::vector<float>& plane = *planes[channel];
-            const std::vector<float> slow = PortraitFilters::boxFilter(plane, babySide, babySide, int(0.2 * unit));
+            Plane& plane = *planes[channel];
+            const Plane slow = PortraitFilters::boxFilter(plane, babySide, babySide, int(0.2 * unit));
             for (size_t index = 0; index < plane.size(); ++index) {
                 plane[index] += 0.7f * (1 - features[index]) * (shared.mean[channel] - slow[index]);
             }
@@ -633,6 +918,7 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
             painter.drawEllipse(socket, 0.42 * unit, 0.42 * unit);
         }
         paintEyes(painter, blended, target);
+        paintMouth(painter, target, QColor::fromRgbF(shared.mean[0], shared.mean[1], shared.mean[2]));
         painter.setBrush(Qt::NoBrush);
         QColor brow = hair.darker(tint == Tint::girl ? 150 : 190);
         brow.setAlpha(tint == Tint::girl ? 120 : 150);
@@ -656,7 +942,8 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
 
     // Only the face and a child's hair of its own are kept, over our own backdrop: neither parent's
     // background, clothes nor hat shows.
-    const QPainterPath hairShape = hairPath(eyes, unit, tint);
+    const HairStyle style = hairStyleOf(firstParent, secondParent, tint);
+    const QPainterPath hairShape = hairPath(eyes, unit, style);
     QPainterPath faceShape(target[0]);
     for (int index = 1; index <= 16; ++index) {
         faceShape.lineTo(target[size_t(index)]);
@@ -669,7 +956,7 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     paintBackdrop(output, look);
     paintShoulders(output, target, unit, QColor::fromRgbF(shared.mean[0], shared.mean[1], shared.mean[2]), look);
     laySoftly(output, head, softMask(faceShape.united(hairShape), output.size(), int(0.05 * unit)));
-    laySoftly(output, hairLayer(hair, eyes, unit, tint), softMask(hairShape, output.size(), int(0.06 * unit)));
+    laySoftly(output, hairLayer(hair, eyes, unit, style), softMask(hairShape, output.size(), int(0.06 * unit)));
     return output.convertToFormat(QImage::Format_RGB32);
 }
 
@@ -725,6 +1012,19 @@ Cutout headCutout(const FittedFace& face, double eyeDistance)
     return {picture, eyesAt};
 }
 
+QPainterPath shouldersOutline(const QRectF& area, double eyeDistance)
+{
+    const double unit = eyeDistance;
+    QPainterPath outline(area.bottomLeft());
+    outline.lineTo(area.left(), area.top() + 0.9 * unit);
+    outline.quadTo(area.left(), area.top() + 0.1 * unit, area.left() + 0.9 * unit, area.top() + 0.05 * unit);
+    outline.quadTo(area.center().x(), area.top() - 0.1 * unit, area.right() - 0.9 * unit, area.top() + 0.05 * unit);
+    outline.quadTo(area.right(), area.top() + 0.1 * unit, area.right(), area.top() + 0.9 * unit);
+    outline.lineTo(area.bottomRight());
+    outline.closeSubpath();
+    return outline;
+}
+
 std::expected<QImage, AnyError> family(const QImage& firstParent, const QImage& secondParent,
                                        const std::optional<QImage>& babyPicture, Tint tint, const FaceTools& tools)
 {
@@ -741,20 +1041,45 @@ std::expected<QImage, AnyError> family(const QImage& firstParent, const QImage& 
         return std::unexpected(child.error());
     }
 
+    const ChildLook look = lookOf(tint);
     QImage output(familySide, familySide, QImage::Format_ARGB32_Premultiplied);
-    paintBackdrop(output, lookOf(tint));
+    paintBackdrop(output, look);
     QPainter painter(&output);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const auto place = [&](const FittedFace& face, double eyeDistance, QPointF eyesAt) {
+    painter.setPen(Qt::NoPen);
+    // Each one as in a portrait: the neck and shoulders in their clothes, then the head over them.
+    const auto place = [&](const FittedFace& face, double eyeDistance, QPointF eyesAt, QColor clothes, double breadth) {
+        const double chin = eyesAt.y() + face.lowerFaceRatio() * eyeDistance;
+        const QColor skin =
+            meanColourAround(face.picture, onFace(face, 0, 0.6), QSize(6, 6)).value_or(QColor(220, 180, 150));
+        QLinearGradient neck(eyesAt.x() - 0.45 * eyeDistance, 0, eyesAt.x() + 0.45 * eyeDistance, 0);
+        neck.setColorAt(0, skin.darker(150));
+        neck.setColorAt(0.5, skin.darker(120));
+        neck.setColorAt(1, skin.darker(150));
+        painter.setBrush(neck);
+        painter.drawRect(
+            QRectF(eyesAt.x() - 0.45 * eyeDistance, chin - 0.6 * eyeDistance, 0.9 * eyeDistance, 0.95 * eyeDistance));
+        const QRectF body(eyesAt.x() - breadth / 2 * eyeDistance, chin + 0.3 * eyeDistance, breadth * eyeDistance,
+                          familySide);
+        QLinearGradient cloth(body.topLeft(), body.topLeft() + QPointF(0, 2.5 * eyeDistance));
+        cloth.setColorAt(0, clothes);
+        cloth.setColorAt(1, clothes.darker(135));
+        painter.setBrush(cloth);
+        painter.drawPath(shouldersOutline(body, eyeDistance));
         const Cutout cutout = headCutout(face, eyeDistance);
         painter.drawImage(eyesAt - cutout.eyesAt, cutout.picture);
     };
     // The parents behind, left and right and a little lower on the right, clear of the watermark's corner;
     // the baby in front between them, above the parents' circles that the card lays on the bottom edge.
-    place(*first, 96, QPointF(0.26 * familySide, 0.37 * familySide));
-    place(*second, 96, QPointF(0.74 * familySide, 0.43 * familySide));
-    place(*child, 104, QPointF(0.5 * familySide, 0.57 * familySide));
+    place(*first, 96, QPointF(0.26 * familySide, 0.37 * familySide), clothesColour(*first), 3.9);
+    place(*second, 96, QPointF(0.74 * familySide, 0.43 * familySide), clothesColour(*second), 3.9);
+    place(*child, 104, QPointF(0.5 * familySide, 0.55 * familySide), look.clothes, 3.0);
+    // The portrait fades into the backdrop toward the bottom edge, where the card lays the parents' circles.
+    QLinearGradient fade(0, 0.76 * familySide, 0, 0.87 * familySide);
+    fade.setColorAt(0, QColor(look.backdropBottom.red(), look.backdropBottom.green(), look.backdropBottom.blue(), 0));
+    fade.setColorAt(1, look.backdropBottom);
+    painter.fillRect(QRectF(0, 0.76 * familySide, familySide, 0.24 * familySide), fade);
     painter.end();
     return output.convertToFormat(QImage::Format_RGB32);
 }

@@ -3,6 +3,7 @@
 #include "Platform/LocalBackend/Functions/FaceFit.h"
 
 #include <QImage>
+#include <QPainterPath>
 
 #include <expected>
 
@@ -37,5 +38,9 @@ struct Cutout {
     QPointF eyesAt;
 };
 Cutout headCutout(const FittedFace& face, double eyeDistance);
+
+// Sloping, rounded shoulders and straight sides filling `area`, for a head whose eyes are `eyeDistance`
+// apart: a person's, not a ball's.
+QPainterPath shouldersOutline(const QRectF& area, double eyeDistance);
 
 } // namespace BabyBlend

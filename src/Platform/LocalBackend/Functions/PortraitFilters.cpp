@@ -6,6 +6,33 @@
 
 namespace {
 
+using PortraitFilters::Plane;
+
+// Smaller blocks come and go cheaply from the heap.
+constexpr std::size_t recycledFrom = 64 * 1024;
+constexpr std::size_t keptAtMost = 24 * 1024 * 1024;
+
+struct RecycledBlocks {
+    std::vector<std::pair<std::size_t, void*>> blocks;
+    std::size_t bytes = 0;
+
+    RecycledBlocks() = default;
+    RecycledBlocks(const RecycledBlocks&) = delete;
+    RecycledBlocks& operator=(const RecycledBlocks&) = delete;
+    ~RecycledBlocks()
+    {
+        for (const auto& [size, memory] : blocks) {
+            ::operator delete(memory);
+        }
+    }
+};
+
+RecycledBlocks& recycled()
+{
+    thread_local RecycledBlocks blocks;
+    return blocks;
+}
+
 // The running mean of one row over a window of (2 radius + 1), shorter at the ends.
 void boxRow(const float* input, float* output, int count, int radius)
 {
@@ -28,9 +55,9 @@ void boxRow(const float* input, float* output, int count, int radius)
     }
 }
 
-std::vector<float> brightness(const PortraitFilters::Planes& picture)
+Plane brightness(const PortraitFilters::Planes& picture)
 {
-    std::vector<float> value(picture.size());
+    Plane value(picture.size());
     for (size_t index = 0; index < value.size(); ++index) {
         value[index] = 0.299f * picture.red[index] + 0.587f * picture.green[index] + 0.114f * picture.blue[index];
     }
@@ -38,11 +65,11 @@ std::vector<float> brightness(const PortraitFilters::Planes& picture)
 }
 
 // Each 2 x 2 block's mean; an odd last row or column is its own block.
-std::vector<float> halved(const std::vector<float>& values, int width, int height)
+Plane halved(const Plane& values, int width, int height)
 {
     const int halfWidth = (width + 1) / 2;
     const int halfHeight = (height + 1) / 2;
-    std::vector<float> result(size_t(halfWidth) * size_t(halfHeight));
+    Plane result(size_t(halfWidth) * size_t(halfHeight));
     for (int y = 0; y < halfHeight; ++y) {
         const float* top = values.data() + size_t(2 * y) * size_t(width);
         const float* bottom = values.data() + size_t(std::min(2 * y + 1, height - 1)) * size_t(width);
@@ -56,11 +83,11 @@ std::vector<float> halved(const std::vector<float>& values, int width, int heigh
 }
 
 // A half-size plane brought back to `width` x `height` by bilinear interpolation between block centres.
-std::vector<float> doubled(const std::vector<float>& half, int width, int height)
+Plane doubled(const Plane& half, int width, int height)
 {
     const int halfWidth = (width + 1) / 2;
     const int halfHeight = (height + 1) / 2;
-    std::vector<float> result(size_t(width) * size_t(height));
+    Plane result(size_t(width) * size_t(height));
     const auto source = [](int index, int count) {
         const float at = std::clamp((float(index) - 0.5f) / 2.f, 0.f, float(count - 1));
         const int low = std::min(int(at), count - 1);
@@ -85,6 +112,34 @@ std::vector<float> doubled(const std::vector<float>& half, int width, int height
 } // namespace
 
 namespace PortraitFilters {
+
+void* takeRecycled(std::size_t bytes)
+{
+    if (bytes >= recycledFrom) {
+        RecycledBlocks& kept = recycled();
+        const auto found = std::ranges::find(kept.blocks, bytes, &std::pair<std::size_t, void*>::first);
+        if (found != kept.blocks.end()) {
+            void* memory = found->second;
+            kept.blocks.erase(found);
+            kept.bytes -= bytes;
+            return memory;
+        }
+    }
+    return ::operator new(bytes);
+}
+
+void keepForReuse(void* memory, std::size_t bytes)
+{
+    if (bytes >= recycledFrom) {
+        RecycledBlocks& kept = recycled();
+        if (kept.bytes + bytes <= keptAtMost) {
+            kept.blocks.emplace_back(bytes, memory);
+            kept.bytes += bytes;
+            return;
+        }
+    }
+    ::operator delete(memory);
+}
 
 Planes Planes::from(const QImage& picture)
 {
@@ -124,9 +179,9 @@ QImage Planes::toImage() const
     return picture;
 }
 
-std::vector<float> ellipseMask(int width, int height, QPointF centre, double radiusX, double radiusY, double feather)
+Plane ellipseMask(int width, int height, QPointF centre, double radiusX, double radiusY, double feather)
 {
-    std::vector<float> mask(size_t(width) * size_t(height), 0.f);
+    Plane mask(size_t(width) * size_t(height), 0.f);
     const double meanRadius = (radiusX + radiusY) / 2;
     // Past the edge by half the feather the mask is 0: only the ellipse's own box is computed.
     const double reach = feather / 2 / meanRadius + 1;
@@ -147,10 +202,10 @@ std::vector<float> ellipseMask(int width, int height, QPointF centre, double rad
     return mask;
 }
 
-ColourStatistics statistics(const Planes& picture, const std::vector<float>& weights)
+ColourStatistics statistics(const Planes& picture, const Plane& weights)
 {
     ColourStatistics result{};
-    const std::vector<float>* planes[3] = {&picture.red, &picture.green, &picture.blue};
+    const Plane* planes[3] = {&picture.red, &picture.green, &picture.blue};
     for (int channel = 0; channel < 3; ++channel) {
         double total = 0, sum = 0, squares = 0;
         for (size_t index = 0; index < picture.size(); ++index) {
@@ -169,7 +224,7 @@ ColourStatistics statistics(const Planes& picture, const std::vector<float>& wei
 
 void matchColour(Planes& picture, const ColourStatistics& from, const ColourStatistics& to)
 {
-    std::vector<float>* planes[3] = {&picture.red, &picture.green, &picture.blue};
+    Plane* planes[3] = {&picture.red, &picture.green, &picture.blue};
     for (int channel = 0; channel < 3; ++channel) {
         // A flat picture is not stretched into noise, nor a busy one squashed flat.
         const float gain = std::clamp(to.spread[channel] / from.spread[channel], 0.5f, 2.0f);
@@ -179,15 +234,15 @@ void matchColour(Planes& picture, const ColourStatistics& from, const ColourStat
     }
 }
 
-std::vector<float> boxFilter(const std::vector<float>& values, int width, int height, int radius)
+Plane boxFilter(const Plane& values, int width, int height, int radius)
 {
-    std::vector<float> rows(values.size());
+    Plane rows(values.size());
     for (int y = 0; y < height; ++y) {
         boxRow(values.data() + size_t(y) * size_t(width), rows.data() + size_t(y) * size_t(width), width, radius);
     }
     // Down the columns, all of them at once row by row, so memory is read in order.
-    std::vector<float> result(values.size());
-    std::vector<float> sums(size_t(width), 0.f);
+    Plane result(values.size());
+    Plane sums(size_t(width), 0.f);
     const auto row = [&](int y) { return rows.data() + size_t(y) * size_t(width); };
     int inWindow = 0;
     for (int y = 0; y < std::min(radius, height); ++y, ++inWindow) {
@@ -219,11 +274,11 @@ std::vector<float> boxFilter(const std::vector<float>& values, int width, int he
     return result;
 }
 
-std::vector<float> detailEnergy(const Planes& picture)
+Plane detailEnergy(const Planes& picture)
 {
-    const std::vector<float> value = brightness(picture);
-    const std::vector<float> blurred = boxFilter(value, picture.width, picture.height, 2);
-    std::vector<float> squared(value.size());
+    const Plane value = brightness(picture);
+    const Plane blurred = boxFilter(value, picture.width, picture.height, 2);
+    Plane squared(value.size());
     for (size_t index = 0; index < value.size(); ++index) {
         const float difference = value[index] - blurred[index];
         squared[index] = difference * difference;
@@ -240,13 +295,13 @@ Planes smoothed(const Planes& picture, int radius, float smoothness)
     const int halfWidth = (w + 1) / 2;
     const int halfHeight = (h + 1) / 2;
     const int halfRadius = std::max(1, radius / 2);
-    const std::vector<float> fullGuide = brightness(picture);
-    const std::vector<float> guide = halved(fullGuide, w, h);
-    std::vector<float> guideSquared(guide.size());
+    const Plane fullGuide = brightness(picture);
+    const Plane guide = halved(fullGuide, w, h);
+    Plane guideSquared(guide.size());
     std::ranges::transform(guide, guideSquared.begin(), [](float value) { return value * value; });
-    const std::vector<float> guideMean = boxFilter(guide, halfWidth, halfHeight, halfRadius);
-    const std::vector<float> guideVariance = [&] {
-        std::vector<float> variance = boxFilter(guideSquared, halfWidth, halfHeight, halfRadius);
+    const Plane guideMean = boxFilter(guide, halfWidth, halfHeight, halfRadius);
+    const Plane guideVariance = [&] {
+        Plane variance = boxFilter(guideSquared, halfWidth, halfHeight, halfRadius);
         for (size_t index = 0; index < variance.size(); ++index) {
             variance[index] -= guideMean[index] * guideMean[index];
         }
@@ -254,27 +309,27 @@ Planes smoothed(const Planes& picture, int radius, float smoothness)
     }();
 
     Planes result = picture;
-    std::vector<float>* outputs[3] = {&result.red, &result.green, &result.blue};
-    const std::vector<float>* inputs[3] = {&picture.red, &picture.green, &picture.blue};
-    std::vector<float> product(guide.size());
+    Plane* outputs[3] = {&result.red, &result.green, &result.blue};
+    const Plane* inputs[3] = {&picture.red, &picture.green, &picture.blue};
+    Plane product(guide.size());
     for (int channel = 0; channel < 3; ++channel) {
-        const std::vector<float> input = halved(*inputs[channel], w, h);
+        const Plane input = halved(*inputs[channel], w, h);
         for (size_t index = 0; index < input.size(); ++index) {
             product[index] = guide[index] * input[index];
         }
-        const std::vector<float> inputMean = boxFilter(input, halfWidth, halfHeight, halfRadius);
-        const std::vector<float> productMean = boxFilter(product, halfWidth, halfHeight, halfRadius);
+        const Plane inputMean = boxFilter(input, halfWidth, halfHeight, halfRadius);
+        const Plane productMean = boxFilter(product, halfWidth, halfHeight, halfRadius);
         // Each window's best linear fit of the channel on the brightness: flat where the window's own
         // variance is small against `smoothness`, following the guide where it has a real edge.
-        std::vector<float> slope(input.size()), offset(input.size());
+        Plane slope(input.size()), offset(input.size());
         for (size_t index = 0; index < input.size(); ++index) {
             const float covariance = productMean[index] - guideMean[index] * inputMean[index];
             slope[index] = covariance / (guideVariance[index] + smoothness);
             offset[index] = inputMean[index] - slope[index] * guideMean[index];
         }
-        const std::vector<float> slopeMean = doubled(boxFilter(slope, halfWidth, halfHeight, halfRadius), w, h);
-        const std::vector<float> offsetMean = doubled(boxFilter(offset, halfWidth, halfHeight, halfRadius), w, h);
-        std::vector<float>& output = *outputs[channel];
+        const Plane slopeMean = doubled(boxFilter(slope, halfWidth, halfHeight, halfRadius), w, h);
+        const Plane offsetMean = doubled(boxFilter(offset, halfWidth, halfHeight, halfRadius), w, h);
+        Plane& output = *outputs[channel];
         for (size_t index = 0; index < output.size(); ++index) {
             output[index] = slopeMean[index] * fullGuide[index] + offsetMean[index];
         }
@@ -282,11 +337,11 @@ Planes smoothed(const Planes& picture, int radius, float smoothness)
     return result;
 }
 
-void sharpen(Planes& picture, const std::vector<float>& amount, int radius)
+void sharpen(Planes& picture, const Plane& amount, int radius)
 {
-    std::vector<float>* planes[3] = {&picture.red, &picture.green, &picture.blue};
-    for (std::vector<float>* plane : planes) {
-        const std::vector<float> blurred = boxFilter(*plane, picture.width, picture.height, radius);
+    Plane* planes[3] = {&picture.red, &picture.green, &picture.blue};
+    for (Plane* plane : planes) {
+        const Plane blurred = boxFilter(*plane, picture.width, picture.height, radius);
         for (size_t index = 0; index < plane->size(); ++index) {
             (*plane)[index] += amount[index] * ((*plane)[index] - blurred[index]);
         }

@@ -4,17 +4,36 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <cstddef>
 #include <vector>
 
 // Picture operations the local portraits are made with, on float planes so they can be chained without
 // rounding at each step.
 namespace PortraitFilters {
 
+// A picture's planes are a megabyte each and most live for one step. Their memory is kept, per thread, for
+// the next plane of the same size: handed back to the kernel, it would come again as fresh pages, each a
+// page fault, which cost as much as the filtering itself.
+void* takeRecycled(std::size_t bytes);
+void keepForReuse(void* memory, std::size_t bytes);
+
+template <typename T> struct RecyclingAllocator {
+    using value_type = T;
+    RecyclingAllocator() = default;
+    template <typename U> RecyclingAllocator(const RecyclingAllocator<U>&) noexcept {}
+    T* allocate(std::size_t count) { return static_cast<T*>(takeRecycled(count * sizeof(T))); }
+    void deallocate(T* memory, std::size_t count) noexcept { keepForReuse(memory, count * sizeof(T)); }
+    template <typename U> bool operator==(const RecyclingAllocator<U>&) const noexcept { return true; }
+};
+
+// One plane of values, row by row.
+using Plane = std::vector<float, RecyclingAllocator<float>>;
+
 // A picture as three colour planes and a weight plane (coverage or a mask), values 0 to 1.
 struct Planes {
     int width = 0;
     int height = 0;
-    std::vector<float> red, green, blue, alpha;
+    Plane red, green, blue, alpha;
 
     static Planes from(const QImage& picture);
     QImage toImage() const;
@@ -22,29 +41,29 @@ struct Planes {
 };
 
 // A soft elliptical mask (1 inside, 0 outside) whose edge fades over `feather` pixels.
-std::vector<float> ellipseMask(int width, int height, QPointF centre, double radiusX, double radiusY, double feather);
+Plane ellipseMask(int width, int height, QPointF centre, double radiusX, double radiusY, double feather);
 
 // The mean of each colour plane and its spread, weighted by `weights`.
 struct ColourStatistics {
     float mean[3];
     float spread[3];
 };
-ColourStatistics statistics(const Planes& picture, const std::vector<float>& weights);
+ColourStatistics statistics(const Planes& picture, const Plane& weights);
 // The picture moved to the target mean and spread, channel by channel.
 void matchColour(Planes& picture, const ColourStatistics& from, const ColourStatistics& to);
 
 // How much fine detail (wrinkles, frames, edges) each pixel's neighbourhood has: the local variance of the
 // brightness around its slightly blurred self.
-std::vector<float> detailEnergy(const Planes& picture);
+Plane detailEnergy(const Planes& picture);
 
 // Edge-preserving smoothing guided by the brightness: areas whose contrast is small against `smoothness`
 // (skin, wrinkles) become flat, strong edges (eyes, hair lines) stay.
 Planes smoothed(const Planes& picture, int radius, float smoothness);
 
 // Fine detail (radius about `radius` pixels) made stronger by `amount` at each pixel (0 leaves it).
-void sharpen(Planes& picture, const std::vector<float>& amount, int radius);
+void sharpen(Planes& picture, const Plane& amount, int radius);
 
 // The mean of `values` over a (2 radius + 1) square around each pixel.
-std::vector<float> boxFilter(const std::vector<float>& values, int width, int height, int radius);
+Plane boxFilter(const Plane& values, int width, int height, int radius);
 
 } // namespace PortraitFilters

@@ -239,18 +239,7 @@ void paintClothes(QPainter& painter, Scene scene, const Place& place, int index,
         fill.setColorAt(0, top);
         fill.setColorAt(1, bottom);
         painter.setBrush(fill);
-        // Sloping, rounded shoulders and straight sides: a person's, not a ball's.
-        QPainterPath outline(QPointF(shoulders.left(), shoulders.bottom()));
-        outline.lineTo(shoulders.left(), shoulders.top() + 0.9 * unit);
-        outline.quadTo(shoulders.left(), shoulders.top() + 0.1 * unit, shoulders.left() + 0.9 * unit,
-                       shoulders.top() + 0.05 * unit);
-        outline.quadTo(neck.x(), shoulders.top() - 0.1 * unit, shoulders.right() - 0.9 * unit,
-                       shoulders.top() + 0.05 * unit);
-        outline.quadTo(shoulders.right(), shoulders.top() + 0.1 * unit, shoulders.right(),
-                       shoulders.top() + 0.9 * unit);
-        outline.lineTo(shoulders.right(), shoulders.bottom());
-        outline.closeSubpath();
-        painter.drawPath(outline);
+        painter.drawPath(BabyBlend::shouldersOutline(shoulders, unit));
     };
     switch (scene) {
     case Scene::royal: {
