@@ -11,6 +11,10 @@
 
 namespace {
 
+// The real functions make real pictures and videos, many times slower in a sanitizer build; a hang still
+// ends the test at this limit.
+constexpr std::chrono::minutes realWorkLimit{3};
+
 Image fixture(const char* name)
 {
     return Image::load(QStringLiteral(CORVEL_FIXTURES_DIR "/faces/") + name);
@@ -46,12 +50,12 @@ TEST_F(BabyGenerationLocalBackendTest, GeneratesABabyThenAddsTheOtherThreeVarian
     ASSERT_FALSE(hopper.isNull());
     harness.remoteConfigSource->active["proba_baby_is_male"] = "100";
 
-    const auto first = harness.generate(std::nullopt, std::nullopt, astronaut, hopper, std::chrono::seconds(60));
+    const auto first = harness.generate(std::nullopt, std::nullopt, astronaut, hopper, realWorkLimit);
     ASSERT_TRUE(first->result) << first->result.error().localizedDescription().toStdString();
     EXPECT_EQ(first->result->gender(), Gender::boy);
     GeneratedBaby baby = *first->result;
     for (const Gender variant : {Gender::girl, Gender::boyandfamily, Gender::girlandfamily}) {
-        const auto next = harness.generate(baby, variant, astronaut, hopper, std::chrono::seconds(60));
+        const auto next = harness.generate(baby, variant, astronaut, hopper, realWorkLimit);
         ASSERT_TRUE(next->result) << next->result.error().localizedDescription().toStdString();
         EXPECT_EQ(next->completions, 1);
         baby = *next->result;
@@ -123,8 +127,8 @@ TEST_F(BabyGenerationLocalBackendTest, FunctionsRefuseRequestsOfTheWrongShape)
     };
     for (const Case& row : rows) {
         std::optional<std::expected<nlohmann::json, BackendError>> outcome;
-        functions->call(row.function, row.data, std::chrono::seconds(30), [&](auto answer) { outcome = answer; });
-        ASSERT_TRUE(runMainQueueUntil([&] { return outcome.has_value(); }));
+        functions->call(row.function, row.data, realWorkLimit, [&](auto answer) { outcome = answer; });
+        ASSERT_TRUE(runMainQueueUntil([&] { return outcome.has_value(); }, realWorkLimit));
         ASSERT_FALSE(*outcome) << row.data.dump(0).substr(0, 80);
         EXPECT_EQ(outcome->error().code(), BackendError::Code::invalidArgument);
     }
@@ -139,8 +143,8 @@ TEST_F(BabyGenerationLocalBackendTest, AnswersWithTheAddressAtOnceWhenSetTo)
     std::optional<std::expected<nlohmann::json, BackendError>> outcome;
     functions->call("GenerateFamily",
                     {{"pictureA", picture}, {"pictureB", picture}, {"pictureC", ""}, {"gender", "boyandfamily"}},
-                    std::chrono::seconds(30), [&](auto answer) { outcome = answer; });
-    ASSERT_TRUE(runMainQueueUntil([&] { return outcome.has_value(); }));
+                    realWorkLimit, [&](auto answer) { outcome = answer; });
+    ASSERT_TRUE(runMainQueueUntil([&] { return outcome.has_value(); }, realWorkLimit));
     ASSERT_TRUE(*outcome);
     const QUrl address(QString::fromStdString((**outcome)["data"]["imageUrl"].get<std::string>()));
     EXPECT_TRUE(harness.storage.contains(address));

@@ -388,9 +388,12 @@ TEST_F(ChooseParentsTest, TheInfoButtonShowsTheCentredCelebritysLicenceInAnAlert
     auto* bottomInfo = chooseParents.bottomCollectionView()->findChild<QPushButton*>("bottomInfoButton");
     ASSERT_TRUE(topInfo && bottomInfo);
     EXPECT_TRUE(topInfo->isHidden()) << "a photo option has no licence";
-    // The carousels' layouts are put in place after the first layout passes, setting their offsets back,
-    // which stops a scroll begun before; the first appearance's own scroll of the bottom carousel is among them.
-    runMainQueueFor(std::chrono::milliseconds(ChooseParentsViewController::firstScrollDelayMs + 400));
+    // The carousels' item layouts are put in place after the first layout passes and set the offsets back,
+    // which would cut short a scroll begun before; the first highlight pass of each waits for its layout.
+    ASSERT_TRUE(runMainQueueUntil([&] {
+        return onlyCentredHighlighted(chooseParents.topCollectionView()) &&
+               onlyCentredHighlighted(chooseParents.bottomCollectionView());
+    }));
 
     for (CarouselView* carousel : {chooseParents.topCollectionView(), chooseParents.bottomCollectionView()}) {
         carousel->scrollToItem(1, true);
