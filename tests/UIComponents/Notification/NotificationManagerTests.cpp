@@ -93,7 +93,8 @@ TEST_F(NotificationManagerTest, HideFindsNothingWhenTheScreenRemovedItsBanners)
 
 TEST_F(NotificationManagerTest, ABannerInTheWindowShowsItsTextForItsWholeLifeThenFadesWithItsShadow)
 {
-    AnimationTiming::speedFactor = 0.1;
+    // Half speed still leaves the 150 ms fade long enough to be seen between two turns of a busy main queue.
+    AnimationTiming::speedFactor = 0.5;
     const QString title = QString::fromUtf8("\U0001F49E ") + "Ada Lovelace";
     QElapsedTimer sinceShow;
     sinceShow.start();
