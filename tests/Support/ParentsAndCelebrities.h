@@ -5,6 +5,9 @@
 #include "Managers/Celebrities/CelebritiesManager.h"
 #include "Managers/ParentsManager.h"
 
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <QUrl>
 
 // The managers the two-parent screens take: the generation harness with the parents and the celebrity
@@ -25,3 +28,15 @@ struct ParentsAndCelebrities {
         .logger = harness.logger,
     }};
 };
+
+// A small JPEG of one colour.
+inline QByteArray jpegPicture(QColor color = Qt::red)
+{
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}

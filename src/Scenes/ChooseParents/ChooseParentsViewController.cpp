@@ -6,7 +6,6 @@
 #include "App/StoryboardFactory.h"
 #include "Extensions/UIDevice/UIDeviceModelName.h"
 #include "Extensions/UIKit/UIColor.h"
-#include "Extensions/UIKit/UIImagePreparation.h"
 #include "Extensions/UIViewControllerActions.h"
 #include "Extensions/UIViewControllerLoading.h"
 #include "Extensions/UIViewControllerPopup.h"
@@ -15,11 +14,9 @@
 #include "Managers/AppLovinAdManager.h"
 #include "Managers/Baby/BabyGenerationManager.h"
 #include "Managers/Celebrities/CelebritiesManager.h"
-#include "Managers/FaceCheckCompletion.h"
 #include "Managers/FilesManager.h"
 #include "Managers/LoggerManager.h"
 #include "Managers/ParentsManager.h"
-#include "Managers/StorageError.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/PlatformSet.h"
@@ -55,7 +52,6 @@ constexpr double sideItemAlpha = 0.5;
 constexpr double itemSpacing = 20;
 constexpr double bannerVisibleSeconds = 2;
 const auto productName = QStringLiteral("Corvel");
-const auto shuffleFunction = QStringLiteral("shuffleTapped(_:)");
 
 QString sectionText(SelectedParent::ParentSection section)
 {
@@ -83,16 +79,6 @@ private:
 
     std::function<void()> m_resized;
 };
-
-// A text that the platform's URL parser accepts: not empty and well formed.
-std::optional<QUrl> validURL(const std::optional<QString>& text)
-{
-    if (!text) {
-        return std::nullopt;
-    }
-    QUrl url(*text, QUrl::StrictMode);
-    return url.isValid() && !url.isEmpty() ? std::optional(url) : std::nullopt;
-}
 
 QPushButton* makeButton(const QString& objectName, const QString& title)
 {
@@ -128,7 +114,25 @@ ChooseParentsViewController::ChooseParentsViewController(Dependencies dependenci
     : MediaPickerController(dependencies.analyticsManager, dependencies.mediaPermissionsManager,
                             dependencies.pickerSource, parent)
     , m_dependencies(std::move(dependencies))
+    , m_model({
+          .parentsManager = m_dependencies.parentsManager,
+          .celebritiesManager = m_dependencies.celebritiesManager,
+          .babyGenerationManager = m_dependencies.babyGenerationManager,
+          .analyticsManager = m_dependencies.analyticsManager,
+          .remoteConfigService = m_dependencies.remoteConfigService,
+          .filesManager = m_dependencies.filesManager,
+          .logger = m_dependencies.logger,
+      })
 {
+    // Rebuilt options reach both carousels on the next turn of the main queue.
+    connect(&m_model, &ChooseParentsModel::optionsChanged, this, [this] {
+        Dispatch::onMain([self = QPointer(this)] {
+            if (self) {
+                self->reloadCarousel(self->m_topCollectionView);
+                self->reloadCarousel(self->m_bottomCollectionView);
+            }
+        });
+    });
 }
 
 ChooseParentsViewController::~ChooseParentsViewController() = default;
@@ -281,36 +285,12 @@ ChooseParentsViewController::cells(CarouselView* collectionView) const
 
 std::optional<SelectedParent> ChooseParentsViewController::lastStoredParent(bool photo, Section section) const
 {
-    return ParentOptionsUI::lastInSection(photo ? m_dependencies.parentsManager.storedPhotoParents()
-                                                : m_dependencies.parentsManager.storedCelebrityParents(),
-                                          section);
+    return m_model.lastStoredParent(photo, section);
 }
 
 void ChooseParentsViewController::reloadParentOptions()
 {
-    const auto photoTop = lastStoredParent(true, Section::top);
-    const auto celebrityTop = lastStoredParent(false, Section::top);
-    const auto photoBottom = lastStoredParent(true, Section::bottom);
-    const auto celebrityBottom = lastStoredParent(false, Section::bottom);
-    const auto reload = [self = QPointer(this)] {
-        if (self) {
-            self->reloadParentOptions();
-        }
-    };
-    if (!celebrityTop) {
-        fetchCelebrity(Section::top, reload);
-    }
-    if (!celebrityBottom) {
-        fetchCelebrity(Section::bottom, reload);
-    }
-    m_options.top = ParentOptionsUI::sectionOptions(photoTop, celebrityTop);
-    m_options.bottom = ParentOptionsUI::sectionOptions(photoBottom, celebrityBottom);
-    Dispatch::onMain([self = QPointer(this)] {
-        if (self) {
-            self->reloadCarousel(self->m_topCollectionView);
-            self->reloadCarousel(self->m_bottomCollectionView);
-        }
-    });
+    m_model.reloadParentOptions();
 }
 
 void ChooseParentsViewController::reloadCarousel(CarouselView* collectionView)
@@ -319,7 +299,7 @@ void ChooseParentsViewController::reloadCarousel(CarouselView* collectionView)
         return;
     }
     const bool top = collectionView == m_topCollectionView;
-    const auto& options = top ? m_options.top : m_options.bottom;
+    const auto& options = top ? m_model.options().top : m_model.options().bottom;
     auto& cells = top ? m_topCells : m_bottomCells;
     while (cells.size() < options.size()) {
         auto cell = std::make_unique<ChooseParentCollectionViewCell>();
@@ -551,56 +531,31 @@ void ChooseParentsViewController::shuffleTapped(QWidget* sender)
     m_dependencies.analyticsManager.send(QStringLiteral("chooseParentsShuffle_button"),
                                          nlohmann::json{{"section", sectionText(section).toStdString()}});
     m_dependencies.adjustManager.track(AdjustEvent::shuffleCelebrityButton);
-    const std::optional<Celebrity> celebrity = m_dependencies.celebritiesManager.randomCelebrity();
-    if (!celebrity || !celebrity->imageUrl) {
-        return;
-    }
-    if (!validURL(celebrity->imageUrl)) {
-        m_dependencies.logger.log(localizedDescription(StorageError::cannotReachURL), QString::fromUtf8(__FILE__),
-                                  shuffleFunction, __LINE__);
-        return;
-    }
-    m_dependencies.filesManager.retrieveImage(
-        *celebrity->imageUrl,
-        [self = QPointer(this), celebrity = *celebrity, section](std::expected<QByteArray, AnyError> picture) {
-            if (!self) {
-                return;
-            }
-            if (!picture) {
-                self->m_dependencies.logger.log(picture.error().localizedDescription(), QString::fromUtf8(__FILE__),
-                                                shuffleFunction, __LINE__);
-                return;
-            }
-            self->checkCelebrityFace(*picture, [self, celebrity, section](const QByteArray& data) {
-                if (self) {
-                    self->storeCelebrityParent(data, celebrity, section);
-                }
-            });
-        });
+    m_model.shuffleCelebrity([self = QPointer(this), section](const QByteArray& picture, const Celebrity& celebrity) {
+        if (self) {
+            self->storeCelebrityParent(picture, celebrity, section);
+        }
+    });
 }
 
 void ChooseParentsViewController::createBabyTapped()
 {
     m_dependencies.analyticsManager.send(QStringLiteral("chooseParentsCreateBaby_button"));
     m_dependencies.adjustManager.track(AdjustEvent::makeBabyButton);
-    ChooseParentCollectionViewCell* top = centeredCell(m_topCollectionView);
-    ChooseParentCollectionViewCell* bottom = centeredCell(m_bottomCollectionView);
-    // The pictures as displayed, encoded again, not the stored bytes.
-    const QByteArray parentA = top && !top->optionImage().isNull() ? top->optionImage().jpegData(0.75) : QByteArray();
-    const QByteArray parentB =
-        bottom && !bottom->optionImage().isNull() ? bottom->optionImage().jpegData(0.75) : QByteArray();
-    if (parentA.isEmpty() || parentB.isEmpty()) {
+    const auto shown = [this](CarouselView* collectionView) {
+        const ChooseParentCollectionViewCell* cell = centeredCell(collectionView);
+        return cell ? ChooseParentsModel::ShownParent{cell->optionImage(), cell->option()}
+                    : ChooseParentsModel::ShownParent{};
+    };
+    std::optional<SelectedParents> parents =
+        ChooseParentsModel::parentsToGenerate(shown(m_topCollectionView), shown(m_bottomCollectionView));
+    if (!parents) {
         UIViewController::presentPopup(
             *this, QvPopupViewModel::error(localized(QStringLiteral("chooseParents.error.parentMissing"))));
         return;
     }
     auto generating = StoryboardFactory::generatingBaby();
-    generating->parents = SelectedParents{
-        .parentA = parentA,
-        .parentB = parentB,
-        .parentADescription = top->option() ? top->option()->description : std::nullopt,
-        .parentBDescription = bottom->option() ? bottom->option()->description : std::nullopt,
-    };
+    generating->parents = std::move(parents);
     auto navigation = std::make_unique<LightBarNavigationController>(std::move(generating));
     navigation->setNavigationBarHidden(true);
     present(std::move(navigation), PresentationStyle::fullScreen);
@@ -692,99 +647,21 @@ void ChooseParentsViewController::imagePickerControllerDidFinishPicking(ImagePic
         if (!self) {
             return;
         }
-        const QByteArray imageData = picture.isNull() ? QByteArray() : UIImage::fixedOrientation(picture).jpegData(1.0);
-        if (imageData.isEmpty()) {
-            UIViewController::hideLoading(*self);
-            Log::error(QStringLiteral("Error while retrieving image picked up"));
-            return;
-        }
-        self->m_faceVerificationManager.verifyFace(
-            imageData, FaceCheckCompletion::onMain([self, section](std::expected<QByteArray, AnyError> cropped) {
-                if (!self) {
-                    return;
-                }
-                UIViewController::hideLoading(*self);
-                if (!cropped) {
-                    UIViewController::presentPopup(*self,
-                                                   QvPopupViewModel::error(cropped.error().localizedDescription()));
-                    return;
-                }
-                self->storePhotoParent({
-                    .picture = *cropped,
-                    .parentSectionValue = sectionText(section),
-                    .parentTypeValue = rawValue(SelectedParent::ParentType::importedPicture),
-                });
-            }));
-    });
-}
-
-void ChooseParentsViewController::storePhotoParent(SelectedParent parent)
-{
-    if (m_dependencies.remoteConfigService.string(QString::fromLatin1(modelNameKey)) == QLatin1String("legacy")) {
-        m_dependencies.parentsManager.storeParentLocally(std::move(parent));
-        reloadParentOptions();
-        return;
-    }
-    const QString image = QString::fromLatin1(parent.picture.toBase64());
-    m_functionsService.getImageDescription(
-        image, [self = QPointer(this), parent](std::expected<GetImageDescriptionReponse, AnyError> answer) mutable {
+        self->m_model.takePhoto(picture, section, [self](const std::optional<QString>& refusal) {
             if (!self) {
                 return;
             }
-            self->m_dependencies.babyGenerationManager.decodeDescriptionResult(
-                answer, [&parent](std::expected<QString, AnyError> description) {
-                    if (description) {
-                        parent.imgDescription = *description;
-                    }
-                });
-            self->m_dependencies.parentsManager.storeParentLocally(parent);
-            self->reloadParentOptions();
+            UIViewController::hideLoading(*self);
+            if (refusal) {
+                UIViewController::presentPopup(*self, QvPopupViewModel::error(*refusal));
+            }
         });
+    });
 }
 
 void ChooseParentsViewController::fetchCelebrity(Section section, std::function<void()> completion)
 {
-    m_dependencies.analyticsManager.send(QStringLiteral("chooseParentsFetchCelebrityNeeded"));
-    const std::optional<Celebrity> celebrity = m_dependencies.celebritiesManager.randomCelebrity();
-    if (!celebrity) {
-        return;
-    }
-    const std::optional<QUrl> url = validURL(celebrity->imageUrl);
-    if (!url) {
-        return;
-    }
-    PlatformSet::current().httpClient->get(
-        *url, [self = QPointer(this), celebrity = *celebrity, section,
-               completion = std::move(completion)](std::expected<QByteArray, HttpError> data) {
-            if (!self) {
-                return;
-            }
-            if (!data) {
-                Log::error(QStringLiteral("Cannot load celebrity picture data"));
-                return;
-            }
-            self->checkCelebrityFace(*data, [self, celebrity, section, completion](const QByteArray& picture) {
-                if (!self) {
-                    return;
-                }
-                self->m_dependencies.parentsManager.storeParentLocally({
-                    .picture = picture,
-                    .imgDescription = celebrity.imgDescription,
-                    .license = celebrity.license,
-                    .parentSectionValue = sectionText(section),
-                    .parentTypeValue = rawValue(SelectedParent::ParentType::celebrity),
-                });
-                completion();
-            });
-        });
-}
-
-void ChooseParentsViewController::checkCelebrityFace(const QByteArray& data, std::function<void(QByteArray)> store)
-{
-    // The detection runs on the global queue; the store comes back to the main queue.
-    Dispatch::onGlobal([data, store = std::move(store)] {
-        FaceVerificationManager().verifyFace(data, FaceCheckCompletion::celebrityOnMain(data, store));
-    });
+    m_model.fetchCelebrity(section, std::move(completion));
 }
 
 void ChooseParentsViewController::presentCelebrityBrowser(Section section)
@@ -805,32 +682,14 @@ void ChooseParentsViewController::celebrityChosen(const QByteArray& data, const 
                                                   const std::optional<QString>& license, Section section)
 {
     showBanner(name);
-    checkCelebrityFace(data, [self = QPointer(this), section, description, license](const QByteArray& picture) {
-        if (self) {
-            self->storeCelebrity(picture, section, description, license);
-        }
-    });
+    m_model.chooseCelebrity(data, section, description, license);
 }
 
 void ChooseParentsViewController::storeCelebrityParent(const QByteArray& data, const Celebrity& celebrity,
                                                        Section section)
 {
     showBanner(celebrity.name);
-    storeCelebrity(data, section, celebrity.imgDescription, celebrity.license);
-}
-
-void ChooseParentsViewController::storeCelebrity(const QByteArray& picture, Section section,
-                                                 const std::optional<QString>& description,
-                                                 const std::optional<QString>& license)
-{
-    m_dependencies.parentsManager.storeParentLocally({
-        .picture = picture,
-        .imgDescription = description,
-        .license = license,
-        .parentSectionValue = sectionText(section),
-        .parentTypeValue = rawValue(SelectedParent::ParentType::celebrity),
-    });
-    reloadParentOptions();
+    m_model.storeCelebrity(data, section, celebrity.imgDescription, celebrity.license);
 }
 
 void ChooseParentsViewController::showBanner(const QString& text)

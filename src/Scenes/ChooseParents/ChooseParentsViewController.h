@@ -1,12 +1,11 @@
 #pragma once
 
-#include "Managers/FaceVerificationManager.h"
 #include "Models/Celebrity.h"
 #include "Models/SelectedParent.h"
 #include "Scenes/ChooseParents/ChooseParentCollectionViewCell.h"
+#include "Scenes/ChooseParents/ChooseParentsModel.h"
 #include "Scenes/ChooseParents/ParentOptionsUI.h"
 #include "Scenes/MediaPicker/MediaPickerController.h"
-#include "Services/FunctionsService.h"
 #include "UIComponents/Buttons/HapticFeedbackManager.h"
 #include "UIComponents/Buttons/QvButton.h"
 #include "UIComponents/Carousel/CarouselView.h"
@@ -34,7 +33,8 @@ class RemoteConfigService;
 // The home screen of the two-parent road: one carousel per parent with its last imported picture and its
 // last stored celebrity, the buttons under each carousel that follow the centred option, the create
 // button that takes both centred pictures to the generating screen, the history button and the menu.
-// Every picture that becomes a parent is stored and then shown by rebuilding the options.
+// Its model decides how a picture becomes a parent and what the create button hands over, and rebuilds the
+// options after every store; the screen draws them, presents the other screens and reports its actions.
 class ChooseParentsViewController final : public MediaPickerController {
     Q_OBJECT
 
@@ -58,7 +58,6 @@ public:
     static constexpr auto cellReuseIdentifier = "ChooseParentCollectionViewCell";
     static constexpr auto topSectionIdentifier = "topSection";
     static constexpr auto bottomSectionIdentifier = "bottomSection";
-    static constexpr auto modelNameKey = "backend_ml_model_name";
     static constexpr int layoutReplacementDelayMs = 10;
     static constexpr int firstScrollDelayMs = 100;
 
@@ -66,7 +65,7 @@ public:
     explicit ChooseParentsViewController(Dependencies dependencies, QObject* parent = nullptr);
     ~ChooseParentsViewController() override;
 
-    const ParentOptionsUI& options() const { return m_options; }
+    const ParentOptionsUI& options() const { return m_model.options(); }
     bool isSetupScrollToItem() const { return m_isSetupScrollToItem; }
 
     // Rebuilds the options from the stored parents, starts the celebrity fill of a section without a
@@ -127,19 +126,13 @@ private:
     void presentCelebrityBrowser(Section section);
     void celebrityChosen(const QByteArray& data, const QString& name, const std::optional<QString>& description,
                          const std::optional<QString>& license, Section section);
-    void checkCelebrityFace(const QByteArray& data, std::function<void(QByteArray)> store);
-    void storeCelebrity(const QByteArray& picture, Section section, const std::optional<QString>& description,
-                        const std::optional<QString>& license);
-    void storePhotoParent(SelectedParent parent);
     void sendSupportMail();
     void presentShareSheet();
     void sendAction(const QString& event, const std::optional<nlohmann::json>& properties = std::nullopt);
 
     Dependencies m_dependencies;
-    ParentOptionsUI m_options;
+    ChooseParentsModel m_model;
     NotificationManager* m_notificationManager = nullptr;
-    FaceVerificationManager m_faceVerificationManager;
-    FunctionsService m_functionsService;
     HapticFeedbackManager m_hapticFeedbackManager;
     bool m_isSetupScrollToItem = false;
     QSet<const CarouselView*> m_firstHighlightAwaitsLayout;

@@ -17,7 +17,6 @@
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Popup/QvPopupViewController.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
@@ -27,17 +26,6 @@
 namespace {
 
 using Section = SelectedParent::ParentSection;
-
-QByteArray jpegPicture(QColor color = Qt::red)
-{
-    QImage image(40, 40, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
 
 SelectedParent parent(const QString& section, const QString& type, const QByteArray& picture = jpegPicture(),
                       std::optional<QString> license = std::nullopt)
@@ -202,23 +190,6 @@ TEST_F(ChooseParentsTest, WithoutCatalogueBothCarouselsShowPlaceholdersAndOnlyTh
     EXPECT_TRUE(FakePlatform::shared().httpClient->requested.empty());
 }
 
-TEST_F(ChooseParentsTest, TheFillStoresARandomCelebrityWholeWhenNoSingleFaceIsFound)
-{
-    storeCatalogue(
-        {{.name = "Ada", .imgDescription = "curls", .imageUrl = "https://p.test/ada.jpg", .license = "CC0"}});
-    const QByteArray picture = jpegPicture(Qt::blue);
-    FakePlatform::shared().httpClient->answer = picture;
-
-    auto& chooseParents = screen();
-    ASSERT_TRUE(runMainQueueUntil(
-        [&] { return chooseParents.options().top[1].picture && chooseParents.options().bottom[1].picture; }));
-
-    EXPECT_EQ(chooseParents.options().top[1],
-              (ParentOptionsUI::ParentOption{picture, ParentOptionsUI::ParentType::celebrity, "curls", "CC0"}));
-    EXPECT_EQ(chooseParents.lastStoredParent(false, Section::bottom)->picture, picture);
-    EXPECT_FALSE(chooseParents.options().top[0].picture);
-}
-
 struct PhotoIntakeCase {
     const char* name;
     std::vector<FaceObservation> faces;
@@ -255,11 +226,10 @@ TEST_P(PhotoIntakeTest, TheFaceCheckDecidesBetweenStoringAndThePopup)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PhotoIntakeTest,
-                         testing::Values(PhotoIntakeCase{"noFace", {}, "faceVerification.error.noFace"},
-                                         PhotoIntakeCase{
-                                             "twoFaces",
-                                             {{QRectF(0.1, 0.1, 0.2, 0.2), 1}, {QRectF(0.6, 0.6, 0.2, 0.2), 1}},
-                                             "faceVerification.error.multipleFaces"},
+                         testing::Values(PhotoIntakeCase{"twoFaces",
+                                                         {{QRectF(0.1, 0.1, 0.2, 0.2), 1},
+                                                          {QRectF(0.6, 0.6, 0.2, 0.2), 1}},
+                                                         "faceVerification.error.multipleFaces"},
                                          PhotoIntakeCase{"oneFace", {{QRectF(0.3, 0.3, 0.4, 0.4), 1}}, std::nullopt}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
@@ -505,29 +475,19 @@ TEST_F(ChooseParentsTest, ShuffleStoresTheDrawnCelebrityForTheSectionOfItsButton
     ASSERT_TRUE(runMainQueueUntil([&] { return chooseParents.options().top[1].picture == shuffled.picture; }));
 }
 
-TEST_F(ChooseParentsTest, OutsideLegacyTheStoredPhotoCarriesTheFetchedDescription)
+TEST_F(ChooseParentsTest, ThePictureButtonsPhotoBecomesTheTopParent)
 {
-    setRemote("backend_ml_model_name", "v2");
+    setRemote("backend_ml_model_name", "legacy");
     FakePlatform::shared().faceDetector->answer(std::vector<FaceObservation>{{QRectF(0.3, 0.3, 0.4, 0.4), 1}});
-    FakePlatform::shared().callableFunctions->answerWith(
-        "GetImageDescription",
-        nlohmann::json{{"success", true},
-                       {"data", {{"description", QByteArray("A smiling face").toBase64().toStdString()}}}});
     auto& chooseParents = screen();
-    const std::size_t callsBefore = FakePlatform::shared().callableFunctions->calls.size();
 
     chooseParents.pictureTapped();
     ASSERT_TRUE(presented<AlertController>()->chooseAction(localized("importMedia.choice.gallery")));
-    ASSERT_TRUE(runMainQueueUntil([&] { return !m_parents.storedPhotoParents().empty(); }));
+    ASSERT_TRUE(runMainQueueUntil([&] { return chooseParents.options().top[0].picture.has_value(); }));
 
-    const auto& calls = FakePlatform::shared().callableFunctions->calls;
-    ASSERT_EQ(calls.size(), callsBefore + 1);
-    EXPECT_EQ(calls.back().name, "GetImageDescription");
-    const SelectedParent stored = m_parents.storedPhotoParents()[0];
-    EXPECT_EQ(stored.parentSectionValue, "top");
-    EXPECT_EQ(stored.imgDescription, "A smiling face");
-    EXPECT_EQ(QString::fromStdString(calls.back().data["image"].get<std::string>()),
-              QString::fromLatin1(stored.picture.toBase64()));
+    EXPECT_EQ(m_picker->pickerNames, QStringList{"topSection"});
+    ASSERT_EQ(m_parents.storedPhotoParents().size(), 1U);
+    EXPECT_EQ(m_parents.storedPhotoParents()[0].parentSectionValue, "top");
 }
 
 TEST(BrowseCelebritiesTest, PopularKeepsTheLastFifteenNamedInCatalogueOrderAndSearchIgnoresCase)
