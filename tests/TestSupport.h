@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QBuffer>
+#include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QThread>
 
 #include <chrono>
@@ -26,4 +29,27 @@ inline bool runMainQueueUntil(const std::function<bool()>& done,
 inline void runMainQueueFor(std::chrono::milliseconds duration)
 {
     runMainQueueUntil([] { return false; }, duration);
+}
+
+// A picture's bytes in a file format ("JPG", "PNG"), as a file or an upload carries them.
+inline QByteArray encodedPicture(const QImage& picture, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
+
+inline QImage filledPicture(int width, int height, QColor colour)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+// A small JPEG of one colour.
+inline QByteArray jpegPicture(QColor colour = Qt::red)
+{
+    return encodedPicture(filledPicture(40, 40, colour), "JPG");
 }

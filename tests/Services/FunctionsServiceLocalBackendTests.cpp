@@ -13,7 +13,6 @@
 #include "Services/ServiceError.h"
 #include "TestSupport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -32,13 +31,7 @@ template <class T> std::expected<T, AnyError> await(const std::function<void(Fun
 
 QString base64Png(QColor colour)
 {
-    QImage picture(64, 80, QImage::Format_RGB32);
-    picture.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
+    return QString::fromLatin1(encodedPicture(filledPicture(64, 80, colour), "PNG").toBase64());
 }
 
 } // namespace

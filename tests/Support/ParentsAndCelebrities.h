@@ -4,8 +4,8 @@
 #include "Managers/Baby/GenerationHarness.h"
 #include "Managers/Celebrities/CelebritiesManager.h"
 #include "Managers/ParentsManager.h"
+#include "TestSupport.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QUrl>
@@ -28,15 +28,3 @@ struct ParentsAndCelebrities {
         .logger = harness.logger,
     }};
 };
-
-// A small JPEG of one colour.
-inline QByteArray jpegPicture(QColor color = Qt::red)
-{
-    QImage image(40, 40, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}

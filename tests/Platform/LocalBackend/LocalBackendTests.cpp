@@ -1,7 +1,6 @@
 #include "Platform/LocalBackend/LocalBackend.h"
 #include "TestSupport.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -16,12 +15,7 @@ TEST(LocalBackendTest, StartsWithTheSeededCatalogueAndItsFunctionsRegistered)
         EXPECT_TRUE(document->exists) << path;
     }
 
-    QImage picture(4, 4, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = encodedPicture(filledPicture(4, 4, Qt::white), "PNG");
     std::optional<std::expected<nlohmann::json, BackendError>> answer;
     backend.functions()->call("GetImageDescription", {{"image", png.toBase64().toStdString()}}, std::chrono::seconds(5),
                               [&](auto outcome) { answer = std::move(outcome); });

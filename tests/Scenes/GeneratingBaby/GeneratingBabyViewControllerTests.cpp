@@ -16,7 +16,6 @@
 #include "UIComponents/VideoPlayer/FrameView.h"
 #include "UIComponents/VideoPlayer/VideoPlayerView.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
@@ -26,17 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray jpegPicture(QColor colour)
-{
-    QImage picture(40, 40, QImage::Format_RGB32);
-    picture.fill(colour);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPG");
-    return data;
-}
 
 GeneratedBaby babyWithVideo(Gender gender, std::optional<QString> videoPath)
 {

@@ -4,7 +4,6 @@
 
 #include "TestSupport.h"
 
-#include <QBuffer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -13,11 +12,7 @@ namespace {
 
 QString base64Png(const QImage& picture)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return QString::fromLatin1(png.toBase64());
+    return QString::fromLatin1(encodedPicture(picture, "PNG").toBase64());
 }
 
 // Red on top, blue below: which part of the picture a frame keeps shows in its colours.

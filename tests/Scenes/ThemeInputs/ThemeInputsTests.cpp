@@ -10,12 +10,12 @@
 #include "Scenes/ThemeInputs/ShrinkingLabel.h"
 #include "Scenes/ThemeInputs/ThemeBuilderBinding.h"
 #include "Support/SceneFixture.h"
+#include "TestSupport.h"
 #include "UIComponents/Framework/HostingController.h"
 #include "UIComponents/RemoteImage/RemoteImageView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QBuffer>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -46,13 +46,7 @@ Celebrity celebrityOf(const QString& name, std::vector<QString> urls)
 
 QByteArray pngBytes()
 {
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return encodedPicture(filledPicture(8, 6, Qt::red), "PNG");
 }
 
 template <class View> View* presentedView(ViewController& root)
