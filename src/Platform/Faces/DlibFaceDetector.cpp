@@ -1,4 +1,5 @@
 #include "Platform/Faces/DlibFaceDetector.h"
+#include "Platform/Faces/DlibGrayPixels.h"
 
 #include <dlib/image_processing/frontal_face_detector.h>
 
@@ -6,7 +7,6 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <future>
 #include <optional>
@@ -15,7 +15,6 @@ namespace {
 
 using Detector = dlib::frontal_face_detector;
 using Scanner = Detector::image_scanner_type;
-using GrayPixels = dlib::array2d<unsigned char>;
 using Candidates = std::vector<std::pair<double, dlib::rectangle>>;
 
 // The detector's pyramid shrinks each level to 5/6 of the one above (pyramid_down<6>).
@@ -31,16 +30,6 @@ QSize scaledSize(QSize size, double factor)
 {
     return {std::max(1, static_cast<int>(std::lround(size.width() * factor))),
             std::max(1, static_cast<int>(std::lround(size.height() * factor)))};
-}
-
-GrayPixels grayPixels(const QImage& picture)
-{
-    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
-    GrayPixels pixels(gray.height(), gray.width());
-    for (int y = 0; y < gray.height(); ++y) {
-        std::memcpy(&pixels[y][0], gray.constScanLine(y), static_cast<size_t>(gray.width()));
-    }
-    return pixels;
 }
 
 // Moves detections made on a copy of `from` pixels into the frame of a copy of `to` pixels.

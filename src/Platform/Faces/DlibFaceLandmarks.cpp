@@ -1,4 +1,5 @@
 #include "Platform/Faces/DlibFaceLandmarks.h"
+#include "Platform/Faces/DlibGrayPixels.h"
 
 #include <dlib/image_processing/shape_predictor.h>
 #include <dlib/serialize.h>
@@ -6,23 +7,12 @@
 #include <QFileInfo>
 
 #include <cmath>
-#include <cstring>
 #include <exception>
 
 namespace {
 
 const QString errorDomain = QStringLiteral("corvel.FaceLandmarks");
 enum ErrorCode { modelMissing = 1, modelUnreadable, fittingFailed };
-
-dlib::array2d<unsigned char> grayPixels(const QImage& picture)
-{
-    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
-    dlib::array2d<unsigned char> pixels(gray.height(), gray.width());
-    for (int y = 0; y < gray.height(); ++y) {
-        std::memcpy(&pixels[y][0], gray.constScanLine(y), static_cast<size_t>(gray.width()));
-    }
-    return pixels;
-}
 
 } // namespace
 
