@@ -1,4 +1,5 @@
 #include "Platform/Network/BlockingDownload.h"
+#include "Platform/Network/OutsideRequest.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -24,10 +25,7 @@ std::expected<QByteArray, DownloadError> fetch(const QUrl& url)
 {
     // A manager of its own: it belongs to the calling thread, whose local loop drives the transfer.
     QNetworkAccessManager network;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(int(BlockingDownload::transferTimeout.count()));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = network.get(request);
+    QNetworkReply* reply = network.get(outsideRequest(url, BlockingDownload::transferTimeout));
     QEventLoop loop;
     bool tooLarge = false;
     QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {

@@ -1,4 +1,5 @@
 #include "Platform/Network/NetworkHttpClient.h"
+#include "Platform/Network/OutsideRequest.h"
 
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/DownloadPolicy.h"
@@ -43,9 +44,7 @@ void NetworkHttpClient::get(const QUrl& url, Completion completion)
     if (!m_network) {
         m_network = std::make_unique<QNetworkAccessManager>();
     }
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(transferTimeoutMs);
+    QNetworkRequest request = outsideRequest(url, std::chrono::milliseconds(transferTimeoutMs));
     if (!m_trustedCertificates.isEmpty()) {
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.addCaCertificates(m_trustedCertificates);

@@ -1,4 +1,5 @@
 #include "Platform/Network/RemotePictureCache.h"
+#include "Platform/Network/OutsideRequest.h"
 
 #include "Platform/Foundation/DownloadPolicy.h"
 
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 
 namespace {
 
@@ -143,11 +143,7 @@ void RemotePictureCache::download(const QUrl& url)
     if (!m_network) {
         m_network = std::make_unique<QNetworkAccessManager>();
     }
-    QNetworkRequest request(url);
-    // Redirects may not leave https.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(transferTimeoutMs);
-    QNetworkReply* reply = m_network->get(request);
+    QNetworkReply* reply = m_network->get(outsideRequest(url, std::chrono::milliseconds(transferTimeoutMs)));
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > maxDownloadBytes) {
             reply->abort();
