@@ -9,8 +9,9 @@ SANITIZE_DIR ?= build-sanitize
 # Optimised a little: the face detection and the video encoding in the tests are slow without it. The
 # instrumentation makes GCC's maybe-uninitialized analysis flag sound code (moves of an empty std::optional,
 # as GCC's manual warns of sanitizers); the normal build keeps that warning an error, every other one stays an
-# error here too.
-SANITIZE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO='-O1 -g' \
+# error here too. Every source is compiled on its own, not in the normal build's batches, so a missing include
+# fails here.
+SANITIZE_FLAGS ?= -DCORVEL_UNITY_BUILD=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO='-O1 -g' \
 	-DCMAKE_CXX_FLAGS='-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -Wno-maybe-uninitialized' \
 	-DCMAKE_EXE_LINKER_FLAGS='-fsanitize=address,undefined' -DCORVEL_BUILD_BENCHMARKS=OFF
 # A report stops the test that caused it. Qt and the font libraries keep allocations to the end of the

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+namespace AppDelegateTests {
 namespace {
 
 // Records, for each preparation, whether it ran on the main thread.
@@ -70,8 +71,6 @@ struct LaunchFixture {
 
     long count(const QString& event) const { return std::ranges::count(fakes.analytics->eventNames(), event); }
 };
-
-} // namespace
 
 TEST(AppDelegateTest, FirstLaunchSignsInRecordsTheInstallationAndShowsTheWindowAfterTheFetch)
 {
@@ -207,3 +206,6 @@ TEST(AppDelegateTest, AttributionCallbacksBecomeAnalyticsEvents)
     EXPECT_EQ(events[2].name, "app_to_foreground");
     EXPECT_FALSE(events[2].parameters.has_value());
 }
+
+} // namespace
+} // namespace AppDelegateTests

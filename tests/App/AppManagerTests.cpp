@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+namespace AppManagerTests {
 namespace {
 
 // The fake database, with one-time reads of chosen collections failing and every read's collection noted.
@@ -73,8 +74,6 @@ template <class T> std::vector<QString> idsOf(const std::optional<std::vector<T>
     }
     return ids;
 }
-
-} // namespace
 
 class AppManagerTest : public testing::Test {
 protected:
@@ -251,3 +250,6 @@ TEST_F(AppManagerTest, CloudCallsGiveTheResponseOrNothingWithTheAlertRaised)
     EXPECT_FALSE(uploaded->has_value());
     EXPECT_EQ(logger->alertError()->error, AnyError(ServiceError::cloudFunctionFailed()));
 }
+
+} // namespace
+} // namespace AppManagerTests

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+namespace DamagedHomeLaunchTests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -105,3 +106,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
+} // namespace DamagedHomeLaunchTests

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+namespace RootTabBarControllerTests {
 namespace {
 
 // The main tabs in a window of the phone's size, over the fakes' backend.
@@ -77,8 +78,6 @@ template <class Screen> Screen* rootOfTab(const RootTabBarController& tabs, std:
     auto* navigation = qobject_cast<NavigationController*>(tabs.viewControllers().at(index));
     return navigation == nullptr ? nullptr : qobject_cast<Screen*>(navigation->viewControllers().front());
 }
-
-} // namespace
 
 TEST_F(RootTabsTest, ThreeTabsEachInItsOwnStackOpenOnTheHomeScreen)
 {
@@ -147,3 +146,6 @@ TEST(StoryboardFactoryTest, UsesTheStoryboardsControllerOnlyWhenItIsOfTheExpecte
     Storyboards::unregister("GenderSwitch");
     EXPECT_NE(StoryboardFactory::genderSwitch(), nullptr);
 }
+
+} // namespace
+} // namespace RootTabBarControllerTests

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+namespace RootViewControllerTests {
 namespace {
 
 class RootFixture : public testing::Test {
@@ -88,8 +89,6 @@ template <class Screen> bool isInOnboardingStack(ViewController* child)
            !navigation->isInteractivePopGestureEnabled() &&
            qobject_cast<Screen*>(navigation->topViewController()) != nullptr;
 }
-
-} // namespace
 
 TEST_F(RootFixture, FreshInstallationRefreshesTheCatalogueAndRoutesToTheWelcomeScreen)
 {
@@ -174,3 +173,6 @@ TEST_F(RootFixture, ASecondStartOnTheTabsShowsTheHomeScreenAgainAfterEveryFullSc
     }
     m_window.takeCentralWidget();
 }
+
+} // namespace
+} // namespace RootViewControllerTests

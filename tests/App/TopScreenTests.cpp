@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace TopScreenTests {
+namespace {
+
 TEST(TopScreenTest, FollowsTabsStacksAndPresentedScreens)
 {
     QMainWindow window;
@@ -31,3 +34,6 @@ TEST(TopScreenTest, FollowsTabsStacksAndPresentedScreens)
     EXPECT_TRUE(topScreenAcceptsAd(nullptr));
     window.takeCentralWidget();
 }
+
+} // namespace
+} // namespace TopScreenTests

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace AttributedStringTests {
 namespace {
+
 const QString sentence = QStringLiteral("It's a Boy! A Boy for you.");
 const QFont base = [] {
     QFont font;
@@ -30,7 +32,6 @@ std::vector<qsizetype> styledLocations(const AttributedString& text)
     }
     return locations;
 }
-} // namespace
 
 TEST(AttributedStringTest, RunsStyleAllOrTheFirstOccurrence)
 {
@@ -68,3 +69,6 @@ TEST(UITextViewTest, HyperlinksMarkTheFirstOccurrenceOnly)
     EXPECT_EQ(view.document()->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_TRUE(view.isReadOnly());
 }
+
+} // namespace
+} // namespace AttributedStringTests

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+namespace ControllerActionsTests {
 namespace {
 
 class ControllerActionsTest : public testing::Test {
@@ -44,8 +45,6 @@ protected:
     ViewController screen;
     FakeUrlOpener& opener = *FakePlatform::shared().urlOpener;
 };
-
-} // namespace
 
 TEST_F(ControllerActionsTest, OpenUrlShowsWhyItCannotOpen)
 {
@@ -133,3 +132,6 @@ TEST(StoreReviewTest, AsksOnlyWhileAWindowIsActiveAndOnALaterTurn)
     EXPECT_EQ(review.requestCount, 0);
     ASSERT_TRUE(runMainQueueUntil([&] { return review.requestCount == 1; }));
 }
+
+} // namespace
+} // namespace ControllerActionsTests

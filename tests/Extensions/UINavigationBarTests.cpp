@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+namespace UINavigationBarTests {
 namespace {
 
 TEST(UINavigationBarTest, ClearBackgroundReadsTrueOnlyOnATranslucentBar)
@@ -86,3 +87,4 @@ TEST(NavigationBarTest, ScreensExtendUnderABarThatDrawsNothingOfItsOwn)
 }
 
 } // namespace
+} // namespace UINavigationBarTests

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+namespace FuzzRegressionTests {
 namespace {
 
 QByteArray seed(const char* target, const char* name)
@@ -90,3 +91,4 @@ TEST(FuzzRegressionTest, PicturesThatOnceBrokeAreRefused)
 }
 
 } // namespace
+} // namespace FuzzRegressionTests

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+namespace AdjustManagerTests {
+namespace {
+
 class AdjustManagerTest : public testing::Test {
 protected:
     QTemporaryDir folder;
@@ -101,8 +104,6 @@ INSTANTIATE_TEST_SUITE_P(Statuses, TrackingAuthorizationTest,
                                          TrackingCase{7, "trackingAlertUnknownState", std::nullopt, false}),
                          [](const auto& testInfo) { return std::string(testInfo.param.event); });
 
-namespace {
-
 std::vector<nlohmann::json> linesOf(const QString& path, const char* kind)
 {
     QFile file(path);
@@ -118,8 +119,6 @@ std::vector<nlohmann::json> linesOf(const QString& path, const char* kind)
     }
     return lines;
 }
-
-} // namespace
 
 // GIVEN two launches over the same settings file and the local backend's analytics and attribution files
 TEST(AdjustManagerLocalBackendTest, EventsReachTheLocalFilesAndFirstTimesSurviveARestart)
@@ -154,3 +153,6 @@ TEST(AdjustManagerLocalBackendTest, EventsReachTheLocalFilesAndFirstTimesSurvive
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].value("name", ""), "trackingAlertAuthorized");
 }
+
+} // namespace
+} // namespace AdjustManagerTests

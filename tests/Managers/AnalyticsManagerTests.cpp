@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace AnalyticsManagerTests {
+namespace {
+
 class AnalyticsManagerTest : public testing::Test {
 protected:
     std::shared_ptr<FakeAnalytics> analytics = std::make_shared<FakeAnalytics>();
@@ -38,3 +41,6 @@ TEST_F(AnalyticsManagerTest, IdentityAndUserPropertiesReachTheSdkInOrder)
     EXPECT_EQ(analytics->userProperties(),
               (std::vector<std::pair<QString, QString>>{{"ab_name", "onboarding"}, {"ab_variant", "b"}}));
 }
+
+} // namespace
+} // namespace AnalyticsManagerTests

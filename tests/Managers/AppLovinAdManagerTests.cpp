@@ -13,6 +13,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+namespace AppLovinAdManagerTests {
+namespace {
+
 class AppLovinAdManagerTest : public testing::Test {
 protected:
     QString path(const char* name) const { return QDir(m_folder.path()).filePath(name); }
@@ -107,3 +110,6 @@ TEST_F(AppLovinAdManagerTest, GateNeedsEveryCondition)
     remoteValues->active.insert("hours_to_enable_ads", "48");
     EXPECT_FALSE(manager.shouldShowInterstitial());
 }
+
+} // namespace
+} // namespace AppLovinAdManagerTests

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <thread>
 
+namespace FaceCheckCompletionTests {
 namespace {
 
 // Calls `completion` from a worker thread, as the celebrity flow's check does.
@@ -17,8 +18,6 @@ void completeOnWorker(const FaceVerificationManager::Completion& completion, std
     std::thread worker([&] { completion(std::move(result)); });
     worker.join();
 }
-
-} // namespace
 
 TEST(FaceCheckCompletionTest, PhotoFlowHandlesTheResultOnTheMainQueue)
 {
@@ -59,3 +58,6 @@ TEST(FaceCheckCompletionTest, CelebrityFlowFallsBackToTheUncroppedPicture)
         EXPECT_EQ(*handled, expected);
     }
 }
+
+} // namespace
+} // namespace FaceCheckCompletionTests

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <thread>
 
+namespace FaceVerificationManagerTests {
 namespace {
 
 QByteArray fixture(const QString& name)
@@ -72,8 +73,6 @@ QRect expectedCut(const QByteArray& imageData)
     return FaceVerificationManager::pixelsToCut(
         FaceVerificationManager::cropRectangle(faces->front().boundingBox, bitmap.size()), bitmap.size());
 }
-
-} // namespace
 
 TEST(FaceVerificationCropTest, PortraitIsMeasuredFromTheFaceHeight)
 {
@@ -328,3 +327,6 @@ TEST(FaceVerificationRealTest, ChecksFromSeveralThreadsShareOneDetector)
         EXPECT_EQ(*result, *alone);
     }
 }
+
+} // namespace
+} // namespace FaceVerificationManagerTests

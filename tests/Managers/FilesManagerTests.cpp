@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+namespace FilesManagerTests {
 namespace {
 
 class FilesManagerTest : public testing::Test {
@@ -186,3 +187,4 @@ TEST_F(FilesManagerTest, HistoryCopyRebuildsPathsFromTheFilesFound)
 }
 
 } // namespace
+} // namespace FilesManagerTests

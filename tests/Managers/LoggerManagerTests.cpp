@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace LoggerManagerTests {
+namespace {
+
 struct DomainCase {
     const char* file;
     const char* expectedDomain;
@@ -59,3 +62,6 @@ TEST(LoggerManagerTest, SourceLocationOverloadPassesTheCallersPlace)
                     .userInfo.value(ReportedError::descriptionKey)
                     .endsWith(":" + QString::number(line)));
 }
+
+} // namespace
+} // namespace LoggerManagerTests

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace LoggerTests {
+namespace {
+
 class LoggerTest : public testing::Test {
 protected:
     std::shared_ptr<FakeConsole> console = std::make_shared<FakeConsole>();
@@ -62,3 +65,6 @@ TEST_F(LoggerTest, DisabledSystemLogSkipsTheConsoleEntry)
     logger.log(ServiceError::unavailableCloudFunction(), {Logger::Output::console});
     EXPECT_TRUE(console->errors().isEmpty());
 }
+
+} // namespace
+} // namespace LoggerTests

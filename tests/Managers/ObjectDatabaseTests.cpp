@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+namespace ObjectDatabaseTests {
 namespace {
 
 BabyMediaPaths mediaNamed(const QString& name)
@@ -395,3 +396,4 @@ INSTANTIATE_TEST_SUITE_P(DamagedFiles, RealmManagerDamageTest,
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
+} // namespace ObjectDatabaseTests

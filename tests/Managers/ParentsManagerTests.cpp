@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+namespace ParentsManagerTests {
 namespace {
 
 SelectedParent parentOfKind(const QString& kind, const QByteArray& picture = "jpeg")
@@ -72,3 +73,4 @@ TEST_F(ParentsManagerTest, AFailedWriteIsLoggedAndChangesNothing)
 }
 
 } // namespace
+} // namespace ParentsManagerTests

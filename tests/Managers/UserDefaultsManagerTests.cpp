@@ -8,6 +8,7 @@
 
 #include <limits>
 
+namespace UserDefaultsManagerTests {
 namespace {
 
 using ObjectSavableError = UserDefaultsManager::ObjectSavableError;
@@ -130,3 +131,4 @@ TEST(ObjectSavableErrorTest, HasThePlatformsDefaultDescriptionAndItsCaseNames)
 }
 
 } // namespace
+} // namespace UserDefaultsManagerTests

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+namespace CallableRecordsTests {
 namespace {
 
 nlohmann::json parsed(const char* text)
@@ -32,8 +33,6 @@ template <JsonRecord T> void expectDecodings(const std::vector<DecodingCase>& ca
         EXPECT_EQ(StrictJson::decodeRecord<T>(parsed(document), keys).has_value(), decodes) << document;
     }
 }
-
-} // namespace
 
 TEST(GenerateFromThemeInputTest, LeavesAbsentOptionalsOutAndRoundTrips)
 {
@@ -198,3 +197,6 @@ TEST(CallableErrorsTest, DescriptionsComeFromTheTextTable)
         EXPECT_NE(localizedDescription(error), key) << "the key has a text";
     }
 }
+
+} // namespace
+} // namespace CallableRecordsTests

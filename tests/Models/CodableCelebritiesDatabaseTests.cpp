@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace CodableCelebritiesDatabaseTests {
 namespace {
 
 using Picture = CodableCelebrity::Picture;
@@ -76,3 +77,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
+} // namespace CodableCelebritiesDatabaseTests

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace GenerationRecordsTests {
 namespace {
 
 const Date writtenAt{std::chrono::microseconds{1'700'000'000'123'456}};
@@ -25,8 +26,6 @@ nlohmann::json validCharacter()
 }
 
 using Damage = std::function<void(nlohmann::json&)>;
-
-} // namespace
 
 TEST(GenerationTest, DecodesTimestampsAndOptionalUrl)
 {
@@ -94,3 +93,6 @@ TEST(CharacterTest, DecodesAndRejectsMalformedDocuments)
         EXPECT_FALSE(StrictJson::decodeRecord<Character>(document)) << name;
     }
 }
+
+} // namespace
+} // namespace GenerationRecordsTests

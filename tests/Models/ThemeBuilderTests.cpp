@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+namespace ThemeBuilderTests {
 namespace {
 
 Image picture(int width, int height)
@@ -31,8 +32,6 @@ std::vector<InputType> typesOf(const ThemeBuilder& builder)
     }
     return types;
 }
-
-} // namespace
 
 TEST(ThemeBuilderTest, SlotsFollowTheThemeAndFillingOneLeavesTheOthers)
 {
@@ -173,3 +172,6 @@ TEST(ThemeInputsUploadTest, NothingIsWrittenIntoABuilderThatIsGoneOrReplaced)
                            [&] { done = true; });
     EXPECT_TRUE(done);
 }
+
+} // namespace
+} // namespace ThemeBuilderTests

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace ThemeCatalogueRecordsTests {
 namespace {
 
 nlohmann::json validTheme()
@@ -20,8 +21,6 @@ struct MalformedCase {
     const char* name;
     std::function<void(nlohmann::json&)> damage;
 };
-
-} // namespace
 
 TEST(GenerationCategoryTest, DecodesItsThreeFieldsIgnoringOthersAndFailsOnEachMalformedValue)
 {
@@ -142,3 +141,6 @@ TEST(InputOptionIconTest, CameraIsATintedShapeAndTheIllustrationsKeepTheirColour
         EXPECT_EQ(icon.renderingMode, mode) << rawValue(option).toStdString();
     }
 }
+
+} // namespace
+} // namespace ThemeCatalogueRecordsTests

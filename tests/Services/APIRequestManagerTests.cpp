@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+namespace APIRequestManagerTests {
 namespace {
 
 constexpr auto fetchFunction = "fetchCelebritiesJSON(completion:)";
@@ -205,3 +206,4 @@ TEST(APIRequestManagerAddressTest, PutsTheCataloguePathUnderTheContentServer)
 }
 
 } // namespace
+} // namespace APIRequestManagerTests

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace AuthenticationServiceTests {
+namespace {
+
 class AuthenticationServiceTest : public testing::Test {
 protected:
     std::shared_ptr<FakeAuthentication> auth = std::make_shared<FakeAuthentication>();
@@ -57,3 +60,6 @@ TEST_F(AuthenticationServiceTest, ReleasedServiceRemovesItsListener)
     auth->setUser(AuthUser{"after", true});
     runMainQueueFor(std::chrono::milliseconds(20));
 }
+
+} // namespace
+} // namespace AuthenticationServiceTests

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+namespace FirestoreServiceTests {
 namespace {
 
 nlohmann::json generationDocument(const QString& id, const QString& userId, const char* type,
@@ -80,8 +81,6 @@ await(const std::function<void(FirestoreService::Completion<std::vector<T>>)>& r
     EXPECT_TRUE(runMainQueueUntil([&] { return outcome.has_value(); }));
     return outcome.value_or(std::unexpected(BackendError(BackendError::Code::unknown, "no answer")));
 }
-
-} // namespace
 
 class FirestoreServiceTest : public testing::Test {
 protected:
@@ -257,3 +256,6 @@ TEST(FirestoreServiceLocalBackendTest, UserStreamsFilterByUserAndTypeNewestFirst
     ASSERT_TRUE(generations.waitForValues(2));
     EXPECT_EQ(idsOf(generations.values.back()), (std::vector<QString>{"newest", "new", "old"}));
 }
+
+} // namespace
+} // namespace FirestoreServiceTests

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+namespace FunctionsServiceLocalBackendTests {
 namespace {
 
 template <class T> std::expected<T, AnyError> await(const std::function<void(FunctionsService::Completion<T>)>& start)
@@ -33,8 +34,6 @@ QString base64Png(QColor colour)
 {
     return QString::fromLatin1(encodedPicture(filledPicture(64, 80, colour), "PNG").toBase64());
 }
-
-} // namespace
 
 // GIVEN a local backend of its own in a temporary folder, seeded with the catalogue, with its functions
 // answering through the functions service.
@@ -198,3 +197,6 @@ TEST_F(FunctionsServiceLocalBackendTest, ImageDescriptionIsBase64Text)
     ASSERT_TRUE(text);
     EXPECT_EQ(QString::fromUtf8(*text), "A portrait picture of 64 by 80 pixels with bright, warm tones.");
 }
+
+} // namespace
+} // namespace FunctionsServiceLocalBackendTests

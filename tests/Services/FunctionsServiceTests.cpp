@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+namespace FunctionsServiceTests {
 namespace {
 
 // Waits on the main queue for the one outcome of a call.
@@ -33,8 +34,6 @@ private:
 };
 
 const AnyError cloudFunctionFailed(ServiceError::cloudFunctionFailed());
-
-} // namespace
 
 class FunctionsServiceTest : public testing::Test {
 protected:
@@ -171,3 +170,6 @@ TEST(DecodeCallableResultTest, CallErrorWinsThenMissingOrUndecodableResultIsADec
     EXPECT_EQ(outcomes[2].error().domain(), "corvel.DecodingError");
     EXPECT_EQ(outcomes[3], (GetImageDescriptionReponse{true, {"QQ=="}}));
 }
+
+} // namespace
+} // namespace FunctionsServiceTests

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+namespace RemoteConfigServiceTests {
 namespace {
 
 class CountingDelegate final : public RemoteConfigServiceDelegate {
@@ -281,3 +282,4 @@ TEST(RemoteConfigServiceLifetimeTest, TheListenerGoesWithTheServiceAndAPendingFe
 }
 
 } // namespace
+} // namespace RemoteConfigServiceTests

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ServiceErrorTests {
+namespace {
+
 TEST(ServiceErrorTest, DescriptionsAreTheFixedSentencesOrTheGivenText)
 {
     const std::vector<std::pair<ServiceError, QString>> cases{
@@ -19,3 +22,6 @@ TEST(ServiceErrorTest, DescriptionsAreTheFixedSentencesOrTheGivenText)
     }
     EXPECT_EQ(ServiceError::tikTok(-4, "x").errCode(), -4);
 }
+
+} // namespace
+} // namespace ServiceErrorTests

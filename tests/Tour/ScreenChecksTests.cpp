@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+namespace ScreenChecksTests {
 namespace {
 
 // A white title as the theme cards draw it, on a plain background, with or without the pink glow.
@@ -95,3 +96,4 @@ TEST(ScreenChecksAllowanceTest, AFaintColourIsAllowedOnlyOnTheBackgroundItIsGive
 }
 
 } // namespace
+} // namespace ScreenChecksTests

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QLabel* makeLabel(QWidget* parent)
+QLabel* makeBannerLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
     // Banners show messages of the screens, which may carry outside text.
@@ -43,8 +43,8 @@ QFont withBannerSymbols(QFont font)
 NotificationView::NotificationView(const QRect& frame, QWidget* parent)
     : QWidget(parent)
     , m_contentView(new QvDesignableView(this))
-    , m_titleLabel(makeLabel(m_contentView))
-    , m_subtitleLabel(makeLabel(m_contentView))
+    , m_titleLabel(makeBannerLabel(m_contentView))
+    , m_subtitleLabel(makeBannerLabel(m_contentView))
 {
     setGeometry(frame);
     m_contentView->setBackgroundColor(Qt::white);

@@ -21,7 +21,7 @@ constexpr int cardMargin = 24;
 constexpr int iconSide = 64;
 constexpr int buttonHeight = 56;
 
-QLabel* makeLabel(QWidget* parent)
+QLabel* makePopupLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
     // Messages carry outside text (error descriptions): never read as markup.
@@ -70,8 +70,8 @@ QWidget* QvPopupViewController::loadView()
     m_iconImageView->setObjectName(QStringLiteral("iconImageView"));
     m_iconImageView->setFixedSize(iconSide, iconSide);
     m_iconImageView->setAspectFit(true);
-    m_titleLabel = makeLabel(m_contentView);
-    m_messageLabel = makeLabel(m_contentView);
+    m_titleLabel = makePopupLabel(m_contentView);
+    m_messageLabel = makePopupLabel(m_contentView);
 
     m_buttonStackView = new QWidget(m_contentView);
     auto* buttons = new QHBoxLayout(m_buttonStackView);

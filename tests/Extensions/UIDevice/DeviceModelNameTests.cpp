@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace DeviceModelNameTests {
+namespace {
+
 TEST(DeviceModelName, NamesKnownIdentifiersAndReturnsOthersUnchanged)
 {
     const std::vector<std::pair<QString, QString>> cases{
@@ -33,3 +36,6 @@ TEST(DeviceModelName, ThisMachineAnswersItsOwnIdentifier)
     EXPECT_FALSE(identifier.contains(QChar(u'\0')));
     EXPECT_EQ(UIDevice::modelName(), identifier);
 }
+
+} // namespace
+} // namespace DeviceModelNameTests

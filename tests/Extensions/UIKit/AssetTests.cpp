@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace AssetTests {
 namespace {
 
 struct HexCase {
@@ -95,3 +96,4 @@ INSTANTIATE_TEST_SUITE_P(Icons, PopupIconTest,
                          });
 
 } // namespace
+} // namespace AssetTests

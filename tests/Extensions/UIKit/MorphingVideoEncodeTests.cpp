@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 // The writer over the real H.264 encoder, read back by FFmpeg's tools.
+namespace MorphingVideoEncodeTests {
 namespace {
 
 Image solid(QColor colour, QSize size)
@@ -140,3 +141,4 @@ TEST_F(MorphingVideoEncodeTest, WatermarkAssetShowsInTheUpperRightOnly)
 }
 
 } // namespace
+} // namespace MorphingVideoEncodeTests

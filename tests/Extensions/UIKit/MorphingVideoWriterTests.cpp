@@ -11,6 +11,7 @@
 
 #include <limits>
 
+namespace MorphingVideoWriterTests {
 namespace {
 
 Image solid(QColor colour, QSize size = {64, 48})
@@ -209,10 +210,6 @@ TEST_F(MorphingVideoWriterTest, RefusesBadInputBeforeMakingAnEncoder)
     EXPECT_TRUE(QDir(documents.path()).isEmpty());
 }
 
-} // namespace
-
-namespace {
-
 struct BlendCase {
     int frameIndex;
     QRgb expected;
@@ -260,3 +257,4 @@ TEST_F(MorphingVideoWriterTest, WatermarkSitsInTheUpperRightAtItsAlpha)
 }
 
 } // namespace
+} // namespace MorphingVideoWriterTests

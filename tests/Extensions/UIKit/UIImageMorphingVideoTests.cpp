@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+namespace UIImageMorphingVideoTests {
 namespace {
 
 Image solid(QColor colour)
@@ -38,3 +39,4 @@ TEST(UIImageMorphingVideoTest, WritesTheNamedVideoIntoTheDocumentsFolderWithTheP
 }
 
 } // namespace
+} // namespace UIImageMorphingVideoTests

@@ -9,6 +9,7 @@
 #include <array>
 #include <map>
 
+namespace UIImagePreparationTests {
 namespace {
 
 // Noise keeps JPEG sizes large and strictly falling with the quality.
@@ -51,8 +52,6 @@ int sizeAt(double quality)
 {
     return kilobytes(picture().jpegData(quality));
 }
-
-} // namespace
 
 class CompressionTest : public testing::Test {
 protected:
@@ -196,16 +195,12 @@ TEST_P(FixedOrientationTest, RedrawsUprightAsTheTransformTableSays)
     EXPECT_EQ(upright.bitmap().pixel(2, 2), expectedTopLeft);
 }
 
-namespace {
-
 std::string orientationName(ImageOrientation orientation)
 {
     constexpr std::array names{"up",         "down",         "left",         "right",
                                "upMirrored", "downMirrored", "leftMirrored", "rightMirrored"};
     return names[static_cast<std::size_t>(orientation)];
 }
-
-} // namespace
 
 INSTANTIATE_TEST_SUITE_P(Orientations, FixedOrientationTest,
                          testing::Values(std::pair{ImageOrientation::down, FixedOrientationTest::bottomRight},
@@ -231,3 +226,6 @@ TEST(FixedOrientationEdgeTest, WorksInPointsSoScaleTwoHalvesTheResolution)
     EXPECT_EQ(upright.bitmap().size(), QSize(150, 200));
     EXPECT_EQ(upright.scale(), 1.0);
 }
+
+} // namespace
+} // namespace UIImagePreparationTests

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+namespace ViewSnapshotTests {
 namespace {
 
 // Fills only its left half, so the right half shows what lies behind it.
@@ -24,8 +25,6 @@ protected:
 private:
     QSize m_hint;
 };
-
-} // namespace
 
 TEST(ViewSnapshot, ImageOfTheBoundsIsOpaqueWhereDrawnAndClearElsewhere)
 {
@@ -64,3 +63,6 @@ TEST(ViewSnapshot, ExpandingViewIsMeasuredAgainstTheScreen)
 
     EXPECT_EQ(image.deviceIndependentSize().toSize(), QSize(QGuiApplication::primaryScreen()->geometry().width(), 10));
 }
+
+} // namespace
+} // namespace ViewSnapshotTests

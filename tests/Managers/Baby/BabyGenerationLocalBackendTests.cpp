@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+namespace BabyGenerationLocalBackendTests {
 namespace {
 
 // The real functions make real pictures and videos, many times slower in a sanitizer build; a hang still
@@ -152,3 +153,4 @@ TEST_F(BabyGenerationLocalBackendTest, AnswersWithTheAddressAtOnceWhenSetTo)
 }
 
 } // namespace
+} // namespace BabyGenerationLocalBackendTests

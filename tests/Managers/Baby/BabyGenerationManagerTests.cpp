@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+namespace BabyGenerationManagerTests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -514,3 +515,4 @@ TEST_F(BabyGenerationManagerTest, DecodesDescriptionsStrictly)
 }
 
 } // namespace
+} // namespace BabyGenerationManagerTests

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+namespace CelebritiesManagerTests {
 namespace {
 
 using License = CodableCelebrity::PictureLicense;
@@ -353,3 +354,4 @@ TEST_F(CelebritiesManagerTest, ADefaultParentWithoutAPictureIsLoggedAndNotStored
 }
 
 } // namespace
+} // namespace CelebritiesManagerTests

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+namespace DocumentQueryEvaluationTests {
 namespace {
 
 DocumentSnapshot document(const char* id, nlohmann::json data)
@@ -30,8 +31,6 @@ struct QueryCase {
 };
 
 class DocumentQueryEvaluationTest : public testing::TestWithParam<QueryCase> {};
-
-} // namespace
 
 TEST_P(DocumentQueryEvaluationTest, FiltersOrdersAndLimits)
 {
@@ -86,3 +85,6 @@ TEST(DocumentValueTest, ServerTimestampsResolveEverywhereInTheTree)
     EXPECT_EQ(DocumentValue::timestampValue(resolved["created_at"]), now);
     EXPECT_EQ(DocumentValue::timestampValue(resolved["nested"]["at"]), now);
 }
+
+} // namespace
+} // namespace DocumentQueryEvaluationTests

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace DesktopUrlOpenerTests {
 namespace {
 
 // The desktop opener over a recording desktop: what it hands to the desktop's URL handler and which
@@ -100,3 +101,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
+} // namespace DesktopUrlOpenerTests

@@ -4,6 +4,9 @@
 
 #include <limits>
 
+namespace DateTests {
+namespace {
+
 TEST(DateTest, ReferenceDateSecondsRoundTripToTheMicrosecond)
 {
     for (int sample = 0; sample < 1000; ++sample) {
@@ -38,3 +41,6 @@ TEST(DateTest, TheEarliestDatesGiveTheirSecondsWithoutOverflowing)
     const Date earliest{std::chrono::microseconds{std::numeric_limits<std::int64_t>::min()}};
     EXPECT_LT(DateTime::secondsSinceReferenceDate(earliest), -9.2e12);
 }
+
+} // namespace
+} // namespace DateTests

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+namespace DispatchTests {
 namespace {
 
 // Records on which thread it was destroyed: the last owner of whatever posted work captured.
@@ -35,8 +36,6 @@ private:
     std::mutex& m_mutex;
     std::vector<QThread*>& m_threads;
 };
-
-} // namespace
 
 TEST(Dispatch, WorkPostedFromAWorkerRunsAndIsDestroyedOnTheMainThread)
 {
@@ -85,3 +84,6 @@ TEST(Dispatch, ALifetimeWatchExpiresWithItsOwnerNotWithACopy)
     EXPECT_FALSE(assignedWatch.expired()) << "assignment keeps the receiver's own lifetime";
     EXPECT_NE(copy.watch().lock(), assigned.watch().lock());
 }
+
+} // namespace
+} // namespace DispatchTests

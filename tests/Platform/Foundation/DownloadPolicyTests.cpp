@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace DownloadPolicyTests {
+namespace {
+
 TEST(DownloadPolicyTest, OnlyHttpsAndFilesInsideTheStorageFolderPass)
 {
     QTemporaryDir home;
@@ -32,3 +35,6 @@ TEST(DownloadPolicyTest, OnlyHttpsAndFilesInsideTheStorageFolderPass)
         EXPECT_EQ(DownloadPolicy(storage.path()).allows(url), allowed) << url.toString().toStdString();
     }
 }
+
+} // namespace
+} // namespace DownloadPolicyTests

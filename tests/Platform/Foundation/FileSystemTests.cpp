@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace FileSystemTests {
+namespace {
+
 TEST(FileSystemTest, PlainFileNamesAndSafeIdentifiers)
 {
     for (const char* name : {"picture.jpg", "a", "..hidden", "x..y"}) {
@@ -60,3 +63,6 @@ TEST(FileSystemTest, WritingIntoAMissingFolderFails)
     EXPECT_FALSE(FileSystem::writeAtomically("/nonexistent-folder/x.json", "{}").has_value());
     EXPECT_EQ(FileSystem::writeNewAtomically("/nonexistent-folder/x.jpg", "x"), FileSystem::NewFileResult::failed);
 }
+
+} // namespace
+} // namespace FileSystemTests

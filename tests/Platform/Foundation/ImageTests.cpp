@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ImageTests {
+namespace {
+
 TEST(ImageTest, JpegDataDisplaysAsThePictureDoes)
 {
     QImage bitmap(40, 30, QImage::Format_RGB32);
@@ -47,8 +50,6 @@ TEST(ImageTest, MalformedBytesDecodeToANullPicture)
     EXPECT_TRUE(Image().jpegData(1.0).isEmpty());
 }
 
-namespace {
-
 // A complete run-length-encoded BMP of `width` x `height` in two colours whose pixels are one "end of
 // picture" code: 64 bytes, however large the picture it declares.
 QByteArray rleBmpDeclaring(qint32 width, qint32 height)
@@ -71,8 +72,6 @@ QByteArray encoded(const QImage& bitmap, const char* format)
     buffer.open(QIODevice::WriteOnly);
     return QImageWriter(&buffer, format).write(bitmap) ? bytes : QByteArray();
 }
-
-} // namespace
 
 TEST(ImageTest, OnlyRasterFormatsDecodeFromOutside)
 {
@@ -134,3 +133,6 @@ TEST(ImageTest, TransparentPixelsBecomeWhiteInJpeg)
     const Image decoded = Image::decode(Image(bitmap).jpegData(1.0));
     EXPECT_GT(qGray(decoded.bitmap().pixel(4, 4)), 250);
 }
+
+} // namespace
+} // namespace ImageTests

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace LocalizationTests {
+namespace {
+
 TEST(LocalizationTest, CountedTextsTakeThePluralFormOfTheirCount)
 {
     const std::vector<std::pair<long long, QString>> table = {
@@ -13,3 +16,6 @@ TEST(LocalizationTest, CountedTextsTakeThePluralFormOfTheirCount)
     EXPECT_EQ(localized("%lld unknown things", 3), "3 unknown things") << "a key without a text is its own text";
     EXPECT_EQ(localized("Cancel", 1), "Cancel") << "a text without plural forms serves every count";
 }
+
+} // namespace
+} // namespace LocalizationTests

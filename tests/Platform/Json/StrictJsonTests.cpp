@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+namespace StrictJsonTests {
 namespace {
 
 enum class Shade { light, dark };
@@ -23,10 +24,15 @@ struct Swatch {
 };
 
 } // namespace
+} // namespace StrictJsonTests
 
-template <> struct RawValues<Shade> {
+template <> struct RawValues<StrictJsonTests::Shade> {
+    using Shade = StrictJsonTests::Shade;
     static constexpr std::array entries{std::pair{Shade::light, "light"}, std::pair{Shade::dark, "dark"}};
 };
+
+namespace StrictJsonTests {
+namespace {
 
 struct StrictJsonCase {
     const char* name;
@@ -137,3 +143,6 @@ TEST(RawValuesTest, BothDirectionsComeFromOneTable)
     EXPECT_FALSE(fromRawValue<Shade>(QString("Light")).has_value());
     EXPECT_EQ(allCases<Shade>(), (std::array{Shade::light, Shade::dark}));
 }
+
+} // namespace
+} // namespace StrictJsonTests

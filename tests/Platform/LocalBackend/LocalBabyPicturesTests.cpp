@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+namespace LocalBabyPicturesTests {
 namespace {
 
 QImage fixture(const QString& name)
@@ -258,3 +259,4 @@ TEST(LocalBabyPictureTest, AMissingLandmarkModelFailsTheGenerationCleanly)
 }
 
 } // namespace
+} // namespace LocalBabyPicturesTests

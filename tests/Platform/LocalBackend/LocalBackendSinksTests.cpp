@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+namespace LocalBackendSinksTests {
 namespace {
 
 std::vector<nlohmann::json> readLines(const QString& path)
@@ -25,8 +26,6 @@ std::vector<nlohmann::json> readLines(const QString& path)
     }
     return lines;
 }
-
-} // namespace
 
 TEST(JsonLinesFileTest, ConcurrentAppendsKeepEveryLineWhole)
 {
@@ -153,3 +152,6 @@ TEST(LocalAuthenticationTest, AccessGroupMustNameATeamAndAGroup)
     EXPECT_FALSE(authentication.useUserAccessGroup(""));
     EXPECT_FALSE(authentication.useUserAccessGroup("com.Quarnet.corvel"));
 }
+
+} // namespace
+} // namespace LocalBackendSinksTests

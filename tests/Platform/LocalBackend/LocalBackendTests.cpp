@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace LocalBackendTests {
+namespace {
+
 TEST(LocalBackendTest, StartsWithTheSeededCatalogueAndItsFunctionsRegistered)
 {
     LocalBackend backend;
@@ -23,3 +26,6 @@ TEST(LocalBackendTest, StartsWithTheSeededCatalogueAndItsFunctionsRegistered)
     ASSERT_TRUE(answer->has_value()) << answer->error().message().toStdString();
     EXPECT_EQ((**answer)["success"], true);
 }
+
+} // namespace
+} // namespace LocalBackendTests

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace LocalCallableFunctionsTests {
+namespace {
+
 class LocalCallableFunctionsTest : public testing::Test {
 protected:
     void TearDown() override { functions.waitForIdle(); }
@@ -68,3 +71,6 @@ TEST_F(LocalCallableFunctionsTest, TimeoutRacingALateAnswerGivesExactlyOneOutcom
     ASSERT_FALSE(outcomes.front().has_value());
     EXPECT_EQ(outcomes.front().error().code(), BackendError::Code::deadlineExceeded);
 }
+
+} // namespace
+} // namespace LocalCallableFunctionsTests

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+namespace LocalCelebrityCatalogueTests {
 namespace {
 
 // GIVEN the bundled catalogue installed in a storage folder, a launch refreshes the stored catalogue from
@@ -122,3 +123,4 @@ TEST_F(BundledCatalogueTest, InstallingAgainRewritesNothing)
 }
 
 } // namespace
+} // namespace LocalCelebrityCatalogueTests

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+namespace LocalDocumentDatabaseTests {
 namespace {
 
 std::vector<QString> idsOf(const QuerySnapshot& snapshot)
@@ -19,8 +20,6 @@ std::vector<QString> idsOf(const QuerySnapshot& snapshot)
     }
     return ids;
 }
-
-} // namespace
 
 class LocalDocumentDatabaseTest : public testing::Test {
 protected:
@@ -157,3 +156,6 @@ INSTANTIATE_TEST_SUITE_P(Damaged, DamagedDocumentDatabaseTest,
                                          // Opens, but a page of its tree is garbage.
                                          DamagedDatabaseCase{"damagedPage", 4096, 512}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+} // namespace
+} // namespace LocalDocumentDatabaseTests

@@ -12,6 +12,7 @@
 
 #include <thread>
 
+namespace LocalRemoteConfigSourceTests {
 namespace {
 
 TEST(RemoteConfigValueTest, ReadsItsTextAsAFlagAndAsANumber)
@@ -166,3 +167,4 @@ TEST_F(LocalRemoteConfigSourceTest, BuiltOnAWorkerThreadStillAnnouncesFromTheMai
 }
 
 } // namespace
+} // namespace LocalRemoteConfigSourceTests

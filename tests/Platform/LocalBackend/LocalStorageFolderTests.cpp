@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+namespace LocalStorageFolderTests {
 namespace {
 
 class LocalStorageFolderTest : public testing::Test {
@@ -63,3 +64,4 @@ TEST_F(LocalStorageFolderTest, AFileInTheFoldersPlaceIsMovedAsideAndTheFolderMad
 }
 
 } // namespace
+} // namespace LocalStorageFolderTests

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace VideoThumbnailTests {
+namespace {
+
 // A width that is no multiple of the scaler's pixel blocks once overran the picture's memory.
 TEST(VideoThumbnailTest, FirstFrameOfAVideoWhoseWidthIsNoMultipleOfTheScalerBlock)
 {
@@ -12,3 +15,6 @@ TEST(VideoThumbnailTest, FirstFrameOfAVideoWhoseWidthIsNoMultipleOfTheScalerBloc
     EXPECT_GT(centre.red(), 200);
     EXPECT_LT(centre.green(), 60);
 }
+
+} // namespace
+} // namespace VideoThumbnailTests

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+namespace RemotePictureCacheTests {
 namespace {
 
 class RemotePictureCacheTest : public testing::Test {
@@ -117,3 +118,4 @@ TEST_F(RemotePictureCacheTest, PrefetchReportsEachAddressOnceAndThenCompletes)
 }
 
 } // namespace
+} // namespace RemotePictureCacheTests

@@ -10,6 +10,7 @@
 
 #include <limits>
 
+namespace SettingsStoreTests {
 namespace {
 
 QByteArray contentsOf(const QString& path)
@@ -116,3 +117,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
+} // namespace SettingsStoreTests

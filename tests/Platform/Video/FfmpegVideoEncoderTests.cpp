@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+namespace FfmpegVideoEncoderTests {
 namespace {
 
 class FfmpegVideoEncoderTest : public testing::Test {
@@ -106,3 +107,4 @@ TEST_F(FfmpegVideoEncoderTest, RefusesFolderThatDoesNotExist)
 }
 
 } // namespace
+} // namespace FfmpegVideoEncoderTests

@@ -18,6 +18,7 @@
 
 #include <array>
 
+namespace BrowseCelebritiesTests {
 namespace {
 
 struct Chosen {
@@ -101,8 +102,6 @@ protected:
     ViewController m_root;
     std::vector<Chosen> m_chosen;
 };
-
-} // namespace
 
 TEST_F(BrowseCelebritiesScreenTest, CellsAreSizedFromThePlacedWindowThreeARowOnEveryLayout)
 {
@@ -289,3 +288,6 @@ TEST_F(BrowseCelebritiesScreenTest, LongNamesTakeTwoLinesAndShrinkButAreHandedBa
     ASSERT_EQ(m_chosen.size(), 1u);
     EXPECT_EQ(m_chosen[0].name, names[2]) << "the chosen name is the whole name, not the cut one";
 }
+
+} // namespace
+} // namespace BrowseCelebritiesTests

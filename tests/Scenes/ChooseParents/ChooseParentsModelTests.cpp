@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+namespace ChooseParentsModelTests {
 namespace {
 
 using Section = SelectedParent::ParentSection;
@@ -353,3 +354,4 @@ TEST(ChooseParentsModelCreateTest, TheGeneratingScreenGetsThePicturesAsShownOnly
 }
 
 } // namespace
+} // namespace ChooseParentsModelTests

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+namespace ChooseParentsTests {
 namespace {
 
 using Section = SelectedParent::ParentSection;
@@ -512,3 +513,4 @@ TEST(BrowseCelebritiesTest, PopularKeepsTheLastFifteenNamedInCatalogueOrderAndSe
 }
 
 } // namespace
+} // namespace ChooseParentsTests

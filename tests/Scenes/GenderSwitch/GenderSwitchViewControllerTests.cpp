@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace GenderSwitchViewControllerTests {
 namespace {
 
 class RecordingDelegate final : public GenderSwitchDelegate {
@@ -51,3 +52,4 @@ INSTANTIATE_TEST_SUITE_P(Genders, GenderSwitchTest,
                          [](const auto& testInfo) { return rawValue(testInfo.param.defaultGender).toStdString(); });
 
 } // namespace
+} // namespace GenderSwitchViewControllerTests

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+namespace GeneratingBabyViewControllerTests {
 namespace {
 
 GeneratedBaby babyWithVideo(Gender gender, std::optional<QString> videoPath)
@@ -91,8 +92,6 @@ protected:
     bool m_sentPictures = false;
     std::optional<QString> m_firstDescription;
 };
-
-} // namespace
 
 TEST_F(GeneratingBabyTest, ScansBothParentsWhileTheRequestRuns)
 {
@@ -240,3 +239,6 @@ TEST_F(GeneratingBabyTest, AVideoInAHomeWithASpaceIsPlayed)
     EXPECT_EQ(resultPlayer()->path, "/home/ann lee/Documents/baby_boy_video.mp4");
     EXPECT_EQ(m_root.presentedController(), navigation());
 }
+
+} // namespace
+} // namespace GeneratingBabyViewControllerTests

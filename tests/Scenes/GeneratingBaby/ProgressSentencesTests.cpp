@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ProgressSentencesTests {
+namespace {
+
 TEST(ProgressSentencesTest, ShowsTheSevenSentencesWithoutRepeatInARoundThenStartsANewRound)
 {
     // The first remaining one through the round, then the last of the new round: the seventh sentence
@@ -45,3 +48,6 @@ TEST(GenerationProgressTest, RisesByTicksToTheCeilingAndHoldsUntilFinished)
     progress.finish();
     EXPECT_EQ(progress.value(), 1.0);
 }
+
+} // namespace
+} // namespace ProgressSentencesTests

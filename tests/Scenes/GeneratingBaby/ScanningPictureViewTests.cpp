@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+namespace ScanningPictureViewTests {
 namespace {
 
 class ScanningPictureViewTest : public testing::Test {
@@ -22,8 +23,6 @@ protected:
 
     ScanningPictureView m_view;
 };
-
-} // namespace
 
 TEST_F(ScanningPictureViewTest, APassTravelsToTheBottomEdgeThenFadesBackAndReturnsTheBarToTheTop)
 {
@@ -75,3 +74,6 @@ TEST(ScanningPictureViewLayoutTest, APassStartedBeforeLayoutTravelsThePlacedHeig
     EXPECT_NEAR(view.scanTranslation(), 0.75 * (300 - ScanningPictureView::scanBarHeight), 0.5);
     EXPECT_EQ(view.scanView()->y(), qRound(view.scanTranslation()));
 }
+
+} // namespace
+} // namespace ScanningPictureViewTests

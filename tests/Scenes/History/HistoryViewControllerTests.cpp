@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+namespace HistoryViewControllerTests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -109,3 +110,4 @@ TEST_F(HistoryScreenTest, OpeningRecordsTheDateTheBadgeComparesWith)
 }
 
 } // namespace
+} // namespace HistoryViewControllerTests

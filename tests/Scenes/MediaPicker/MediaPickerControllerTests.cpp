@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+namespace MediaPickerControllerTests {
 namespace {
 
 using SourceType = ImagePickerSource::SourceType;
@@ -130,3 +131,4 @@ TEST_F(MediaPickerTest, TheLibraryHandsOverThePickedPictureANullOneForAnotherFil
 }
 
 } // namespace
+} // namespace MediaPickerControllerTests

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+namespace PushNotificationViewControllerTests {
 namespace {
 
 using Status = UserNotificationCenter::AuthorizationStatus;
@@ -52,8 +53,6 @@ struct FlowCase {
 };
 
 class PushNotificationFlowTest : public PushNotificationTest, public testing::WithParamInterface<FlowCase> {};
-
-} // namespace
 
 TEST_P(PushNotificationFlowTest, GoesOnToThePictureUploadAfterTheDecisions)
 {
@@ -161,3 +160,6 @@ TEST_F(PushNotificationTest, LaysTheAlertAtFortyPercentOfTheViewAndTheArrowUnder
         EXPECT_NEAR(arrowCentre.x(), ok->mapTo(view, ok->rect().center()).x(), 2);
     }
 }
+
+} // namespace
+} // namespace PushNotificationViewControllerTests

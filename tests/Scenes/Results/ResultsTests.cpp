@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QTest>
 
+namespace ResultsTests {
 namespace {
 
 Generation generationOf(const QString& id, const QString& themeId, GenerationStatus status,
@@ -36,8 +37,6 @@ std::vector<QString> idsOf(const std::vector<Generation>& generations)
     }
     return ids;
 }
-
-} // namespace
 
 TEST(ResultsModelTest, FailedGenerationsAloneGiveTheEmptyState)
 {
@@ -294,3 +293,6 @@ TEST_F(ResultViewTest, EachAppearanceMakesThePictureAndItsSharePictureAgain)
     ASSERT_TRUE(runMainQueueUntil([&] { return view->imageToShare()->cacheKey() != firstShare; }));
     EXPECT_EQ(view->loadedImage()->size(), QSize(40, 40));
 }
+
+} // namespace
+} // namespace ResultsTests

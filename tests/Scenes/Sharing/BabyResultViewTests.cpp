@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+namespace BabyResultViewTests {
 namespace {
 
 Image solid(QColor colour)
@@ -116,3 +117,4 @@ INSTANTIATE_TEST_SUITE_P(Table, BabyResultRevealTest,
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
+} // namespace BabyResultViewTests

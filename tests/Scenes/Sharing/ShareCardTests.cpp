@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+namespace ShareCardTests {
 namespace {
 
 QString base64Png(const QImage& picture)
@@ -96,3 +97,4 @@ TEST(ShareCardTest, BadTextsGiveEmptyPicturesWithoutChangingTheLayout)
 }
 
 } // namespace
+} // namespace ShareCardTests

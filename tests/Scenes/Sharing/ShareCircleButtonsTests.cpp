@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+namespace ShareCircleButtonsTests {
 namespace {
 
 using Status = PhotoLibrary::AuthorizationStatus;
@@ -124,3 +125,4 @@ TEST_F(ShareRowTest, MoreOpensTheSheetWithThePictureAsItsOnlyItem)
 }
 
 } // namespace
+} // namespace ShareCircleButtonsTests

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+namespace ShareSheetTests {
 namespace {
 
 struct Finish {
@@ -80,3 +81,4 @@ TEST(ShareSheetTest, WithoutItemsOrWithExcludedActivitiesOffersLess)
 }
 
 } // namespace
+} // namespace ShareSheetTests

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+namespace SharingVariantsTests {
 namespace {
 
 GeneratedBaby babyWith(const std::vector<Gender>& variants)
@@ -102,3 +103,4 @@ TEST(SharingVariantsTest, AStoredGenerationShowsAsFamilyOrAsTheBabyToMakeAFamily
 }
 
 } // namespace
+} // namespace SharingVariantsTests

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+namespace SharingViewControllerTests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -381,3 +382,4 @@ TEST_F(SharingScreenTest, TheEmbeddedGenderSwitchGoesWithTheScreen)
 }
 
 } // namespace
+} // namespace SharingViewControllerTests

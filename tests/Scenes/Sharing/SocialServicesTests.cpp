@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+namespace SocialServicesTests {
 namespace {
 
 Image picture()
@@ -15,8 +16,6 @@ Image picture()
     bitmap.fill(Qt::magenta);
     return Image(bitmap);
 }
-
-} // namespace
 
 class SocialServicesTest : public testing::Test {
 protected:
@@ -119,3 +118,6 @@ TEST(SocialNetworkTest, RawValuesAreExactAndInstalledChecksNeedAValidScheme)
     EXPECT_FALSE(isAppInstalled("snapchat", opener));
     EXPECT_FALSE(isAppInstalled("insta gram", opener));
 }
+
+} // namespace
+} // namespace SocialServicesTests

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+namespace GeneratingTests {
 namespace {
 
 using Outcome = FakeCallableFunctions::Outcome;
@@ -23,8 +24,6 @@ nlohmann::json uploaded(const std::string& url)
 }
 
 const nlohmann::json generated{{"success", true}, {"data", {{"generation_id", "g1"}}}};
-
-} // namespace
 
 class GeneratingTest : public testing::Test {
 protected:
@@ -204,3 +203,6 @@ TEST_F(GeneratingTest, AlertsRaisedBeforeTheScreenAppearedAfterItLeftOrWithoutAW
     const auto names = services.analytics->eventNames();
     EXPECT_EQ(std::ranges::count(names, "theme_generation_fail"), 0);
 }
+
+} // namespace
+} // namespace GeneratingTests

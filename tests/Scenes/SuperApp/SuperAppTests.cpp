@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+namespace SuperAppTests {
 namespace {
 
 // A theme titled by its id.
@@ -35,8 +36,6 @@ std::vector<std::pair<QString, std::vector<QString>>> describe(const std::vector
     }
     return described;
 }
-
-} // namespace
 
 class SuperAppTest : public testing::Test {
 protected:
@@ -221,3 +220,6 @@ TEST(ThemeCardTest, ATitleOverTwoLinesEndsWithAnEllipsis)
     ThemeCard small(theme, std::make_shared<FakePictureCache>());
     EXPECT_EQ(small.titleLabel()->text(), "Short");
 }
+
+} // namespace
+} // namespace SuperAppTests

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+namespace ThemeDetailAndInputsTests {
 namespace {
 
 Image smallPicture()
@@ -24,8 +25,6 @@ Image smallPicture()
     bitmap.fill(Qt::blue);
     return Image(bitmap);
 }
-
-} // namespace
 
 TEST(ThemeBuilderViewModelTest, EachAppearanceSendsTheScreenEventAndStartsWithEmptySlots)
 {
@@ -170,3 +169,6 @@ TEST(PicturesSelectionViewTest, LaysOutOneSlotPerInputInOrderAndReportsGenerate)
     EXPECT_EQ(generates.count(), 1);
     EXPECT_TRUE(services.analytics->events().empty()) << "the screen sends nothing on Generate";
 }
+
+} // namespace
+} // namespace ThemeDetailAndInputsTests

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ThemeRoadFlowTests {
+namespace {
+
 class ThemeRoadFlowTest : public testing::Test {
 protected:
     static FakePlatform& fakes() { return FakePlatform::shared(); }
@@ -121,3 +124,6 @@ TEST_F(ThemeRoadFlowTest, TheDetailsCloseButtonEndsTheRoad)
     EXPECT_EQ(home->presentedController(), nullptr);
     EXPECT_FALSE(home->model()->generationThemeSelected().has_value());
 }
+
+} // namespace
+} // namespace ThemeRoadFlowTests

@@ -23,6 +23,7 @@
 
 #include <gmock/gmock.h>
 
+namespace ThemeInputsTests {
 namespace {
 
 ThemeBuilder builderOf(std::vector<InputType> types)
@@ -54,8 +55,6 @@ template <class View> View* presentedView(ViewController& root)
     auto* host = dynamic_cast<HostingController*>(root.presentedController());
     return host ? dynamic_cast<View*>(host->rootView()) : nullptr;
 }
-
-} // namespace
 
 class ThemeInputsTest : public SceneFixture {
 protected:
@@ -404,3 +403,6 @@ TEST_F(ThemeInputsTest, SlotKeepsItsTagInsideTheCardsRoundedCorner)
     EXPECT_TRUE(card.contains(QPoint(6, 6)));
     EXPECT_TRUE(card.contains(QPoint(165, 100)));
 }
+
+} // namespace
+} // namespace ThemeInputsTests

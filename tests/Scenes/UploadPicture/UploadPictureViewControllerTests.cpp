@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+namespace UploadPictureViewControllerTests {
 namespace {
 
 using SourceType = ImagePickerSource::SourceType;
@@ -65,8 +66,6 @@ struct UploadScreen {
     ViewController root;
     UploadPictureViewController* screen = nullptr;
 };
-
-} // namespace
 
 TEST(UploadPictureTest, FirstAppearanceMarksTheUploadAsShown)
 {
@@ -220,3 +219,6 @@ TEST(UploadPictureTest, AsTheTabsContainerItAppearsAgainEachTimeAFullScreenScree
     EXPECT_EQ(guidelineScreens(), 2) << "only the full-screen one took the tabs away";
     EXPECT_TRUE(managers.userDefaults.userDefaults().boolValue("uploadPictureAlreadyShown"));
 }
+
+} // namespace
+} // namespace UploadPictureViewControllerTests

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+namespace WelcomeViewControllerTests {
 namespace {
 
 class WelcomeTest : public testing::Test {
@@ -39,8 +40,6 @@ protected:
     std::unique_ptr<NavigationController> m_navigation;
     WelcomeViewController* m_welcome = nullptr;
 };
-
-} // namespace
 
 TEST_F(WelcomeTest, PlaysTheBundledExampleVideoAndCelebratesItsEnd)
 {
@@ -146,3 +145,6 @@ TEST_F(WelcomeTest, LegalLineLinksItsTwoPhrasesAndCannotBeSelected)
     legals->setTextCursor(cursor);
     EXPECT_FALSE(legals->textCursor().hasSelection());
 }
+
+} // namespace
+} // namespace WelcomeViewControllerTests

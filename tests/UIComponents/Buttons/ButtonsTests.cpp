@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+namespace ButtonsTests {
 namespace {
 
 class ButtonsTest : public testing::Test {
@@ -20,8 +21,6 @@ protected:
     void TearDown() override { AnimationTiming::speedFactor = 1.0; }
     QStringList& played() { return FakePlatform::shared().haptics->played; }
 };
-
-} // namespace
 
 TEST_F(ButtonsTest, HapticFeedbackPlaysItsPatternOnTheEngine)
 {
@@ -114,3 +113,6 @@ TEST(PulseAnimatorTest, OpacityFollowsItsKeyFrames)
     EXPECT_DOUBLE_EQ(PulseAnimator::opacityAt(1.0), 0.0);
     EXPECT_EQ(PulseAnimator::scaleAt(1.0), QSizeF(1.1, 1.5));
 }
+
+} // namespace
+} // namespace ButtonsTests

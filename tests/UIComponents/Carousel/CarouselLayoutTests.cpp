@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+namespace CarouselLayoutTests {
 namespace {
 
 struct Carousel {
@@ -17,8 +18,6 @@ struct Carousel {
     CarouselCollectionView view;
     UPCarouselFlowLayout layout;
 };
-
-} // namespace
 
 struct SpacingCase {
     UPCarouselFlowLayoutSpacingMode mode;
@@ -139,3 +138,6 @@ TEST(CarouselLayout, RecomputesOnlyWhenBoundsSizeOrDirectionChange)
     EXPECT_EQ(detached.state().size, QSizeF());
     EXPECT_TRUE(detached.layoutAttributesForElements(QRectF(0, 0, 1000, 1000)).empty());
 }
+
+} // namespace
+} // namespace CarouselLayoutTests

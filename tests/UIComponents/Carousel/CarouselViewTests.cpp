@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+namespace CarouselViewTests {
 namespace {
 
 // A 300 x 200 carousel of five 200 x 180 items, one step apart: item i rests at offset 200 * i.
@@ -125,3 +126,4 @@ TEST_F(CarouselViewTest, ATapAtRestSelectsTheItemUnderIt)
 }
 
 } // namespace
+} // namespace CarouselViewTests

@@ -7,6 +7,7 @@
 
 #include <numbers>
 
+namespace ConfettiTests {
 namespace {
 
 QImage piece()
@@ -28,8 +29,6 @@ protected:
                       },
                       logger};
 };
-
-} // namespace
 
 struct IntensityCase {
     float intensity;
@@ -159,3 +158,6 @@ TEST(ConfettiView, EveryTypeHasItsAsset)
         EXPECT_FALSE(view.emitter().cells().front().contents.isNull());
     }
 }
+
+} // namespace
+} // namespace ConfettiTests

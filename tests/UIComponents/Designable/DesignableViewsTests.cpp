@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace DesignableViewsTests {
+namespace {
+
 TEST(DesignableViewsTest, RoundViewsTakeHalfTheirHeightAsCornerRadius)
 {
     RoundedImageView image;
@@ -45,3 +48,6 @@ TEST(DesignableViewsTest, GradientDefaultsToGray02DownwardsAndListsSpreadEvenly)
     EXPECT_EQ(view.gradientLayer()->stops(),
               (std::vector<std::pair<double, QColor>>{{0, Qt::red}, {0.5, Qt::green}, {1, Qt::blue}}));
 }
+
+} // namespace
+} // namespace DesignableViewsTests

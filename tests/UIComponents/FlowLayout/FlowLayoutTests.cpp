@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+namespace FlowLayoutTests {
 namespace {
 
 // A row as (index, left edge of the padded frame) pairs, plus the row's top and height.
@@ -27,8 +28,6 @@ std::ostream& operator<<(std::ostream& out, const RowsCase& rowsCase)
 {
     return out << rowsCase.name;
 }
-
-} // namespace
 
 class FlowLayoutRowsTest : public testing::TestWithParam<RowsCase> {};
 
@@ -80,16 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
             "tallestSetsRowHeight", {{50, 20}, {50, 60}, {50, 30}}, 300, {{{{0, 75}, {1, 125}, {2, 175}}, 0, 60}}}),
     [](const testing::TestParamInfo<RowsCase>& testInfo) { return testInfo.param.name; });
 
-namespace {
-
 QWidget* fixedLabel(const QString& text, QSize size)
 {
     auto* label = new QLabel(text);
     label->setFixedSize(size);
     return label;
 }
-
-} // namespace
 
 TEST(FlowLayoutView, PadsItemsAndTakesTheHeightOfItsRows)
 {
@@ -168,3 +163,6 @@ TEST(TagCloudView, EmptyCloudHasNoHeightAndCustomSpacingsPassThrough)
     EXPECT_EQ(items[1]->x(), items[0]->geometry().right() + 1);
     EXPECT_EQ(items[0]->x(), 100);
 }
+
+} // namespace
+} // namespace FlowLayoutTests

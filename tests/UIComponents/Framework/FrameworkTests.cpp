@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+namespace FrameworkTests {
 namespace {
 
 // Records its life-cycle calls into a shared journal; `Base` is the controller kind that records.
@@ -43,8 +44,6 @@ public:
 protected:
     void didSelect(const TabBarItem& item) override { tappedTags.push_back(item.tag); }
 };
-
-} // namespace
 
 TEST(NavigationControllerTest, PushAndPopTellBothScreensInOrder)
 {
@@ -114,8 +113,6 @@ TEST(PresentationTest, PresentedScreenCoversTheWindowUntilDismissed)
     EXPECT_EQ(journal.back(), "modal didDisappear");
     window.takeCentralWidget();
 }
-
-namespace {
 
 using Style = ViewController::PresentationStyle;
 using Step = ViewController::AppearanceStep;
@@ -198,8 +195,6 @@ std::vector<QString> transition(const std::vector<QString>& leaving, const std::
 
 class AppearanceTest : public testing::TestWithParam<AppearanceCase> {};
 
-} // namespace
-
 TEST_P(AppearanceTest, OnlyAFullScreenPresentationTakesThePresentingScreensAwayAndBack)
 {
     const AppearanceCase& row = GetParam();
@@ -279,3 +274,6 @@ TEST(ViewControllerTest, ChildrenThatOutliveTheirParentNoLongerReachIt)
     kept->removeFromParent();
     delete kept;
 }
+
+} // namespace
+} // namespace FrameworkTests

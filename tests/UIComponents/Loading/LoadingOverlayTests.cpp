@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+namespace LoadingOverlayTests {
 namespace {
+
 int loadingViews(QWidget* root)
 {
     return static_cast<int>(root->findChildren<LoadingView*>(QString(), Qt::FindDirectChildrenOnly).size());
@@ -20,7 +22,6 @@ int shadows(QWidget* root)
     return static_cast<int>(
         root->findChildren<QWidget*>(UIViewController::loadingShadowName, Qt::FindDirectChildrenOnly).size());
 }
-} // namespace
 
 TEST(LoadingOverlayTest, ShownTwiceIsShownOnceAndCoversTheScreen)
 {
@@ -108,3 +109,6 @@ TEST(LoadingOverlayTest, InTheWindowTheOverlayTakesEveryClickAndKeyAndTheDarkeni
     QTest::keyClick(button, Qt::Key_Space);
     EXPECT_EQ(clicks.count(), 1) << "without the overlay the screen takes keys again";
 }
+
+} // namespace
+} // namespace LoadingOverlayTests

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+namespace LottieAndStylesTests {
 namespace {
 
 int paintedPixels(const QImage& image)
@@ -21,8 +22,6 @@ int paintedPixels(const QImage& image)
     }
     return count;
 }
-
-} // namespace
 
 TEST(LottieView, PlaysTheCircleLoaderInALoopFittingItsArea)
 {
@@ -104,3 +103,6 @@ TEST(LinearGradient, StylesHaveTheirStopsAndDirections)
     EXPECT_EQ(background.stops()[2].second.alpha(), 0);
     EXPECT_EQ(background.coordinateMode(), QGradient::ObjectBoundingMode);
 }
+
+} // namespace
+} // namespace LottieAndStylesTests

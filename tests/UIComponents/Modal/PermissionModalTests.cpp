@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+namespace PermissionModalTests {
+namespace {
+
 TEST(PermissionModalTest, CameraCardSendsItsEventsAndRunsOnlyTheTappedCompletionAfterDismissal)
 {
     FakePlatform::shared().analytics->clear();
@@ -43,3 +46,6 @@ TEST(PermissionModalTest, CameraCardSendsItsEventsAndRunsOnlyTheTappedCompletion
               (std::vector<QString>{"cameraSettingsAlert", "cameraSettingsAlertClose_button"}));
     window.takeCentralWidget();
 }
+
+} // namespace
+} // namespace PermissionModalTests

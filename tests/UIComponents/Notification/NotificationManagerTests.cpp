@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+namespace NotificationManagerTests {
 namespace {
 
 // Exposes the presenter's own steps.
@@ -41,8 +42,6 @@ protected:
     QWidget container;
     StepwiseNotificationManager manager;
 };
-
-} // namespace
 
 TEST_F(NotificationManagerTest, HeightFollowsTheSubtitle)
 {
@@ -133,3 +132,6 @@ TEST_F(NotificationManagerTest, ABannerInTheWindowShowsItsTextForItsWholeLifeThe
     EXPECT_EQ(CALayer::shadow(*shown).radius, CALayer::cardShadow().radius) << "the shadow fades with the banner";
     ASSERT_TRUE(runMainQueueUntil([&] { return shown.isNull(); }));
 }
+
+} // namespace
+} // namespace NotificationManagerTests

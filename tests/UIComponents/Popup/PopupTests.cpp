@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+namespace PopupTests {
 namespace {
 
 class PopupTest : public testing::Test {
@@ -63,8 +64,6 @@ QvPopupViewModel question(QvPopupTemplate popupTemplate, bool inverted, bool dis
         .isDismissible = dismissible,
     };
 }
-
-} // namespace
 
 TEST_F(PopupTest, ErrorPopupShowsOrangeAlertAndGreenCloseAndRunsCompletionAfterDismissal)
 {
@@ -179,3 +178,6 @@ TEST_F(PopupTest, PopupRequestedFromABackgroundThreadAppearsOnTheMainThread)
     EXPECT_EQ(root.presentedController()->thread(), QThread::currentThread());
     EXPECT_TRUE(root.presentedController()->view()->isVisible());
 }
+
+} // namespace
+} // namespace PopupTests

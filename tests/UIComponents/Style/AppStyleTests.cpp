@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 
+namespace AppStyleTests {
 namespace {
 
 double luminance(const QColor& color)
@@ -225,3 +226,4 @@ TEST_F(ActionSheetTest, OnlyAnActionClosesTheSheetAndItIsGoneBeforeTheChoiceRuns
 }
 
 } // namespace
+} // namespace AppStyleTests

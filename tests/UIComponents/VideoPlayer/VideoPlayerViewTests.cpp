@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+namespace VideoPlayerViewTests {
 namespace {
 
 Image solid(QColor colour)
@@ -50,8 +51,6 @@ protected:
     FakeLoggerManager logger;
     VideoPlayerView view{players, audio, lifecycle, logger};
 };
-
-} // namespace
 
 TEST_F(VideoPlayerViewTest, PlaysWithTheFirstFrameAsStillAndAmbientSound)
 {
@@ -175,3 +174,6 @@ TEST(VideoPlayerViewPlayback, RealVideoReachesFramesAndItsEnd)
     view.player()->play();
     EXPECT_EQ(view.player()->rate(), 0);
 }
+
+} // namespace
+} // namespace VideoPlayerViewTests

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double outputJpegQuality = 0.92;
+constexpr double babyPictureJpegQuality = 0.92;
 
 using FunctionArguments::invalidArgument;
 
@@ -125,7 +125,7 @@ GenerateBabyFunction::operator()(const LocalCallableFunctions::CallContext& cont
     }
     const QString id = FunctionArguments::newIdentifier();
     const auto stored =
-        m_storage.store(QStringLiteral("baby-%1.jpg").arg(id), Image(*picture).jpegData(outputJpegQuality));
+        m_storage.store(QStringLiteral("baby-%1.jpg").arg(id), Image(*picture).jpegData(babyPictureJpegQuality));
     if (!stored) {
         return std::unexpected(
             BackendError(BackendError::Code::internal, QStringLiteral("The picture cannot be stored.")));

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double outputJpegQuality = 0.9;
+constexpr double themedPictureJpegQuality = 0.9;
 
 struct ThemedJob {
     QString generationId;
@@ -80,7 +80,7 @@ void finish(LocalDocumentDatabase& documents, const LocalStorageFolder& storage,
         return;
     }
     const auto stored = storage.store(QStringLiteral("generation-%1.jpg").arg(job.generationId),
-                                      Image(*output).jpegData(outputJpegQuality));
+                                      Image(*output).jpegData(themedPictureJpegQuality));
     if (!stored) {
         fail(QStringLiteral("the picture cannot be stored"));
         return;

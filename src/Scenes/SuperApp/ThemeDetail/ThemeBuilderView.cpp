@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int edgePadding = 20;
+constexpr int builderEdgePadding = 20;
 constexpr int inputPictureHeight = 70;
 constexpr int inputPictureOverlap = 35; // how far the input picture covers the square's lower edge
 
@@ -50,7 +50,8 @@ protected:
         QPainterPath rounded;
         rounded.addRoundedRect(QRectF(0, 0, side, side), 10, 10);
         m_cover->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
-        m_input->setGeometry(edgePadding, side - inputPictureOverlap, side - 2 * edgePadding, inputPictureHeight);
+        m_input->setGeometry(builderEdgePadding, side - inputPictureOverlap, side - 2 * builderEdgePadding,
+                             inputPictureHeight);
     }
 
 private:
@@ -78,7 +79,7 @@ ThemeBuilderView::ThemeBuilderView(const ThemeBuilderViewModel& model, std::shar
     QWidget* content = ThemeStyle::makeScrollingPage(*this);
     auto* column = new QVBoxLayout(content);
     column->setSpacing(20);
-    column->setContentsMargins(edgePadding, 120, edgePadding, 140);
+    column->setContentsMargins(builderEdgePadding, 120, builderEdgePadding, 140);
 
     auto* title = makeHeading(model.theme().title, 38, content);
     Text::glow(title, ThemeStyle::accent());
@@ -114,7 +115,7 @@ void ThemeBuilderView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_closeButton->move(width() - m_closeButton->width() - 8, 8);
-    const QSize button = m_letsGoButton->sizeHint().boundedTo({width() - 2 * edgePadding, 1000});
-    m_letsGoButton->setGeometry((width() - button.width()) / 2, height() - edgePadding - button.height(),
+    const QSize button = m_letsGoButton->sizeHint().boundedTo({width() - 2 * builderEdgePadding, 1000});
+    m_letsGoButton->setGeometry((width() - button.width()) / 2, height() - builderEdgePadding - button.height(),
                                 button.width(), button.height());
 }
