@@ -36,9 +36,10 @@ run: build
 test: build check
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# Layer boundaries and formatting, checked before the tests run.
+# Layer boundaries, the test files' namespaces and formatting, checked before the tests run.
 check:
 	./scripts/check-layers.sh
+	./scripts/check-test-namespaces.sh
 	find src tests bench scripts -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
 
 tour: build
