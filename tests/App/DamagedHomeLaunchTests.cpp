@@ -1,3 +1,4 @@
+#include "Support/TestPaths.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -71,7 +72,7 @@ TEST_P(DamagedHomeLaunchTest, StartsMovesTheFileAsideAndLogsOneLine)
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     app.setProcessEnvironment(environment);
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.start(CORVEL_APP_PATH, {});
+    app.start(TestPaths::application(), {});
     ASSERT_TRUE(app.waitForStarted());
     const QString logPath = QDir(home.path()).filePath("Logs/corvel.log");
 

@@ -7,6 +7,7 @@
 #include "Fuzz/FuzzTargets.h"
 #include "Platform/Logging/LogLibrary.h"
 #include "Platform/PlatformSet.h"
+#include "Support/TestPaths.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -72,7 +73,7 @@ int main(int argc, char* argv[])
             continue;
         }
         currentTarget = target.name;
-        const std::vector<QByteArray> seeds = FuzzTargets::seeds(QStringLiteral(CORVEL_FUZZ_CORPUS_DIR), target.name);
+        const std::vector<QByteArray> seeds = FuzzTargets::seeds(TestPaths::fuzzCorpus(), target.name);
         FuzzTargets::Mutator mutator(seed);
         QElapsedTimer timer;
         timer.start();

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Image.h"
 #include "Platform/Json/JsonCoder.h"
 #include "Platform/Settings/SettingsStore.h"
+#include "Support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@ namespace {
 
 QByteArray seed(const char* target, const char* name)
 {
-    QFile file(QDir(QStringLiteral(CORVEL_FUZZ_CORPUS_DIR "/") + target).filePath(name));
+    QFile file(QDir(TestPaths::fuzzCorpus() + QLatin1Char('/') + QLatin1String(target)).filePath(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
 }
@@ -32,7 +33,7 @@ TEST_P(FuzzTargetTest, SeedsAndAShortMutationRunPass)
     const auto target = std::ranges::find_if(
         targets, [](const auto& candidate) { return std::string_view(candidate.name) == GetParam(); });
     ASSERT_NE(target, targets.end());
-    const auto seeds = FuzzTargets::seeds(QStringLiteral(CORVEL_FUZZ_CORPUS_DIR), target->name);
+    const auto seeds = FuzzTargets::seeds(TestPaths::fuzzCorpus(), target->name);
     ASSERT_FALSE(seeds.empty());
     for (const QByteArray& input : seeds) {
         target->run(input);

@@ -2,6 +2,7 @@
 #include "Managers/FaceVerificationManager.h"
 #include "Platform/Faces/DlibFaceDetector.h"
 #include "Platform/Foundation/Image.h"
+#include "Support/TestPaths.h"
 
 #include <QFile>
 #include <QPainter>
@@ -16,7 +17,7 @@ namespace {
 
 QByteArray fixture(const QString& name)
 {
-    QFile file(QStringLiteral(CORVEL_FIXTURES_DIR "/faces/") + name);
+    QFile file(TestPaths::fixture(QStringLiteral("faces/") + name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

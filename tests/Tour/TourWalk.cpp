@@ -3,6 +3,7 @@
 #include "App/MainWindow.h"
 #include "App/TopScreen.h"
 #include "Platform/Foundation/Localization.h"
+#include "Support/TestPaths.h"
 #include "UIComponents/Loading/LoadingView.h"
 #include "UIComponents/Modal/QvModalViewController.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 QString fixture(const char* name)
 {
-    return QStringLiteral(CORVEL_FIXTURES_DIR "/faces/") + QLatin1String(name);
+    return TestPaths::fixture(QStringLiteral("faces/") + QLatin1String(name));
 }
 
 QString text(const char* key)

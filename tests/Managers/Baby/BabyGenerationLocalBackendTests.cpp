@@ -3,6 +3,7 @@
 #include "Platform/Faces/DlibFaceDetector.h"
 #include "Platform/LocalBackend/Functions/LocalFunctions.h"
 #include "Platform/Video/FfmpegVideoEncoder.h"
+#include "Support/TestPaths.h"
 #include "Support/VideoReadback.h"
 
 #include <QFile>
@@ -18,7 +19,7 @@ constexpr std::chrono::minutes realWorkLimit{3};
 
 Image fixture(const char* name)
 {
-    return Image::load(QStringLiteral(CORVEL_FIXTURES_DIR "/faces/") + name);
+    return Image::load(TestPaths::fixture(QStringLiteral("faces/") + name));
 }
 
 // GIVEN the local backend's own functions and documents in a temporary folder, the real face detector and

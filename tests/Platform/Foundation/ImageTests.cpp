@@ -1,5 +1,7 @@
 #include "Platform/Foundation/Image.h"
 
+#include "Support/TestPaths.h"
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QDir>
@@ -36,7 +38,7 @@ TEST(ImageTest, JpegDataDisplaysAsThePictureDoes)
 
 TEST(ImageTest, DecodingKeepsTheFilesOrientationWithoutApplyingIt)
 {
-    const Image decoded = Image::load(CORVEL_FIXTURES_DIR "/orientation-right.jpg");
+    const Image decoded = Image::load(TestPaths::fixture(QStringLiteral("orientation-right.jpg")));
     ASSERT_FALSE(decoded.isNull());
     EXPECT_EQ(decoded.orientation(), ImageOrientation::right);
     EXPECT_EQ(decoded.bitmap().size(), QSize(48, 32));

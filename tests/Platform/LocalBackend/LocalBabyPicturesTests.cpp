@@ -5,6 +5,7 @@
 #include "Platform/LocalBackend/Functions/LocalFunctions.h"
 #include "Platform/LocalBackend/Functions/ThemedTreatment.h"
 #include "Platform/LocalBackend/LocalDocumentDatabase.h"
+#include "Support/TestPaths.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ namespace {
 
 QImage fixture(const QString& name)
 {
-    return QImage(QStringLiteral(CORVEL_FIXTURES_DIR "/faces/") + name);
+    return QImage(TestPaths::fixture(QStringLiteral("faces/") + name));
 }
 
 // A drawn celebrity of the bundled catalogue.

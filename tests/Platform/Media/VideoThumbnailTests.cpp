@@ -1,5 +1,7 @@
 #include "Platform/Media/VideoThumbnail.h"
 
+#include "Support/TestPaths.h"
+
 #include <gtest/gtest.h>
 
 namespace VideoThumbnailTests {
@@ -8,7 +10,7 @@ namespace {
 // A width that is no multiple of the scaler's pixel blocks once overran the picture's memory.
 TEST(VideoThumbnailTest, FirstFrameOfAVideoWhoseWidthIsNoMultipleOfTheScalerBlock)
 {
-    const auto frame = VideoThumbnail::firstFrame(QStringLiteral(CORVEL_FIXTURES_DIR "/width-360.mov"));
+    const auto frame = VideoThumbnail::firstFrame(TestPaths::fixture(QStringLiteral("width-360.mov")));
     ASSERT_TRUE(frame.has_value());
     EXPECT_EQ(frame->size(), QSize(360, 360));
     const QColor centre = frame->pixelColor(180, 180);
