@@ -1,7 +1,10 @@
 // The screen tour: starts the application as a first start would (its own start-up, the desktop and
 // local-backend platform set, a fresh home folder) on the offscreen platform, walks both roads and writes
-// one picture per screen state with the checks' findings. Exit status 1 when a check fails.
+// one picture per screen state with the checks' findings. Exit status 1 when a check fails. The callable
+// functions pass through a gate the walk holds where an answer would replace a screen before its picture.
 #include "App/ApplicationLaunch.h"
+#include "HeldCallableFunctions.h"
+#include "Platform/PlatformSet.h"
 #include "TourReport.h"
 #include "TourWalk.h"
 
@@ -63,9 +66,13 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    PlatformSet platform = PlatformSet::current();
+    const auto functions = std::make_shared<Tour::HeldCallableFunctions>(platform.callableFunctions);
+    platform.callableFunctions = functions;
+    PlatformSet::install(std::move(platform));
     const auto delegate = launchApplication(application);
     Tour::Driver driver(folder);
-    Tour::walk(driver);
+    Tour::walk(driver, *functions);
     const QString summary = Tour::writeIndex(driver);
     const QStringList reportOnly =
         options.value(QStringLiteral("report-only")).split(QLatin1Char(','), Qt::SkipEmptyParts);

@@ -133,7 +133,7 @@ void step(Driver& driver, const QString& state)
 
 } // namespace
 
-void walk(Driver& driver)
+void walk(Driver& driver, HeldCallableFunctions& functions)
 {
     if (!driver.waitFor([&] { return driver.window() != nullptr; }, 20000, QStringLiteral("the window"))) {
         return;
@@ -321,9 +321,11 @@ void walk(Driver& driver)
     choosePicture(driver, fixture("face_near_edge.jpg"));
     driver.settle(1500);
     step(driver, QStringLiteral("theme-inputs-filled"));
+    functions.hold(QStringLiteral("GenerateFromTheme"));
     driver.tapText(text("Generate"));
     driver.settle(50);
     step(driver, QStringLiteral("themed-generating"));
+    functions.release();
     driver.waitFor([&] { return driver.widgetNamed(QStringLiteral("switchRow")) != nullptr; }, 40000,
                    QStringLiteral("the themed result"));
     driver.waitFor([&] { return driver.widgetNamed(QStringLiteral("renderingOverlay")) == nullptr; }, 20000,
