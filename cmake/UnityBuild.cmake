@@ -1,6 +1,7 @@
 # Our libraries and the tests compile their sources in batches of eight (unity builds). The Qt, standard-library
 # and JSON headers that every source includes, and the inline code they bring, are then parsed, instantiated and
-# optimised once a batch instead of once a file. Measured with GCC 12 on a clean build: about half the CPU time.
+# optimised once a batch instead of once a file. Measured with GCC 12, a clean build takes about a third of the
+# CPU time it takes file by file.
 # Precompiled headers were measured too and lost: loading the large precompiled header cost each source more than
 # parsing its own includes.
 #
