@@ -22,6 +22,7 @@ namespace {
 
 constexpr auto nothingGeneratedMessage =
     "Both genders are nil or missing BabyId, we don't have anything generated & downloaded.";
+constexpr auto generationFailedStatus = "failed";
 constexpr auto nothingInHistoryMessage = "Both genders are nil, we don't have anything generated & downloaded.";
 
 // A parent picture at most 520 points on its larger side as JPEG towards 200 KB; none without JPEG data.
@@ -244,11 +245,20 @@ void BabyGenerationManager::listenGeneration(const std::shared_ptr<Generation>& 
                 return;
             }
             const auto url = snapshot->data.find("url");
-            if (url == snapshot->data.end() || !url->is_string()) {
+            const bool hasUrl = url != snapshot->data.end() && url->is_string();
+            // A generation the backend gave up on never gets its address: waiting on would never end.
+            const auto status = snapshot->data.find("status");
+            const bool failed = status != snapshot->data.end() && *status == generationFailedStatus;
+            if (!hasUrl && !failed) {
                 return;
             }
             current->listener.remove();
             std::erase(m_waitingGenerations, current);
+            if (!hasUrl) {
+                log(QStringLiteral("The generation failed: ") + id);
+                current->finish(std::unexpected(AnyError(GenerateBabyError::cannotGenerate)));
+                return;
+            }
             downloadAndStore(current, {id, QString::fromStdString(url->get<std::string>())});
         });
     m_generationListener = generation->listener;

@@ -77,7 +77,8 @@ public:
 
     // Makes the variant `gender` (a random boy or girl when none) of `existingBaby`, or a new baby when
     // none. The completion runs exactly once, on the main queue, with the stored baby or an error; a
-    // generation whose document never gets a picture address keeps waiting and does not complete.
+    // generation whose document never gets a picture address keeps waiting and does not complete, unless
+    // the document's status says it failed.
     void generateBaby(const std::optional<GeneratedBaby>& existingBaby, std::optional<Gender> gender,
                       const std::optional<Image>& firstParent, const std::optional<Image>& secondParent,
                       const std::optional<QString>& firstParentDescription,

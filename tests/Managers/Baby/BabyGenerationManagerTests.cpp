@@ -207,6 +207,7 @@ TEST_P(BabyGenerationFailureTest, EndsWithOneError)
         EXPECT_EQ(outcome->result.error().domain(), "corvel.DownloadError");
     }
     EXPECT_EQ(functions->calls.size(), row.callsFunction ? 1u : 0u);
+    EXPECT_EQ(documents->activeListenerCount(), 0);
     const auto messages = harness.logger.messages();
     EXPECT_EQ(std::ranges::count(messages, QString(nothingGenerated)), row.logsNothingGenerated ? 1 : 0);
     EXPECT_TRUE(harness.realm.generatedBabies().empty());
@@ -261,6 +262,12 @@ INSTANTIATE_TEST_SUITE_P(
                         answerWithAddress(test, test.harness.storage.store("text.png", "not a picture")->toString());
                     },
                     false, GenerateBabyError::downloadFailed, true},
+        FailureCase{"DocumentSaysFailed",
+                    [](auto& test) {
+                        test.functions->answerWith("Generate", answer("gen-1", std::nullopt));
+                        test.documents->setDocument("generations/gen-1", {{"status", "failed"}});
+                    },
+                    false, GenerateBabyError::cannotGenerate},
         FailureCase{"VideoNotRendered", [](auto& test) { test.encoders->failures.refuseWith = "no encoder"; }, false,
                     GenerateBabyError::downloadFailed, true},
         FailureCase{"VideoFrameNotWritten", [](auto& test) { test.encoders->failures.appendFailsAt = 0; }, false,
@@ -272,7 +279,7 @@ TEST_F(BabyGenerationManagerTest, WaitsWithoutLimitForADocumentThatNeverGetsATex
     functions->answerWith("Generate", answer("gen-1", std::nullopt));
     const auto outcome = harness.start(std::nullopt, Gender::boy, firstParent, secondParent);
     ASSERT_TRUE(runMainQueueUntil([&] { return documents->activeListenerCount() == 1; }));
-    documents->setDocument("generations/gen-1", {{"url", nullptr}});
+    documents->setDocument("generations/gen-1", {{"url", nullptr}, {"status", "pending"}});
     documents->failListeners(BackendError(BackendError::Code::unavailable, "offline"));
     runMainQueueFor(100ms);
 
