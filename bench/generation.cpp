@@ -122,7 +122,7 @@ void WholeRoadOfOneVariant(benchmark::State& state)
         bool done = false;
         const auto start = Clock::now();
         road.manager->generateBaby(std::nullopt, Gender::boy, firstParent(), secondParent(), std::nullopt, std::nullopt,
-                                   [&](auto result) {
+                                   [&](auto result, auto /*historyWriteError*/) {
                                        if (!result) {
                                            state.SkipWithError("the generation failed");
                                        }

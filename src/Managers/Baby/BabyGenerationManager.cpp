@@ -70,11 +70,12 @@ struct BabyGenerationManager::Generation : std::enable_shared_from_this<Generati
     bool finished = false;
     ListenerRegistration listener;
 
-    void finish(std::expected<GeneratedBaby, AnyError> outcome)
+    void finish(std::expected<GeneratedBaby, AnyError> outcome, std::optional<AnyError> historyWriteError = {})
     {
-        Dispatch::onMain([self = shared_from_this(), outcome = std::move(outcome)]() mutable {
+        Dispatch::onMain([self = shared_from_this(), outcome = std::move(outcome),
+                          historyWriteError = std::move(historyWriteError)]() mutable {
             if (!std::exchange(self->finished, true)) {
-                self->completion(std::move(outcome));
+                self->completion(std::move(outcome), std::move(historyWriteError));
             }
         });
     }
@@ -315,11 +316,11 @@ void BabyGenerationManager::downloadAndStore(const std::shared_ptr<Generation>& 
             }
             if (generation->existingBaby) {
                 GeneratedBaby existing = *generation->existingBaby;
-                fillNewGender(existing, baby);
-                generation->finish(std::move(existing));
+                auto writeError = fillNewGender(existing, baby);
+                generation->finish(std::move(existing), std::move(writeError));
             } else {
-                storeBabyLocally(baby);
-                generation->finish(std::move(baby));
+                auto writeError = storeBabyLocally(baby);
+                generation->finish(std::move(baby), std::move(writeError));
             }
         });
     });
@@ -364,16 +365,18 @@ std::optional<BabyMediaPaths> BabyGenerationManager::storeMedia(const Dependenci
     };
 }
 
-void BabyGenerationManager::storeBabyLocally(GeneratedBaby& baby)
+std::optional<AnyError> BabyGenerationManager::storeBabyLocally(GeneratedBaby& baby)
 {
     const auto written =
         m_dependencies->realm.write([&](ObjectDatabase::WriteTransaction& transaction) { transaction.add(baby); });
     if (!written) {
         log(written.error().localizedDescription());
+        return AnyError(written.error());
     }
+    return std::nullopt;
 }
 
-void BabyGenerationManager::fillNewGender(GeneratedBaby& existingBaby, const GeneratedBaby& newBaby)
+std::optional<AnyError> BabyGenerationManager::fillNewGender(GeneratedBaby& existingBaby, const GeneratedBaby& newBaby)
 {
     const auto fill = [&newBaby](GeneratedBaby& baby) {
         for (const Gender variant : BabyMediaFiles::historyVariantOrder) {
@@ -398,17 +401,18 @@ void BabyGenerationManager::fillNewGender(GeneratedBaby& existingBaby, const Gen
         stored = existingBaby;
     }
     if (!stored) {
-        return;
+        return std::nullopt;
     }
     const auto written = m_dependencies->realm.write(
         [&](ObjectDatabase::WriteTransaction& transaction) { transaction.update(*stored); });
     if (!written) {
         log(written.error().localizedDescription());
-        return;
+        return AnyError(written.error());
     }
     if (existingBaby.rowId) {
         existingBaby = std::move(*stored);
     }
+    return std::nullopt;
 }
 
 // ---- History, badge, descriptions ----------------------------------------------------------------------

@@ -40,6 +40,8 @@ public:
     static constexpr auto showBadgeOnHistoryKey = "show_badge_on_history";
     static constexpr auto watermarkAssetName = "watermarks";
     static constexpr auto generationsCollection = "generations/";
+    // What the screens tell the user when the history could not record a baby they show.
+    static constexpr auto notSavedToHistoryKey = "generateBaby.error.notSavedToHistory";
 
     // The outcome of the cloud step (the name is the record's own spelling).
     struct GenerateBabyReponse {
@@ -47,7 +49,11 @@ public:
         QString imageUrl;
     };
 
-    using Completion = std::function<void(std::expected<GeneratedBaby, AnyError>)>;
+    // The stored baby or the generation's error. Beside a baby, the object database's error when the
+    // history could not record it: the media are made and the result can be shown, but the history will
+    // not list it.
+    using Completion =
+        std::function<void(std::expected<GeneratedBaby, AnyError>, std::optional<AnyError> historyWriteError)>;
     using DescriptionCompletion = std::function<void(std::expected<QString, AnyError>)>;
     // A uniformly random integer from 0 to 100 inclusive.
     using PercentDraw = std::function<int()>;
@@ -113,8 +119,9 @@ private:
     static std::optional<BabyMediaPaths> storeMedia(const Dependencies& dependencies, const Image& picture,
                                                     const Image& firstParent, const Image& secondParent, Gender gender,
                                                     const QString& babyId);
-    void storeBabyLocally(GeneratedBaby& baby);
-    void fillNewGender(GeneratedBaby& existingBaby, const GeneratedBaby& newBaby);
+    // The two database writes: a failure is logged and returned.
+    std::optional<AnyError> storeBabyLocally(GeneratedBaby& baby);
+    std::optional<AnyError> fillNewGender(GeneratedBaby& existingBaby, const GeneratedBaby& newBaby);
     QByteArray existingPicture(const std::optional<GeneratedBaby>& existingBaby, Gender gender) const;
     void log(const QString& message, const SourceLocation& location = SourceLocation::current()) const;
 

@@ -275,14 +275,16 @@ void GeneratingBabyViewController::startGeneration()
     m_analyticsManager.send(QStringLiteral("generatingBaby"));
     m_generateBaby(std::nullopt, std::nullopt, m_leftScanningView->image, m_rightScanningView->image,
                    parents->parentADescription, parents->parentBDescription,
-                   [screen = QPointer(this)](std::expected<GeneratedBaby, AnyError> result) {
+                   [screen = QPointer(this)](std::expected<GeneratedBaby, AnyError> result,
+                                             std::optional<AnyError> historyWriteError) {
                        if (screen) {
-                           screen->handleGenerationResult(std::move(result));
+                           screen->handleGenerationResult(std::move(result), std::move(historyWriteError));
                        }
                    });
 }
 
-void GeneratingBabyViewController::handleGenerationResult(std::expected<GeneratedBaby, AnyError> result)
+void GeneratingBabyViewController::handleGenerationResult(std::expected<GeneratedBaby, AnyError> result,
+                                                          std::optional<AnyError> historyWriteError)
 {
     stopScanningLoop();
     invalidateTimers();
@@ -308,6 +310,9 @@ void GeneratingBabyViewController::handleGenerationResult(std::expected<Generate
                             AnalyticsManager::Properties{{"gender", rawValue(gender)}, {"source", "home"}});
     generatedBaby = std::move(*result);
     reveal(videoPath, gender);
+    if (historyWriteError) {
+        displayNotSavedToHistory();
+    }
 }
 
 void GeneratingBabyViewController::reveal(const QString& videoPath, Gender gender)
@@ -412,6 +417,13 @@ void GeneratingBabyViewController::displayAlertError(const AnyError& error)
                            .isInverted = false,
                            .isDismissible = false};
     UIViewController::presentPopup(*this, std::move(popup));
+}
+
+void GeneratingBabyViewController::displayNotSavedToHistory()
+{
+    // The baby is made and shows on: closing the popup leaves the reveal running.
+    UIViewController::presentPopup(*this,
+                                   QvPopupViewModel::error(localized(BabyGenerationManager::notSavedToHistoryKey)));
 }
 
 void GeneratingBabyViewController::dismissScreen()

@@ -82,8 +82,10 @@ public:
 
     void skipButtonTapped();
     void startGeneration();
-    void handleGenerationResult(std::expected<GeneratedBaby, AnyError> result);
+    void handleGenerationResult(std::expected<GeneratedBaby, AnyError> result,
+                                std::optional<AnyError> historyWriteError);
     void displayAlertError(const AnyError& error);
+    void displayNotSavedToHistory();
 
 protected:
     QWidget* loadView() override;

@@ -497,14 +497,15 @@ void SharingViewController::generateOtherGender(Gender gender)
         shownPicture(*m_babyResultView->rightParentImageView()),
         m_generatedBaby ? m_generatedBaby->firstParentDescription : std::nullopt,
         m_generatedBaby ? m_generatedBaby->secondParentDescription : std::nullopt,
-        [self, gender](std::expected<GeneratedBaby, AnyError> result) {
+        [self, gender](std::expected<GeneratedBaby, AnyError> result, std::optional<AnyError> historyWriteError) {
             if (self) {
-                self->handleGenerationResult(gender, std::move(result));
+                self->handleGenerationResult(gender, std::move(result), historyWriteError);
             }
         });
 }
 
-void SharingViewController::handleGenerationResult(Gender requested, std::expected<GeneratedBaby, AnyError> result)
+void SharingViewController::handleGenerationResult(Gender requested, std::expected<GeneratedBaby, AnyError> result,
+                                                   const std::optional<AnyError>& historyWriteError)
 {
     UIViewController::hideLoading(*this);
     if (!result) {
@@ -523,6 +524,10 @@ void SharingViewController::handleGenerationResult(Gender requested, std::expect
     updateResultImage(requested);
     if (isFamilyModeEnabled()) {
         familyModeTitle();
+    }
+    if (historyWriteError) {
+        // The variant shows on; only the history will not list it.
+        presentErrorPopup(localized(BabyGenerationManager::notSavedToHistoryKey));
     }
 }
 

@@ -91,7 +91,8 @@ public:
     // No network: the share sheet.
     void shareContent(std::optional<SocialNetwork> network);
     void generateOtherGender(Gender gender);
-    void handleGenerationResult(Gender requested, std::expected<GeneratedBaby, AnyError> result);
+    void handleGenerationResult(Gender requested, std::expected<GeneratedBaby, AnyError> result,
+                                const std::optional<AnyError>& historyWriteError);
     void updateFamilyModeButton();
     void familyModeTitle();
 

@@ -3,6 +3,7 @@
 #include "Managers/Baby/BabyMediaFiles.h"
 #include "Managers/Baby/GenerationHarness.h"
 #include "Models/GenerateBabyError.h"
+#include "Platform/Sqlite/SqliteDatabase.h"
 
 #include <QFile>
 
@@ -136,6 +137,7 @@ TEST_P(BabyGenerationVariantTest, StoresANewBabyWithTheVariantsMedia)
     }
 
     ASSERT_TRUE(outcome->result) << outcome->result.error().localizedDescription().toStdString();
+    EXPECT_FALSE(outcome->historyWriteError);
     const GeneratedBaby& baby = *outcome->result;
     EXPECT_EQ(baby.uid, "gen-1");
     EXPECT_EQ(baby.gender(), row.gender);
@@ -432,6 +434,28 @@ TEST_F(BabyGenerationExistingBabyTest, AFailingWriteIsLoggedAndTheRecordStillCom
     EXPECT_TRUE(outcome->result->boy);
     EXPECT_EQ(outcome->completions, 1);
     EXPECT_EQ(harness.logger.messages().back(), "The baby is not stored");
+    ASSERT_TRUE(outcome->historyWriteError);
+    EXPECT_EQ(outcome->historyWriteError->localizedDescription(), "The baby is not stored");
+}
+
+TEST_F(BabyGenerationManagerTest, ANewBabyTheHistoryRefusesStillCompletesWithTheFailedWriteBesideIt)
+{
+    functions->answerWith("Generate", answer("gen-1", pictureUrl.toString()));
+    auto other = SqliteDatabase::open(harness.folder.filePath("default.realm"));
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->executeScript("CREATE TRIGGER refuse BEFORE INSERT ON GeneratedBaby "
+                                     "BEGIN SELECT RAISE(ABORT, 'disk says no'); END;"));
+
+    const auto outcome = harness.generate(std::nullopt, Gender::boy, firstParent, secondParent);
+
+    ASSERT_TRUE(outcome->result);
+    EXPECT_TRUE(outcome->result->boy);
+    EXPECT_EQ(outcome->completions, 1);
+    ASSERT_TRUE(outcome->historyWriteError);
+    EXPECT_TRUE(outcome->historyWriteError->localizedDescription().contains("disk says no"));
+    EXPECT_TRUE(harness.realm.generatedBabies().empty());
+    const auto logged = harness.logger.messages();
+    EXPECT_TRUE(std::ranges::any_of(logged, [](const QString& line) { return line.contains("disk says no"); }));
 }
 
 TEST_F(BabyGenerationExistingBabyTest, HistoryFindsMediaByFileNameAndLeavesOutBabiesWithoutFiles)

@@ -36,6 +36,7 @@ private:
 struct GenerationHarness {
     struct Outcome {
         std::expected<GeneratedBaby, AnyError> result;
+        std::optional<AnyError> historyWriteError = std::nullopt;
         int completions = 0;
         bool allOnMainThread = true;
     };
@@ -78,12 +79,14 @@ struct GenerationHarness {
                                    std::optional<QString> secondDescription = std::nullopt)
     {
         auto outcome = std::make_shared<Outcome>(Outcome{std::unexpected(AnyError("test", 0, "no completion"))});
-        manager->generateBaby(existing, gender, first, second, firstDescription, secondDescription,
-                              [outcome](std::expected<GeneratedBaby, AnyError> result) {
-                                  outcome->result = std::move(result);
-                                  ++outcome->completions;
-                                  outcome->allOnMainThread = outcome->allOnMainThread && Dispatch::isMainThread();
-                              });
+        manager->generateBaby(
+            existing, gender, first, second, firstDescription, secondDescription,
+            [outcome](std::expected<GeneratedBaby, AnyError> result, std::optional<AnyError> historyWriteError) {
+                outcome->result = std::move(result);
+                outcome->historyWriteError = std::move(historyWriteError);
+                ++outcome->completions;
+                outcome->allOnMainThread = outcome->allOnMainThread && Dispatch::isMainThread();
+            });
         return outcome;
     }
 

@@ -108,7 +108,7 @@ TEST_F(GeneratingBabyTest, ScansBothParentsWhileTheRequestRuns)
 
 TEST_F(GeneratingBabyTest, RevealsTheBabyCelebratesAtTheVideoEndAndHandsOverToSharing)
 {
-    m_completion(babyWithVideo(Gender::girl, "/media/girl.mp4"));
+    m_completion(babyWithVideo(Gender::girl, "/media/girl.mp4"), std::nullopt);
 
     EXPECT_FALSE(m_screen->areTimersRunning());
     EXPECT_EQ(m_screen->progressBar()->value(), m_screen->progressBar()->maximum());
@@ -137,7 +137,7 @@ TEST_F(GeneratingBabyTest, RevealsTheBabyCelebratesAtTheVideoEndAndHandsOverToSh
 
 TEST_F(GeneratingBabyTest, SkipDuringTheCelebrationHandsOverOnceAndCountsTheFlowOnce)
 {
-    m_completion(babyWithVideo(Gender::boy, "/media/boy.mp4"));
+    m_completion(babyWithVideo(Gender::boy, "/media/boy.mp4"), std::nullopt);
     ASSERT_TRUE(runMainQueueUntil([&] { return resultPlayer() != nullptr; }));
     resultPlayer()->reachEnd();
 
@@ -155,7 +155,7 @@ TEST_F(GeneratingBabyTest, SkipDuringTheCelebrationHandsOverOnceAndCountsTheFlow
 TEST_F(GeneratingBabyTest, FailuresShowTheErrorPopupWhoseCloseDismissesTheScreen)
 {
     const QString message = localizedDescription(GenerateBabyError::cannotGenerate);
-    m_completion(std::unexpected(AnyError(GenerateBabyError::cannotGenerate)));
+    m_completion(std::unexpected(AnyError(GenerateBabyError::cannotGenerate)), std::nullopt);
 
     const auto failed = parametersOf("generateBabyRequestFailed");
     ASSERT_TRUE(failed);
@@ -170,9 +170,27 @@ TEST_F(GeneratingBabyTest, FailuresShowTheErrorPopupWhoseCloseDismissesTheScreen
     ASSERT_TRUE(runMainQueueUntil([&] { return m_root.presentedController() == nullptr; }));
 }
 
+TEST_F(GeneratingBabyTest, ABabyTheHistoryCouldNotRecordIsRevealedWithItsOwnPopupWhoseCloseKeepsTheResult)
+{
+    m_completion(babyWithVideo(Gender::girl, "/media/girl.mp4"), AnyError("corvel.DatabaseError", 1, "disk full"));
+
+    ASSERT_TRUE(m_screen->generatedBaby);
+    EXPECT_TRUE(parametersOf("generateBabyRequestSucceed"));
+    ASSERT_TRUE(runMainQueueUntil([&] { return popup() != nullptr; }));
+    EXPECT_EQ(popup()->viewModel().message, localized(BabyGenerationManager::notSavedToHistoryKey));
+    EXPECT_NE(popup()->viewModel().message, QString(BabyGenerationManager::notSavedToHistoryKey));
+
+    QTest::mouseClick(popup()->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(runMainQueueUntil([&] { return popup() == nullptr; }));
+    runMainQueueFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(m_root.presentedController(), navigation());
+    ASSERT_TRUE(runMainQueueUntil([&] { return resultPlayer() != nullptr; }));
+    EXPECT_EQ(resultPlayer()->path, "/media/girl.mp4");
+}
+
 TEST_F(GeneratingBabyTest, ABabyWithoutAVideoForItsGenderIsReportedWithoutSuccess)
 {
-    m_completion(babyWithVideo(Gender::boy, std::nullopt));
+    m_completion(babyWithVideo(Gender::boy, std::nullopt), std::nullopt);
 
     EXPECT_FALSE(parametersOf("generateBabyRequestSucceed"));
     EXPECT_FALSE(m_screen->generatedBaby);
@@ -234,7 +252,7 @@ TEST_F(GeneratingBabyTest, TheFirstScanPassTravelsThePlacedPictureInTheWindow)
 
 TEST_F(GeneratingBabyTest, AVideoInAHomeWithASpaceIsPlayed)
 {
-    m_completion(babyWithVideo(Gender::boy, "/home/ann lee/Documents/baby_boy_video.mp4"));
+    m_completion(babyWithVideo(Gender::boy, "/home/ann lee/Documents/baby_boy_video.mp4"), std::nullopt);
     ASSERT_TRUE(runMainQueueUntil([&] { return resultPlayer() != nullptr; }));
     EXPECT_EQ(resultPlayer()->path, "/home/ann lee/Documents/baby_boy_video.mp4");
     EXPECT_EQ(m_root.presentedController(), navigation());

@@ -1,5 +1,7 @@
 #include "Scenes/Sharing/SharingViewController.h"
 
+#include "Platform/Foundation/Localization.h"
+#include "Platform/Sqlite/SqliteDatabase.h"
 #include "Scenes/Sharing/ShareCard/ShareCardView.h"
 #include "Scenes/Sharing/ShareSheetView.h"
 #include "Support/ResultScreensHarness.h"
@@ -254,6 +256,32 @@ TEST_F(SharingScreenTest, CreatingTheFamilyVariantStoresItAndShowsIt)
     EXPECT_TRUE(screen.generatedBaby()->girlandfamily.has_value());
     EXPECT_EQ(shownColour(screen), QColor(Qt::magenta));
     EXPECT_EQ(screen.familyModeButton()->text(), "Baby");
+}
+
+TEST_F(SharingScreenTest, AVariantTheHistoryCouldNotRecordShowsWithItsOwnPopupWhoseCloseKeepsIt)
+{
+    harness.setRemote("is_family_mode_enabled", "true");
+    const QUrl generated =
+        *harness.generation.storage.store("family.png", ResultScreensHarness::solid(Qt::magenta).pngData());
+    harness.functions->answerWith("GenerateFamily", generationAnswer("gen-family", generated));
+    auto& screen = open(harness.storeBaby(Gender::girl, {{Gender::girl, Qt::green}}));
+    auto other = SqliteDatabase::open(harness.generation.folder.filePath("default.realm"));
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->executeScript("CREATE TRIGGER refuse BEFORE UPDATE ON GeneratedBaby "
+                                     "BEGIN SELECT RAISE(ABORT, 'disk says no'); END;"));
+
+    QTest::mouseClick(screen.familyModeButton(), Qt::LeftButton);
+    QvPopupViewController* popup = popupOver(screen);
+
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->viewModel().message, localized(BabyGenerationManager::notSavedToHistoryKey));
+    EXPECT_EQ(harness.eventsNamed("generateBabyRequestSucceed").size(), 1u);
+    EXPECT_FALSE(harness.generation.realm.generatedBabies()[0].girlandfamily.has_value());
+    QTest::mouseClick(popup->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(runMainQueueUntil([&] { return screen.presentedController() == nullptr; }));
+    EXPECT_EQ(harness.root.presentedController(), &screen);
+    EXPECT_EQ(screen.familyMode(), FamilyMode::family);
+    EXPECT_EQ(shownColour(screen), QColor(Qt::magenta));
 }
 
 TEST_F(SharingScreenTest, AFailedGenerationKeepsTheScreenAsItWas)
