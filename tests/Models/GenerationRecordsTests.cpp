@@ -2,6 +2,8 @@
 #include "Models/Generation.h"
 #include "Platform/Backend/DocumentValue.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace GenerationRecordsTests {
@@ -60,6 +62,15 @@ TEST(GenerationTest, EveryMalformedDocumentYieldsNoGeneration)
         {"created_at with fractional micros",
          [](auto& json) {
              json["created_at"] = {{"$timestamp", 1.5}};
+         }},
+        // Above the signed range: never wrapped to a date before 1970.
+        {"created_at at 2^63 micros",
+         [](auto& json) {
+             json["created_at"] = {{"$timestamp", std::uint64_t(1) << 63}};
+         }},
+        {"created_at at 2^64-1 micros",
+         [](auto& json) {
+             json["created_at"] = {{"$timestamp", std::numeric_limits<std::uint64_t>::max()}};
          }},
         {"numeric url", [](auto& json) { json["url"] = 5; }},
         {"unknown status", [](auto& json) { json["status"] = "running"; }},

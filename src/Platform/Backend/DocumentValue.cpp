@@ -1,5 +1,7 @@
 #include "Platform/Backend/DocumentValue.h"
 
+#include <utility>
+
 namespace {
 
 constexpr auto timestampKey = "$timestamp";
@@ -46,8 +48,13 @@ nlohmann::json serverTimestamp()
 
 bool isTimestamp(const nlohmann::json& value)
 {
-    return value.is_object() && value.size() == 1 && value.contains(timestampKey) &&
-           value[timestampKey].is_number_integer();
+    if (!value.is_object() || value.size() != 1 || !value.contains(timestampKey)) {
+        return false;
+    }
+    // An unsigned count above the signed range would wrap to a date before 1970: it is no timestamp.
+    const nlohmann::json& micros = value[timestampKey];
+    return micros.is_number_integer() &&
+           (!micros.is_number_unsigned() || std::in_range<std::int64_t>(micros.get<std::uint64_t>()));
 }
 
 bool isServerTimestamp(const nlohmann::json& value)
