@@ -83,7 +83,8 @@ TEST(FuzzRegressionTest, SettingsThatOnceBrokeAreMovedAside)
 
 TEST(FuzzRegressionTest, PicturesThatOnceBrokeAreRefused)
 {
-    for (const char* name : {"bmp-bomb-16000.bmp", "png-bomb-8193.png", "svg-local-file.png"}) {
+    for (const char* name :
+         {"bmp-bomb-16000.bmp", "png-bomb-8193.png", "png-text-chunk-1390000000.png", "svg-local-file.png"}) {
         EXPECT_TRUE(Image::decode(seed("picture", name)).isNull()) << name;
     }
     for (const char* name : {"gradient.bmp", "gradient.gif", "gradient.jpg", "gradient.png"}) {

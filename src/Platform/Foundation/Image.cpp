@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTransform>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -75,16 +76,58 @@ bool isRasterFormat(const QByteArray& format)
     return std::ranges::find(raster, format.toLower()) != raster.end();
 }
 
+// Whether every chunk of a PNG declares no more bytes than the file still holds. libpng allocates what a
+// chunk declares before it finds the file ends: a few hundred bytes could cost gigabytes and seconds of
+// every decode. The walk reads only the chunk headers and leaves the device where it was.
+bool pngChunksFitTheFile(QIODevice& device)
+{
+    static constexpr char signature[] = "\x89PNG\r\n\x1a\n";
+    constexpr qint64 signatureBytes = sizeof(signature) - 1;
+    constexpr qint64 headerBytes = 8; // length, type
+    constexpr qint64 crcBytes = 4;
+    const qint64 start = device.pos();
+    if (device.isSequential() || device.peek(signatureBytes) != QByteArrayView(signature, signatureBytes)) {
+        return true;
+    }
+    const qint64 end = device.size();
+    bool fits = true;
+    for (qint64 at = start + signatureBytes; at + headerBytes <= end;) {
+        device.seek(at);
+        const QByteArray header = device.read(headerBytes);
+        if (header.size() < headerBytes) {
+            break;
+        }
+        const qint64 length = qFromBigEndian<quint32>(header.constData());
+        if (length + crcBytes > end - (at + headerBytes)) {
+            fits = false;
+            break;
+        }
+        if (header.sliced(4) == "IEND") {
+            break;
+        }
+        at += headerBytes + length + crcBytes;
+    }
+    device.seek(start);
+    return fits;
+}
+
+// What a file declares, checked before any pixel or chunk is allocated, so a small file cannot claim
+// gigabytes: its bitmap's size, and the lengths of its parts where the decoder trusts them (PNG chunks;
+// the other raster decoders read their parts as they come).
+bool declaresMoreThanAllowed(QImageReader& reader)
+{
+    if (reader.format() == "png" && reader.device() && !pngChunksFitTheFile(*reader.device())) {
+        return true;
+    }
+    const QSize declared = reader.size();
+    return declared.isValid() && qint64(declared.width()) * declared.height() > Image::maxDecodedPixels;
+}
+
 Image decodeFrom(QImageReader& reader, double scale)
 {
     raiseAllocationLimitOnce();
     reader.setDecideFormatFromContent(true);
-    if (!isRasterFormat(reader.format())) {
-        return {};
-    }
-    // The declared size is checked before any pixel is allocated, so a small file cannot claim gigabytes.
-    if (const QSize declared = reader.size();
-        declared.isValid() && qint64(declared.width()) * declared.height() > Image::maxDecodedPixels) {
+    if (!isRasterFormat(reader.format()) || declaresMoreThanAllowed(reader)) {
         return {};
     }
     reader.setAutoTransform(false);

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QtEndian>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +115,55 @@ TEST(ImageTest, APictureDeclaringMoreThanTheLimitIsRefusedBeforeItsPixelsAreAllo
     const QByteArray png = encoded(blank, "png");
     ASSERT_LT(png.size(), 1'000'000);
     EXPECT_TRUE(Image::decode(png).isNull());
+}
+
+// The offsets of the PNG's chunks with their types, in file order.
+std::vector<std::pair<qsizetype, QByteArray>> pngChunks(const QByteArray& png)
+{
+    std::vector<std::pair<qsizetype, QByteArray>> chunks;
+    for (qsizetype at = 8; at + 8 <= png.size();) {
+        const auto length = qFromBigEndian<quint32>(png.constData() + at);
+        chunks.emplace_back(at, png.mid(at + 4, 4));
+        at += 12 + qsizetype(length);
+    }
+    return chunks;
+}
+
+TEST(ImageTest, APngChunkDeclaringMoreThanTheFileHoldsIsRefusedWhereverItLies)
+{
+    // Noise keeps the picture data in several chunks; the text chunk follows it.
+    QImage noisy(200, 200, QImage::Format_RGB32);
+    for (int y = 0; y < noisy.height(); ++y) {
+        for (int x = 0; x < noisy.width(); ++x) {
+            noisy.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 256, (x * y) % 256, (x + y * 31) % 256));
+        }
+    }
+    noisy.setText("comment", "made for this test");
+    const QByteArray png = encoded(noisy, "png");
+    const auto chunks = pngChunks(png);
+    ASSERT_GE(std::ranges::count(chunks, QByteArray("IDAT"), &std::pair<qsizetype, QByteArray>::second), 2);
+    ASSERT_EQ(Image::decode(png).bitmap().size(), QSize(200, 200));
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("picture.png");
+
+    for (const auto& [at, type] : chunks) {
+        for (const quint32 declared : {quint32(png.size()), quint32(1'390'000'000), quint32(0xffffffff)}) {
+            QByteArray damaged = png;
+            qToBigEndian(declared, damaged.data() + at);
+            EXPECT_TRUE(Image::decode(damaged).isNull()) << type.toStdString() << " declaring " << declared;
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(damaged);
+            file.close();
+            EXPECT_TRUE(Image::load(path).isNull()) << type.toStdString() << " declaring " << declared;
+        }
+    }
+    // The walk leaves the file where the decoder expects it.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(png);
+    file.close();
+    EXPECT_EQ(Image::load(path).bitmap(), Image::decode(png).bitmap());
 }
 
 TEST(ImageTest, FortyEightMegapixelPhotoDecodes)
