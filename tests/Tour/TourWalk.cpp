@@ -2,7 +2,11 @@
 
 #include "App/MainWindow.h"
 #include "App/TopScreen.h"
+#include "Managers/ParentsManager.h"
 #include "Platform/Foundation/Localization.h"
+#include "Scenes/BrowseCelebrities/BrowseCelebritiesCollectionViewCell.h"
+#include "Scenes/Results/ResultView.h"
+#include "Scenes/Sharing/SharingViewController.h"
 #include "Support/TestPaths.h"
 #include "UIComponents/Loading/LoadingView.h"
 #include "UIComponents/Modal/QvModalViewController.h"
@@ -131,6 +135,53 @@ void step(Driver& driver, const QString& state)
     }
 }
 
+// The screen on top of the window's presentation chain.
+ViewController* topScreen(const Driver& driver)
+{
+    auto* window = qobject_cast<MainWindow*>(driver.window());
+    return window != nullptr ? topViewController(window->rootViewController()) : nullptr;
+}
+
+// The celebrity the browser handed back becomes the newest stored celebrity parent: picked from the cell's
+// own picture, downsampled at the phone's scale, it is about three times the cell's picture view.
+void checkChosenCelebrityParent(Driver& driver, QSize pictureView)
+{
+    const std::vector<SelectedParent> parents = ParentsManager::shared().storedCelebrityParents();
+    const QSize stored = parents.empty() ? QSize() : Image::decode(parents.back().picture).bitmap().size();
+    if (stored.isEmpty() || pictureView.isEmpty()) {
+        driver.walkError(QStringLiteral("no chosen celebrity parent is stored"));
+        return;
+    }
+    // Aspect fill: one side is three times the view's, the other covers it.
+    const double scale =
+        std::min(double(stored.width()) / pictureView.width(), double(stored.height()) / pictureView.height());
+    if (scale < 2.7 || scale > 3.3) {
+        driver.walkError(QStringLiteral("the chosen celebrity is stored at %1 x %2 for a %3 x %4 picture view")
+                             .arg(stored.width())
+                             .arg(stored.height())
+                             .arg(pictureView.width())
+                             .arg(pictureView.height()));
+    }
+}
+
+// The themed result's share picture, as Download saves it, beside the screens' pictures: the
+// 355 x 415-point card at the phone's scale 3.
+void keepThemedSharePicture(Driver& driver)
+{
+    auto* result = driver.shown<ResultView>();
+    const std::optional<QImage> shared = result != nullptr ? result->imageToShare() : std::nullopt;
+    if (!shared) {
+        driver.walkError(QStringLiteral("the themed result has no share picture"));
+        return;
+    }
+    driver.keepPicture(QStringLiteral("shared-themed.png"), *shared, QStringLiteral("the themed share picture"));
+    if (shared->size() != QSize(1065, 1245)) {
+        driver.walkError(QStringLiteral("the themed share picture is %1 x %2, not 1065 x 1245")
+                             .arg(shared->width())
+                             .arg(shared->height()));
+    }
+}
+
 } // namespace
 
 void walk(Driver& driver, HeldCallableFunctions& functions)
@@ -183,11 +234,17 @@ void walk(Driver& driver, HeldCallableFunctions& functions)
     driver.typeText(driver.widgetNamed(QStringLiteral("searchBar")), QStringLiteral("a"));
     driver.settle(1000);
     step(driver, QStringLiteral("celebrity-browser-search"));
-    driver.tap(driver.widgetNamed(QStringLiteral("BrowseCelebritiesCollectionViewCell")),
-               QStringLiteral("a celebrity"));
+    auto* chosenCell = qobject_cast<BrowseCelebritiesCollectionViewCell*>(
+        driver.widgetNamed(QStringLiteral("BrowseCelebritiesCollectionViewCell")));
+    const QSize chosenPictureView = chosenCell != nullptr ? chosenCell->celebrityPicture()->size() : QSize();
+    driver.tap(chosenCell, QStringLiteral("a celebrity"));
     driver.settle(700);
     step(driver, QStringLiteral("banner-celebrity"));
     driver.settle(3000);
+
+    // The carousel shows the chosen celebrity from the picture stored for it.
+    step(driver, QStringLiteral("parents-after-browser"));
+    checkChosenCelebrityParent(driver, chosenPictureView);
 
     driver.tapNamed(QStringLiteral("bottomShuffleButton"));
     driver.settle(700);
@@ -257,6 +314,32 @@ void walk(Driver& driver, HeldCallableFunctions& functions)
     driver.tapNamed(QStringLiteral("historyButton"));
     driver.settle(1500);
     step(driver, QStringLiteral("history"));
+
+    // A variant made on a row's sharing screen (the boy's family) is there when the row is opened again.
+    const auto openHistoryRow = [&] {
+        driver.tapNamed(QStringLiteral("HistoryTableViewCell"));
+        return driver.waitFor([&] { return driver.widgetNamed(QStringLiteral("SharingView")) != nullptr; }, 5000,
+                              QStringLiteral("the history row's sharing screen"));
+    };
+    if (openHistoryRow()) {
+        driver.settle(1000);
+        driver.tapNamed(QStringLiteral("familyModeButton"));
+        driver.settle(500);
+        driver.waitFor([&] { return driver.shown<LoadingView>() == nullptr; }, 40000, QStringLiteral("the family"));
+        driver.settle(1000);
+        driver.tapNamed(QStringLiteral("closeButton"));
+        driver.settle(1200);
+    }
+    if (openHistoryRow()) {
+        driver.settle(1500);
+        step(driver, QStringLiteral("history-reopened"));
+        auto* sharing = qobject_cast<SharingViewController*>(topScreen(driver));
+        if (sharing == nullptr || !sharing->generatedBaby() || !sharing->generatedBaby()->boyandfamily) {
+            driver.walkError(QStringLiteral("the reopened history row does not hold the family made from it"));
+        }
+        driver.tapNamed(QStringLiteral("closeButton"));
+        driver.settle(1200);
+    }
     driver.tapNamed(QStringLiteral("closeButton"));
     driver.settle(1000);
 
@@ -321,6 +404,24 @@ void walk(Driver& driver, HeldCallableFunctions& functions)
     choosePicture(driver, fixture("face_near_edge.jpg"));
     driver.settle(1500);
     step(driver, QStringLiteral("theme-inputs-filled"));
+
+    // A filled slot's preview covers the whole road; closing it leaves every slot as it was.
+    const auto slotPicture = [&](int slot) -> QWidget* {
+        QWidget* option = slotOption(slot, 0);
+        for (auto* button : option != nullptr
+                                ? option->parentWidget()->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)
+                                : QList<QPushButton*>()) {
+            if (button->width() == 80) {
+                return button;
+            }
+        }
+        return nullptr;
+    };
+    driver.tap(slotPicture(0), QStringLiteral("the parent's picture"));
+    driver.settle(1000);
+    driver.tapNamed(QStringLiteral("closeButton"));
+    driver.settle(1000);
+    step(driver, QStringLiteral("inputs-after-preview"));
     functions.hold(QStringLiteral("GenerateFromTheme"));
     driver.tapText(text("Generate"));
     driver.settle(50);
@@ -332,6 +433,7 @@ void walk(Driver& driver, HeldCallableFunctions& functions)
                    QStringLiteral("the themed share card"));
     driver.settle(1000);
     step(driver, QStringLiteral("themed-result"));
+    keepThemedSharePicture(driver);
     driver.tapNamed(QStringLiteral("closeButton"));
     driver.settle(1000);
     tapTab(driver, 2);

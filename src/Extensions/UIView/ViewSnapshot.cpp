@@ -28,19 +28,34 @@ namespace View {
 
 namespace {
 
-// The content view of the first shown window, where a snapshot is attached while it is taken.
-QWidget* firstWindowContent()
+// The first shown window: the phone's screen, whose size a snapshot is measured against.
+QWidget* firstWindow()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isWindow() || !window->isVisible() || window->windowType() == Qt::Desktop) {
-            continue;
+        if (window->isWindow() && window->isVisible() && window->windowType() != Qt::Desktop) {
+            return window;
         }
-        if (auto* mainWindow = qobject_cast<QMainWindow*>(window)) {
-            return mainWindow->centralWidget();
-        }
-        return window;
     }
     return nullptr;
+}
+
+// Where a snapshot is attached while it is taken: the window's content view.
+QWidget* contentOf(QWidget* window)
+{
+    if (auto* mainWindow = qobject_cast<QMainWindow*>(window)) {
+        return mainWindow->centralWidget();
+    }
+    return window;
+}
+
+// Without a window the desktop's screen stands in for it.
+QSize measuringSize(const QWidget* window)
+{
+    if (window != nullptr) {
+        return window->size();
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 } // namespace
@@ -59,7 +74,8 @@ QSize fittingSize(const QWidget& view, QSize proposal)
 
 QImage snapshot(std::unique_ptr<QWidget> view)
 {
-    auto host = std::make_unique<QWidget>(firstWindowContent());
+    QWidget* window = firstWindow();
+    auto host = std::make_unique<QWidget>(window != nullptr ? contentOf(window) : nullptr);
     // Clear: nothing of the host shows where the view draws nothing.
     host->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(host.get());
@@ -69,10 +85,8 @@ QImage snapshot(std::unique_ptr<QWidget> view)
     // Far below anything visible while it is laid out and drawn.
     host->move(0, QWIDGETSIZE_MAX / 2);
 
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize screenSize = screen != nullptr ? screen->geometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     layout->activate();
-    host->resize(fittingSize(*content, screenSize));
+    host->resize(fittingSize(*content, measuringSize(window)));
     layout->activate();
     const QImage image = UIView::asImage(*host);
     host.reset();

@@ -20,7 +20,8 @@ namespace View {
 // proposal on axes where it expands, the height for that width when its height depends on it.
 QSize fittingSize(const QWidget& view, QSize proposal);
 
-// Renders a view at its fitting size for the main screen. The view is hosted on a clear background,
+// Renders a view at its fitting size for the main screen: the first window, which stands for the phone's
+// screen (the desktop's screen when no window is shown). The view is hosted on a clear background,
 // attached off screen to the first window's content while it is measured and drawn, and destroyed after.
 QImage snapshot(std::unique_ptr<QWidget> view);
 

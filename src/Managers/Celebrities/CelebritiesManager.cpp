@@ -2,6 +2,7 @@
 
 #include "Managers/RealmManager.h"
 #include "Platform/Foundation/DownloadPolicy.h"
+#include "Platform/Foundation/StringEquality.h"
 #include "Platform/Logging/LogLibrary.h"
 #include "Platform/PlatformSet.h"
 
@@ -10,12 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-// Canonically equivalent texts (a precomposed letter and its decomposed form) are equal.
-bool sameText(const QString& first, const QString& second)
-{
-    return first.normalized(QString::NormalizationForm_C) == second.normalized(QString::NormalizationForm_C);
-}
 
 // "Author: <author>; <licence name>" when both parts are given, else the empty text.
 QString licenseText(const std::optional<CodableCelebrity::PictureLicense>& license)
@@ -119,9 +114,8 @@ std::vector<Celebrity> CelebritiesManager::highlightedCelebrities() const
 {
     const QStringList names = m_remoteConfig.highlightedCelebrities();
     auto highlighted = celebrities();
-    std::erase_if(highlighted, [&](const Celebrity& celebrity) {
-        return std::ranges::none_of(names, [&](const QString& name) { return sameText(name, celebrity.name); });
-    });
+    std::erase_if(highlighted,
+                  [&](const Celebrity& celebrity) { return !StringEquality::contains(names, celebrity.name); });
     return highlighted;
 }
 
@@ -131,7 +125,7 @@ bool CelebritiesManager::shouldUpdateCelebrities() const
     if (!storedVersion) {
         return true;
     }
-    if (!sameText(m_remoteConfig.string(QString::fromLatin1(remoteVersionKey)), *storedVersion)) {
+    if (!StringEquality::equal(m_remoteConfig.string(QString::fromLatin1(remoteVersionKey)), *storedVersion)) {
         return true;
     }
     return celebrities().empty();

@@ -1,5 +1,6 @@
 #include "Scenes/BrowseCelebrities/BrowseCelebritiesCollectionViewCell.h"
 
+#include "Extensions/UIScreen.h"
 #include "Platform/Foundation/AssetImage.h"
 #include "Platform/Network/PictureCache.h"
 #include "UIComponents/Designable/QvImageView.h"
@@ -51,8 +52,9 @@ void BrowseCelebritiesCollectionViewCell::configure(const Celebrity& celebrity)
             if (!self || self->m_configuration != configuration || !picture || picture->isNull()) {
                 return;
             }
-            // Downsampled to the picture view at the screen's scale; the cache keeps the full picture.
-            const double scale = self->devicePixelRatioF();
+            // Downsampled to the picture view at the main screen's scale, as the phone would: the chosen
+            // celebrity becomes a parent from this very picture. The cache keeps the full picture.
+            const double scale = UIScreen::mainScale(self);
             const QSize target = (QSizeF(self->m_celebrityPicture->size()) * scale).toSize();
             QImage bitmap = picture->uprightBitmap();
             if (target.isValid() && !target.isEmpty() &&

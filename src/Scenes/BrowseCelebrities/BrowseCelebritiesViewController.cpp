@@ -4,12 +4,14 @@
 #include "Managers/AnalyticsManager.h"
 #include "Managers/Celebrities/CelebritiesManager.h"
 #include "Platform/Foundation/Localization.h"
+#include "Platform/Foundation/StringEquality.h"
 #include "Platform/PlatformSet.h"
 #include "Scenes/BrowseCelebrities/BrowseCelebritiesCollectionViewCell.h"
 #include "Services/RemoteConfigService.h"
 #include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,8 +71,9 @@ std::vector<Celebrity> BrowseCelebritiesViewController::popular(const std::vecto
                                                                 const QStringList& names)
 {
     std::vector<Celebrity> named;
-    std::ranges::copy_if(catalogue, std::back_inserter(named),
-                         [&names](const Celebrity& celebrity) { return names.contains(celebrity.name); });
+    std::ranges::copy_if(catalogue, std::back_inserter(named), [&names](const Celebrity& celebrity) {
+        return StringEquality::contains(names, celebrity.name);
+    });
     if (named.size() > static_cast<std::size_t>(maxHighlightedCelebrities)) {
         named.erase(named.begin(), named.end() - maxHighlightedCelebrities);
     }
@@ -139,7 +142,9 @@ void BrowseCelebritiesViewController::viewDidLoad()
     connect(m_searchBar, &QLineEdit::textChanged, this, [this](const QString& text) { searchTextDidChange(text); });
     // The keyboard's search button only ends editing; the list follows every keystroke.
     connect(m_searchBar, &QLineEdit::returnPressed, m_searchBar, [this] { m_searchBar->clearFocus(); });
-    connect(m_collectionView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { view()->setFocus(); });
+    // Only the user's scroll (wheel, touchpad, the bar itself) ends editing: a narrower result that resets
+    // the scroll range keeps the keyboard in the search field.
+    connect(m_collectionView->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { endEditing(); });
     m_searchBar->setPlaceholderText(localized(QStringLiteral("browseCelebrities.search.placeholder")));
     m_celebrities = m_celebritiesManager.celebrities();
     m_highlightedCelebrities = popular(*m_celebrities, m_remoteConfigService.highlightedCelebrities());
@@ -149,6 +154,18 @@ void BrowseCelebritiesViewController::viewDidLoad()
 void BrowseCelebritiesViewController::viewWillAppear()
 {
     m_analyticsManager.send(QStringLiteral("celebrities_screen"));
+}
+
+void BrowseCelebritiesViewController::viewDidAppear()
+{
+    m_searchBar->setFocus(Qt::OtherFocusReason);
+}
+
+void BrowseCelebritiesViewController::endEditing()
+{
+    if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && view()->isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
 }
 
 void BrowseCelebritiesViewController::showPopularState()

@@ -57,8 +57,8 @@ public:
     // The visible cells, in item order.
     std::vector<BrowseCelebritiesCollectionViewCell*> visibleCells() const;
 
-    // The popular celebrities: those of the catalogue named in `names` (letter case counts), in catalogue
-    // order, the last `maxHighlightedCelebrities` of them.
+    // The popular celebrities: those of the catalogue named in `names` (canonically equivalent names are
+    // equal, letter case counts), in catalogue order, the last `maxHighlightedCelebrities` of them.
     static std::vector<Celebrity> popular(const std::vector<Celebrity>& catalogue, const QStringList& names);
     // The catalogue's celebrities whose lower-case name contains the lower-case query.
     static std::vector<Celebrity> matching(const std::vector<Celebrity>& catalogue, const QString& query);
@@ -71,6 +71,8 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear() override;
+    // The search field takes the keyboard, so typing searches at once.
+    void viewDidAppear() override;
 
 protected:
     QWidget* loadView() override;
@@ -79,6 +81,8 @@ private:
     void showPopularState();
     void setPopularLabelVisible(bool visible);
     void reloadData();
+    // The keyboard closes: whatever in the screen's view edits loses the focus.
+    void endEditing();
     BrowseCelebritiesCollectionViewCell* makeCell();
 
     AnalyticsManager& m_analyticsManager;

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -165,8 +166,29 @@ void HistoryViewController::reloadData()
 
 void HistoryViewController::viewWillAppear()
 {
+    takeBackOpenedRow();
     m_analyticsManager.send(QStringLiteral("history_screen"));
     storeLastOpenDate();
+}
+
+void HistoryViewController::takeBackOpenedRow()
+{
+    const QPointer<SharingViewController> sharing = std::exchange(m_openedSharing, nullptr);
+    const int row = std::exchange(m_openedRow, -1);
+    if (!sharing || !sharing->generatedBaby() || !m_history || row < 0 || row >= static_cast<int>(m_history->size())) {
+        return;
+    }
+    GeneratedBaby& kept = (*m_history)[static_cast<std::size_t>(row)];
+    if (kept.uid != sharing->generatedBaby()->uid || kept == *sharing->generatedBaby()) {
+        return;
+    }
+    // Only this row changes; the list is not read again.
+    kept = *sharing->generatedBaby();
+    QListWidgetItem* item = m_historyTableView->item(row);
+    if (auto* cell = item ? qobject_cast<HistoryTableViewCell*>(m_historyTableView->itemWidget(item)) : nullptr) {
+        cell->babyResultView()->configure(kept, false);
+        static_cast<HistoryTableView*>(m_historyTableView.data())->updateRowHeights();
+    }
 }
 
 void HistoryViewController::storeLastOpenDate()
@@ -208,6 +230,8 @@ void HistoryViewController::didSelectRow(int row)
         AnalyticsManager::Properties{{"items_count", static_cast<int>(history.size())}, {"index", row}});
     std::unique_ptr<SharingViewController> sharing = StoryboardFactory::sharing();
     sharing->setGeneratedBaby(baby);
+    m_openedSharing = sharing.get();
+    m_openedRow = row;
     present(std::move(sharing));
 }
 

@@ -14,6 +14,7 @@
 class AnalyticsManager;
 class BabyGenerationManager;
 class HistoryTableViewCell;
+class SharingViewController;
 class UserDefaultsManager;
 
 // Every two-parent generation stored on the device, newest first, each as a result card; choosing one
@@ -56,6 +57,9 @@ private:
     void loadHistory();
     void reloadData();
     void storeLastOpenDate();
+    // The row whose sharing screen just closed takes back the record that screen ended with (another
+    // gender or the family made there), so reopening it shows what is stored.
+    void takeBackOpenedRow();
     const std::vector<GeneratedBaby>& requireHistory() const;
 
     AnalyticsManager& m_analyticsManager;
@@ -66,4 +70,7 @@ private:
     QPointer<QWidget> m_placeholderView;
     QPointer<QvButton> m_placeholderButton;
     QPointer<HapticButton> m_closeButton;
+    // The sharing screen opened from a row, and that row.
+    QPointer<SharingViewController> m_openedSharing;
+    int m_openedRow = -1;
 };

@@ -2,6 +2,8 @@
 
 #include "App/AppManager.h"
 #include "Extensions/UIKit/UIColor.h"
+#include "Extensions/UIScreen.h"
+#include "Extensions/UIView/ViewSnapshot.h"
 #include "Managers/AnalyticsManager.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/PlatformSet.h"
@@ -18,10 +20,8 @@
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -211,10 +211,15 @@ void ResultView::onAppear()
 
 void ResultView::takeLoadedImage()
 {
-    if (m_picture->state() == RemoteImageView::State::loaded) {
-        m_loadedImage = m_picture->picture();
-        renderShareImage();
+    if (m_picture->state() != RemoteImageView::State::loaded) {
+        return;
     }
+    // A view of the picture at its own size, not the square's, so the share picture draws from every pixel.
+    auto pictureView = std::make_unique<QLabel>();
+    pictureView->setPixmap(QPixmap::fromImage(m_picture->picture()));
+    pictureView->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_loadedImage = View::snapshot(std::move(pictureView));
+    renderShareImage();
 }
 
 void ResultView::onDisappear()
@@ -293,8 +298,8 @@ void ResultView::renderShareImage()
     if (!m_loadedImage) {
         return;
     }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double scale = screen ? screen->devicePixelRatio() : 1.0;
+    // At the phone's scale: the card is shared and saved as pixels, larger than the picture inside it.
+    const double scale = UIScreen::mainScale(this);
     m_imageCapturingViewModel.render([loaded = *m_loadedImage, watermark = m_showWatermark, scale] {
         return drawShareImage(loaded, watermark, scale);
     });

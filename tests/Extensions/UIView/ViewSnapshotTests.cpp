@@ -53,15 +53,28 @@ TEST(ViewSnapshot, SnapshotTakesTheFittingSizeAndLeavesNothingBehind)
     EXPECT_TRUE(content->findChildren<QWidget*>().isEmpty());
 }
 
-TEST(ViewSnapshot, ExpandingViewIsMeasuredAgainstTheScreen)
+TEST(ViewSnapshot, ExpandingViewIsMeasuredAgainstTheWindow)
 {
-    auto view = std::make_unique<HalfFilled>(QSize(10, 10));
-    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    const auto expanding = [] {
+        auto view = std::make_unique<HalfFilled>(QSize(10, 10));
+        view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        return view;
+    };
+    // No window is shown: the view is drawn unattached, measured against the desktop's screen.
+    EXPECT_EQ(View::snapshot(expanding()).deviceIndependentSize().toSize(),
+              QGuiApplication::primaryScreen()->geometry().size());
 
-    // No window is shown: the view is drawn unattached.
-    const QImage image = View::snapshot(std::move(view));
+    // The window stands for the phone's screen, whatever the desktop's screen is.
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    window.resize(390, 844);
+    window.show();
+    ASSERT_NE(QGuiApplication::primaryScreen()->geometry().size(), QSize(390, 844));
+    EXPECT_EQ(View::snapshot(expanding()).deviceIndependentSize().toSize(), QSize(390, 844));
 
-    EXPECT_EQ(image.deviceIndependentSize().toSize(), QSize(QGuiApplication::primaryScreen()->geometry().width(), 10));
+    // A view of a fixed size larger than the window keeps its own size.
+    EXPECT_EQ(View::snapshot(std::make_unique<HalfFilled>(QSize(720, 900))).deviceIndependentSize().toSize(),
+              QSize(720, 900));
 }
 
 } // namespace

@@ -186,6 +186,41 @@ TEST_F(BrowseCelebritiesScreenTest, ChoosingALoadedCellHandsItBackOnceAndCloses)
     EXPECT_TRUE(runMainQueueUntil([&] { return m_root.presentedController() == nullptr; }));
 }
 
+TEST_F(BrowseCelebritiesScreenTest, TheChosenPictureIsThreeTimesItsViewAndNeverMoreThanTheLoadedOne)
+{
+    struct Row {
+        QSize loaded;
+        bool downsampled;
+    };
+    storeCatalogue(3);
+    for (const Row row : {Row{{1200, 1600}, true}, Row{{120, 160}, false}}) {
+        SCOPED_TRACE(row.loaded.width());
+        m_chosen.clear();
+        QImage picture(row.loaded, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        FakePlatform::shared().pictureCache->answer = Image(picture);
+        auto& screen = open();
+        auto* cell = screen.visibleCells().at(0);
+
+        QTest::mouseClick(cell, Qt::LeftButton);
+
+        ASSERT_EQ(m_chosen.size(), 1u);
+        const QSize chosen = Image::decode(m_chosen[0].pictureData).bitmap().size();
+        if (row.downsampled) {
+            // Aspect fill of the picture view at the phone's scale: one side matches, the other covers.
+            const QSize view = cell->celebrityPicture()->size() * 3;
+            EXPECT_TRUE(chosen.width() == view.width() || chosen.height() == view.height())
+                << chosen.width() << "x" << chosen.height() << " for a view of " << view.width() << "x"
+                << view.height();
+            EXPECT_GE(chosen.width(), view.width());
+            EXPECT_GE(chosen.height(), view.height());
+        } else {
+            EXPECT_EQ(chosen, row.loaded) << "a picture smaller than that is kept as it came";
+        }
+        ASSERT_TRUE(runMainQueueUntil([&] { return m_root.presentedController() == nullptr; }));
+    }
+}
+
 TEST_F(BrowseCelebritiesScreenTest, APictureThatNeverCameCannotBeChosen)
 {
     FakePlatform::shared().pictureCache->answer =
@@ -231,6 +266,60 @@ TEST_F(BrowseCelebritiesScreenTest, ThePopularHeadingShowsOnlyWithoutSearchAndWi
     EXPECT_FALSE(screen.popularLabel()->isHidden());
     EXPECT_EQ(screen.popularLabelHeight(), BrowseCelebritiesViewController::popularLabelShownHeight);
     EXPECT_EQ(shownNames(screen), (QStringList{"Star 3", "Star 7"}));
+}
+
+TEST_F(BrowseCelebritiesScreenTest, PopularNamesMatchCanonicallyEquivalentCatalogueNames)
+{
+    CelebritiesDatabase catalogue;
+    for (const QString& name :
+         {QString::fromUtf8("Zo\u00eb Noir"), QStringLiteral("zoë noir"), QStringLiteral("Ada")}) {
+        catalogue.celebrities.push_back({.name = name, .imageUrl = QStringLiteral("https://content.test/a.jpg")});
+    }
+    ASSERT_TRUE(m_harness.realm.write([&](auto& transaction) { transaction.add(catalogue); }));
+    // The remote list spells the name decomposed: the same text, though not the same code units.
+    m_harness.remoteConfigSource->active.insert("highlighted_celebrities", R"(["Zoe\u0308 Noir"])");
+
+    auto& screen = open();
+
+    EXPECT_FALSE(screen.popularLabel()->isHidden());
+    EXPECT_EQ(shownNames(screen), (QStringList{QString::fromUtf8("Zo\u00eb Noir")})) << "letter case still counts";
+    EXPECT_EQ(shownNames(screen).size(), static_cast<qsizetype>(m_celebrities.highlightedCelebrities().size()))
+        << "the browser and the catalogue agree on who is popular";
+}
+
+TEST_F(BrowseCelebritiesScreenTest, TheSearchFieldHasTheKeyboardUntilTheUserScrollsOrTapsTheBackground)
+{
+    storeCatalogue(60);
+    m_window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    auto& screen = open();
+    QScrollBar& scrollBar = *screen.collectionView()->verticalScrollBar();
+    EXPECT_TRUE(screen.searchBar()->hasFocus()) << "typing searches at once";
+
+    // GIVEN a scrolled grid, WHEN a narrower result resets the scroll range, THEN the field keeps the keyboard
+    scrollBar.setValue(scrollBar.maximum());
+    QTest::keyClicks(screen.searchBar(), "Star 4");
+    settle();
+    EXPECT_EQ(scrollBar.value(), 0);
+    EXPECT_EQ(screen.searchBar()->text(), "Star 4");
+    EXPECT_TRUE(screen.searchBar()->hasFocus());
+
+    // The user's own scroll ends editing.
+    screen.searchBar()->clear();
+    settle();
+    ASSERT_GT(scrollBar.maximum(), 0);
+    scrollBar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_FALSE(screen.searchBar()->hasFocus());
+
+    // A tap on the background, here the grid's empty space under a single result, resigns the field.
+    screen.searchBar()->setFocus();
+    QTest::keyClicks(screen.searchBar(), "Star 59");
+    settle();
+    ASSERT_TRUE(screen.searchBar()->hasFocus());
+    QWidget* grid = screen.collectionView()->viewport();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(grid->width() / 2, grid->height() - 10));
+    EXPECT_FALSE(screen.searchBar()->hasFocus());
+    EXPECT_TRUE(m_chosen.empty());
 }
 
 TEST_F(BrowseCelebritiesScreenTest, WithoutCatalogueTheGridIsEmptyAndTheHeadingHidden)

@@ -82,6 +82,46 @@ TEST_F(HistoryScreenTest, ChoosingARowOpensItsSharingScreen)
     EXPECT_EQ(harness.root.presentedController(), &screen);
 }
 
+TEST_F(HistoryScreenTest, ARowTakesBackTheOtherGenderMadeOnItsSharingScreen)
+{
+    harness.setRemote("allow_gender_change_for_premium", "true");
+    const QUrl girl = *harness.generation.storage.store("girl.png", ResultScreensHarness::solid(Qt::red).pngData());
+    harness.functions->answerWith(
+        "Generate",
+        {{"success", true}, {"data", {{"generationId", "gen-girl"}, {"imageUrl", girl.toString().toStdString()}}}});
+    harness.storeBaby(Gender::boy, {{Gender::boy, Qt::green}}, at(10), "ten");
+    auto& screen = open();
+    QListWidget* table = screen.historyTableView();
+    const auto openRow = [&] {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(0)).center());
+        return qobject_cast<SharingViewController*>(screen.presentedController());
+    };
+
+    // GIVEN the girl made on the row's sharing screen
+    SharingViewController* sharing = openRow();
+    ASSERT_NE(sharing, nullptr);
+    sharing->genderSwitch(Gender::girl);
+    QTest::mouseClick(sharing->seeBabyButton(), Qt::LeftButton);
+    ASSERT_TRUE(runMainQueueUntil([&] { return !harness.eventsNamed("generateBabyRequestSucceed").empty(); }));
+    ASSERT_TRUE(sharing->generatedBaby()->girl.has_value());
+
+    // WHEN the sharing screen closes and the row is opened again
+    harness.storeBaby(Gender::girl, {{Gender::girl, Qt::blue}}, at(13), "thirteen");
+    QTest::mouseClick(sharing->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(runMainQueueUntil([&] { return screen.presentedController() == nullptr; }));
+    EXPECT_EQ(screen.history()->size(), 1u) << "the list is not read again";
+    ASSERT_TRUE(screen.history()->at(0).girl.has_value());
+    runMainQueueFor(400ms);
+    sharing = openRow();
+
+    // THEN it shows the stored girl, with no button asking to make her again
+    ASSERT_NE(sharing, nullptr);
+    ASSERT_TRUE(sharing->generatedBaby()->girl.has_value());
+    sharing->genderSwitch(Gender::girl);
+    EXPECT_TRUE(sharing->seeBabyButton()->isHidden());
+    EXPECT_EQ(harness.functions->calls.size(), 1u);
+}
+
 TEST_F(HistoryScreenTest, WithoutBabiesThePlaceholderButtonClosesTheHistory)
 {
     auto& screen = open();

@@ -225,8 +225,11 @@ TEST_F(ResultViewTest, FollowsTheDocumentAndReplacesTheGenerationOnlyWhenComplet
     EXPECT_FALSE(view->imageIsRendering());
     QTest::mouseClick(view->shareRow()->downloadButton(), Qt::LeftButton);
     ASSERT_EQ(FakePlatform::shared().photoLibrary->photos.size(), 1u) << "the row saves the screen's share picture";
-    EXPECT_EQ(QImage::fromData(FakePlatform::shared().photoLibrary->photos[0]).size(),
-              (ResultView::shareImageSize * view->imageToShare()->devicePixelRatio()).toSize());
+    EXPECT_EQ(QImage::fromData(FakePlatform::shared().photoLibrary->photos[0]).size(), QSize(1065, 1245))
+        << "the 355 x 415-point card at the phone's scale 3, whatever the desktop's ratio";
+    ASSERT_TRUE(view->loadedImage().has_value());
+    EXPECT_EQ(view->loadedImage()->deviceIndependentSize().toSize(), QSize(40, 20))
+        << "the picture's bitmap is taken at the picture's own size, not the square's";
 
     view->onDisappear();
     EXPECT_FALSE(view->isFollowing());

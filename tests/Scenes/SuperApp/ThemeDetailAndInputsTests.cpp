@@ -26,7 +26,7 @@ Image smallPicture()
     return Image(bitmap);
 }
 
-TEST(ThemeBuilderViewModelTest, EachAppearanceSendsTheScreenEventAndStartsWithEmptySlots)
+TEST(ThemeBuilderViewModelTest, EachAppearanceSendsTheScreenEventAndKeepsTheChosenPictures)
 {
     ThemeRoadServices services;
     ThemeBuilderViewModel detail(themeOf("t", {InputType::mother, InputType::mother, InputType::pet}),
@@ -34,17 +34,27 @@ TEST(ThemeBuilderViewModelTest, EachAppearanceSendsTheScreenEventAndStartsWithEm
     EXPECT_FALSE(detail.themeBuilder()->value().has_value()) << "no builder before the first appearance";
 
     detail.appear();
+    {
+        const std::optional<ThemeBuilder>& builder = detail.themeBuilder()->value();
+        ASSERT_TRUE(builder.has_value());
+        EXPECT_EQ(builder->themeId, "t");
+        ASSERT_EQ(builder->inputImageItems.size(), 3u);
+        for (const ThemeInputSlot& slot : builder->inputImageItems) {
+            EXPECT_FALSE(slot.item.has_value()) << "the first appearance starts with every slot empty";
+        }
+        EXPECT_EQ(builder->inputImageItems[1].type, InputType::mother);
+    }
+
+    // WHEN a screen laid over the road (the camera, a preview) closes and the road appears again
     detail.themeBuilder()->replace(0, InputType::mother, ThemePhotoItem::remote("https://example.org/m.jpg"));
     detail.appear();
 
+    // THEN the picture chosen before is still in its slot, and the screen event is sent again
     const std::optional<ThemeBuilder>& builder = detail.themeBuilder()->value();
     ASSERT_TRUE(builder.has_value());
-    EXPECT_EQ(builder->themeId, "t");
-    ASSERT_EQ(builder->inputImageItems.size(), 3u);
-    for (const ThemeInputSlot& slot : builder->inputImageItems) {
-        EXPECT_FALSE(slot.item.has_value());
-    }
-    EXPECT_EQ(builder->inputImageItems[1].type, InputType::mother);
+    ASSERT_TRUE(builder->inputImageItems[0].item.has_value());
+    EXPECT_EQ(builder->inputImageItems[0].item->remoteImageUrl, "https://example.org/m.jpg");
+    EXPECT_FALSE(builder->inputImageItems[1].item.has_value());
     ASSERT_EQ(services.analytics->events().size(), 2u);
     EXPECT_EQ(services.analytics->events()[1].name, "theme_screen");
     EXPECT_FALSE(services.analytics->events()[1].parameters.has_value());

@@ -8,6 +8,8 @@
 #include "Scenes/SuperApp/ThemeDetail/ThemeFlowController.h"
 #include "Scenes/SuperApp/ThemeRoadServices.h"
 #include "Scenes/SuperApp/ThemeScreenView.h"
+#include "Scenes/ThemeInputs/PhotoPlayerView.h"
+#include "Scenes/ThemeInputs/PictureSelectionView.h"
 #include "UIComponents/Styles/CapsuleButton.h"
 
 #include <QMainWindow>
@@ -115,6 +117,36 @@ TEST_F(ThemeRoadFlowTest, FromCardToResultAndBackToTheHome)
     ThemeFlowController* again = openTheme();
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->detail().themeBuilder()->value()->inputImageItems[0].item.has_value());
+}
+
+TEST_F(ThemeRoadFlowTest, ClosingAPreviewLaidOverTheRoadKeepsEveryChosenPicture)
+{
+    ThemeFlowController* road = openTheme();
+    ASSERT_NE(road, nullptr);
+    QTest::mouseClick(top<ThemeBuilderView>()->letsGoButton(), Qt::LeftButton);
+    ASSERT_NE(top<PicturesSelectionView>(), nullptr);
+    road->detail().themeBuilder()->replace(0, InputType::pet, ThemePhotoItem::remote("https://example.org/pet.jpg"));
+
+    // GIVEN the filled slot's preview, shown full screen over the road
+    auto* slot = static_cast<PictureSelectionView*>(top<PicturesSelectionView>()->slotViews().at(0));
+    QTest::mouseClick(slot->pictureButton(), Qt::LeftButton);
+    ASSERT_NE(road->presentedController(), nullptr);
+    auto* preview =
+        dynamic_cast<PhotoPlayerView*>(static_cast<HostingController*>(road->presentedController())->rootView());
+    ASSERT_NE(preview, nullptr);
+
+    // WHEN it closes and the road comes on screen again
+    runMainQueueFor(std::chrono::milliseconds(400));
+    QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(runMainQueueUntil([&] { return road->presentedController() == nullptr; }));
+
+    // THEN the slot still holds its picture, and the detail's screen event was sent again
+    ASSERT_NE(top<PicturesSelectionView>(), nullptr);
+    std::optional<ThemePhotoItem> kept = road->detail().themeBuilder()->item(0);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->remoteImageUrl, "https://example.org/pet.jpg");
+    const std::vector<QString> sent = services.analytics->eventNames();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "theme_screen"), 2);
 }
 
 TEST_F(ThemeRoadFlowTest, TheDetailsCloseButtonEndsTheRoad)

@@ -9,5 +9,9 @@ ThemeBuilderViewModel::ThemeBuilderViewModel(GenerationTheme theme, AnalyticsMan
 void ThemeBuilderViewModel::appear()
 {
     m_analyticsManager.send(QStringLiteral("theme_screen"));
-    m_themeBuilder->set(ThemeBuilder::forTheme(m_theme));
+    // A camera or a preview shown full screen over the road brings it on screen again: the pictures
+    // chosen so far stay, and only a new road (a new card tap) starts empty.
+    if (!m_themeBuilder->value()) {
+        m_themeBuilder->set(ThemeBuilder::forTheme(m_theme));
+    }
 }

@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
-// The theme detail's state: the theme shown and the builder its inputs are gathered in, made afresh each
-// time the detail comes on screen.
+// The theme detail's state: the theme shown and the builder its inputs are gathered in, made at the first
+// appearance and kept for the whole presentation of the theme road.
 class ThemeBuilderViewModel {
 public:
     ThemeBuilderViewModel(GenerationTheme theme, AnalyticsManager& analyticsManager);
@@ -19,7 +19,7 @@ public:
     const GenerationTheme& theme() const { return m_theme; }
     const std::shared_ptr<ThemeBuilderBinding>& themeBuilder() const { return m_themeBuilder; }
 
-    // Sends "theme_screen" and starts a builder with every slot empty.
+    // Sends "theme_screen"; the first appearance starts a builder with every slot empty.
     void appear();
 
     std::optional<QUrl> coverUrl() const { return ThemeAddress::first(m_theme.coverImgUrls); }

@@ -21,7 +21,8 @@ public:
 
     const ThemeBuilderViewModel& detail() const { return *m_detail; }
 
-    // Each time the road comes on screen the detail starts over with empty slots.
+    // Each time the road comes on screen the detail sends its screen event; its builder lives as long as
+    // the road, so a screen laid over the road and closed again loses no picture.
     void viewWillAppear() override;
 
     void showPicturesSelection();
