@@ -61,10 +61,16 @@ const QString& writeReviewURL()
     return address;
 }
 
+// The shared managers come first: the braced list takes them in its order, before the graph is built.
 RootViewController::RootViewController(QObject* parent)
     : RootViewController({AnalyticsManager::shared(), ParentsManager::shared(), CelebritiesManager::shared(),
                           UserDefaultsManager::shared()},
-                         makeAppManager(), makeSocialManager(), parent)
+                         makeServiceGraph(), parent)
+{
+}
+
+RootViewController::RootViewController(Managers managers, ServiceGraph services, QObject* parent)
+    : RootViewController(managers, std::move(services.appManager), std::move(services.socialManager), parent)
 {
 }
 
@@ -83,18 +89,20 @@ RootViewController::~RootViewController()
     m_formerChildren.clear();
 }
 
-std::shared_ptr<AppManager> RootViewController::makeAppManager()
+RootViewController::ServiceGraph RootViewController::makeServiceGraph()
 {
+    // One statement each: the order of a call's arguments is not the order they are written in.
     auto logger = std::make_shared<Logger>();
-    return std::make_shared<AppManager>(std::make_shared<AuthenticationService>(),
-                                        std::make_shared<FirestoreService>(logger),
-                                        std::make_shared<FunctionsService>(), logger);
-}
-
-std::shared_ptr<SocialManager> RootViewController::makeSocialManager()
-{
-    return std::make_shared<SocialManager>(TikTokService(), SnapService(),
-                                           InstagramService(AppConfiguration::shared().facebookAppId));
+    auto authentication = std::make_shared<AuthenticationService>();
+    auto firestore = std::make_shared<FirestoreService>(logger);
+    auto functions = std::make_shared<FunctionsService>();
+    TikTokService tikTok;
+    SnapService snap;
+    InstagramService instagram(AppConfiguration::shared().facebookAppId);
+    auto appManager = std::make_shared<AppManager>(std::move(authentication), std::move(firestore),
+                                                   std::move(functions), std::move(logger));
+    auto socialManager = std::make_shared<SocialManager>(std::move(tikTok), std::move(snap), std::move(instagram));
+    return {std::move(appManager), std::move(socialManager)};
 }
 
 void RootViewController::viewDidLoad()

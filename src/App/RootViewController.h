@@ -42,11 +42,17 @@ public:
     // The screen the root shows now: the launch screen, then the routed one.
     ViewController* currentChild() const { return m_child.get(); }
 
-    // The graph of services a root builds; the picture-upload screen builds a second one.
-    static std::shared_ptr<AppManager> makeAppManager();
-    static std::shared_ptr<SocialManager> makeSocialManager();
+    // The services a root builds, each made in its turn: the logger, the three backend services, the three
+    // sharing services, then the two managers over them. The picture-upload screen builds a second graph.
+    struct ServiceGraph {
+        std::shared_ptr<AppManager> appManager;
+        std::shared_ptr<SocialManager> socialManager;
+    };
+    static ServiceGraph makeServiceGraph();
 
 private:
+    RootViewController(Managers managers, ServiceGraph services, QObject* parent);
+
     void embed(std::unique_ptr<ViewController> child);
 
     Managers m_managers;

@@ -2,6 +2,7 @@
 
 #include "Platform/PlatformSet.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlockFormat>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -77,8 +78,15 @@ void addHyperlinks(QTextBrowser& textView, const std::vector<std::pair<QString, 
     text.addAttribute(0, text.string().size(), AttributeKey::font, textView.font());
     setAttributedText(*textView.document(), text, Qt::AlignHCenter);
 
+    // The view lays its text out again at each new width; its height follows on every pass, so a narrower or
+    // wider window neither cuts the text nor leaves a gap under it.
+    const auto fitHeight = [view = &textView] {
+        view->setFixedHeight(qCeil(view->document()->size().height()) + 2 * view->frameWidth());
+    };
+    QObject::connect(textView.document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+                     &textView, fitHeight);
     textView.document()->setTextWidth(textView.viewport()->width());
-    textView.setFixedHeight(qCeil(textView.document()->size().height()) + 2 * textView.frameWidth());
+    fitHeight();
 }
 
 } // namespace UITextView

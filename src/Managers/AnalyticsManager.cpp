@@ -44,17 +44,18 @@ QString AnalyticsManager::describe(const std::optional<Properties>& properties)
     return '[' + pairs.join(QStringLiteral(", ")) + ']';
 }
 
-void AnalyticsManager::send(const QString& event, const std::optional<Properties>& properties,
-                            const SourceLocation& location)
+void AnalyticsManager::send(const QString& event, const std::optional<Properties>& properties)
 {
     m_logLibrary->write(LogLevel::info,
-                        QStringLiteral("Sending - ") + event + QStringLiteral(": ") + describe(properties), location);
+                        QStringLiteral("Sending - ") + event + QStringLiteral(": ") + describe(properties),
+                        SourceLocation::current());
     m_analytics->logEvent(event, properties);
 }
 
-void AnalyticsManager::unifyIdentity(const QString& withID, const SourceLocation& location)
+void AnalyticsManager::unifyIdentity(const QString& withID)
 {
-    m_logLibrary->write(LogLevel::info, QStringLiteral("Unifying identity for ROI with id: ") + withID, location);
+    m_logLibrary->write(LogLevel::info, QStringLiteral("Unifying identity for ROI with id: ") + withID,
+                        SourceLocation::current());
     m_analytics->setUserId(withID);
 }
 

@@ -21,10 +21,10 @@ public:
     AnalyticsManager(std::shared_ptr<Analytics> analytics, std::shared_ptr<LogLibrary> logLibrary);
     static AnalyticsManager& shared();
 
-    // Absent properties reach the SDK as absent, not as an empty object.
-    void send(const QString& event, const std::optional<Properties>& properties = std::nullopt,
-              const SourceLocation& location = SourceLocation::current());
-    void unifyIdentity(const QString& withID, const SourceLocation& location = SourceLocation::current());
+    // Absent properties reach the SDK as absent, not as an empty object. The log lines of both carry the
+    // place in this class that writes them, whoever the caller.
+    void send(const QString& event, const std::optional<Properties>& properties = std::nullopt);
+    void unifyIdentity(const QString& withID);
     // Sets each pair in the given order.
     void setUserProperties(const UserProperties& properties);
 

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // The remote configuration over the built-in defaults of the "DefaultConfig" resource. Fetched and
 // activated once at start-up; update announcements are listened to, and newer values take effect at the
@@ -24,6 +26,9 @@ public:
     static constexpr auto highlightedCelebritiesKey = "highlighted_celebrities";
     static constexpr auto sharingSocialsKey = "sharing_socials";
     static constexpr auto fallbackSocial = "instagram";
+
+    // How a key is read, as the kind of its built-in default says; texts are never of another kind.
+    enum class ValueKind { boolean, integer, textList };
 
     using FetchCompletion = std::function<void(bool success, std::optional<AnyError> error)>;
 
@@ -63,10 +68,13 @@ private:
     void markInitRemoteConfigFetched();
     void tellDelegate() const;
     std::optional<QStringList> decodeTexts(const QString& key) const;
+    // One log line for each value that does not read as its key's kind, and for a chance outside 0 to 100.
+    void logValuesThatReadAsAnotherKind() const;
 
     std::shared_ptr<RemoteConfigSource> m_remoteConfig;
     std::shared_ptr<Console> m_console;
     std::weak_ptr<RemoteConfigServiceDelegate> m_delegate;
     bool m_initRemoteConfigFetched = false;
     int m_updateRegistration = 0;
+    std::vector<std::pair<QString, ValueKind>> m_defaultKinds;
 };

@@ -1,5 +1,6 @@
 #include "Extensions/AttributedString.h"
 #include "Extensions/UITextView.h"
+#include "TestSupport.h"
 
 #include <QSet>
 #include <QTextBlock>
@@ -68,6 +69,29 @@ TEST(UITextViewTest, HyperlinksMarkTheFirstOccurrenceOnly)
     EXPECT_EQ(anchors, QStringList{"Terms https://example.org/terms"});
     EXPECT_EQ(view.document()->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_TRUE(view.isReadOnly());
+}
+
+TEST(UITextViewTest, HyperlinkedTextStaysFittedToItsWidthOnEveryLayout)
+{
+    QTextBrowser view;
+    view.setFrameShape(QFrame::NoFrame);
+    view.setPlainText(QStringLiteral("By continuing you accept the Terms of Use and the Privacy Policy of this app."));
+    view.resize(360, 40);
+    view.show();
+    UITextView::addHyperlinks(view, {{"Terms of Use", "https://example.org/terms"}});
+    const auto fitted = [&] { return view.height() == qCeil(view.document()->size().height()); };
+    ASSERT_TRUE(fitted());
+    const int wideHeight = view.height();
+
+    view.setFixedWidth(120);
+    runMainQueueFor(std::chrono::milliseconds(50));
+    EXPECT_TRUE(fitted()) << view.height() << " for a text of " << view.document()->size().height();
+    EXPECT_GT(view.height(), wideHeight) << "the narrower text takes more lines";
+
+    view.setFixedWidth(360);
+    runMainQueueFor(std::chrono::milliseconds(50));
+    EXPECT_TRUE(fitted());
+    EXPECT_EQ(view.height(), wideHeight);
 }
 
 } // namespace

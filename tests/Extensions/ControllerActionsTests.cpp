@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +23,7 @@ protected:
     }
     void TearDown() override
     {
-        FakePlatform::shared().mailComposer->canSend = true;
+        FakePlatform::shared().mailComposer->setCanSend(true);
         AnimationTiming::speedFactor = 1.0;
         window.takeCentralWidget();
     }
@@ -79,26 +78,15 @@ TEST_F(ControllerActionsTest, SendMailNeedsRecipientsAndAWayToSend)
     EXPECT_TRUE(composer.composed.empty());
     EXPECT_EQ(popupMessage(), std::nullopt);
 
-    composer.canSend = false;
+    composer.setCanSend(false);
     UIViewController::sendMail(screen, QStringList{"help@example.org"}, "Hi", "Body", false);
     EXPECT_TRUE(composer.composed.empty());
     EXPECT_EQ(popupMessage(), "mail.error.appMissing");
 
-    composer.canSend = true;
+    composer.setCanSend(true);
     UIViewController::sendMail(screen, QStringList{"help@example.org"}, "Hi", "<p>Body</p>", true);
     ASSERT_EQ(composer.composed.size(), 1u);
     EXPECT_TRUE(composer.composed.front().isHTML);
-}
-
-TEST(MailDraftsTest, MailtoKeepsSubjectAndBodyWhole)
-{
-    const QUrl url =
-        MailDrafts::mailtoUrl({{"a@example.org", "b@example.org"}, "Q&A = 1+1?", "line one\nline #2", false});
-    EXPECT_EQ(url.scheme(), "mailto");
-    EXPECT_EQ(url.path(), "a@example.org,b@example.org");
-    const QUrlQuery query(url);
-    EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "Q&A = 1+1?");
-    EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), "line one\nline #2");
 }
 
 TEST(DetachFromParentTest, TakesTheChildAndItsViewOutOfTheParent)

@@ -5,7 +5,8 @@
 
 #include <map>
 
-// Picks the item a test set (none: the user cancels) and serves the bytes a test gave for each file.
+// Picks the item a test set (none: the user cancels) and serves the bytes a test gave for each file, on a
+// later turn of the main queue as the desktop picker does; like it, it refuses bytes over the size limit.
 class FakePhotoLibraryPicker final : public PhotoLibraryPicker {
 public:
     void pickImage(QWidget*, Completion completion) override
@@ -14,11 +15,15 @@ public:
         Dispatch::onMain([completion = std::move(completion), picked = picked] { completion(picked); });
     }
 
-    std::optional<QByteArray> loadData(const PhotosPickerItem& item) override
+    void loadData(const PhotosPickerItem& item, DataCompletion completion) override
     {
         ++loadCount;
-        const auto data = files.find(item.filePath);
-        return data == files.end() ? std::nullopt : std::optional(data->second);
+        const auto file = files.find(item.filePath);
+        std::optional<QByteArray> data;
+        if (file != files.end() && !file->second.isEmpty() && file->second.size() <= maxFileBytes) {
+            data = file->second;
+        }
+        Dispatch::onMain([completion = std::move(completion), data = std::move(data)] { completion(data); });
     }
 
     std::optional<PhotosPickerItem> picked;

@@ -30,6 +30,21 @@ TEST_F(AnalyticsManagerTest, SendLogsTheLineAndKeepsAbsentPropertiesAbsent)
     EXPECT_EQ(events[2].parameters, nlohmann::json::object()) << "an empty dictionary is not absent";
 }
 
+TEST_F(AnalyticsManagerTest, TheLogLinesCarryTheManagersOwnSourceLocation)
+{
+    manager.send("splash_screen");
+    manager.unifyIdentity("user-42");
+
+    const auto lines = log->lines();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& line : lines) {
+        EXPECT_TRUE(line.location.file.endsWith("Managers/AnalyticsManager.cpp")) << line.location.file.toStdString();
+        EXPECT_GT(line.location.line, 0);
+    }
+    EXPECT_TRUE(lines[0].location.function.contains("send"));
+    EXPECT_TRUE(lines[1].location.function.contains("unifyIdentity"));
+}
+
 TEST_F(AnalyticsManagerTest, IdentityAndUserPropertiesReachTheSdkInOrder)
 {
     manager.unifyIdentity("user-42");

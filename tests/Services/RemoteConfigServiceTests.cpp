@@ -1,4 +1,5 @@
 #include "Fakes/FakeConsole.h"
+#include "Fakes/FakePlatform.h"
 #include "Fakes/FakeRemoteConfigSource.h"
 #include "Platform/Foundation/FileSystem.h"
 #include "Platform/Foundation/Resources.h"
@@ -182,6 +183,83 @@ TEST(RemoteConfigServiceTest, AFailedFetchKeepsTheValuesActiveBeforeAndIsPrinted
     ASSERT_TRUE(outcome.error.has_value());
     EXPECT_EQ(console->printed(), QStringList{outcome.error->localizedDescription()});
     EXPECT_EQ(service.string("support_email"), "first@example.org");
+}
+
+struct WrongValueCase {
+    const char* name;
+    const char* remote;
+    // What the log line names; empty when no line is written.
+    QString logged;
+    const char* key;
+    qint64 readsAsInteger;
+    bool readsAsFlag;
+};
+
+class RemoteConfigWrongValueTest : public testing::TestWithParam<WrongValueCase> {};
+
+TEST_P(RemoteConfigWrongValueTest, AValueOfAnotherKindOrOutOfRangeIsLoggedOnceAndReadsAsBefore)
+{
+    const WrongValueCase& row = GetParam();
+    const auto source = std::make_shared<FakeRemoteConfigSource>();
+    RemoteConfigService service(source, std::make_shared<FakeConsole>());
+    source->remote = *parseRemoteConfigDocument(row.remote);
+    FakePlatform::shared().logLibrary->clear();
+
+    ASSERT_TRUE(fetchAndActivate(service, true).success);
+    ASSERT_TRUE(fetchAndActivate(service, true).success) << "the same values again are not logged again";
+
+    const auto messages = FakePlatform::shared().logLibrary->messages();
+    if (row.logged.isEmpty()) {
+        EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+    } else {
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages.front().contains(row.logged)) << messages.front().toStdString();
+    }
+    EXPECT_EQ(service.integer(row.key), row.readsAsInteger);
+    EXPECT_EQ(service.boolean(row.key), row.readsAsFlag);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RemoteConfigWrongValueTest,
+    testing::Values(
+        WrongValueCase{"soundValues",
+                       R"({"tab_bar_enabled": "yes", "proba_baby_is_male": 100, "hours_to_enable_ads": "12"})", "",
+                       "proba_baby_is_male", 100, true},
+        WrongValueCase{"flagOfAnotherKind", R"({"tab_bar_enabled": "maybe"})",
+                       R"("tab_bar_enabled" is "maybe", not a flag; it reads as false)", "tab_bar_enabled", 0, false},
+        WrongValueCase{"integerOfAnotherKind", R"({"hours_to_enable_ads": [1]})",
+                       R"("hours_to_enable_ads" is "[1]", not an integer; it reads as 0)", "hours_to_enable_ads", 0,
+                       false},
+        WrongValueCase{"fractionForAnInteger", R"({"hours_to_enable_ads": 2.5})",
+                       R"("hours_to_enable_ads" is "2.5", not an integer; it reads as 2)", "hours_to_enable_ads", 2,
+                       true},
+        WrongValueCase{"listOfAnotherKind", R"({"sharing_socials": 3})",
+                       R"("sharing_socials" is "3", not a JSON list of texts; it reads as ["instagram"])",
+                       "sharing_socials", 3, true},
+        WrongValueCase{"negativeChance", R"({"proba_baby_is_male": -5})",
+                       R"("proba_baby_is_male" is -5, outside 0 to 100; below 0 every drawn baby is a girl)",
+                       "proba_baby_is_male", -5, true},
+        WrongValueCase{"chanceAbove100", R"({"proba_baby_is_male": 250})", R"("proba_baby_is_male" is 250)",
+                       "proba_baby_is_male", 250, true}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(RemoteConfigServiceTest, AnOversizedFileIsAFailedFetchAndTheDefaultsStay)
+{
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("remote-config.json");
+    const QByteArray padding(LocalRemoteConfigSource::maxFileBytes, ' ');
+    ASSERT_TRUE(FileSystem::writeAtomically(path, R"({"support_email": "big@example.org"})" + padding).has_value());
+    const auto console = std::make_shared<FakeConsole>();
+    RemoteConfigService service(std::make_shared<LocalRemoteConfigSource>(path), console);
+    FakePlatform::shared().logLibrary->clear();
+
+    const FetchOutcome outcome = fetchAndActivate(service, true);
+
+    EXPECT_FALSE(outcome.success);
+    EXPECT_EQ(service.string("support_email"), "support@corvel.example");
+    const auto messages = FakePlatform::shared().logLibrary->messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages.front().contains("larger than 4 MiB")) << messages.front().toStdString();
 }
 
 class RemoteConfigServiceFlagTest : public testing::Test {

@@ -4,7 +4,9 @@
 // functions pass through a gate the walk holds where an answer would replace a screen before its picture.
 #include "App/ApplicationLaunch.h"
 #include "HeldCallableFunctions.h"
+#include "PictureCamera.h"
 #include "Platform/PlatformSet.h"
+#include "Support/TestPaths.h"
 #include "TourReport.h"
 #include "TourWalk.h"
 
@@ -69,6 +71,8 @@ int main(int argc, char* argv[])
     PlatformSet platform = PlatformSet::current();
     const auto functions = std::make_shared<Tour::HeldCallableFunctions>(platform.callableFunctions);
     platform.callableFunctions = functions;
+    platform.camera =
+        std::make_shared<Tour::PictureCamera>(TestPaths::fixture(QStringLiteral("faces/grace_hopper.jpg")));
     PlatformSet::install(std::move(platform));
     const auto delegate = launchApplication(application);
     Tour::Driver driver(folder);

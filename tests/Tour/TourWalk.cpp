@@ -7,6 +7,8 @@
 #include "Scenes/BrowseCelebrities/BrowseCelebritiesCollectionViewCell.h"
 #include "Scenes/Results/ResultView.h"
 #include "Scenes/Sharing/SharingViewController.h"
+#include "Scenes/ThemeInputs/CameraView.h"
+#include "Scenes/ThemeInputs/PictureSelectionView.h"
 #include "Support/TestPaths.h"
 #include "UIComponents/Loading/LoadingView.h"
 #include "UIComponents/Modal/QvModalViewController.h"
@@ -180,6 +182,52 @@ void keepThemedSharePicture(Driver& driver)
                              .arg(shared->width())
                              .arg(shared->height()));
     }
+}
+
+// The theme input slots shown now, and how many hold a picture.
+int filledSlots(const Driver& driver)
+{
+    const auto inputSlots = driver.allShown<PictureSelectionView>();
+    return int(std::ranges::count_if(inputSlots, [](const PictureSelectionView* slot) { return slot->isFilled(); }));
+}
+
+// A fresh theme road whose parent comes from the photo library and whose child from the camera: the camera
+// shows its preview with shutter and cancel, and once it closes both pictures are still in their slots.
+void walkThemeCamera(Driver& driver, const std::function<QWidget*(int slot, int option)>& slotOption)
+{
+    driver.tapNamed(QStringLiteral("royal-portrait"));
+    driver.waitFor([&] { return driver.widgetWithText(text("Let’s go!")) != nullptr; }, 5000,
+                   QStringLiteral("the theme detail"));
+    driver.settle(1000);
+    driver.tapText(text("Let’s go!"));
+    driver.waitFor([&] { return driver.widgetNamed(QStringLiteral("pictureSelectionCard")) != nullptr; }, 5000,
+                   QStringLiteral("the theme inputs"));
+    driver.settle(1000);
+    driver.tap(slotOption(0, 0), QStringLiteral("the parent's photo source"));
+    driver.settle(800);
+    driver.tapText(text("Photo library"));
+    choosePicture(driver, fixture("astronaut.jpg"));
+    driver.waitFor([&] { return filledSlots(driver) == 1; }, 5000, QStringLiteral("the parent's picture"));
+    driver.tap(slotOption(1, 0), QStringLiteral("the child's photo source"));
+    driver.settle(800);
+    driver.tapText(text("Camera"));
+    if (!driver.waitFor([&] { return driver.shown<CameraView>() != nullptr; }, 5000, QStringLiteral("the camera"))) {
+        return;
+    }
+    driver.settle(1200);
+    step(driver, QStringLiteral("camera-filled-slot"));
+    driver.tap(driver.shown<CameraView>()->shutterButton(), QStringLiteral("the shutter"));
+    driver.waitFor([&] { return driver.shown<CameraView>() == nullptr; }, 5000, QStringLiteral("the camera closing"));
+    driver.settle(1500);
+    step(driver, QStringLiteral("inputs-after-camera"));
+    if (filledSlots(driver) != 2) {
+        driver.walkError(
+            QStringLiteral("after the camera closed %1 of the 2 theme inputs hold a picture").arg(filledSlots(driver)));
+    }
+    driver.tapNamed(QStringLiteral("backButton"));
+    driver.settle(1000);
+    driver.tapNamed(QStringLiteral("closeButton"));
+    driver.settle(1000);
 }
 
 } // namespace
@@ -439,6 +487,10 @@ void walk(Driver& driver, HeldCallableFunctions& functions)
     tapTab(driver, 2);
     driver.settle(2000);
     step(driver, QStringLiteral("results-tab"));
+
+    tapTab(driver, 1);
+    driver.settle(1500);
+    walkThemeCamera(driver, slotOption);
 
     // No screen presents the permission modal; the tour presents it over the screen on top, as a screen would.
     for (const auto modalTemplate : {QvModalViewController::ModalTemplate::galleryPermission,

@@ -11,20 +11,24 @@ bool isSideways(ImageOrientation orientation)
            orientation == ImageOrientation::leftMirrored || orientation == ImageOrientation::rightMirrored;
 }
 
-// Where the bitmap, drawn into the canvas's top-left rectangle, is turned to. Only up-mirrored is flipped;
-// the other mirrored orientations turn like their unmirrored counterparts.
+// Where the bitmap, drawn into the canvas's top-left rectangle, is turned to: the picture as the file's
+// orientation says it is seen (the same as Image::uprightBitmap). A mirrored orientation is its unmirrored
+// turn of the bitmap flipped first, so a mirrored photo is never stored as its mirror image.
 QTransform canvasTransform(ImageOrientation orientation, double width, double height)
 {
     switch (orientation) {
     case ImageOrientation::down:
-    case ImageOrientation::downMirrored:
         return QTransform(-1, 0, 0, -1, width, height);
+    case ImageOrientation::downMirrored:
+        return QTransform(1, 0, 0, -1, 0, height);
     case ImageOrientation::left:
-    case ImageOrientation::leftMirrored:
         return QTransform(0, -1, 1, 0, 0, height);
+    case ImageOrientation::leftMirrored:
+        return QTransform(0, 1, 1, 0, 0, 0);
     case ImageOrientation::right:
-    case ImageOrientation::rightMirrored:
         return QTransform(0, 1, -1, 0, width, 0);
+    case ImageOrientation::rightMirrored:
+        return QTransform(0, -1, -1, 0, width, height);
     case ImageOrientation::upMirrored:
         return QTransform(-1, 0, 0, 1, width, 0);
     case ImageOrientation::up:

@@ -2,6 +2,8 @@
 
 #include "Platform/Device/UrlOpener.h"
 
+#include <QTextDocument>
+
 DesktopMailComposer::DesktopMailComposer(std::shared_ptr<UrlOpener> urlOpener)
     : m_urlOpener(std::move(urlOpener))
 {
@@ -24,9 +26,15 @@ QUrl mailtoUrl(const MailDraft& draft)
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(draft.recipients.join(QLatin1Char(',')));
+    QString body = draft.body;
+    if (draft.isHTML) {
+        QTextDocument document;
+        document.setHtml(draft.body);
+        body = document.toPlainText();
+    }
     // Encoded by hand: "&", "=" and "+" in a subject or body must not split the query.
     url.setQuery(QStringLiteral("subject=") + QString::fromLatin1(QUrl::toPercentEncoding(draft.subject)) +
-                     QStringLiteral("&body=") + QString::fromLatin1(QUrl::toPercentEncoding(draft.body)),
+                     QStringLiteral("&body=") + QString::fromLatin1(QUrl::toPercentEncoding(body)),
                  QUrl::StrictMode);
     return url;
 }

@@ -36,7 +36,8 @@ private:
 };
 
 namespace MailDrafts {
-// The draft as a mailto: address, the query percent-encoded. An HTML body goes as it is: mail programs
-// take the body of a mailto: address as plain text.
+// The draft as a mailto: address, the query percent-encoded. Mail programs take the body of a mailto: address
+// as plain text, so an HTML body goes as the text it shows: paragraphs and line breaks become new lines, markup
+// and entities are gone.
 QUrl mailtoUrl(const MailDraft& draft);
 } // namespace MailDrafts

@@ -19,24 +19,29 @@ public:
     virtual void openInApp(const QUrl& url) = 0;
 };
 
-// The desktop's handlers: the default browser, mail program and file manager, the app's settings page
-// ("app-settings:"), plus every scheme for which a handler was registered with
-// QDesktopServices::setUrlHandler (the registrar tells us too, since Qt offers no way to ask). A URL of any
-// other scheme is never handed to the desktop, whose last resort would be a web browser.
+// The desktop's handlers: the program that opens each scheme (xdg-open's default application, else a web
+// browser Qt finds by itself), the app's settings page ("app-settings:"), plus every scheme for which a handler
+// was registered with QDesktopServices::setUrlHandler (the registrar tells us too, since Qt offers no way to
+// ask). A URL the desktop has no handler for is never handed to it, whose last resort would be a web browser;
+// a scheme whose hand-over failed once counts as unhandled for the rest of the run.
 class DesktopUrlOpener final : public UrlOpener {
 public:
     static constexpr auto appSettingsScheme = "app-settings";
 
     // What the opener uses of the desktop; `system()` is the real one.
     struct Desktop {
-        // Hands a URL to the desktop's handler of its scheme.
-        std::function<void(const QUrl&)> openUrl;
+        // Hands a URL to the desktop's handler of its scheme; false when no handler took it.
+        std::function<bool(const QUrl&)> openUrl;
         // Starts a program without a shell; false when it did not start.
         std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
+        // Runs a program to its end and gives what it printed; empty when it failed or printed nothing.
+        std::function<QString(const QString& program, const QStringList& arguments)> readProgramOutput;
         // The program's path on the search path; empty when there is none.
         std::function<QString(const QString& name)> findProgram;
         // The running desktops, as XDG_CURRENT_DESKTOP lists them (colon-separated).
         QString currentDesktop;
+        // The web browser the user named ($DEFAULT_BROWSER, else $BROWSER); Qt starts it when xdg-open is absent.
+        QString browserVariable;
 
         static Desktop system();
     };
@@ -50,9 +55,14 @@ public:
     void addHandledScheme(const QString& scheme);
 
 private:
+    bool desktopHandles(const QString& scheme) const;
+    // The desktop's privacy settings page: its program followed by its arguments; empty when there is none.
+    QStringList privacySettingsCommand() const;
+    void handOver(const QUrl& url);
     void openAppSettings();
 
     QString m_settingsFolder;
     Desktop m_desktop;
-    QSet<QString> m_handledSchemes;
+    QSet<QString> m_registeredSchemes;
+    QSet<QString> m_refusedSchemes;
 };

@@ -8,11 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 LocalRemoteConfigSource::LocalRemoteConfigSource(QString filePath)
     : m_filePath(std::move(filePath))
 {
-    m_lastSeenFile = readFile().bytes;
+    m_lastSeenFile = readFile(m_filePath).bytes;
     // The watcher needs the main thread's event loop, whichever thread builds the platform set.
     if (auto* application = QCoreApplication::instance(); application != nullptr && !Dispatch::isMainThread()) {
         moveToThread(application->thread());
@@ -53,19 +54,26 @@ RemoteConfigValue LocalRemoteConfigSource::configValue(const QString& key) const
     return RemoteConfigValue(m_defaults.value(key));
 }
 
-LocalRemoteConfigSource::FileContents LocalRemoteConfigSource::readFile() const
+LocalRemoteConfigSource::FileContents LocalRemoteConfigSource::readFile(const QString& filePath)
 {
-    QFile file(m_filePath);
+    QFile file(filePath);
     if (!file.exists()) {
         return {std::nullopt, RemoteConfigValues{}};
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        return {std::nullopt, std::unexpected(QStringLiteral("%1: %2").arg(m_filePath, file.errorString()))};
+        return {std::nullopt, std::unexpected(QStringLiteral("%1: %2").arg(filePath, file.errorString()))};
     }
-    QByteArray bytes = file.readAll();
+    // Read one byte past the limit, so a file that grows while it is read is refused too.
+    QByteArray bytes = file.read(maxFileBytes + 1);
+    if (bytes.size() > maxFileBytes) {
+        return {
+            std::move(bytes),
+            std::unexpected(
+                QStringLiteral("%1: the file is larger than %2 MiB").arg(filePath).arg(maxFileBytes / (1024 * 1024)))};
+    }
     auto values = parseRemoteConfigDocument(bytes);
     if (!values) {
-        values = std::unexpected(QStringLiteral("%1: %2").arg(m_filePath, values.error()));
+        values = std::unexpected(QStringLiteral("%1: %2").arg(filePath, values.error()));
     }
     return {std::move(bytes), std::move(values)};
 }
@@ -79,18 +87,22 @@ AnyError LocalRemoteConfigSource::fetchFailure(const QString& reason)
 
 void LocalRemoteConfigSource::fetch(FetchCompletion completion)
 {
-    FileContents file = readFile();
-    if (!file.values) {
-        const AnyError error = fetchFailure(file.values.error());
-        Dispatch::onMain([completion = std::move(completion), error] { completion(std::unexpected(error)); });
-        return;
-    }
-    {
-        const std::lock_guard lock(m_mutex);
-        m_fetched = std::move(*file.values);
-        m_lastSeenFile = std::move(file.bytes);
-    }
-    Dispatch::onMain([completion = std::move(completion)] { completion({}); });
+    // The file is read on the global queue, so a slow disk never holds the start-up's event loop.
+    Dispatch::onGlobal([self = QPointer(this), filePath = m_filePath, completion = std::move(completion)]() mutable {
+        auto file = std::make_shared<FileContents>(readFile(filePath));
+        Dispatch::onMain([self, file, completion = std::move(completion)] {
+            if (!file->values) {
+                completion(std::unexpected(fetchFailure(file->values.error())));
+                return;
+            }
+            if (self) {
+                const std::lock_guard lock(self->m_mutex);
+                self->m_fetched = std::move(*file->values);
+                self->m_lastSeenFile = std::move(file->bytes);
+            }
+            completion({});
+        });
+    });
 }
 
 void LocalRemoteConfigSource::activate(ActivateCompletion completion)
@@ -132,7 +144,7 @@ void LocalRemoteConfigSource::watchFile()
 void LocalRemoteConfigSource::fileMayHaveChanged()
 {
     watchFile();
-    FileContents file = readFile();
+    FileContents file = readFile(m_filePath);
     std::expected<void, AnyError> announcement;
     std::vector<UpdateListener> listeners;
     {

@@ -13,13 +13,16 @@
 
 // The local backend's remote configuration: the remote values are the file
 // <home>/LocalBackend/remote-config.json when present (none when it is absent); a malformed file is a
-// failed fetch. While the app runs, a change of the file is announced to the update listeners and its
+// failed fetch, and so is a file over `maxFileBytes`, far above any real configuration. The fetch reads the
+// file off the main thread. While the app runs, a change of the file is announced to the update listeners and its
 // values wait for the next activation. A file that cannot be read is also logged. The file is watched
 // from the main thread's event loop; fetch, activate and reads are safe from any thread.
 class LocalRemoteConfigSource final : public QObject, public RemoteConfigSource {
     Q_OBJECT
 
 public:
+    static constexpr qint64 maxFileBytes = 4 * 1024 * 1024;
+
     explicit LocalRemoteConfigSource(QString filePath = defaultFilePath());
 
     static QString defaultFilePath();
@@ -38,7 +41,7 @@ private:
         // No values when the file is absent; an error when it cannot be read or is malformed.
         std::expected<RemoteConfigValues, QString> values;
     };
-    FileContents readFile() const;
+    static FileContents readFile(const QString& filePath);
     // The error of a fetch or announcement, written to the log as well.
     static AnyError fetchFailure(const QString& reason);
     void fileMayHaveChanged();

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTextDocument>
@@ -37,6 +38,8 @@
 namespace {
 
 constexpr int progressSteps = 10000;
+// How long the bar slides to each new value; the phone's animated progress view takes about as long.
+constexpr double progressSlideSeconds = 0.25;
 
 AssetImage assetFrom(const std::optional<Image>& image)
 {
@@ -131,6 +134,7 @@ QWidget* GeneratingBabyViewController::loadView()
     m_progressBar->setValue(0);
     m_progressBar->setTextVisible(false);
     m_progressBar->setFixedHeight(8);
+    m_progressSlide = new QPropertyAnimation(m_progressBar, "value", m_progressBar);
     column->addWidget(m_progressBar);
 
     m_skipButton = new QPushButton(localized(QStringLiteral("generateBaby.skip")), content);
@@ -267,7 +271,11 @@ void GeneratingBabyViewController::progressTick()
 
 void GeneratingBabyViewController::setProgressBar(double value)
 {
-    m_progressBar->setValue(static_cast<int>(std::lround(value * progressSteps)));
+    m_progressSlide->stop();
+    m_progressSlide->setDuration(static_cast<int>(AnimationTiming::seconds(progressSlideSeconds).count()));
+    m_progressSlide->setStartValue(m_progressBar->value());
+    m_progressSlide->setEndValue(static_cast<int>(std::lround(value * progressSteps)));
+    m_progressSlide->start();
 }
 
 void GeneratingBabyViewController::startGeneration()

@@ -21,6 +21,7 @@ class HapticFeedbackManager;
 class LoggerManagerLogic;
 class QLabel;
 class QProgressBar;
+class QPropertyAnimation;
 class QPushButton;
 class QTimer;
 class ScanningPictureView;
@@ -124,5 +125,7 @@ private:
     ConfettiView* m_confettiView = nullptr;
     QLabel* m_progressLabel = nullptr;
     QProgressBar* m_progressBar = nullptr;
+    // Every change of the bar's value is animated.
+    QPropertyAnimation* m_progressSlide = nullptr;
     QPushButton* m_skipButton = nullptr;
 };

@@ -2,6 +2,9 @@
 
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/PlatformSet.h"
+#include "Scenes/ThemeInputs/CameraView.h"
+
+#include <QVBoxLayout>
 
 DesktopImagePickerSource::DesktopImagePickerSource(std::shared_ptr<Camera> camera,
                                                    std::shared_ptr<PhotoLibraryPicker> photoLibrary)
@@ -25,27 +28,46 @@ bool DesktopImagePickerSource::isSourceTypeAvailable(SourceType source) const
 void DesktopImagePickerSource::pick(SourceType source, CameraDevice camera, QWidget* parent, Completion completion)
 {
     if (source == SourceType::camera) {
-        takePhoto(camera, std::move(completion));
+        takePhoto(camera, parent, std::move(completion));
     } else {
         pickFromLibrary(parent, std::move(completion));
     }
 }
 
-void DesktopImagePickerSource::takePhoto(CameraDevice camera, Completion completion)
+void DesktopImagePickerSource::takePhoto(CameraDevice camera, QWidget* parent, Completion completion)
 {
-    std::shared_ptr<CameraSession> session =
-        m_camera->openSession(camera == CameraDevice::front ? CameraPosition::front : CameraPosition::back);
-    if (!session) {
+    // Without a camera nothing opens and nothing is said: the picker goes as if cancelled.
+    if (!m_camera || !m_camera->isAvailable() || parent == nullptr) {
         Dispatch::onMain([completion = std::move(completion)] { completion(std::nullopt); });
         return;
     }
-    session->start({});
-    session->capturePhoto(
-        [session, completion = std::move(completion)](std::expected<Image, CameraError> photo) mutable {
-            completion(photo ? std::optional(Pick{std::move(*photo)}) : std::nullopt);
-            // The session is let go on a later turn, not inside its own capture signal.
-            Dispatch::onMain([session = std::move(session)] {});
-        });
+    // The photo is the user's to take: the camera view fills the picker's screen until its shutter or cancel.
+    // The answers are posted: the picker's delegate may close the screen that holds the view.
+    auto taken = std::make_shared<bool>(false);
+    auto* view = new CameraView(
+        *m_camera,
+        [taken, completion](const ImageWrapper& photo) {
+            *taken = true;
+            Dispatch::onMain([completion, picture = *photo.image] { completion(Pick{picture}); });
+        },
+        parent, camera == CameraDevice::front ? CameraPosition::front : CameraPosition::back);
+    if (!view->hasCamera()) {
+        delete view;
+        Dispatch::onMain([completion = std::move(completion)] { completion(std::nullopt); });
+        return;
+    }
+    QObject::connect(view, &HostedView::dismissRequested, view, [view, taken, completion] {
+        view->hide();
+        view->deleteLater();
+        if (!*taken) {
+            Dispatch::onMain([completion] { completion(std::nullopt); });
+        }
+    });
+    auto* layout = parent->layout() != nullptr ? parent->layout() : new QVBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    view->show();
+    view->setFocus();
 }
 
 void DesktopImagePickerSource::pickFromLibrary(QWidget* parent, Completion completion)
@@ -56,8 +78,10 @@ void DesktopImagePickerSource::pickFromLibrary(QWidget* parent, Completion compl
                 completion(std::nullopt);
                 return;
             }
-            // A file that cannot be read or is no picture gives a null picture, which the screen reports.
-            const std::optional<QByteArray> data = library->loadData(*picked);
-            completion(Pick{data ? Image::decode(*data) : Image()});
+            // A file that cannot be read, is too large to be a picture or is no picture gives a null picture,
+            // which the screen reports.
+            library->loadData(*picked, [completion](std::optional<QByteArray> data) {
+                completion(Pick{data ? Image::decode(*data) : Image()});
+            });
         });
 }

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-// The desktop's picker: the photo library through the photo-library picker, the camera takes one still
-// picture with the camera surface of the platform set.
+// The desktop's picker: the photo library through the photo-library picker; the camera through the camera
+// view, with its preview, shutter and cancel, over the picker's screen.
 class DesktopImagePickerSource final : public ImagePickerSource {
 public:
     DesktopImagePickerSource(std::shared_ptr<Camera> camera, std::shared_ptr<PhotoLibraryPicker> photoLibrary);
@@ -19,7 +19,7 @@ public:
     void pick(SourceType source, CameraDevice camera, QWidget* parent, Completion completion) override;
 
 private:
-    void takePhoto(CameraDevice camera, Completion completion);
+    void takePhoto(CameraDevice camera, QWidget* parent, Completion completion);
     void pickFromLibrary(QWidget* parent, Completion completion);
 
     std::shared_ptr<Camera> m_camera;

@@ -148,6 +148,9 @@ ResultsView::SectionView ResultsView::makeSectionView()
 {
     SectionView section;
     section.view = new QWidget(m_list);
+    // Never taller than its header and its row, so the header stays right above its cards however much room
+    // the list has.
+    section.view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* column = new QVBoxLayout(section.view);
     column->setContentsMargins(0, 0, 0, 0);
     section.title = ThemeStyle::makeLabel({}, QStringLiteral("Fredoka-Medium"), 22, section.view);

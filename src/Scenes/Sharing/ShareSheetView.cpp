@@ -2,11 +2,13 @@
 
 #include "Platform/Foundation/FileSystem.h"
 #include "Platform/Foundation/Localization.h"
+#include "UIComponents/Framework/FileDialogs.h"
 
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -15,9 +17,17 @@ namespace {
 
 QString askWhereToSave(QWidget& parent, const QString& suggestedPath)
 {
-    return QFileDialog::getSaveFileName(&parent, localized(QStringLiteral("shareSheet.saveCopy")), suggestedPath,
-                                        QStringLiteral("PNG (*.png);;Text (*.txt)"), nullptr,
-                                        QFileDialog::DontUseNativeDialog);
+    const bool isText = suggestedPath.endsWith(QLatin1String(".txt"));
+    QFileDialog dialog(&parent, localized(QStringLiteral("shareSheet.saveCopy")), suggestedPath,
+                       isText ? QStringLiteral("Text (*.txt)") : QStringLiteral("PNG (*.png)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(isText ? QStringLiteral("txt") : QStringLiteral("png"));
+    FileDialogs::fitToScreen(dialog, &parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().front();
 }
 
 // The file bytes of a shared item: PNG for a picture, UTF-8 for a text.
@@ -38,6 +48,17 @@ std::optional<QByteArray> fileBytes(const QVariant& item)
 }
 
 } // namespace
+
+QString ShareSheetView::freeFileName(const QString& folder, const QString& suffix)
+{
+    const QDir directory(folder);
+    for (int number = 1;; ++number) {
+        const QString path = directory.filePath(QStringLiteral("corvel-%1.%2").arg(number).arg(suffix));
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
+            return path;
+        }
+    }
+}
 
 ShareSheetView::ShareSheetView(std::vector<QVariant> activityItems, QStringList excludedActivityTypes,
                                Callback callback, QWidget* parent)
@@ -90,9 +111,8 @@ void ShareSheetView::saveCopy()
             continue;
         }
         const bool isText = m_activityItems[index].typeId() == QMetaType::QString;
-        const QString suggested =
-            QDir(folder).filePath(QStringLiteral("corvel-%1.%2").arg(index + 1).arg(isText ? "txt" : "png"));
-        const QString path = m_saveLocation(*this, suggested);
+        const QString path =
+            m_saveLocation(*this, freeFileName(folder, isText ? QStringLiteral("txt") : QStringLiteral("png")));
         if (path.isEmpty()) {
             finish(saveActivity, false);
             return;

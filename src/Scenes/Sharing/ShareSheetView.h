@@ -38,6 +38,9 @@ public:
     QPushButton* saveButton() const { return m_saveButton; }
     QPushButton* copyButton() const { return m_copyButton; }
 
+    // The first of corvel-1, corvel-2, … with the suffix that no file of the folder holds yet.
+    static QString freeFileName(const QString& folder, const QString& suffix);
+
     void saveCopy();
     void copyToClipboard();
 

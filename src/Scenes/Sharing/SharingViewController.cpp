@@ -212,9 +212,9 @@ void SharingViewController::viewDidLoad()
     AppStyle::setButtonLook(*m_familyModeButton, {.fill = UIColor::pink(),
                                                   .cornerRadius = static_cast<int>(familyButtonCornerRadius),
                                                   .padding = QMargins(16, 0, 16, 0)});
-    // The kit's designable view rounds all four corners; the panel sits at the bottom edge, where the
-    // lower two do not show.
+    // A sheet rising from the bottom edge: only its top corners are rounded.
     m_bottomView->setCornerRadius(bottomPanelCornerRadius);
+    m_bottomView->setRoundedCorners(topLayerCorners);
 
     configureResultBabyView();
     configureShareButtons();

@@ -11,9 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CameraView::CameraView(Camera& camera, PhotoHandler selectedImage, QWidget* parent)
+CameraView::CameraView(Camera& camera, PhotoHandler selectedImage, QWidget* parent, CameraPosition position)
     : HostedView(parent)
-    , m_session(camera.openSession(CameraPosition::front))
+    , m_session(camera.openSession(position))
     , m_selectedImage(std::move(selectedImage))
 {
     setAutoFillBackground(true);
@@ -40,19 +40,23 @@ CameraView::CameraView(Camera& camera, PhotoHandler selectedImage, QWidget* pare
     connect(m_shutterButton, &QAbstractButton::clicked, this, &CameraView::takePhoto);
     buttons->addWidget(m_shutterButton);
     layout->addLayout(buttons);
+    for (QAbstractButton* button : {m_cancelButton, m_shutterButton}) {
+        button->setMinimumSize(AppStyle::minimumTapSide, AppStyle::minimumTapSide);
+    }
 
     if (!m_session) {
         m_preview->setText(localized(QStringLiteral("camera.unavailable")));
         m_shutterButton->hide();
         return;
     }
-    m_session->start([preview = QPointer(m_preview)](const QImage& frame) {
-        if (preview) {
-            // Mirrored like the platform's front-camera preview.
-            preview->setPixmap(QPixmap::fromImage(frame.mirrored(true, false))
-                                   .scaled(preview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        }
-    });
+    m_session->start(
+        [preview = QPointer(m_preview), mirrored = position == CameraPosition::front](const QImage& frame) {
+            if (preview) {
+                // The front camera's preview is mirrored, like the platform's.
+                preview->setPixmap(QPixmap::fromImage(frame.mirrored(mirrored, false))
+                                       .scaled(preview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            }
+        });
 }
 
 void CameraView::takePhoto()

@@ -233,20 +233,26 @@ void PictureSelectionView::loadLibraryPick(const std::optional<PhotosPickerItem>
     if (!picked) {
         return;
     }
-    // A pick that cannot be read or decoded is dropped; the slot keeps what it had, and only the log
-    // tells why.
-    const auto bytes = m_environment.photoLibrary->loadData(*picked);
-    if (!bytes) {
-        Log::info(QStringLiteral("The picked file for theme input %1 could not be read").arg(m_index));
-        return;
-    }
-    Image image = Image::decode(*bytes);
-    if (image.isNull()) {
-        Log::info(QStringLiteral("The picked file for theme input %1 is not a picture").arg(m_index));
-        return;
-    }
-    m_pictureInputImageItem.reset();
-    setSelectedImage(ImageWrapper::make(std::move(image)));
+    // A pick that cannot be read (too large to be a picture included) or decoded is dropped; the slot keeps
+    // what it had, and only the log tells why.
+    const int pick = ++m_libraryPicksStarted;
+    m_environment.photoLibrary->loadData(*picked, [self = QPointer(this), pick](std::optional<QByteArray> bytes) {
+        if (!self || pick < self->m_libraryPickShown) {
+            return;
+        }
+        if (!bytes) {
+            Log::info(QStringLiteral("The picked file for theme input %1 could not be read").arg(self->m_index));
+            return;
+        }
+        Image image = Image::decode(*bytes);
+        if (image.isNull()) {
+            Log::info(QStringLiteral("The picked file for theme input %1 is not a picture").arg(self->m_index));
+            return;
+        }
+        self->m_libraryPickShown = pick;
+        self->m_pictureInputImageItem.reset();
+        self->setSelectedImage(ImageWrapper::make(std::move(image)));
+    });
 }
 
 void PictureSelectionView::chooseCamera()

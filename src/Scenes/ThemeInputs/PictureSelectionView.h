@@ -68,6 +68,9 @@ private:
     ThemeBuilderBinding& m_themeBuilder;
 
     std::optional<PhotosPickerItem> m_pictureInputImageItem;
+    // Library picks are read off the main thread and numbered: one read after a newer pick was shown is dropped.
+    int m_libraryPicksStarted = 0;
+    int m_libraryPickShown = 0;
     std::optional<ImageWrapper> m_selectedImage;
 
     QAbstractButton* m_pictureButton;

@@ -236,8 +236,7 @@ void UploadPictureViewController::showMainTabs()
 
 std::unique_ptr<ViewController> UploadPictureViewController::makeMainTabs(AnalyticsManager& analyticsManager)
 {
-    std::shared_ptr<AppManager> appManager = RootViewController::makeAppManager();
-    std::shared_ptr<SocialManager> socialManager = RootViewController::makeSocialManager();
+    auto [appManager, socialManager] = RootViewController::makeServiceGraph();
     auto tabs = std::make_unique<RootTabBarController>(*appManager, analyticsManager, *socialManager);
     // The second graph lives exactly as long as the tabs that use it.
     QObject::connect(tabs.get(), &QObject::destroyed, [appManager, socialManager] {});

@@ -12,6 +12,8 @@ public:
 
     double cornerRadius() const { return m_layer.cornerRadius; }
     void setCornerRadius(double radius) { change(m_layer.cornerRadius, radius); }
+    LayerCorners roundedCorners() const { return m_layer.roundedCorners; }
+    void setRoundedCorners(LayerCorners corners) { change(m_layer.roundedCorners, corners); }
     double borderWidth() const { return m_layer.borderWidth; }
     void setBorderWidth(double width) { change(m_layer.borderWidth, width); }
     std::optional<QColor> borderColor() const { return m_layer.borderColor; }

@@ -1,5 +1,6 @@
 #include "UIComponents/Designable/QvLabel.h"
 
+#include <QGraphicsEffect>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -14,9 +15,47 @@ void QvLabel::setInsets(double top, double left, double bottom, double right)
     setContentsMargins(qRound(left), qRound(top), qRound(right), qRound(bottom));
 }
 
+namespace {
+
+// Cuts what a widget paints, its text included, to a capsule of half its height, with soft edges.
+class CapsuleClip final : public QGraphicsEffect {
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        QPoint offset;
+        const QPixmap painted = sourcePixmap(Qt::LogicalCoordinates, &offset);
+        QImage layer = painted.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QRectF bounds = sourceBoundingRect(Qt::LogicalCoordinates).translated(-offset);
+        // Everything outside the capsule goes: the mask covers the whole layer, transparent but for the capsule.
+        QImage mask(layer.size(), QImage::Format_ARGB32_Premultiplied);
+        mask.setDevicePixelRatio(layer.devicePixelRatio());
+        mask.fill(Qt::transparent);
+        {
+            QPainter capsule(&mask);
+            capsule.setRenderHint(QPainter::Antialiasing);
+            QPainterPath shape;
+            shape.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+            capsule.fillPath(shape, Qt::black);
+        }
+        {
+            QPainter cut(&layer);
+            cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            cut.drawImage(QPointF(0, 0), mask);
+        }
+        painter->drawImage(offset, layer);
+    }
+};
+
+} // namespace
+
 void QvLabel::setRounded(bool rounded)
 {
     m_isRounded = rounded;
+    // The capsule clips the text as well as the background.
+    setGraphicsEffect(rounded ? new CapsuleClip(this) : nullptr);
     update();
 }
 

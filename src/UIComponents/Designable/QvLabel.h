@@ -3,7 +3,8 @@
 #include <QLabel>
 
 // A label with insets around its text (they count in its size hint and in where the text wraps), and
-// optionally a capsule shape: its background is then clipped to a corner radius of half its height.
+// optionally a capsule shape: its background and its text are then clipped to a corner radius of half its
+// height.
 class QvLabel : public QLabel {
     Q_OBJECT
 

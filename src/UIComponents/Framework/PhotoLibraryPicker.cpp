@@ -1,24 +1,52 @@
 #include "UIComponents/Framework/PhotoLibraryPicker.h"
 
 #include "Platform/Foundation/Dispatch.h"
+#include "UIComponents/Framework/FileDialogs.h"
 
 #include <QFile>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <array>
+
 namespace {
+
+// The raster types the picture decoder reads, by name and file suffixes; offered when Qt has a plugin that
+// reads one of their suffixes.
+struct PictureType {
+    const char* name;
+    const char* suffixes;
+};
+constexpr std::array pictureTypes{
+    PictureType{"JPEG", "*.jpg *.jpeg"}, PictureType{"PNG", "*.png"}, PictureType{"HEIC", "*.heic *.heif"},
+    PictureType{"WebP", "*.webp"},       PictureType{"GIF", "*.gif"}, PictureType{"BMP", "*.bmp"},
+};
+
+bool isReadable(const PictureType& type, const QList<QByteArray>& readableFormats)
+{
+    const QStringList suffixes = QString::fromLatin1(type.suffixes).split(' ');
+    return std::ranges::any_of(
+        suffixes, [&](const QString& suffix) { return readableFormats.contains(suffix.mid(2).toLatin1()); });
+}
 
 class FileDialogPhotoLibraryPicker final : public PhotoLibraryPicker {
 public:
     void pickImage(QWidget* over, Completion completion) override
     {
-        auto* dialog =
-            new QFileDialog(over, QString(), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+        auto* dialog = new QFileDialog(over, QString(), m_folder);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setMimeTypeFilters({"image/jpeg", "image/png", "image/heic", "image/webp", "image/gif", "image/bmp"});
-        QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, completion](int result) {
+        const QStringList filters = pictureFilters();
+        dialog->setNameFilters(filters);
+        dialog->selectNameFilter(filters.contains(m_filter) ? m_filter : filters.value(0));
+        FileDialogs::fitToScreen(*dialog, over);
+        QObject::connect(dialog, &QFileDialog::finished, dialog, [this, dialog, completion](int result) {
+            // The folder and the filter stay as the user left them, for the next pick of this run.
+            m_folder = dialog->directory().absolutePath();
+            m_filter = dialog->selectedNameFilter();
             const auto files = dialog->selectedFiles();
             std::optional<PhotosPickerItem> picked;
             if (result == QDialog::Accepted && !files.isEmpty()) {
@@ -31,18 +59,18 @@ public:
         dialog->open();
     }
 
-    std::optional<QByteArray> loadData(const PhotosPickerItem& item) override
+    void loadData(const PhotosPickerItem& item, DataCompletion completion) override
     {
-        QFile file(item.filePath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return std::nullopt;
-        }
-        QByteArray data = file.readAll();
-        if (data.isEmpty()) {
-            return std::nullopt;
-        }
-        return data;
+        Dispatch::onGlobal([path = item.filePath, completion = std::move(completion)] {
+            auto data = std::make_shared<std::optional<QByteArray>>(readFile(path));
+            Dispatch::onMain([data, completion] { completion(std::move(*data)); });
+        });
     }
+
+private:
+    // Touched on the main thread only, where the dialogs run.
+    QString m_folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QString m_filter;
 };
 
 } // namespace
@@ -51,4 +79,32 @@ std::shared_ptr<PhotoLibraryPicker> PhotoLibraryPicker::desktop()
 {
     static const auto picker = std::make_shared<FileDialogPhotoLibraryPicker>();
     return picker;
+}
+
+QStringList PhotoLibraryPicker::pictureFilters()
+{
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    QStringList eachType;
+    QStringList allSuffixes;
+    for (const PictureType& type : pictureTypes) {
+        if (isReadable(type, readable)) {
+            eachType << QStringLiteral("%1 (%2)").arg(QLatin1String(type.name), QLatin1String(type.suffixes));
+            allSuffixes << QLatin1String(type.suffixes);
+        }
+    }
+    return QStringList{QStringLiteral("All pictures (%1)").arg(allSuffixes.join(' '))} + eachType;
+}
+
+std::optional<QByteArray> PhotoLibraryPicker::readFile(const QString& path)
+{
+    QFile file(path);
+    if (file.size() > maxFileBytes || !file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    // One byte past the limit, so a file that grew since its size was asked is refused as well.
+    QByteArray data = file.read(maxFileBytes + 1);
+    if (data.isEmpty() || data.size() > maxFileBytes) {
+        return std::nullopt;
+    }
+    return data;
 }

@@ -164,35 +164,49 @@ TEST(ResizeIfNeededTest, PictureThatFitsIsReturnedItself)
                   "Image doesn't need to be resized, current size: (520.0, 400.0), max size expected: 520.0"});
 }
 
-// A 3 x 2 bitmap with a distinct colour in each corner; each orientation must bring a known corner to the
-// canvas's top left.
-class FixedOrientationTest : public testing::TestWithParam<std::pair<ImageOrientation, QRgb>> {
-public:
-    static constexpr QRgb topLeft = 0xffff0000, topRight = 0xff00ff00, bottomLeft = 0xff0000ff,
-                          bottomRight = 0xffffffff;
+// A bitmap with a distinct colour in each quarter; each orientation must bring each corner where the
+// picture is seen: mirrored ones flipped, as the file's reader shows them.
+constexpr QRgb red = 0xffff0000, green = 0xff00ff00, blue = 0xff0000ff, white = 0xffffffff;
 
-    static QImage corners()
+struct OrientationCase {
+    ImageOrientation orientation;
+    // The upright canvas's corners: top left, top right, bottom left, bottom right.
+    std::array<QRgb, 4> corners;
+};
+
+class FixedOrientationTest : public testing::TestWithParam<OrientationCase> {
+public:
+    // Red at the top left, green at the top right, blue at the bottom left, white at the bottom right.
+    static QImage quarters()
     {
         QImage bitmap(30, 20, QImage::Format_RGB32);
         for (int y = 0; y < 20; ++y) {
             for (int x = 0; x < 30; ++x) {
-                bitmap.setPixel(x, y, y < 10 ? (x < 15 ? topLeft : topRight) : (x < 15 ? bottomLeft : bottomRight));
+                bitmap.setPixel(x, y, y < 10 ? (x < 15 ? red : green) : (x < 15 ? blue : white));
             }
         }
         return bitmap;
     }
+
+    static std::array<QRgb, 4> cornersOf(const QImage& bitmap)
+    {
+        const int right = bitmap.width() - 3;
+        const int bottom = bitmap.height() - 3;
+        return {bitmap.pixel(2, 2), bitmap.pixel(right, 2), bitmap.pixel(2, bottom), bitmap.pixel(right, bottom)};
+    }
 };
 
-TEST_P(FixedOrientationTest, RedrawsUprightAsTheTransformTableSays)
+TEST_P(FixedOrientationTest, RedrawsThePictureAsItIsSeen)
 {
-    const auto [orientation, expectedTopLeft] = GetParam();
-    const Image image(corners(), orientation);
+    const OrientationCase& row = GetParam();
+    const Image image(quarters(), row.orientation);
 
     const Image upright = UIImage::fixedOrientation(image);
 
     EXPECT_EQ(upright.orientation(), ImageOrientation::up);
     EXPECT_EQ(upright.bitmap().size(), image.size().toSize());
-    EXPECT_EQ(upright.bitmap().pixel(2, 2), expectedTopLeft);
+    EXPECT_EQ(cornersOf(upright.bitmap()), row.corners);
+    EXPECT_EQ(cornersOf(image.uprightBitmap()), row.corners) << "the same picture as the displayed one";
 }
 
 std::string orientationName(ImageOrientation orientation)
@@ -203,14 +217,15 @@ std::string orientationName(ImageOrientation orientation)
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, FixedOrientationTest,
-                         testing::Values(std::pair{ImageOrientation::down, FixedOrientationTest::bottomRight},
-                                         std::pair{ImageOrientation::downMirrored, FixedOrientationTest::bottomRight},
-                                         std::pair{ImageOrientation::left, FixedOrientationTest::topRight},
-                                         std::pair{ImageOrientation::leftMirrored, FixedOrientationTest::topRight},
-                                         std::pair{ImageOrientation::right, FixedOrientationTest::bottomLeft},
-                                         std::pair{ImageOrientation::rightMirrored, FixedOrientationTest::bottomLeft},
-                                         std::pair{ImageOrientation::upMirrored, FixedOrientationTest::topRight}),
-                         [](const auto& testInfo) { return orientationName(testInfo.param.first); });
+                         testing::Values(OrientationCase{ImageOrientation::up, {red, green, blue, white}},
+                                         OrientationCase{ImageOrientation::down, {white, blue, green, red}},
+                                         OrientationCase{ImageOrientation::left, {green, white, red, blue}},
+                                         OrientationCase{ImageOrientation::right, {blue, red, white, green}},
+                                         OrientationCase{ImageOrientation::upMirrored, {green, red, white, blue}},
+                                         OrientationCase{ImageOrientation::downMirrored, {blue, white, red, green}},
+                                         OrientationCase{ImageOrientation::leftMirrored, {red, blue, green, white}},
+                                         OrientationCase{ImageOrientation::rightMirrored, {white, green, blue, red}}),
+                         [](const auto& testInfo) { return orientationName(testInfo.param.orientation); });
 
 TEST(FixedOrientationEdgeTest, UpAndUndrawablePicturesComeBackThemselves)
 {

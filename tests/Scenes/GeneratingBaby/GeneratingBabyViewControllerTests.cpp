@@ -111,7 +111,10 @@ TEST_F(GeneratingBabyTest, RevealsTheBabyCelebratesAtTheVideoEndAndHandsOverToSh
     m_completion(babyWithVideo(Gender::girl, "/media/girl.mp4"), std::nullopt);
 
     EXPECT_FALSE(m_screen->areTimersRunning());
-    EXPECT_EQ(m_screen->progressBar()->value(), m_screen->progressBar()->maximum());
+    // The bar slides to its end instead of jumping there.
+    EXPECT_LT(m_screen->progressBar()->value(), m_screen->progressBar()->maximum());
+    EXPECT_TRUE(
+        runMainQueueUntil([&] { return m_screen->progressBar()->value() == m_screen->progressBar()->maximum(); }));
     ASSERT_TRUE(m_screen->generatedBaby);
     const auto succeeded = parametersOf("generateBabyRequestSucceed");
     ASSERT_TRUE(succeeded);
@@ -161,7 +164,8 @@ TEST_F(GeneratingBabyTest, FailuresShowTheErrorPopupWhoseCloseDismissesTheScreen
     ASSERT_TRUE(failed);
     EXPECT_EQ(*failed, (nlohmann::json{{"error", message.toStdString()}, {"source", "home"}}));
     EXPECT_EQ(m_logger.messages, QStringList{message});
-    EXPECT_EQ(m_screen->progressBar()->value(), m_screen->progressBar()->maximum());
+    EXPECT_TRUE(
+        runMainQueueUntil([&] { return m_screen->progressBar()->value() == m_screen->progressBar()->maximum(); }));
     ASSERT_TRUE(runMainQueueUntil([&] { return popup() != nullptr; }));
     EXPECT_EQ(popup()->viewModel().message, message);
     EXPECT_FALSE(popup()->viewModel().isDismissible);

@@ -2,9 +2,12 @@
 #include "Platform/Foundation/Localization.h"
 #include "Scenes/MediaPicker/DesktopImagePickerSource.h"
 #include "Scenes/MediaPicker/MediaPickerController.h"
+#include "Scenes/ThemeInputs/CameraView.h"
 #include "Support/SceneManagers.h"
 #include "TestSupport.h"
 #include "UIComponents/Framework/AlertController.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,11 @@ protected:
     MediaPickerTest() { managers.show(screen); }
 
     AlertController* sheet() const { return qobject_cast<AlertController*>(screen.presentedController()); }
+    CameraView* cameraView() const
+    {
+        auto* picker = qobject_cast<ImagePickerController*>(screen.presentedController());
+        return picker == nullptr ? nullptr : picker->view()->findChild<CameraView*>();
+    }
     void openSheetAndChoose(const QString& key)
     {
         screen.presentMediaSourceSheet(QStringLiteral("bottomSection"), ViewController::PresentationStyle::fullScreen);
@@ -95,17 +103,40 @@ TEST_F(MediaPickerTest, WithoutACameraTheCameraChoiceIsReportedAndNothingOpens)
     EXPECT_EQ(managers.eventNames(), (std::vector<QString>{"mediaSourceSheet", "mediaSourceSheetCamera_button"}));
 }
 
-TEST_F(MediaPickerTest, TheCameraTakesOneFrontPhotoForThePickersSection)
+TEST_F(MediaPickerTest, TheCameraShowsItsPreviewAndTakesOneFrontPhotoOnlyWhenTheShutterIsPressed)
 {
     openSheetAndChoose("importMedia.choice.camera");
-    ASSERT_TRUE(runMainQueueUntil([&] { return !screen.picks.empty(); }));
-
+    CameraView* cameraView = nullptr;
+    ASSERT_TRUE(runMainQueueUntil([&] { return (cameraView = this->cameraView()) != nullptr; }));
+    runMainQueueFor(std::chrono::milliseconds(50));
     EXPECT_EQ(camera.openedPositions, std::vector<CameraPosition>{CameraPosition::front});
     EXPECT_EQ(camera.startCount, 1);
+    EXPECT_EQ(camera.captureCount, 0) << "no photo before the user takes it";
+    EXPECT_TRUE(screen.picks.empty());
+    EXPECT_TRUE(cameraView->isVisible());
+    EXPECT_EQ(cameraView->size(), screen.presentedController()->view()->size()) << "the camera fills the screen";
+
+    QTest::mouseClick(cameraView->shutterButton(), Qt::LeftButton);
+    ASSERT_TRUE(runMainQueueUntil([&] { return !screen.picks.empty(); }));
+
     EXPECT_EQ(camera.captureCount, 1);
     EXPECT_EQ(screen.picks[0].identifier, "bottomSection");
     EXPECT_EQ(screen.picks[0].picture.bitmap().size(), QSize(4, 4));
     EXPECT_EQ(managers.eventNames().back(), "mediaSourceSheetCamera_button");
+    ASSERT_TRUE(runMainQueueUntil([&] { return screen.presentedController() == nullptr; }));
+}
+
+TEST_F(MediaPickerTest, CancellingTheCameraHandsOverNothing)
+{
+    openSheetAndChoose("importMedia.choice.camera");
+    CameraView* cameraView = nullptr;
+    ASSERT_TRUE(runMainQueueUntil([&] { return (cameraView = this->cameraView()) != nullptr; }));
+
+    QTest::mouseClick(cameraView->cancelButton(), Qt::LeftButton);
+
+    ASSERT_TRUE(runMainQueueUntil([&] { return screen.presentedController() == nullptr; }));
+    EXPECT_TRUE(screen.picks.empty());
+    EXPECT_EQ(camera.captureCount, 0);
 }
 
 TEST_F(MediaPickerTest, TheLibraryHandsOverThePickedPictureANullOneForAnotherFileAndNothingOnCancel)

@@ -62,6 +62,18 @@ TEST(ShareSheetTest, SavesACopyWhereTheUserChoosesOrNothingWhenCancelled)
     EXPECT_EQ(QImage(path).pixelColor(0, 0), QColor(Qt::magenta));
 }
 
+TEST(ShareSheetTest, ProposesANameNoFileOfTheFolderHoldsYet)
+{
+    QTemporaryDir folder;
+    EXPECT_EQ(ShareSheetView::freeFileName(folder.path(), "png"), folder.filePath("corvel-1.png"));
+    QFile(folder.filePath("corvel-1.png")).open(QIODevice::WriteOnly);
+    QFile(folder.filePath("corvel-2.txt")).open(QIODevice::WriteOnly);
+    QFile::link(folder.filePath("nowhere"), folder.filePath("corvel-2.png"));
+    EXPECT_EQ(ShareSheetView::freeFileName(folder.path(), "png"), folder.filePath("corvel-3.png"))
+        << "a dangling link holds its name too";
+    EXPECT_EQ(ShareSheetView::freeFileName(folder.path(), "txt"), folder.filePath("corvel-1.txt"));
+}
+
 TEST(ShareSheetTest, WithoutItemsOrWithExcludedActivitiesOffersLess)
 {
     Finish finish;

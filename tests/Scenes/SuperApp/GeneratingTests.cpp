@@ -1,7 +1,11 @@
+#include "Scenes/SuperApp/Generating/GeneratingView.h"
 #include "Scenes/SuperApp/Generating/GeneratingViewModel.h"
 #include "Scenes/SuperApp/ThemeRoadServices.h"
 #include "Services/ServiceError.h"
+#include "UIComponents/Style/AppStyle.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -202,6 +206,20 @@ TEST_F(GeneratingTest, AlertsRaisedBeforeTheScreenAppearedAfterItLeftOrWithoutAW
         [&] { return std::ranges::count(services.analytics->eventNames(), "theme_generation_finish") == 2; }));
     const auto names = services.analytics->eventNames();
     EXPECT_EQ(std::ranges::count(names, "theme_generation_fail"), 0);
+}
+
+TEST(GeneratingViewTest, TheTwoLinesSit120PointsAboveTheSafeAreasBottom)
+{
+    GeneratingView view;
+    view.resize(390, 844);
+    view.show();
+    QApplication::processEvents();
+
+    int lowestLineBottom = 0;
+    for (const QLabel* line : view.findChildren<QLabel*>()) {
+        lowestLineBottom = std::max(lowestLineBottom, line->mapTo(&view, QPoint(0, line->height())).y());
+    }
+    EXPECT_EQ(lowestLineBottom, 844 - AppStyle::safeAreaBottomInset - 120);
 }
 
 } // namespace

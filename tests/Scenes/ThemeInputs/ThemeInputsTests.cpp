@@ -245,15 +245,24 @@ TEST_F(ThemeInputsTest, PreviousPictureReplacesACameraPictureAndTakesTheSlotsTyp
 TEST_F(ThemeInputsTest, DeniedCameraShowsThePermissionAlertAndWritesNothing)
 {
     camera->authorization = CameraAuthorization::denied;
-    // The desktop's own opener, over a desktop that names no privacy settings: the settings folder opens.
+    // The desktop's own opener, over a desktop that names no privacy settings but opens folders: the settings
+    // folder opens.
     std::vector<QUrl> handedToDesktop;
     ThemeEnvironment desktop = environment();
     desktop.urlOpener = std::make_shared<DesktopUrlOpener>(
         "/home/someone/Settings",
-        DesktopUrlOpener::Desktop{.openUrl = [&](const QUrl& url) { handedToDesktop.push_back(url); },
-                                  .startProgram = [](const QString&, const QStringList&) { return false; },
-                                  .findProgram = [](const QString&) { return QString(); },
-                                  .currentDesktop = QString()});
+        DesktopUrlOpener::Desktop{
+            .openUrl =
+                [&](const QUrl& url) {
+                    handedToDesktop.push_back(url);
+                    return true;
+                },
+            .startProgram = [](const QString&, const QStringList&) { return false; },
+            .readProgramOutput = [](const QString&, const QStringList&) { return QString(); },
+            .findProgram =
+                [](const QString& name) { return name == "xdg-open" ? QString("/usr/bin/xdg-open") : QString(); },
+            .currentDesktop = QString(),
+            .browserVariable = QString()});
     const auto slot = std::make_unique<PictureSelectionView>(desktop, root, 0, InputType::child, binding);
 
     QTest::mouseClick(slot->optionButtons()[0], Qt::LeftButton);
@@ -310,11 +319,12 @@ TEST_F(ThemeInputsTest, LibraryPickIsWrittenEachTimeAndAnUndecodablePickIsDroppe
 
     photoLibrary->picked = PhotosPickerItem{"/p/bad.png"};
     slot->choosePhotoLibrary();
-    ASSERT_TRUE(runMainQueueUntil([&] { return photoLibrary->loadCount == 1; }));
+    const auto logged = [](const QString& message) {
+        return std::ranges::count(FakePlatform::shared().logLibrary->messages(), message) > 0;
+    };
+    ASSERT_TRUE(runMainQueueUntil([&] { return logged("The picked file for theme input 1 is not a picture"); }));
     EXPECT_FALSE(binding.item(1).has_value());
     EXPECT_EQ(eventNames(), std::vector<QString>{"input_gallery_click"});
-    EXPECT_THAT(FakePlatform::shared().logLibrary->messages(),
-                ::testing::Contains(QString("The picked file for theme input 1 is not a picture")));
 
     photoLibrary->picked = PhotosPickerItem{"/p/good.png"};
     std::vector<std::optional<Image>> written;

@@ -1,5 +1,6 @@
 #include "Extensions/UIKit/UIColor.h"
 #include "UIComponents/Designable/GradientView.h"
+#include "UIComponents/Designable/LayerStyle.h"
 #include "UIComponents/Designable/QvImageView.h"
 #include "UIComponents/Designable/QvLabel.h"
 
@@ -22,6 +23,49 @@ TEST(DesignableViewsTest, RoundViewsTakeHalfTheirHeightAsCornerRadius)
     label.setRounded(true);
     label.resize(100, 30);
     EXPECT_EQ(label.cornerRadius(), 15);
+}
+
+TEST(DesignableViewsTest, ARoundedLabelClipsItsContentToItsCapsule)
+{
+    for (const bool rounded : {false, true}) {
+        QvLabel label;
+        QPixmap content(100, 30);
+        content.fill(Qt::black);
+        label.setPixmap(content);
+        label.setScaledContents(true);
+        label.setRounded(rounded);
+        label.resize(100, 30);
+        const QImage drawn = label.grab().toImage();
+
+        EXPECT_EQ(drawn.pixelColor(50, 15), QColor(Qt::black));
+        // Outside the capsule's corners nothing of the label's content is left.
+        EXPECT_EQ(drawn.pixelColor(1, 1) == QColor(Qt::black), !rounded) << rounded;
+        EXPECT_EQ(drawn.pixelColor(98, 28) == QColor(Qt::black), !rounded) << rounded;
+    }
+}
+
+TEST(DesignableViewsTest, ALayerRoundsOnlyTheCornersItIsGiven)
+{
+    const QRectF bounds(0, 0, 100, 50);
+    const std::vector<std::pair<LayerCorners, std::array<bool, 4>>> table{
+        {allLayerCorners, {false, false, false, false}},
+        {topLayerCorners, {false, false, true, true}},
+        {static_cast<unsigned>(LayerCorner::bottomRight), {true, true, true, false}},
+    };
+    for (const auto& [corners, squareCorners] : table) {
+        LayerStyle style;
+        style.cornerRadius = 12;
+        style.roundedCorners = corners;
+        const QPainterPath shape = style.shape(bounds);
+        // Just inside each corner, which a rounded corner leaves out: top left, top right, bottom left,
+        // bottom right.
+        const std::array<QPointF, 4> nearCorners{QPointF(1, 1), QPointF(99, 1), QPointF(1, 49), QPointF(99, 49)};
+        for (std::size_t corner = 0; corner < nearCorners.size(); ++corner) {
+            EXPECT_EQ(shape.contains(nearCorners[corner]), squareCorners[corner]) << corners << " corner " << corner;
+        }
+        EXPECT_TRUE(shape.contains(QPointF(50, 25)));
+        EXPECT_EQ(shape.boundingRect(), bounds);
+    }
 }
 
 TEST(DesignableViewsTest, LabelInsetsGrowItsSizeHint)

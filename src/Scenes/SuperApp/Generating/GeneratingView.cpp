@@ -1,5 +1,6 @@
 #include "Scenes/SuperApp/Generating/GeneratingView.h"
 
+#include "Extensions/UIApplication.h"
 #include "Platform/Foundation/Localization.h"
 #include "Scenes/ThemeInputs/ShrinkingLabel.h"
 #include "Scenes/ThemeInputs/ThemeStyle.h"
@@ -9,13 +10,19 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace {
+constexpr int textsBottomAboveSafeArea = 120;
+} // namespace
+
 GeneratingView::GeneratingView(QWidget* parent)
     : QWidget(parent)
     , m_loader(new LottieView(AnimationQuark::circleLoader, this))
     , m_texts(new QWidget(this))
 {
     auto* column = new QVBoxLayout(m_texts);
-    column->setContentsMargins(20, 20, 20, 20 + 100); // the lines sit 120 points above the bottom
+    // Padded 20 inside the safe area, the lines 100 above that: 120 points above the safe area's bottom edge.
+    column->setContentsMargins(20, UIApplication::topSafeAreaInset() + 20, 20,
+                               AppStyle::safeAreaBottomInset + textsBottomAboveSafeArea);
     column->addStretch();
     const auto addLine = [&](const QString& key, const QString& weight, double pointSize) {
         auto* line = new ShrinkingLabel(localized(key), ThemeStyle::fredoka(weight, pointSize), 0.6, m_texts);

@@ -1,0 +1,27 @@
+#include "UIComponents/Framework/FileDialogs.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace FileDialogs {
+
+void fitToScreen(QFileDialog& dialog, const QWidget* over)
+{
+    const QWidget* window = over != nullptr ? over->window() : nullptr;
+    const QScreen* screen = window != nullptr ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    const QSize size = QSize(preferredWidth, preferredHeight).boundedTo(available.size());
+    QRect placed(QPoint(), size);
+    placed.moveCenter(window != nullptr ? window->frameGeometry().center() : available.center());
+    placed.moveLeft(std::clamp(placed.left(), available.left(), available.right() - size.width() + 1));
+    placed.moveTop(std::clamp(placed.top(), available.top(), available.bottom() - size.height() + 1));
+    dialog.resize(size);
+    // Moved by hand, so showing it does not centre it over its parent again, past the screen's edge.
+    dialog.move(placed.topLeft());
+}
+
+} // namespace FileDialogs

@@ -1,0 +1,111 @@
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Image.h"
+#include "TestSupport.h"
+#include "UIComponents/Framework/FileDialogs.h"
+#include "UIComponents/Framework/PhotoLibraryPicker.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QMainWindow>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace PhotoLibraryPickerTests {
+namespace {
+
+TEST(PhotoLibraryPickerTest, TheFirstFilterHoldsEveryPictureTypeTheDecoderTakes)
+{
+    const QStringList filters = PhotoLibraryPicker::pictureFilters();
+    ASSERT_GE(filters.size(), 3);
+    EXPECT_TRUE(filters.front().startsWith("All pictures ("));
+    for (const char* suffix : {"*.jpg", "*.jpeg", "*.png", "*.gif", "*.bmp"}) {
+        EXPECT_TRUE(filters.front().contains(suffix)) << suffix;
+    }
+    // Each type Qt can write here decodes, so none is offered that the app would then refuse.
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    for (const QString& filter : filters.mid(1)) {
+        const QString suffix = filter.section("*.", 1, 1).section(QRegularExpression("[ )]"), 0, 0);
+        EXPECT_TRUE(filters.front().contains("*." + suffix)) << filter.toStdString();
+        if (!QImageWriter::supportedImageFormats().contains(suffix.toLatin1())) {
+            continue;
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, suffix.toLatin1()));
+        EXPECT_FALSE(Image::decode(bytes).isNull()) << suffix.toStdString();
+    }
+}
+
+TEST(PhotoLibraryPickerTest, ReadsAPickOffTheMainThreadAndRefusesAFileTooLargeToBeAPictureUnread)
+{
+    QTemporaryDir folder;
+    const QString picture = QDir(folder.path()).filePath("face.png");
+    const QString huge = QDir(folder.path()).filePath("huge.png");
+    const QString empty = QDir(folder.path()).filePath("empty.png");
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("picture bytes");
+        // Sparse: the size is declared without writing its bytes.
+        QFile big(huge);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(PhotoLibraryPicker::maxFileBytes + 1));
+        QFile none(empty);
+        ASSERT_TRUE(none.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        QString path;
+        std::optional<QByteArray> expected;
+    } table[] = {
+        {picture, QByteArray("picture bytes")},
+        {huge, std::nullopt},
+        {empty, std::nullopt},
+        {QDir(folder.path()).filePath("missing.png"), std::nullopt},
+    };
+    for (const auto& row : table) {
+        std::optional<std::optional<QByteArray>> loaded;
+        bool onMain = false;
+        PhotoLibraryPicker::desktop()->loadData({row.path}, [&](std::optional<QByteArray> data) {
+            loaded = std::move(data);
+            onMain = Dispatch::isMainThread();
+        });
+        EXPECT_FALSE(loaded.has_value()) << "never inside the call";
+        ASSERT_TRUE(runMainQueueUntil([&] { return loaded.has_value(); }));
+        EXPECT_EQ(*loaded, row.expected) << row.path.toStdString();
+        EXPECT_TRUE(onMain);
+    }
+}
+
+TEST(FileDialogsTest, ADialogGetsRoomToBrowseAndStaysInsideTheScreen)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QMainWindow window;
+    window.resize(390, 500);
+    const std::vector<QPoint> windowPlaces{available.center() - QPoint(195, 250), available.topLeft(),
+                                           available.bottomRight() - QPoint(200, 200)};
+    for (const QPoint& place : windowPlaces) {
+        window.move(place);
+        QFileDialog dialog(&window);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+
+        FileDialogs::fitToScreen(dialog, &window);
+
+        const QSize expected =
+            QSize(FileDialogs::preferredWidth, FileDialogs::preferredHeight).boundedTo(available.size());
+        EXPECT_EQ(dialog.size(), expected);
+        EXPECT_TRUE(available.contains(QRect(dialog.pos(), dialog.size())))
+            << dialog.pos().x() << "," << dialog.pos().y();
+    }
+}
+
+} // namespace
+} // namespace PhotoLibraryPickerTests
