@@ -6,7 +6,6 @@
 #include "Platform/Foundation/Localization.h"
 #include "Scenes/BrowseCelebrities/BrowseCelebritiesCollectionViewCell.h"
 #include "Scenes/Results/ResultView.h"
-#include "Scenes/Sharing/SharingViewController.h"
 #include "Scenes/ThemeInputs/CameraView.h"
 #include "Scenes/ThemeInputs/PictureSelectionView.h"
 #include "Support/TestPaths.h"
@@ -137,28 +136,27 @@ void step(Driver& driver, const QString& state)
     }
 }
 
-// The screen on top of the window's presentation chain.
-ViewController* topScreen(const Driver& driver)
-{
-    auto* window = qobject_cast<MainWindow*>(driver.window());
-    return window != nullptr ? topViewController(window->rootViewController()) : nullptr;
-}
-
-// The celebrity the browser handed back becomes the newest stored celebrity parent: picked from the cell's
-// own picture, downsampled at the phone's scale, it is about three times the cell's picture view.
-void checkChosenCelebrityParent(Driver& driver, QSize pictureView)
+// The browser hands over the chosen cell's own picture, downsampled at the phone's scale: about three
+// times the cell's picture view (aspect fill: one side three times, the other covering). The parent stored
+// from it is its face, cropped by the face check, so it is smaller than what was handed over but still well
+// larger than the cell's view (at the desktop's ratio 1 the crop came out smaller than the view).
+void checkChosenCelebrity(Driver& driver, QSize pictureView, QSize handedOver)
 {
     const std::vector<SelectedParent> parents = ParentsManager::shared().storedCelebrityParents();
     const QSize stored = parents.empty() ? QSize() : Image::decode(parents.back().picture).bitmap().size();
-    if (stored.isEmpty() || pictureView.isEmpty()) {
+    if (stored.isEmpty() || pictureView.isEmpty() || handedOver.isEmpty()) {
         driver.walkError(QStringLiteral("no chosen celebrity parent is stored"));
         return;
     }
-    // Aspect fill: one side is three times the view's, the other covers it.
-    const double scale =
+    const double handedScale =
+        std::min(double(handedOver.width()) / pictureView.width(), double(handedOver.height()) / pictureView.height());
+    const double storedScale =
         std::min(double(stored.width()) / pictureView.width(), double(stored.height()) / pictureView.height());
-    if (scale < 2.7 || scale > 3.3) {
-        driver.walkError(QStringLiteral("the chosen celebrity is stored at %1 x %2 for a %3 x %4 picture view")
+    if (handedScale < 2.9 || handedScale > 3.1 || storedScale < 1.5) {
+        driver.walkError(QStringLiteral("the chosen celebrity was handed over at %1 x %2 and stored at %3 x %4 "
+                                        "for a %5 x %6 picture view")
+                             .arg(handedOver.width())
+                             .arg(handedOver.height())
                              .arg(stored.width())
                              .arg(stored.height())
                              .arg(pictureView.width())
@@ -285,6 +283,7 @@ void walk(Driver& driver, HeldCallableFunctions& functions)
     auto* chosenCell = qobject_cast<BrowseCelebritiesCollectionViewCell*>(
         driver.widgetNamed(QStringLiteral("BrowseCelebritiesCollectionViewCell")));
     const QSize chosenPictureView = chosenCell != nullptr ? chosenCell->celebrityPicture()->size() : QSize();
+    const QSize handedOver = chosenCell != nullptr ? chosenCell->shownImage().bitmap().size() : QSize();
     driver.tap(chosenCell, QStringLiteral("a celebrity"));
     driver.settle(700);
     step(driver, QStringLiteral("banner-celebrity"));
@@ -292,7 +291,7 @@ void walk(Driver& driver, HeldCallableFunctions& functions)
 
     // The carousel shows the chosen celebrity from the picture stored for it.
     step(driver, QStringLiteral("parents-after-browser"));
-    checkChosenCelebrityParent(driver, chosenPictureView);
+    checkChosenCelebrity(driver, chosenPictureView, handedOver);
 
     driver.tapNamed(QStringLiteral("bottomShuffleButton"));
     driver.settle(700);
@@ -381,9 +380,11 @@ void walk(Driver& driver, HeldCallableFunctions& functions)
     if (openHistoryRow()) {
         driver.settle(1500);
         step(driver, QStringLiteral("history-reopened"));
-        auto* sharing = qobject_cast<SharingViewController*>(topScreen(driver));
-        if (sharing == nullptr || !sharing->generatedBaby() || !sharing->generatedBaby()->boyandfamily) {
-            driver.walkError(QStringLiteral("the reopened history row does not hold the family made from it"));
+        // With the family stored, the button switches to it ("Family") instead of offering to make it.
+        auto* family = qobject_cast<QAbstractButton*>(driver.widgetNamed(QStringLiteral("familyModeButton")));
+        if (family == nullptr || family->text() != text("common.family.off")) {
+            driver.walkError(QStringLiteral("the reopened history row does not hold the family made from it (%1)")
+                                 .arg(family != nullptr ? family->text() : QStringLiteral("no family button")));
         }
         driver.tapNamed(QStringLiteral("closeButton"));
         driver.settle(1200);

@@ -8,6 +8,7 @@
 #include "UIComponents/Framework/Fade.h"
 #include "UIComponents/Style/AppFont.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -29,6 +30,7 @@ BrowseCelebritiesCollectionViewCell::BrowseCelebritiesCollectionViewCell(std::sh
             .boundingRect(QRect(0, 0, 1 << 16, 1 << 16), Qt::AlignCenter,
                           QStringList(nameLines, QStringLiteral("Ag")).join(QLatin1Char('\n')))
             .height());
+    m_celebrityPicture->installEventFilter(this);
     column->addWidget(m_celebrityPicture, 1);
     column->addWidget(m_celebrityName);
     setCursor(Qt::PointingHandCursor);
@@ -41,31 +43,67 @@ const Image& BrowseCelebritiesCollectionViewCell::shownImage() const
 
 void BrowseCelebritiesCollectionViewCell::configure(const Celebrity& celebrity)
 {
-    const int configuration = ++m_configuration;
+    ++m_configuration;
     m_celebrityName->setFullText(celebrity.name);
     m_celebrityPicture->setImage(AssetCatalog::named(QString::fromLatin1(placeholderAsset)));
     m_showsPlaceholder = true;
+    m_downsampledTo.reset();
     m_celebrity = celebrity;
-    m_pictureCache->retrieveImage(
-        QUrl(celebrity.imageUrl.value_or(QString())),
-        [self = QPointer(this), configuration](std::expected<Image, PictureCacheError> picture) {
-            if (!self || self->m_configuration != configuration || !picture || picture->isNull()) {
-                return;
-            }
-            // Downsampled to the picture view at the main screen's scale, as the phone would: the chosen
-            // celebrity becomes a parent from this very picture. The cache keeps the full picture.
-            const double scale = UIScreen::mainScale(self);
-            const QSize target = (QSizeF(self->m_celebrityPicture->size()) * scale).toSize();
-            QImage bitmap = picture->uprightBitmap();
-            if (target.isValid() && !target.isEmpty() &&
-                (bitmap.width() > target.width() || bitmap.height() > target.height())) {
-                bitmap = bitmap.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-            }
-            self->m_celebrityPicture->setImage(AssetImage{Image(bitmap, ImageOrientation::up, scale)});
-            self->m_showsPlaceholder = false;
-            Fade::setOpacity(*self->m_celebrityPicture, 0.0);
-            Fade::animate(*self->m_celebrityPicture, 1.0, AnimationTiming::seconds(fadeInSeconds));
-        });
+    loadPicture(true);
+}
+
+QSize BrowseCelebritiesCollectionViewCell::downsamplingTarget() const
+{
+    return (QSizeF(m_celebrityPicture->size()) * UIScreen::mainScale(this)).toSize();
+}
+
+void BrowseCelebritiesCollectionViewCell::loadPicture(bool fadeIn)
+{
+    m_pictureCache->retrieveImage(QUrl(m_celebrity ? m_celebrity->imageUrl.value_or(QString()) : QString()),
+                                  [self = QPointer(this), configuration = m_configuration,
+                                   fadeIn](std::expected<Image, PictureCacheError> picture) {
+                                      if (!self || self->m_configuration != configuration || !picture ||
+                                          picture->isNull()) {
+                                          return;
+                                      }
+                                      self->showPicture(*picture, fadeIn);
+                                  });
+}
+
+void BrowseCelebritiesCollectionViewCell::showPicture(const Image& picture, bool fadeIn)
+{
+    // Downsampled to the picture view at the main screen's scale, as the phone would: the chosen
+    // celebrity becomes a parent from this very picture. The cache keeps the full picture.
+    const QSize target = downsamplingTarget();
+    QImage bitmap = picture.uprightBitmap();
+    m_downsampledTo.reset();
+    if (target.isEmpty()) {
+        // Not laid out yet: shown whole until the view has its size.
+        m_downsampledTo = QSize(0, 0);
+    } else if (bitmap.width() > target.width() || bitmap.height() > target.height()) {
+        bitmap = bitmap.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        m_downsampledTo = target;
+    }
+    m_celebrityPicture->setImage(AssetImage{Image(bitmap, ImageOrientation::up, UIScreen::mainScale(this))});
+    m_showsPlaceholder = false;
+    if (fadeIn) {
+        Fade::setOpacity(*m_celebrityPicture, 0.0);
+        Fade::animate(*m_celebrityPicture, 1.0, AnimationTiming::seconds(fadeInSeconds));
+    }
+}
+
+bool BrowseCelebritiesCollectionViewCell::eventFilter(QObject* watched, QEvent* event)
+{
+    // A picture that came while the cell was still being laid out was downsampled for a smaller view:
+    // it is taken again from the cache's full picture, so the view never shows (or hands over) less.
+    if (watched == m_celebrityPicture && event->type() == QEvent::Resize && m_downsampledTo) {
+        const QSize target = downsamplingTarget();
+        if (target.width() > m_downsampledTo->width() || target.height() > m_downsampledTo->height()) {
+            m_downsampledTo.reset();
+            loadPicture(false);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BrowseCelebritiesCollectionViewCell::prepareForReuse()
@@ -73,6 +111,7 @@ void BrowseCelebritiesCollectionViewCell::prepareForReuse()
     ++m_configuration;
     m_celebrityPicture->setImage(AssetImage{});
     m_showsPlaceholder = false;
+    m_downsampledTo.reset();
     m_celebrityName->setFullText(QString());
 }
 

@@ -42,13 +42,22 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The picture view's size at the main screen's scale: what a loaded picture is downsampled to.
+    QSize downsamplingTarget() const;
+    void loadPicture(bool fadeIn);
+    void showPicture(const Image& picture, bool fadeIn);
+
     std::shared_ptr<PictureCache> m_pictureCache;
     QPointer<RoundedImageView> m_celebrityPicture;
     QPointer<ShrinkingLabel> m_celebrityName;
     std::optional<Celebrity> m_celebrity;
     bool m_showsPlaceholder = false;
+    // The target the shown picture was downsampled to (empty before the view had a size); none when it is
+    // shown whole for good, or not at all.
+    std::optional<QSize> m_downsampledTo;
     // Answers for an earlier configuration are dropped.
     int m_configuration = 0;
 };

@@ -221,6 +221,29 @@ TEST_F(BrowseCelebritiesScreenTest, TheChosenPictureIsThreeTimesItsViewAndNeverM
     }
 }
 
+TEST_F(BrowseCelebritiesScreenTest, APictureThatCameForASmallerViewIsTakenAgainWhenTheViewGrows)
+{
+    QImage picture(1200, 1200, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    FakePlatform::shared().pictureCache->answer = Image(picture);
+    storeCatalogue(3);
+    m_window.resize(300, 844);
+    auto& screen = open();
+    const QSize small = screen.visibleCells().at(0)->shownImage().bitmap().size();
+
+    m_window.resize(430, 844);
+    settle();
+
+    auto* cell = screen.visibleCells().at(0);
+    const QSize grown = cell->shownImage().bitmap().size();
+    EXPECT_GT(grown.width(), small.width());
+    EXPECT_GE(grown.width(), cell->celebrityPicture()->width() * 3);
+    EXPECT_GE(grown.height(), cell->celebrityPicture()->height() * 3);
+    EXPECT_TRUE(grown.width() == cell->celebrityPicture()->width() * 3 ||
+                grown.height() == cell->celebrityPicture()->height() * 3)
+        << "still downsampled to the view, not the whole picture";
+}
+
 TEST_F(BrowseCelebritiesScreenTest, APictureThatNeverCameCannotBeChosen)
 {
     FakePlatform::shared().pictureCache->answer =
