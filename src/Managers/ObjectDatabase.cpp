@@ -31,6 +31,10 @@ DatabaseError failure(DatabaseError::Kind kind, const SqliteError& error)
     return {kind, error.message};
 }
 
+// A parent's picture is stored as base64 text of a picture scaled for the face check; a text above this is
+// no such picture, and is skipped like an unreadable row rather than decoded at every history listing.
+constexpr qsizetype maxParentTextCharacters = 1024 * 1024;
+
 constexpr std::array variants{Gender::boy, Gender::girl, Gender::boyandfamily, Gender::girlandfamily};
 
 ObjectDatabase::Configuration& storedDefaultConfiguration()
@@ -198,6 +202,14 @@ std::expected<void, SqliteError> ObjectDatabase::readBabies(std::vector<Generate
                 .secondParentDescription = row.optionalText(6),
                 .genderValue = row.text(11),
             };
+            if (baby.firstParent.size() > maxParentTextCharacters ||
+                baby.secondParent.size() > maxParentTextCharacters) {
+                Log::error(QStringLiteral("Skipping the stored baby %1: a parent's picture text is longer than %2 "
+                                          "characters")
+                               .arg(baby.uid)
+                               .arg(maxParentTextCharacters));
+                return;
+            }
             for (std::size_t index = 0; index < variants.size(); ++index) {
                 if (const auto link = row.optionalInteger(7 + static_cast<int>(index)); link && media.contains(*link)) {
                     baby.media(variants[index]) = media.value(*link);

@@ -96,6 +96,26 @@ TEST_F(ObjectDatabaseTest, UpdateFillsEmptyVariantsAndDropsReplacedMedia)
     EXPECT_EQ(mediaRows, 1) << "the dropped boy media is deleted";
 }
 
+TEST_F(ObjectDatabaseTest, ABabyWithAnOversizedParentTextIsSkippedLikeAnUnreadableRow)
+{
+    ObjectDatabase database = open();
+    GeneratedBaby kept = babyWithFourVariants();
+    GeneratedBaby oversized = babyWithFourVariants();
+    oversized.uid = "huge";
+    oversized.secondParent = QString(1024 * 1024 + 1, 'A');
+    ASSERT_TRUE(database.write([&](auto& transaction) {
+        transaction.add(kept);
+        transaction.add(oversized);
+    }));
+    FakePlatform::shared().logLibrary->clear();
+
+    const auto babies = database.generatedBabies();
+
+    ASSERT_EQ(babies.size(), 1U);
+    EXPECT_EQ(babies[0].uid, "abc");
+    EXPECT_EQ(FakePlatform::shared().logLibrary->lines().size(), 1U);
+}
+
 TEST_F(ObjectDatabaseTest, ListsParentsInInsertionOrderKeepingEqualOnes)
 {
     ObjectDatabase database = open();

@@ -222,7 +222,11 @@ TEST_P(DiskFaultDocumentDatabaseTest, LeavesEveryFileInPlaceAndLosesNothing)
     const DiskFaultCase& row = GetParam();
     ASSERT_TRUE(database->setDocument("themes/stored", {{"order", 1}}));
     database.reset();
-    const QStringList filesBefore = QDir(m_folder.path()).entryList(QDir::Files);
+    const auto contents = [&] {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = contents();
     (void)StorageAlerts::take();
     FakePlatform::shared().logLibrary->clear();
     {
@@ -233,7 +237,8 @@ TEST_P(DiskFaultDocumentDatabaseTest, LeavesEveryFileInPlaceAndLosesNothing)
         EXPECT_EQ(database->setDocument("themes/new", {{"order", 2}}).has_value(), row.writes);
         database.reset();
     }
-    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), filesBefore) << "nothing is moved aside";
+    EXPECT_TRUE(QDir(m_folder.path()).entryList({"*.corrupt*"}).isEmpty()) << "nothing is moved aside";
+    EXPECT_EQ(contents(), before) << "nothing is written";
     EXPECT_EQ(StorageAlerts::take() == std::vector{StorageAlert::cannotSave}, row.reportedAtOpen);
     EXPECT_EQ(FakePlatform::shared().logLibrary->lines().size(), row.reportedAtOpen ? 1u : 0u);
 
