@@ -1,8 +1,10 @@
 // Stores and lists generated babies whose parent pictures are 520-pixel JPEGs in base64, as the
-// generation stores them, and lists the history with its file look-ups.
+// generation stores them, and lists the history with its file look-ups; replaces celebrity catalogues of
+// growing size.
 #include "Managers/Baby/BabyMediaFiles.h"
 #include "Managers/RealmManager.h"
 #include "Platform/Foundation/Image.h"
+#include "Platform/Sqlite/SqliteDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -99,6 +101,67 @@ void historyListing(benchmark::State& state)
     }
 }
 BENCHMARK(historyListing)->Unit(benchmark::kMillisecond);
+
+// Replacing the stored celebrity catalogue by a new one of the same size, as a catalogue download does:
+// every celebrity and picture of the old one is deleted (the links go by cascade) and the new one added,
+// in one transaction. The time should grow no faster than the catalogue.
+CelebritiesDatabase catalogueOf(std::int64_t celebrityCount, int generation)
+{
+    CelebritiesDatabase catalogue;
+    catalogue.celebrities.reserve(static_cast<std::size_t>(celebrityCount));
+    for (std::int64_t index = 0; index < celebrityCount; ++index) {
+        const QString name = QStringLiteral("celebrity %1 of %2").arg(index).arg(generation);
+        catalogue.celebrities.push_back(
+            {.name = name,
+             .imageUrl = QStringLiteral("https://pictures.test/%1.jpg").arg(index),
+             .license = QStringLiteral("Author: someone"),
+             .imgs = {{.index = 0, .url = QStringLiteral("https://pictures.test/%1-a.jpg").arg(index)},
+                      {.index = 1, .url = QStringLiteral("https://pictures.test/%1-b.jpg").arg(index)}}});
+    }
+    return catalogue;
+}
+
+void replaceCatalogues(benchmark::State& state, bool withLinkIndexes)
+{
+    const std::int64_t celebrityCount = state.range(0);
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(RealmManager::fileName);
+    auto database = ObjectDatabase::open({path, RealmManager::schemaVersion});
+    if (!withLinkIndexes) {
+        // The schema of version 4, for the figures before the indexes.
+        (void)SqliteDatabase::open(path)->executeScript(
+            "DROP INDEX Celebrity_imgs_picture; DROP INDEX CelebritiesDatabase_celebrities_celebrity;");
+    }
+    CelebritiesDatabase first = catalogueOf(celebrityCount, 0);
+    (void)database->write([&](auto& transaction) { transaction.add(first); });
+    int generation = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CelebritiesDatabase next = catalogueOf(celebrityCount, generation++);
+        state.ResumeTiming();
+        const auto replaced = database->write([&](auto& transaction) {
+            transaction.deleteAllCelebritiesDatabases();
+            transaction.add(next);
+        });
+        if (!replaced) {
+            state.SkipWithError(replaced.error().localizedDescription().toStdString().c_str());
+        }
+    }
+    state.counters["celebrities_per_second"] = benchmark::Counter(
+        static_cast<double>(celebrityCount) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+void catalogueReplacement(benchmark::State& state)
+{
+    replaceCatalogues(state, true);
+}
+BENCHMARK(catalogueReplacement)->Arg(5'000)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Grows with the square of the catalogue: kept small.
+void catalogueReplacementWithoutLinkIndexes(benchmark::State& state)
+{
+    replaceCatalogues(state, false);
+}
+BENCHMARK(catalogueReplacementWithoutLinkIndexes)->Arg(2'500)->Arg(5'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -6,6 +6,8 @@
 #include "Extensions/UIViewControllerActions.h"
 #include "Extensions/UIViewControllerPopup.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Localization.h"
+#include "Platform/Foundation/StorageAlerts.h"
 #include "Scenes/UploadPicture/UploadPictureViewController.h"
 #include "Scenes/Welcome/WelcomeViewController.h"
 #include "Services/AppConfiguration.h"
@@ -49,6 +51,19 @@ std::unique_ptr<NavigationController> onboardingStack(std::unique_ptr<ViewContro
     navigation->setNavigationBarHidden(true);
     navigation->setInteractivePopGestureEnabled(false);
     return navigation;
+}
+
+// What the stores reported about the disk while the app started, told once over the routed screen.
+void presentStorageAlerts(ViewController& presenter)
+{
+    QStringList texts;
+    for (const StorageAlert alert : StorageAlerts::take()) {
+        texts << localized(alert == StorageAlert::newerHistory ? QStringLiteral("storage.error.newerHistory")
+                                                               : QStringLiteral("storage.error.cannotSave"));
+    }
+    if (!texts.isEmpty()) {
+        UIViewController::presentPopup(presenter, QvPopupViewModel::error(texts.join(QStringLiteral("\n\n"))));
+    }
 }
 
 } // namespace
@@ -174,6 +189,7 @@ void RootViewController::routeToMainScreen(ViewController* from)
     } else if (previous) {
         m_formerChildren.push_back(std::move(previous));
     }
+    presentStorageAlerts(*this);
 }
 
 void RootViewController::embed(std::unique_ptr<ViewController> child)

@@ -31,6 +31,10 @@ DatabaseError failure(DatabaseError::Kind kind, const SqliteError& error)
     return {kind, error.message};
 }
 
+// A parent's picture is stored as base64 text of a picture scaled for the face check; a text above this is
+// no such picture, and is skipped like an unreadable row rather than decoded at every history listing.
+constexpr qsizetype maxParentTextCharacters = 1024 * 1024;
+
 constexpr std::array variants{Gender::boy, Gender::girl, Gender::boyandfamily, Gender::girlandfamily};
 
 ObjectDatabase::Configuration& storedDefaultConfiguration()
@@ -41,21 +45,65 @@ ObjectDatabase::Configuration& storedDefaultConfiguration()
 
 } // namespace
 
+std::expected<void, SqliteError> ObjectDatabase::prepare(SqliteDatabase& sqlite, SqliteDatabase::Access access,
+                                                         int schemaVersion)
+{
+    int fileVersion = 0;
+    bool hasTables = false;
+    auto read = sqlite.query(QStringLiteral("SELECT (SELECT user_version FROM pragma_user_version), count(*) FROM "
+                                            "sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"),
+                             {}, [&](const SqliteStatement& row) {
+                                 fileVersion = static_cast<int>(row.integer(0));
+                                 hasTables = row.integer(1) > 0;
+                             });
+    if (!read) {
+        return read;
+    }
+    const bool writable = access == SqliteDatabase::Access::readWrite;
+    const bool migrates = writable && !(hasTables && fileVersion == schemaVersion);
+    // A table or column the records need and the file lacks is damage, whatever the version says; it is
+    // found before anything is written, so the file is moved aside as it was. A file read as it is (an
+    // older one that cannot be migrated now) is read when it has every one.
+    if (!migrates) {
+        if (auto complete = ObjectDatabaseSchema::checkComplete(sqlite); !complete) {
+            return complete;
+        }
+    }
+    auto prepared =
+        sqlite.executeScript(writable ? QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON;")
+                                      : QStringLiteral("PRAGMA foreign_keys = ON;"));
+    if (!prepared || !migrates) {
+        return prepared;
+    }
+    // A fresh file gets the schema without migrating; an older one runs the branch of its version, all in
+    // one transaction.
+    auto changed = sqlite.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    if (changed) {
+        changed = hasTables ? ObjectDatabaseSchema::migrate(sqlite, fileVersion)
+                            : ObjectDatabaseSchema::createMissing(sqlite);
+    }
+    if (changed) {
+        // PRAGMA takes no parameters; the version is our own constant, not outside input.
+        changed = sqlite.executeScript(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion));
+    }
+    if (changed) {
+        changed = sqlite.execute(QStringLiteral("COMMIT"));
+    }
+    if (!changed) {
+        (void)sqlite.execute(QStringLiteral("ROLLBACK"));
+        return changed;
+    }
+    return ObjectDatabaseSchema::checkComplete(sqlite);
+}
+
 std::expected<ObjectDatabase, DatabaseError> ObjectDatabase::open(const Configuration& configuration)
 {
     auto connection = SqliteDatabase::open(configuration.filePath);
     if (!connection) {
         return std::unexpected(failure(DatabaseError::Kind::cannotOpen, connection.error()));
     }
-    // A damaged or overwritten file is caught here rather than by some later read.
-    QString integrity;
-    auto checked = connection->query(QStringLiteral("PRAGMA quick_check"), {},
-                                     [&](const SqliteStatement& row) { integrity += row.text(0); });
-    if (!checked) {
+    if (auto checked = connection->checkIntegrity(); !checked) {
         return std::unexpected(failure(DatabaseError::Kind::cannotOpen, checked.error()));
-    }
-    if (integrity != QLatin1String("ok")) {
-        return std::unexpected(DatabaseError(DatabaseError::Kind::cannotOpen, integrity));
     }
     ObjectDatabase database(std::move(*connection));
     const int fileVersion = database.schemaVersion();
@@ -65,37 +113,27 @@ std::expected<ObjectDatabase, DatabaseError> ObjectDatabase::open(const Configur
                                                  .arg(fileVersion)
                                                  .arg(configuration.schemaVersion)));
     }
-    auto& sqlite = database.m_database;
-    auto prepared = sqlite.executeScript(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON;"));
-    if (!prepared) {
+    if (auto prepared = prepare(database.m_database, SqliteDatabase::Access::readWrite, configuration.schemaVersion);
+        !prepared) {
         return std::unexpected(failure(DatabaseError::Kind::cannotOpen, prepared.error()));
     }
-    bool hasTables = false;
-    auto counted = sqlite.query(
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"), {},
-        [&](const SqliteStatement& row) { hasTables = row.integer(0) > 0; });
-    if (!counted) {
-        return std::unexpected(failure(DatabaseError::Kind::cannotOpen, counted.error()));
-    }
-    if (hasTables && fileVersion == configuration.schemaVersion) {
-        return database;
-    }
-    auto upgraded = database.write([&](WriteTransaction& transaction) {
-        // A fresh file gets the schema without migrating; an older one runs the branch of its version.
-        auto changed = hasTables ? ObjectDatabaseSchema::migrate(sqlite, fileVersion)
-                                 : ObjectDatabaseSchema::createMissing(sqlite);
-        if (changed) {
-            // PRAGMA takes no parameters; the version is our own constant, not outside input.
-            changed = sqlite.executeScript(QStringLiteral("PRAGMA user_version = %1").arg(configuration.schemaVersion));
-        }
-        if (!changed) {
-            transaction.fail(changed.error().message);
-        }
-    });
-    if (!upgraded) {
-        return std::unexpected(DatabaseError(DatabaseError::Kind::cannotOpen, upgraded.error().localizedDescription()));
-    }
     return database;
+}
+
+ObjectDatabase ObjectDatabase::openKeepingWhatReads(const Configuration& configuration, SqliteStore::State& state,
+                                                    const SourceLocation& logLocation)
+{
+    const int version = configuration.schemaVersion;
+    SqliteStore::Opened opened = SqliteStore::open(
+        configuration.filePath,
+        {.description = QStringLiteral("The object database"),
+         .prepare = [version](SqliteDatabase& sqlite,
+                              SqliteDatabase::Access access) { return prepare(sqlite, access, version); },
+         .tables = ObjectDatabaseSchema::tableNames(),
+         .currentVersion = version,
+         .logLocation = logLocation});
+    state = opened.state;
+    return ObjectDatabase(std::move(opened.database));
 }
 
 ObjectDatabase ObjectDatabase::inMemory(int schemaVersion)
@@ -164,6 +202,14 @@ std::expected<void, SqliteError> ObjectDatabase::readBabies(std::vector<Generate
                 .secondParentDescription = row.optionalText(6),
                 .genderValue = row.text(11),
             };
+            if (baby.firstParent.size() > maxParentTextCharacters ||
+                baby.secondParent.size() > maxParentTextCharacters) {
+                Log::error(QStringLiteral("Skipping the stored baby %1: a parent's picture text is longer than %2 "
+                                          "characters")
+                               .arg(baby.uid)
+                               .arg(maxParentTextCharacters));
+                return;
+            }
             for (std::size_t index = 0; index < variants.size(); ++index) {
                 if (const auto link = row.optionalInteger(7 + static_cast<int>(index)); link && media.contains(*link)) {
                     baby.media(variants[index]) = media.value(*link);

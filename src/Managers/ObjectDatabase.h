@@ -4,7 +4,9 @@
 #include "Models/CelebritiesDatabase.h"
 #include "Models/GeneratedBaby.h"
 #include "Models/SelectedParent.h"
+#include "Platform/Logging/LogLibrary.h"
 #include "Platform/Sqlite/SqliteDatabase.h"
+#include "Platform/Sqlite/SqliteStore.h"
 
 #include <expected>
 #include <functional>
@@ -56,6 +58,10 @@ public:
 
     // Opens the file, creating it at the configured schema version or migrating an older one.
     static std::expected<ObjectDatabase, DatabaseError> open(const Configuration& configuration);
+    // Opens the file whatever its state (see SqliteStore): a damaged one is moved aside and what still
+    // reads of it is kept in a new one; a file that cannot be written is read as it is or left alone.
+    static ObjectDatabase openKeepingWhatReads(const Configuration& configuration, SqliteStore::State& state,
+                                               const SourceLocation& logLocation);
     // An empty database that lives only in memory: the last resort when no file can be opened.
     static ObjectDatabase inMemory(int schemaVersion);
 
@@ -77,6 +83,11 @@ private:
         : m_database(std::move(database))
     {
     }
+
+    // Gives an opened file the schema of `schemaVersion` (creating or migrating it when `access` writes)
+    // and checks that nothing the records need is missing.
+    static std::expected<void, SqliteError> prepare(SqliteDatabase& sqlite, SqliteDatabase::Access access,
+                                                    int schemaVersion);
 
     std::expected<void, SqliteError> readBabies(std::vector<GeneratedBaby>& babies);
     std::expected<void, SqliteError> readCatalogues(std::vector<CelebritiesDatabase>& catalogues);

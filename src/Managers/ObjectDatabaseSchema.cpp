@@ -20,6 +20,9 @@ struct Table {
     std::span<const Column> columns;
     // The unique position index of a list table.
     const char* uniqueIndex = nullptr;
+    // The link column that a delete of the linked object looks up: without an index every cascading
+    // delete scans the whole table, and replacing a catalogue grows with the square of its size.
+    const char* lookupIndex = nullptr;
 };
 
 constexpr std::array babyMediaPathsColumns{
@@ -78,8 +81,8 @@ const std::array tables{
     Table{"Picture", pictureColumns},
     Table{"Celebrity", celebrityColumns},
     Table{"CelebritiesDatabase", {}},
-    Table{"Celebrity_imgs", celebrityPicturesColumns, "owner, position"},
-    Table{"CelebritiesDatabase_celebrities", catalogueCelebritiesColumns, "owner, position"},
+    Table{"Celebrity_imgs", celebrityPicturesColumns, "owner, position", "picture"},
+    Table{"CelebritiesDatabase_celebrities", catalogueCelebritiesColumns, "owner, position", "celebrity"},
 };
 
 QString unquoted(const char* name)
@@ -177,8 +180,38 @@ std::expected<void, SqliteError> createMissing(SqliteDatabase& database)
                 return indexed;
             }
         }
+        if (table.lookupIndex != nullptr) {
+            auto indexed = database.executeScript(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2 ON %1 (%2)")
+                                                      .arg(name, QLatin1String(table.lookupIndex)));
+            if (!indexed) {
+                return indexed;
+            }
+        }
     }
     return {};
+}
+
+std::expected<void, SqliteError> checkComplete(SqliteDatabase& database)
+{
+    for (const Table& table : tables) {
+        QStringList needed{QStringLiteral("id")};
+        for (const Column& column : table.columns) {
+            needed << unquoted(column.name);
+        }
+        if (auto complete = database.requireColumns(QString::fromLatin1(table.name), needed); !complete) {
+            return complete;
+        }
+    }
+    return {};
+}
+
+QStringList tableNames()
+{
+    QStringList names;
+    for (const Table& table : tables) {
+        names << QString::fromLatin1(table.name);
+    }
+    return names;
 }
 
 // The schemas of older files, as the migration expects them:
@@ -189,7 +222,9 @@ std::expected<void, SqliteError> createMissing(SqliteDatabase& database)
 //   version 2 adds GeneratedBaby.firstParentDescription and secondParentDescription, Celebrity.imgDescription
 //     and SelectedParent.imgDescription;
 //   version 3 adds GeneratedBaby.boyandfamily and girlandfamily;
-//   version 4 adds Celebrity.imageUrl and license.
+//   version 4 adds Celebrity.imageUrl and license;
+//   version 5 adds the indexes of Celebrity_imgs.picture and CelebritiesDatabase_celebrities.celebrity, and
+//     nulls nothing.
 // A property a file lacks is added null on every existing object; the branch of the file's version then
 // nulls its properties even where an in-between build had already written them.
 std::expected<void, SqliteError> migrate(SqliteDatabase& database, int oldVersion)

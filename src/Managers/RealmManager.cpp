@@ -1,11 +1,9 @@
 #include "Managers/RealmManager.h"
 
-#include "Platform/Foundation/FileSystem.h"
 #include "Platform/Foundation/Home.h"
-#include "Platform/Logging/LogLibrary.h"
+#include "Platform/Foundation/StorageAlerts.h"
 
 #include <QDir>
-#include <QFile>
 
 RealmManager::RealmManager(const QString& filePath)
     : m_realm(openOrStartEmpty({filePath, schemaVersion}))
@@ -21,25 +19,11 @@ RealmManager& RealmManager::shared()
 ObjectDatabase RealmManager::openOrStartEmpty(const ObjectDatabase::Configuration& configuration)
 {
     ObjectDatabase::setDefaultConfiguration(configuration);
-    auto opened = ObjectDatabase::open(configuration);
-    if (opened) {
-        return std::move(*opened);
+    SqliteStore::State state = SqliteStore::State::writable;
+    ObjectDatabase database = ObjectDatabase::openKeepingWhatReads(
+        configuration, state, {QString::fromUtf8(__FILE__), QStringLiteral("init()"), __LINE__});
+    if (state == SqliteStore::State::newerVersionInMemory) {
+        StorageAlerts::report(StorageAlert::newerHistory);
     }
-    Log::error(opened.error().localizedDescription(),
-               {QString::fromUtf8(__FILE__), QStringLiteral("init()"), __LINE__});
-
-    // Nothing is lost: the unreadable file and its write-ahead log are kept beside the new one.
-    const QString& path = configuration.filePath;
-    if (const QString log = path + QStringLiteral("-wal"); QFile::exists(log)) {
-        FileSystem::moveAside(log);
-    }
-    QFile::remove(path + QStringLiteral("-shm"));
-    if (!FileSystem::moveAside(path).isEmpty()) {
-        if (auto fresh = ObjectDatabase::open(configuration)) {
-            return std::move(*fresh);
-        }
-    }
-    Log::error(QStringLiteral("The object database cannot be created at %1; objects are kept in memory only").arg(path),
-               {QString::fromUtf8(__FILE__), QStringLiteral("init()"), __LINE__});
-    return ObjectDatabase::inMemory(configuration.schemaVersion);
+    return database;
 }

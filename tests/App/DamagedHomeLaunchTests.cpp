@@ -1,9 +1,14 @@
+#include "Managers/RealmManager.h"
+#include "Platform/Foundation/Resources.h"
+#include "Platform/LocalBackend/LocalDocumentDatabase.h"
+#include "Platform/Sqlite/SqliteDatabase.h"
 #include "Support/TestPaths.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -16,15 +21,46 @@ namespace {
 
 using namespace std::chrono_literals;
 
+constexpr int atLeastOne = -1;
+
 struct DamagedHomeCase {
     const char* name;
-    // The file under the home folder that is damaged.
-    const char* path;
-    std::function<QByteArray()> contents;
-    // Whether the damaged file is renamed with the ".corrupt" suffix; a damaged remote configuration is a
-    // failed fetch instead, and stays.
-    bool movedAside;
+    // Makes the damage in a fresh home folder.
+    std::function<void(const QDir& home)> damage;
+    // The file or folder under the home that is moved aside (renamed with the ".corrupt" suffix) whole;
+    // nullptr where nothing is moved (a remote configuration that does not read is a failed fetch, a newer
+    // history or an oversized document is left where it is).
+    const char* movedAside;
+    // How many error lines the file log gets; a log that is itself damaged says so on the console only.
+    int errorLines = 1;
+    // What the start must have repaired or left untouched, beyond the moved file.
+    std::function<void(const QDir& home)> check = [](const QDir&) {};
 };
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Replaces the file with `bytes`.
+std::function<void(const QDir&)> fileWith(const char* path, QByteArray bytes)
+{
+    return [path, bytes](const QDir& home) { write(home.filePath(path), bytes); };
+}
+
+std::function<void(const QDir&)> folderAt(const char* path)
+{
+    return [path](const QDir& home) { ASSERT_TRUE(home.mkpath(QString(path) + "/inside")); };
+}
 
 QByteArray notJson()
 {
@@ -36,14 +72,56 @@ QByteArray notADatabase()
     return QByteArray(4096, '\x5a');
 }
 
+// The script run on a new SQLite file at `path`.
+void sqliteFile(const QString& path, const QString& script)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    auto database = SqliteDatabase::open(path);
+    ASSERT_TRUE(database);
+    ASSERT_TRUE(database->executeScript(script)) << path.toStdString();
+}
+
+// Two hundred generations, then the last pages of the file overwritten: the rows on every other page
+// still read.
+void documentsWithDamagedLastPages(const QDir& home)
+{
+    const QString path = home.filePath("LocalBackend/documents.sqlite");
+    ASSERT_TRUE(home.mkpath("LocalBackend"));
+    {
+        auto documents = LocalDocumentDatabase::open(path);
+        for (int index = 0; index < 200; ++index) {
+            ASSERT_TRUE(documents->setDocument(QString("generations/g%1").arg(index),
+                                               {{"status", "pending"}, {"padding", std::string(100, 'a')}}));
+        }
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(file.size() - 3 * 4096));
+    file.write(QByteArray(3 * 4096, '\xff'));
+}
+
+void seedPicturesTruncatedOrMissing(const QDir& home)
+{
+    const QByteArray cover = Resources::data("LocalBackend/seed/pictures/pet-pals-cover.png");
+    ASSERT_FALSE(cover.isEmpty());
+    write(home.filePath("LocalBackend/storage/pet-pals-cover.png"), cover.left(cover.size() / 3));
+    write(home.filePath("LocalBackend/storage/uploaded-by-the-user.png"), "not a seed picture");
+}
+
+void seedPicturesAreWhole(const QDir& home)
+{
+    for (const char* name : {"pet-pals-cover.png", "seed-child.png", "grand-garden-cover.png"}) {
+        EXPECT_EQ(contentsOf(home.filePath(QString("LocalBackend/storage/") + name)),
+                  Resources::data(QString("LocalBackend/seed/pictures/") + name))
+            << name;
+    }
+    EXPECT_EQ(contentsOf(home.filePath("LocalBackend/storage/uploaded-by-the-user.png")), "not a seed picture");
+}
+
 QStringList errorLines(const QString& logPath)
 {
-    QFile file(logPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
     QStringList lines;
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    for (const QByteArray& line : contentsOf(logPath).split('\n')) {
         if (line.contains("[error]")) {
             lines << QString::fromUtf8(line);
         }
@@ -53,57 +131,128 @@ QStringList errorLines(const QString& logPath)
 
 class DamagedHomeLaunchTest : public testing::TestWithParam<DamagedHomeCase> {};
 
-// GIVEN a home folder with one damaged file, WHEN the real app starts on it, THEN it keeps running, the
-// damaged file is kept aside where it is moved, and the launch logs one error about it.
-TEST_P(DamagedHomeLaunchTest, StartsMovesTheFileAsideAndLogsOneLine)
+// GIVEN a home folder with one damaged or unusual file, WHEN the real app starts on it, THEN it routes and
+// keeps running, what is damaged is kept aside whole, what is sound or not its own stays in place, and the
+// launch logs one error about it.
+TEST_P(DamagedHomeLaunchTest, StartsKeepsEverythingAndLogsOneLine)
 {
     const DamagedHomeCase& row = GetParam();
-    QTemporaryDir home;
-    const QString damaged = QDir(home.path()).filePath(row.path);
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(damaged).absolutePath()));
-    {
-        QFile file(damaged);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(row.contents());
-    }
+    QTemporaryDir homeFolder;
+    const QDir home(homeFolder.path());
+    row.damage(home);
+    const QString damaged = row.movedAside != nullptr ? home.filePath(row.movedAside) : QString();
+    const bool damagedIsFolder = QFileInfo(damaged).isDir();
+    const QByteArray damagedBytes = damagedIsFolder ? QByteArray() : contentsOf(damaged);
+    const QByteArray realmBefore = contentsOf(home.filePath("default.realm"));
+
     QProcess app;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("CORVEL_HOME", home.path());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QByteArray console;
+    QObject::connect(&app, &QProcess::readyReadStandardError, [&] { console += app.readAllStandardError(); });
     app.start(TestPaths::application(), {});
     ASSERT_TRUE(app.waitForStarted());
-    const QString logPath = QDir(home.path()).filePath("Logs/corvel.log");
 
-    const bool logged =
-        runMainQueueUntil([&] { return !errorLines(logPath).isEmpty() || app.state() == QProcess::NotRunning; }, 60s);
+    // The first screen after the launch says it was shown.
+    const bool routed = runMainQueueUntil(
+        [&] { return console.contains("welcome_screen") || app.state() == QProcess::NotRunning; }, 60s);
     runMainQueueUntil([&] { return app.state() == QProcess::NotRunning; }, 2s);
     const bool running = app.state() == QProcess::Running;
     app.kill();
     app.waitForFinished();
 
-    EXPECT_TRUE(running) << "exit code " << app.exitCode();
-    EXPECT_TRUE(logged);
-    const QStringList lines = errorLines(logPath);
-    EXPECT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
-    EXPECT_EQ(QFileInfo::exists(damaged + ".corrupt"), row.movedAside);
-    if (row.movedAside) {
-        QFile aside(damaged + ".corrupt");
-        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
-        EXPECT_EQ(aside.readAll(), row.contents()) << "nothing is lost";
+    EXPECT_TRUE(running) << "exit code " << app.exitCode() << "\n" << console.toStdString();
+    EXPECT_TRUE(routed);
+    const QStringList lines = errorLines(home.filePath("Logs/corvel.log"));
+    if (row.errorLines == atLeastOne) {
+        EXPECT_FALSE(lines.isEmpty());
+    } else {
+        EXPECT_EQ(lines.size(), row.errorLines) << lines.join('\n').toStdString();
     }
+    if (row.movedAside != nullptr) {
+        const QFileInfo aside(damaged + ".corrupt");
+        EXPECT_TRUE(aside.exists());
+        EXPECT_EQ(aside.isDir(), damagedIsFolder);
+        if (!damagedIsFolder) {
+            EXPECT_EQ(contentsOf(aside.filePath()), damagedBytes) << "nothing is lost";
+        }
+        if (QString(row.name).endsWith("IsAFile")) {
+            EXPECT_TRUE(QFileInfo(damaged).isDir()) << "the folder is made anew";
+        } else if (damagedIsFolder) {
+            EXPECT_FALSE(QFileInfo(damaged).isDir());
+        }
+    }
+    EXPECT_TRUE(home.entryList({"*.corrupt*"}, QDir::AllEntries).size() <= 1);
+    if (row.movedAside == nullptr && !realmBefore.isEmpty() && QString(row.name).contains("newer")) {
+        EXPECT_EQ(contentsOf(home.filePath("default.realm")), realmBefore) << "a newer history is never written";
+    }
+    row.check(home);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DamagedFiles, DamagedHomeLaunchTest,
-    testing::Values(DamagedHomeCase{"documentsDatabase", "LocalBackend/documents.sqlite", notADatabase, true},
-                    DamagedHomeCase{"account", "LocalBackend/auth.json", notJson, true},
-                    DamagedHomeCase{"remoteConfigNestedTooDeep", "LocalBackend/remote-config.json",
-                                    [] { return QByteArray(100'000, '[') + QByteArray(100'000, ']'); }, false},
-                    DamagedHomeCase{"settings", "Settings/group.com.Quarnet.corvel.json", notJson, true},
-                    DamagedHomeCase{"objectDatabase", "default.realm", notADatabase, true},
-                    DamagedHomeCase{"storageFolderIsAFile", "LocalBackend/storage", notJson, true}),
+    testing::Values(
+        DamagedHomeCase{"documentsDatabase", fileWith("LocalBackend/documents.sqlite", notADatabase()),
+                        "LocalBackend/documents.sqlite"},
+        DamagedHomeCase{"account", fileWith("LocalBackend/auth.json", notJson()), "LocalBackend/auth.json"},
+        DamagedHomeCase{
+            "remoteConfigNestedTooDeep",
+            fileWith("LocalBackend/remote-config.json", QByteArray(100'000, '[') + QByteArray(100'000, ']')), nullptr},
+        DamagedHomeCase{"settings", fileWith("Settings/group.com.Quarnet.corvel.json", notJson()),
+                        "Settings/group.com.Quarnet.corvel.json"},
+        DamagedHomeCase{"objectDatabase", fileWith("default.realm", notADatabase()), "default.realm"},
+        DamagedHomeCase{"storageFolderIsAFile", fileWith("LocalBackend/storage", notJson()), "LocalBackend/storage"},
+        DamagedHomeCase{"newerObjectDatabase",
+                        [](const QDir& home) {
+                            sqliteFile(home.filePath("default.realm"),
+                                       "CREATE TABLE FutureBaby (id INTEGER PRIMARY KEY, looks TEXT); "
+                                       "INSERT INTO FutureBaby (looks) VALUES ('kept'); PRAGMA user_version = 99;");
+                        },
+                        nullptr},
+        DamagedHomeCase{"documentsSchemaWithoutItsDataColumn",
+                        [](const QDir& home) {
+                            sqliteFile(home.filePath("LocalBackend/documents.sqlite"),
+                                       "CREATE TABLE documents (collection TEXT, id TEXT, PRIMARY KEY (collection, "
+                                       "id)); INSERT INTO documents VALUES ('themes', 'a');");
+                        },
+                        "LocalBackend/documents.sqlite"},
+        DamagedHomeCase{"objectDatabaseSchemaWithoutAColumn",
+                        [](const QDir& home) {
+                            sqliteFile(home.filePath("default.realm"),
+                                       "CREATE TABLE GeneratedBaby (id INTEGER PRIMARY KEY, uid TEXT); " +
+                                           QString("INSERT INTO GeneratedBaby (uid) VALUES ('abc'); PRAGMA "
+                                                   "user_version = %1;")
+                                               .arg(RealmManager::schemaVersion));
+                        },
+                        "default.realm"},
+        DamagedHomeCase{"documentsWithADamagedPage", documentsWithDamagedLastPages, "LocalBackend/documents.sqlite"},
+        DamagedHomeCase{"seedPicturesTruncatedOrMissing", seedPicturesTruncatedOrMissing, nullptr, 0,
+                        seedPicturesAreWhole},
+        DamagedHomeCase{"hugeSettings",
+                        fileWith("Settings/group.com.Quarnet.corvel.json",
+                                 "{\"a\": {\"kind\": \"text\", \"value\": \"" + QByteArray(5 << 20, 'x') + "\"}}"),
+                        "Settings/group.com.Quarnet.corvel.json"},
+        DamagedHomeCase{"hugeThemeDocument",
+                        [](const QDir& home) {
+                            sqliteFile(home.filePath("LocalBackend/documents.sqlite"),
+                                       "CREATE TABLE documents (collection TEXT NOT NULL, id TEXT NOT NULL, data "
+                                       "TEXT NOT NULL, PRIMARY KEY (collection, id)); INSERT INTO documents VALUES "
+                                       "('themes', 'huge', '{\"title\": \"' || printf('%.*c', 3000000, 'x') || "
+                                       "'\"}');");
+                        },
+                        nullptr, atLeastOne},
+        DamagedHomeCase{"analyticsFileIsAFolder", folderAt("LocalBackend/analytics.jsonl"),
+                        "LocalBackend/analytics.jsonl"},
+        DamagedHomeCase{"attributionFileIsAFolder", folderAt("LocalBackend/attribution.jsonl"),
+                        "LocalBackend/attribution.jsonl"},
+        DamagedHomeCase{"crashReportsFileIsAFolder", folderAt("LocalBackend/crash-reports.jsonl"),
+                        "LocalBackend/crash-reports.jsonl"},
+        DamagedHomeCase{"logFileIsAFolder", folderAt("Logs/corvel.log"), "Logs/corvel.log", 0},
+        DamagedHomeCase{"logsFolderIsAFile", fileWith("Logs", notJson()), "Logs", 0},
+        DamagedHomeCase{"pictureCacheIsAFile", fileWith("PictureCache", notJson()), "PictureCache"},
+        DamagedHomeCase{"documentsIsAFile", fileWith("Documents", notJson()), "Documents"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

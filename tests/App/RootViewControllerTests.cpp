@@ -1,7 +1,9 @@
 #include "App/RootTabBarController.h"
 #include "App/RootViewController.h"
 #include "Fakes/FakePlatform.h"
+#include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/Resources.h"
+#include "Platform/Foundation/StorageAlerts.h"
 #include "Scenes/ChooseParents/ChooseParentsViewController.h"
 #include "Scenes/UploadPicture/UploadPictureViewController.h"
 #include "Scenes/Welcome/WelcomeViewController.h"
@@ -118,6 +120,27 @@ TEST_F(RootFixture, OnboardedUserWithOnlyCelebritiesGoesToPictureUploadAndWithOw
     launchAndRoute(*tabsRoot);
     EXPECT_NE(qobject_cast<RootTabBarController*>(tabsRoot->currentChild()), nullptr);
     EXPECT_EQ(fakes().httpClient->requested.size(), 1u) << "the second launch found the catalogue up to date";
+    m_window.takeCentralWidget();
+}
+
+TEST_F(RootFixture, AStorageProblemIsToldOnceOverTheRoutedScreen)
+{
+    (void)StorageAlerts::take();
+    StorageAlerts::report(StorageAlert::newerHistory);
+    StorageAlerts::report(StorageAlert::cannotSave);
+    StorageAlerts::report(StorageAlert::newerHistory);
+    auto root = makeRoot();
+
+    launchAndRoute(*root);
+
+    EXPECT_TRUE(isInOnboardingStack<WelcomeViewController>(root->currentChild())) << "the routing is not replaced";
+    ASSERT_TRUE(runMainQueueUntil([&] { return root->presentedController() != nullptr; }));
+    auto* popup = qobject_cast<QvPopupViewController*>(root->presentedController());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->viewModel().title, "common.error");
+    EXPECT_EQ(popup->viewModel().message,
+              localized("storage.error.newerHistory") + "\n\n" + localized("storage.error.cannotSave"));
+    EXPECT_TRUE(StorageAlerts::take().empty());
     m_window.takeCentralWidget();
 }
 

@@ -1,7 +1,9 @@
 #include "Fakes/FakePlatform.h"
 #include "Managers/ObjectDatabase.h"
 #include "Managers/RealmManager.h"
+#include "Platform/Foundation/StorageAlerts.h"
 #include "Platform/Sqlite/SqliteDatabase.h"
+#include "Support/FailingDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +53,7 @@ CelebritiesDatabase catalogueOf(std::initializer_list<QString> names)
 class ObjectDatabaseTest : public testing::Test {
 protected:
     QString path() const { return QDir(m_folder.path()).filePath("default.realm"); }
-    ObjectDatabase open() const { return std::move(*ObjectDatabase::open({path(), 4})); }
+    ObjectDatabase open() const { return std::move(*ObjectDatabase::open({path(), RealmManager::schemaVersion})); }
 
     QTemporaryDir m_folder;
 };
@@ -69,7 +71,7 @@ TEST_F(ObjectDatabaseTest, StoresABabyWithItsFourVariantsAndReadsItBack)
     ASSERT_EQ(babies.size(), 1U);
     EXPECT_EQ(babies[0], baby);
     EXPECT_EQ(babies[0].gender(), Gender::girl);
-    EXPECT_EQ(reopened.schemaVersion(), 4);
+    EXPECT_EQ(reopened.schemaVersion(), RealmManager::schemaVersion);
 }
 
 TEST_F(ObjectDatabaseTest, UpdateFillsEmptyVariantsAndDropsReplacedMedia)
@@ -92,6 +94,26 @@ TEST_F(ObjectDatabaseTest, UpdateFillsEmptyVariantsAndDropsReplacedMedia)
     ASSERT_TRUE(sqlite->query("SELECT count(*) FROM BabyMediaPaths", {},
                               [&](const SqliteStatement& row) { mediaRows = static_cast<int>(row.integer(0)); }));
     EXPECT_EQ(mediaRows, 1) << "the dropped boy media is deleted";
+}
+
+TEST_F(ObjectDatabaseTest, ABabyWithAnOversizedParentTextIsSkippedLikeAnUnreadableRow)
+{
+    ObjectDatabase database = open();
+    GeneratedBaby kept = babyWithFourVariants();
+    GeneratedBaby oversized = babyWithFourVariants();
+    oversized.uid = "huge";
+    oversized.secondParent = QString(1024 * 1024 + 1, 'A');
+    ASSERT_TRUE(database.write([&](auto& transaction) {
+        transaction.add(kept);
+        transaction.add(oversized);
+    }));
+    FakePlatform::shared().logLibrary->clear();
+
+    const auto babies = database.generatedBabies();
+
+    ASSERT_EQ(babies.size(), 1U);
+    EXPECT_EQ(babies[0].uid, "abc");
+    EXPECT_EQ(FakePlatform::shared().logLibrary->lines().size(), 1U);
 }
 
 TEST_F(ObjectDatabaseTest, ListsParentsInInsertionOrderKeepingEqualOnes)
@@ -262,9 +284,9 @@ TEST_P(MigrationTest, NullsWhatTheBranchOfTheOldVersionNamesAndKeepsTheRest)
     const QString path = QDir(folder.path()).filePath("default.realm");
     writeOldFile(path, scenario.version, scenario.alsoFrom);
 
-    auto database = ObjectDatabase::open({path, 4});
+    auto database = ObjectDatabase::open({path, RealmManager::schemaVersion});
     ASSERT_TRUE(database) << database.error().localizedDescription().toStdString();
-    EXPECT_EQ(database->schemaVersion(), 4);
+    EXPECT_EQ(database->schemaVersion(), RealmManager::schemaVersion);
 
     const auto babies = database->generatedBabies();
     ASSERT_EQ(babies.size(), 1U);
@@ -316,18 +338,25 @@ INSTANTIATE_TEST_SUITE_P(OldVersions, MigrationTest,
                                                   : std::string());
                          });
 
-TEST(RealmManagerTest, FreshFileIsCreatedAtVersionFourInWalMode)
+TEST(RealmManagerTest, FreshFileIsCreatedAtVersionFiveInWalModeWithItsLinkIndexes)
 {
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath("default.realm");
     RealmManager manager(path);
-    EXPECT_EQ(manager.realm().schemaVersion(), 4);
+    EXPECT_EQ(manager.realm().schemaVersion(), 5);
     EXPECT_TRUE(manager.realm().generatedBabies().empty());
     EXPECT_EQ(ObjectDatabase::defaultConfiguration().filePath, path);
     QString mode;
     auto sqlite = SqliteDatabase::open(path);
     ASSERT_TRUE(sqlite->query("PRAGMA journal_mode", {}, [&](const SqliteStatement& row) { mode = row.text(0); }));
     EXPECT_EQ(mode, "wal");
+    QStringList indexes;
+    ASSERT_TRUE(sqlite->query("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%' "
+                              "ORDER BY name",
+                              {}, [&](const SqliteStatement& row) { indexes << row.text(0); }));
+    EXPECT_EQ(indexes,
+              (QStringList{"CelebritiesDatabase_celebrities_celebrity", "CelebritiesDatabase_celebrities_position",
+                           "Celebrity_imgs_picture", "Celebrity_imgs_position"}));
 }
 
 struct DamagedFileCase {
@@ -356,7 +385,7 @@ TEST_P(RealmManagerDamageTest, MovesAnUnopenableFileAsideAndStartsEmpty)
 
     RealmManager manager(path);
 
-    EXPECT_EQ(manager.realm().schemaVersion(), 4);
+    EXPECT_EQ(manager.realm().schemaVersion(), RealmManager::schemaVersion);
     EXPECT_TRUE(manager.realm().selectedParents().empty());
     SelectedParent parent{.picture = {}, .parentSectionValue = {}, .parentTypeValue = "importedPicture"};
     EXPECT_TRUE(manager.realm().write([&](auto& transaction) { transaction.add(parent); }));
@@ -383,16 +412,144 @@ void truncateToHalf(const QString& path)
     ASSERT_TRUE(file.resize(file.size() / 2));
 }
 
-void makeNewer(const QString& path)
-{
-    auto database = SqliteDatabase::open(path);
-    ASSERT_TRUE(database->executeScript("PRAGMA user_version = 5"));
-}
-
 INSTANTIATE_TEST_SUITE_P(DamagedFiles, RealmManagerDamageTest,
                          testing::Values(DamagedFileCase{"overwritten", overwriteStart},
-                                         DamagedFileCase{"truncated", truncateToHalf},
-                                         DamagedFileCase{"newer", makeNewer}),
+                                         DamagedFileCase{"truncated", truncateToHalf}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Two babies, then a catalogue large enough to fill the pages at the end of the file.
+void storeBabiesThenACatalogue(const QString& path)
+{
+    RealmManager first(path);
+    GeneratedBaby one = babyWithFourVariants();
+    GeneratedBaby two = babyWithFourVariants();
+    two.uid = "def";
+    CelebritiesDatabase catalogue;
+    for (int index = 0; index < 300; ++index) {
+        catalogue.celebrities.push_back({.name = QString("celebrity %1").arg(index), .imgs = {}});
+    }
+    ASSERT_TRUE(first.realm().write([&](auto& transaction) {
+        transaction.add(one);
+        transaction.add(two);
+        transaction.add(catalogue);
+    }));
+}
+
+TEST(RealmManagerTest, ADamagedPageIsMovedAsideAndTheRowsThatStillReadAreKept)
+{
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("default.realm");
+    storeBabiesThenACatalogue(path);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(file.size() - 4096);
+        file.write(QByteArray(4096, '\xff'));
+    }
+    FakePlatform::shared().clear();
+
+    RealmManager manager(path);
+
+    EXPECT_TRUE(QFile::exists(path + ".corrupt"));
+    const auto babies = manager.realm().generatedBabies();
+    ASSERT_EQ(babies.size(), 2U);
+    GeneratedBaby expected = babyWithFourVariants();
+    EXPECT_EQ(babies[0].uid, "abc");
+    EXPECT_EQ(babies[1].uid, "def");
+    EXPECT_EQ(babies[0].girlandfamily->videoWatermarkedPath, expected.girlandfamily->videoWatermarkedPath);
+    EXPECT_EQ(babies[0].gender(), Gender::girl);
+    const auto lines = FakePlatform::shared().logLibrary->lines();
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_TRUE(lines[0].message.contains("rows that still read")) << lines[0].message.toStdString();
+    GeneratedBaby third = babyWithFourVariants();
+    EXPECT_TRUE(manager.realm().write([&](auto& transaction) { transaction.add(third); }));
+}
+
+TEST(RealmManagerTest, ATableWithoutOneOfItsColumnsIsRebuiltKeepingWhatReads)
+{
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("default.realm");
+    storeBabiesThenACatalogue(path);
+    {
+        auto database = SqliteDatabase::open(path);
+        ASSERT_TRUE(database->executeScript("ALTER TABLE GeneratedBaby DROP COLUMN genderValue"));
+    }
+    FakePlatform::shared().clear();
+
+    RealmManager manager(path);
+
+    EXPECT_TRUE(QFile::exists(path + ".corrupt"));
+    const auto babies = manager.realm().generatedBabies();
+    ASSERT_EQ(babies.size(), 2U) << "the babies keep every column the file still has";
+    EXPECT_EQ(babies[1].uid, "def");
+    EXPECT_EQ(babies[1].gender(), Gender::boy) << "an empty gender reads as a boy";
+    ASSERT_EQ(manager.realm().celebritiesDatabases().size(), 1U);
+    EXPECT_EQ(manager.realm().celebritiesDatabases()[0].celebrities.size(), 300U);
+    const auto lines = FakePlatform::shared().logLibrary->lines();
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_TRUE(lines[0].message.contains("no column genderValue")) << lines[0].message.toStdString();
+}
+
+TEST(RealmManagerTest, ANewerFileIsLeftUntouchedAndThisRunLivesInMemory)
+{
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("default.realm");
+    storeBabiesThenACatalogue(path);
+    {
+        auto database = SqliteDatabase::open(path);
+        ASSERT_TRUE(database->executeScript(QString("PRAGMA user_version = %1").arg(RealmManager::schemaVersion + 1)));
+    }
+    const QByteArray before = contentsOf(path);
+    FakePlatform::shared().clear();
+    (void)StorageAlerts::take();
+    {
+        RealmManager manager(path);
+        EXPECT_TRUE(manager.realm().generatedBabies().empty());
+        GeneratedBaby baby = babyWithFourVariants();
+        EXPECT_TRUE(manager.realm().write([&](auto& transaction) { transaction.add(baby); }));
+        EXPECT_EQ(manager.realm().generatedBabies().size(), 1U) << "this run's objects live in memory";
+    }
+    EXPECT_EQ(contentsOf(path), before) << "the newer file is never written";
+    EXPECT_TRUE(QDir(folder.path()).entryList({"*.corrupt*"}).isEmpty()) << "nothing is moved aside";
+    EXPECT_EQ(StorageAlerts::take(), std::vector{StorageAlert::newerHistory});
+    EXPECT_EQ(FakePlatform::shared().logLibrary->lines().size(), 1U);
+}
+
+class RealmManagerDiskFaultTest : public testing::TestWithParam<DiskFaultCase> {};
+
+// GIVEN a sound file, WHEN the disk refuses writes or opens, THEN nothing is moved aside or lost, the app
+// goes on with what it can read, and a write that fails says so.
+TEST_P(RealmManagerDiskFaultTest, LeavesTheFileInPlaceAndLosesNothing)
+{
+    const DiskFaultCase& row = GetParam();
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("default.realm");
+    storeBabiesThenACatalogue(path);
+    const QByteArray before = contentsOf(path);
+    FakePlatform::shared().clear();
+    (void)StorageAlerts::take();
+    {
+        const FailingDisk disk(row.fault);
+        RealmManager manager(path);
+        EXPECT_EQ(manager.realm().generatedBabies().size(), row.readsStored ? 2U : 0U);
+        GeneratedBaby baby = babyWithFourVariants();
+        EXPECT_EQ(manager.realm().write([&](auto& transaction) { transaction.add(baby); }).has_value(), row.writes);
+    }
+    EXPECT_TRUE(QDir(folder.path()).entryList({"*.corrupt*"}).isEmpty()) << "nothing is moved aside";
+    EXPECT_EQ(contentsOf(path), before) << "nothing is written";
+    EXPECT_EQ(StorageAlerts::take() == std::vector{StorageAlert::cannotSave}, row.reportedAtOpen);
+    EXPECT_EQ(FakePlatform::shared().logLibrary->lines().size(), row.reportedAtOpen ? 1U : 0U);
+    RealmManager after(path);
+    EXPECT_EQ(after.realm().generatedBabies().size(), 2U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RealmManagerDiskFaultTest, testing::ValuesIn(diskFaultCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

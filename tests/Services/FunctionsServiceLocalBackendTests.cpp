@@ -14,6 +14,8 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -104,6 +106,33 @@ TEST_F(FunctionsServiceLocalBackendTest, SeededCatalogueDecodesWithPicturesInThe
     ASSERT_TRUE(documents->setDocument("themes/pet-pals", edited));
     LocalCatalogueSeed::seedIfAbsent(*documents, storage);
     EXPECT_EQ(documents->document("themes/pet-pals")->data["title"], "Edited");
+}
+
+TEST_F(FunctionsServiceLocalBackendTest, SeedPicturesThatDifferOrAreMissingAreRewrittenAtTheNextStart)
+{
+    const QDir stored(storage.path());
+    const auto contents = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray cover = contents(stored.filePath("pet-pals-cover.png"));
+    ASSERT_FALSE(cover.isEmpty());
+    ASSERT_TRUE(QFile::resize(stored.filePath("pet-pals-cover.png"), cover.size() / 2));
+    ASSERT_TRUE(QFile::remove(stored.filePath("seed-child.png")));
+    ASSERT_TRUE(QFile::remove(stored.filePath("royal-portrait-cover.png")));
+    QTemporaryDir elsewhere;
+    const QString outside = QDir(elsewhere.path()).filePath("outside.png");
+    ASSERT_TRUE(QFile::link(outside, stored.filePath("royal-portrait-cover.png")));
+    ASSERT_TRUE(storage.store("uploaded.png", "not the seed's"));
+
+    LocalCatalogueSeed::seedIfAbsent(*documents, storage);
+
+    EXPECT_EQ(contents(stored.filePath("pet-pals-cover.png")), cover);
+    EXPECT_FALSE(QImage(stored.filePath("seed-child.png")).isNull());
+    EXPECT_FALSE(QFileInfo(stored.filePath("royal-portrait-cover.png")).isSymLink());
+    EXPECT_FALSE(QImage(stored.filePath("royal-portrait-cover.png")).isNull());
+    EXPECT_FALSE(QFileInfo::exists(outside)) << "never written through a link";
+    EXPECT_EQ(contents(stored.filePath("uploaded.png")), "not the seed's") << "other pictures are not touched";
 }
 
 TEST_F(FunctionsServiceLocalBackendTest, UploadedPictureBecomesACharacterOfTheCaller)

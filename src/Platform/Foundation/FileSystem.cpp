@@ -1,13 +1,15 @@
 #include "Platform/Foundation/FileSystem.h"
 
+#include "Platform/Logging/LogLibrary.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <cstdio>
 #include <cstring>
 
 #include <unistd.h>
@@ -37,17 +39,28 @@ bool isSafeIdentifier(const QString& identifier)
 
 std::expected<void, QString> writeAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return std::unexpected(file.errorString());
+    // Written beside the final name, then renamed over it: rename(2) replaces a symbolic link in that place
+    // by the file itself, where a save through the link (QSaveFile's way) would write wherever it points.
+    const QFileInfo existing(path);
+    QTemporaryFile temporary(path + QStringLiteral(".XXXXXX.tmp"));
+    if (!temporary.open()) {
+        return std::unexpected(temporary.errorString());
     }
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return std::unexpected(error);
+    if (temporary.write(bytes) != bytes.size() || !temporary.flush() || ::fsync(temporary.handle()) != 0) {
+        return std::unexpected(temporary.errorString());
     }
-    if (!file.commit()) {
-        return std::unexpected(file.errorString());
+    const bool isLink = existing.isSymLink();
+    temporary.setPermissions(existing.isFile() && !isLink ? existing.permissions()
+                                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        return std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    temporary.setAutoRemove(false);
+    if (isLink) {
+        Log::error(QStringLiteral("%1 was a symbolic link; the file itself took its place, and what it pointed to "
+                                  "was left as it is")
+                       .arg(path));
     }
     return {};
 }
@@ -92,6 +105,16 @@ QString moveAside(const QString& path)
     return QFile::rename(path, target) ? target : QString();
 }
 
+QString makeFolder(const QString& path)
+{
+    QString aside;
+    if (const QFileInfo existing(path); (existing.exists() || existing.isSymLink()) && !existing.isDir()) {
+        aside = moveAside(path);
+    }
+    QDir().mkpath(path);
+    return aside;
+}
+
 bool isInsideFolder(const QString& folder, const QUrl& url)
 {
     if (!url.isLocalFile()) {
@@ -101,6 +124,10 @@ bool isInsideFolder(const QString& folder, const QUrl& url)
     // A file that does not exist yet has no canonical path; its folder must then resolve inside.
     const QFileInfo file(url.toLocalFile());
     QString resolved = file.canonicalFilePath();
+    if (resolved.isEmpty() && file.isSymLink()) {
+        // A dangling link: a write through it would create its target, wherever that lies.
+        return false;
+    }
     if (resolved.isEmpty()) {
         const QString parent = QFileInfo(file.absolutePath()).canonicalFilePath();
         if (parent.isEmpty() || !isPlainFileName(file.fileName())) {

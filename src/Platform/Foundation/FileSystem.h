@@ -13,7 +13,8 @@ bool isPlainFileName(const QString& name);
 // An identifier from the network that becomes part of a file name or document path.
 bool isSafeIdentifier(const QString& identifier);
 
-// Writes the whole file or leaves the old one in place; replaces an existing file.
+// Writes the whole file or leaves the old one in place; replaces an existing file. A symbolic link in that
+// place is replaced by the file itself (and logged), never written through.
 std::expected<void, QString> writeAtomically(const QString& path, const QByteArray& bytes);
 
 enum class NewFileResult { written, alreadyExists, failed };
@@ -28,7 +29,12 @@ NewFileResult placeNewFile(const QString& writtenPath, const QString& path);
 // empty text when the rename failed.
 QString moveAside(const QString& path);
 
-// Whether `url` is a file: address that, after resolving links and "..", lies inside `folder`.
+// Makes the folder and its parents when missing. A file standing in its place is first moved aside, so
+// nothing is lost: the path it was moved to, for the caller to report, else an empty text.
+QString makeFolder(const QString& path);
+
+// Whether `url` is a file: address that, after resolving links and "..", lies inside `folder`. A link that
+// points nowhere is refused.
 bool isInsideFolder(const QString& folder, const QUrl& url);
 
 // Removes the temporary files ("<name>.XXXXXX.partial", "<name>.XXXXXX.tmp") that an earlier process was

@@ -1,5 +1,8 @@
 #include "Platform/Foundation/Home.h"
 
+#include "Platform/Foundation/FileSystem.h"
+#include "Platform/Logging/LogLibrary.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -17,7 +20,10 @@ QString path()
 QString folder(const QString& relativePath)
 {
     const QString folderPath = QDir(path()).filePath(relativePath);
-    QDir().mkpath(folderPath);
+    if (const QString aside = FileSystem::makeFolder(folderPath); !aside.isEmpty()) {
+        Log::error(QStringLiteral("The folder %1 was a file; moved to %2, and the folder was made anew")
+                       .arg(folderPath, aside));
+    }
     return folderPath;
 }
 

@@ -1,14 +1,22 @@
 #include "Platform/Foundation/JsonLinesFile.h"
 
 #include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/FileSystem.h"
+#include "Platform/Logging/LogLibrary.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
 JsonLinesFile::JsonLinesFile(QString path)
     : m_path(std::move(path))
 {
+    // A folder in the file's place would drop every line for good.
+    if (QFileInfo(m_path).isDir()) {
+        const QString aside = FileSystem::moveAside(m_path);
+        Log::error(QStringLiteral("%1 was a folder; moved to %2, and the file is made anew").arg(m_path, aside));
+    }
 }
 
 void JsonLinesFile::append(const nlohmann::json& line)

@@ -7,8 +7,6 @@
 #include "Platform/LocalBackend/LocalCelebrityCatalogue.h"
 #include "Platform/Logging/LogLibrary.h"
 
-#include <stdexcept>
-
 LocalBackend::LocalBackend()
     : m_authentication(std::make_shared<LocalAuthentication>())
     , m_documents(LocalDocumentDatabase::open())
@@ -18,9 +16,6 @@ LocalBackend::LocalBackend()
     , m_remoteConfig(std::make_shared<LocalRemoteConfigSource>())
     , m_crashReporter(std::make_shared<LocalCrashReporter>())
 {
-    if (!m_documents) {
-        throw std::runtime_error("The local document database cannot be created under the app's home folder.");
-    }
     m_functions = std::make_shared<LocalCallableFunctions>([authentication = std::weak_ptr(m_authentication)] {
         const auto live = authentication.lock();
         const auto user = live ? live->currentUser() : std::nullopt;

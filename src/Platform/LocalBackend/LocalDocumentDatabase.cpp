@@ -7,9 +7,9 @@
 #include "Platform/Foundation/Home.h"
 #include "Platform/Json/StrictJson.h"
 #include "Platform/Logging/LogLibrary.h"
+#include "Platform/Sqlite/SqliteStore.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -51,33 +51,37 @@ void post(const std::function<void(std::expected<Snapshot, BackendError>)>& comp
     Dispatch::onMain([completion, outcome = std::move(outcome)]() mutable { completion(std::move(outcome)); });
 }
 
-// The database with its schema; a file that opens but fails the integrity check is refused here rather
-// than by some later read.
-std::expected<SqliteDatabase, SqliteError> openChecked(const QString& path)
+// A document's text above this is refused like an unreadable one, before it is parsed: no real document
+// comes near it, and a huge one would stop every read of its collection.
+constexpr qsizetype maxDocumentBytes = 1024 * 1024;
+
+// A documents table without one of its columns is damage, found before anything is written, so the file is
+// moved aside as it was.
+std::expected<void, SqliteError> prepareSchema(SqliteDatabase& database, SqliteDatabase::Access access)
 {
-    auto opened = SqliteDatabase::open(path);
-    if (!opened) {
-        return opened;
+    const QString table = QStringLiteral("documents");
+    const auto columns = database.columnNames(table);
+    if (!columns) {
+        return std::unexpected(columns.error());
     }
-    QString integrity;
-    const auto checked = opened->query(QStringLiteral("PRAGMA quick_check"), {},
-                                       [&](const SqliteStatement& row) { integrity += row.text(0); });
-    if (!checked) {
-        return std::unexpected(checked.error());
+    if (!columns->isEmpty() || access == SqliteDatabase::Access::readOnly) {
+        if (auto complete = database.requireColumns(
+                table, {QStringLiteral("collection"), QStringLiteral("id"), QStringLiteral("data")});
+            !complete) {
+            return complete;
+        }
     }
-    if (integrity != QLatin1String("ok")) {
-        return std::unexpected(SqliteError{0, integrity});
-    }
-    if (const auto created = opened->executeScript(schema); !created) {
-        return std::unexpected(created.error());
-    }
-    return opened;
+    return access == SqliteDatabase::Access::readWrite ? database.executeScript(schema)
+                                                       : std::expected<void, SqliteError>();
 }
 
 // A stored document's fields; none when the stored text is not a JSON object.
-std::optional<nlohmann::json> storedFields(const QString& text)
+std::optional<nlohmann::json> storedFields(const QByteArray& text)
 {
-    auto data = StrictJson::parse(text.toUtf8());
+    if (text.size() > maxDocumentBytes) {
+        return std::nullopt;
+    }
+    auto data = StrictJson::parse(text);
     return data && data->is_object() ? std::optional(std::move(*data)) : std::nullopt;
 }
 
@@ -85,24 +89,21 @@ std::optional<nlohmann::json> storedFields(const QString& text)
 
 std::unique_ptr<LocalDocumentDatabase> LocalDocumentDatabase::open(const QString& path)
 {
-    auto opened = openChecked(path);
-    if (!opened) {
-        const QString aside = QFile::exists(path) ? FileSystem::moveAside(path) : QString();
-        // The write-ahead log and its index belong to the damaged file, not to the new one.
-        for (const char* companion : {"-wal", "-shm"}) {
-            if (const QString file = path + QLatin1String(companion); !aside.isEmpty() && QFile::exists(file)) {
-                FileSystem::moveAside(file);
-            }
-        }
-        Log::error(QStringLiteral("The local document database %1 cannot be opened (%2); moved to %3, starting with "
-                                  "an empty one")
-                       .arg(path, opened.error().message, aside));
-        opened = openChecked(path);
-        if (!opened) {
-            return nullptr;
-        }
-    }
-    return std::unique_ptr<LocalDocumentDatabase>(new LocalDocumentDatabase(std::move(*opened)));
+    const SqliteStore::Schema documentsSchema{
+        .description = QStringLiteral("The local document database"),
+        .prepare = prepareSchema,
+        .tables = {QStringLiteral("documents")},
+        .decodes =
+            [](const QString&, const SqliteStore::Row& row) {
+                const SqliteValue data = row.value(QStringLiteral("data"));
+                const QByteArray* bytes = std::get_if<QByteArray>(&data);
+                const QString* text = std::get_if<QString>(&data);
+                return (bytes != nullptr || text != nullptr) &&
+                       storedFields(bytes != nullptr ? *bytes : text->toUtf8()).has_value();
+            },
+    };
+    SqliteStore::Opened opened = SqliteStore::open(path, documentsSchema);
+    return std::unique_ptr<LocalDocumentDatabase>(new LocalDocumentDatabase(std::move(opened.database)));
 }
 
 QString LocalDocumentDatabase::defaultPath()
@@ -125,7 +126,7 @@ std::expected<QuerySnapshot, BackendError> LocalDocumentDatabase::runQuery(const
         QStringLiteral("SELECT id, data FROM documents WHERE collection = ? ORDER BY rowid"), {query.collectionPath},
         [&](const SqliteStatement& row) {
             const QString id = row.text(0);
-            auto data = storedFields(row.text(1));
+            auto data = storedFields(row.blob(1));
             if (!data) {
                 Log::error(QStringLiteral("Skipping unreadable document %1/%2").arg(query.collectionPath, id));
                 return;
@@ -147,7 +148,7 @@ std::expected<DocumentSnapshot, BackendError> LocalDocumentDatabase::readDocumen
     DocumentSnapshot snapshot{id, documentPath, false, nlohmann::json::object()};
     const auto read = m_database.query(QStringLiteral("SELECT data FROM documents WHERE collection = ? AND id = ?"),
                                        {collection, id}, [&](const SqliteStatement& row) {
-                                           if (auto data = storedFields(row.text(0))) {
+                                           if (auto data = storedFields(row.blob(0))) {
                                                snapshot.exists = true;
                                                snapshot.data = std::move(*data);
                                            }

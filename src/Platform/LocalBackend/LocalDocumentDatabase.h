@@ -12,7 +12,8 @@
 // listener it touches in commit order; a listener first gets the state at the moment it registers.
 class LocalDocumentDatabase final : public DocumentDatabase {
 public:
-    // A file that cannot be opened as a database is moved aside and an empty one takes its place.
+    // A damaged file is moved aside and a new one keeps the documents that still read; a file the disk
+    // keeps from being written stays as it is and is read as it is, else the documents live in memory.
     static std::unique_ptr<LocalDocumentDatabase> open(const QString& path = defaultPath());
     static QString defaultPath();
 

@@ -11,11 +11,9 @@ LocalStorageFolder::LocalStorageFolder(QString folderPath)
     : m_path(std::move(folderPath))
 {
     // A file in the folder's place is kept under another name, so the folder can be made again.
-    if (const QFileInfo existing(m_path); existing.exists() && !existing.isDir()) {
-        const QString aside = FileSystem::moveAside(m_path);
+    if (const QString aside = FileSystem::makeFolder(m_path); !aside.isEmpty()) {
         Log::error(QStringLiteral("The storage folder %1 is not a folder; moved to %2").arg(m_path, aside));
     }
-    QDir().mkpath(m_path);
     FileSystem::removeLeftoverTemporaryFiles(m_path);
 }
 

@@ -1,8 +1,10 @@
 #include "Platform/Logging/SpdlogLogLibrary.h"
 
+#include "Platform/Foundation/FileSystem.h"
 #include "Platform/Foundation/Home.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -34,6 +36,12 @@ spdlog::level::level_enum toSpdlog(LogLevel level)
 
 SpdlogLogLibrary::SpdlogLogLibrary(const QString& logFilePath)
 {
+    // The log cannot report its own file: what stood in its place is told on the console.
+    if (const QFileInfo existing(logFilePath); existing.isDir()) {
+        const QString aside = FileSystem::moveAside(logFilePath);
+        std::fprintf(stderr, "corvel: the log file %s was a folder; moved to %s\n", logFilePath.toUtf8().constData(),
+                     aside.toUtf8().constData());
+    }
     std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()};
     try {
         sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(logFilePath.toStdString(),
@@ -56,5 +64,10 @@ void SpdlogLogLibrary::write(LogLevel level, const QString& message, const Sourc
 
 QString SpdlogLogLibrary::defaultLogFilePath()
 {
-    return QDir(Home::folder(QStringLiteral("Logs"))).filePath(QStringLiteral("corvel.log"));
+    const QString folder = QDir(Home::path()).filePath(QStringLiteral("Logs"));
+    if (const QString aside = FileSystem::makeFolder(folder); !aside.isEmpty()) {
+        std::fprintf(stderr, "corvel: the log folder %s was a file; moved to %s, and the folder was made anew\n",
+                     folder.toUtf8().constData(), aside.toUtf8().constData());
+    }
+    return QDir(folder).filePath(QStringLiteral("corvel.log"));
 }

@@ -5,6 +5,7 @@
 
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileSystem.h"
+#include "Platform/Logging/LogLibrary.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -34,7 +35,11 @@ RemotePictureCache::RemotePictureCache(QString diskFolder, LocalStorageFolder st
     , m_storage(std::move(storage))
     , m_memory(memoryLimitKilobytes)
 {
-    QDir().mkpath(m_diskFolder);
+    // A file in the folder's place would cost every picture a download, at every start.
+    if (const QString aside = FileSystem::makeFolder(m_diskFolder); !aside.isEmpty()) {
+        Log::error(QStringLiteral("The picture cache %1 was a file; moved to %2, and the folder was made anew")
+                       .arg(m_diskFolder, aside));
+    }
 }
 
 RemotePictureCache::~RemotePictureCache() = default;

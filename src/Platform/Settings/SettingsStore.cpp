@@ -48,26 +48,40 @@ bool isValidEntry(const nlohmann::json& entry)
     return false;
 }
 
-// The document's entries, or why it cannot be read.
-std::expected<nlohmann::json, QString> readDocument(QFile& file)
+// Far above any real settings file; a larger one is refused unread rather than parsed on every start.
+constexpr qint64 maxFileBytes = 4 * 1024 * 1024;
+
+struct ReadDocument {
+    nlohmann::json entries = nlohmann::json::object();
+    // The keys of the entries that do not read, each left out of `entries`.
+    QStringList unreadableKeys;
+};
+
+// The document's readable entries, or why the document as a whole cannot be read.
+std::expected<ReadDocument, QString> readDocument(QFile& file)
 {
     if (!file.open(QIODevice::ReadOnly)) {
         return std::unexpected(file.errorString());
     }
-    auto document = StrictJson::parse(file.readAll());
+    if (file.size() > maxFileBytes) {
+        return std::unexpected(QStringLiteral("the file is larger than %1 bytes").arg(maxFileBytes));
+    }
+    auto document = StrictJson::parse(file.read(maxFileBytes + 1));
     if (!document) {
         return std::unexpected(document.error().text());
     }
     if (!document->is_object()) {
         return std::unexpected(QStringLiteral("the document is not an object"));
     }
+    ReadDocument read;
     for (auto item = document->begin(); item != document->end(); ++item) {
-        if (!isValidEntry(item.value())) {
-            return std::unexpected(
-                QStringLiteral("the entry \"%1\" is not a valid value").arg(QString::fromStdString(item.key())));
+        if (isValidEntry(item.value())) {
+            read.entries[item.key()] = std::move(item.value());
+        } else {
+            read.unreadableKeys << QString::fromStdString(item.key());
         }
     }
-    return std::move(*document);
+    return read;
 }
 
 } // namespace
@@ -92,26 +106,48 @@ void SettingsStore::load()
     }
     auto document = readDocument(file);
     file.close();
-    if (document) {
-        m_entries = std::move(*document);
+    if (document && document->unreadableKeys.isEmpty()) {
+        m_entries = std::move(document->entries);
         return;
+    }
+    // The file is kept whole under another name; the entries that read go on in a new one.
+    const QString problem = document ? QStringLiteral("the entries \"%1\" do not read as their kind")
+                                           .arg(document->unreadableKeys.join(QStringLiteral("\", \"")))
+                                     : document.error();
+    if (document) {
+        m_entries = std::move(document->entries);
     }
     const QString aside = FileSystem::moveAside(m_filePath);
     if (aside.isEmpty()) {
         m_writesToFile = false;
-        Log::error(QStringLiteral("Settings file %1 cannot be read (%2) nor moved aside; settings are kept in "
+        Log::error(QStringLiteral("Settings file %1 cannot be read whole (%2) nor moved aside; settings are kept in "
                                   "memory only")
-                       .arg(m_filePath, document.error()));
-    } else {
-        Log::error(QStringLiteral("Settings file %1 cannot be read (%2); moved to %3, starting with empty settings")
-                       .arg(m_filePath, document.error(), aside));
+                       .arg(m_filePath, problem));
+        return;
+    }
+    Log::error(QStringLiteral("Settings file %1 cannot be read whole (%2); moved to %3, keeping the %4 entries "
+                              "that read")
+                   .arg(m_filePath, problem, aside)
+                   .arg(m_entries.size()));
+    if (!m_entries.empty()) {
+        writeFile();
     }
 }
 
 const nlohmann::json* SettingsStore::entry(const QString& key, const char* kind) const
 {
     const auto found = m_entries.find(key.toStdString());
-    if (found == m_entries.end() || found->at("kind") != kind) {
+    if (found == m_entries.end()) {
+        return nullptr;
+    }
+    if (found->at("kind") != kind) {
+        // Read as never written, as the kind says; told once a key, since every launch reads it again.
+        if (!m_reportedKindMismatches.contains(key)) {
+            m_reportedKindMismatches.insert(key);
+            Log::error(
+                QStringLiteral("The setting \"%1\" is stored as %2 and read as %3; it reads as never written")
+                    .arg(key, QString::fromStdString(found->at("kind").get<std::string>()), QString::fromLatin1(kind)));
+        }
         return nullptr;
     }
     return &found->at("value");
@@ -178,10 +214,16 @@ void SettingsStore::set(const QString& key, const char* kind, nlohmann::json val
 {
     const std::lock_guard lock(m_mutex);
     m_entries[key.toStdString()] = {{"kind", kind}, {"value", std::move(value)}};
+    m_reportedKindMismatches.remove(key);
+    // Written under the lock, so the file always holds the latest whole document.
+    writeFile();
+}
+
+void SettingsStore::writeFile()
+{
     if (!m_writesToFile) {
         return;
     }
-    // Written under the lock, so the file always holds the latest whole document.
     const auto written = FileSystem::writeAtomically(m_filePath, QByteArray::fromStdString(m_entries.dump(2)));
     if (!written) {
         Log::error(QStringLiteral("Settings file %1 cannot be written: %2").arg(m_filePath, written.error()));

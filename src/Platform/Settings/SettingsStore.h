@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -12,8 +13,9 @@
 // remembers its kind (flag, integer, text or data), so a value read as another kind reads as never
 // written. Every write replaces the file atomically; reads come from memory. Safe from any thread.
 //
-// A document that cannot be read is moved aside (nothing is lost), the error is logged and the store
-// starts empty.
+// A document that cannot be read whole (not JSON, over its size bound, or with entries that do not read as
+// their kind) is moved aside (nothing is lost), the error is logged, and the store goes on with the entries
+// that read, written to a new file.
 class SettingsStore {
 public:
     explicit SettingsStore(QString filePath);
@@ -36,10 +38,14 @@ private:
     const nlohmann::json* entry(const QString& key, const char* kind) const;
     void set(const QString& key, const char* kind, nlohmann::json value);
     void load();
+    // Called with m_mutex held, or before the store is shared.
+    void writeFile();
 
     const QString m_filePath;
     mutable std::mutex m_mutex;
     nlohmann::json m_entries = nlohmann::json::object();
     // False when a damaged file could not be moved aside: it is then never overwritten.
     bool m_writesToFile = true;
+    // The keys already logged as read as another kind than they are stored as.
+    mutable QSet<QString> m_reportedKindMismatches;
 };

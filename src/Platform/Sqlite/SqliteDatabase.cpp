@@ -38,6 +38,12 @@ int bind(sqlite3_stmt* statement, int index, const SqliteValue& value)
 
 } // namespace
 
+bool SqliteError::isDamage() const
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 SqliteStatement::SqliteStatement(sqlite3* database, sqlite3_stmt* statement)
     : m_database(database)
     , m_statement(statement)
@@ -114,17 +120,45 @@ QByteArray SqliteStatement::blob(int column) const
     return QByteArray(bytes, sqlite3_column_bytes(m_statement, column));
 }
 
-std::expected<SqliteDatabase, SqliteError> SqliteDatabase::open(const QString& path)
+SqliteValue SqliteStatement::value(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return integer(column);
+    case SQLITE_FLOAT:
+        return real(column);
+    case SQLITE_TEXT:
+        return text(column);
+    case SQLITE_BLOB:
+        return blob(column);
+    default:
+        return nullptr;
+    }
+}
+
+std::expected<SqliteDatabase, SqliteError> SqliteDatabase::open(const QString& path, Access access)
 {
     sqlite3* database = nullptr;
-    const int code = sqlite3_open_v2(path.toUtf8().constData(), &database,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int flags = access == Access::readWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    // A "file:" address may carry SQLite's options; the app's own paths are absolute and never start so.
+    const int code =
+        sqlite3_open_v2(path.toUtf8().constData(), &database, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
     SqliteDatabase connection(database);
     if (code != SQLITE_OK) {
         return std::unexpected(errorOf(database, code));
     }
     sqlite3_extended_result_codes(database, 1);
     return connection;
+}
+
+SqliteError SqliteError::damage(const QString& message)
+{
+    return {SQLITE_CORRUPT, message};
+}
+
+SqliteError SqliteError::cannotWrite(const QString& message)
+{
+    return {SQLITE_READONLY, message};
 }
 
 SqliteDatabase::SqliteDatabase(sqlite3* database)
@@ -216,4 +250,47 @@ std::expected<void, SqliteError> SqliteDatabase::executeScript(const QString& sq
 std::int64_t SqliteDatabase::lastInsertRowId() const
 {
     return sqlite3_last_insert_rowid(m_database);
+}
+
+std::expected<void, SqliteError> SqliteDatabase::checkIntegrity()
+{
+    QString integrity;
+    const auto checked =
+        query(QStringLiteral("PRAGMA quick_check"), {}, [&](const SqliteStatement& row) { integrity += row.text(0); });
+    if (!checked) {
+        return checked;
+    }
+    if (integrity != QLatin1String("ok")) {
+        return std::unexpected(SqliteError::damage(integrity));
+    }
+    return {};
+}
+
+std::expected<QStringList, SqliteError> SqliteDatabase::columnNames(const QString& table)
+{
+    QStringList names;
+    const auto listed = query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table},
+                              [&](const SqliteStatement& row) { names << row.text(0); });
+    if (!listed) {
+        return std::unexpected(listed.error());
+    }
+    return names;
+}
+
+std::expected<void, SqliteError> SqliteDatabase::requireColumns(const QString& table, const QStringList& columns)
+{
+    const auto present = columnNames(table);
+    if (!present) {
+        return std::unexpected(present.error());
+    }
+    if (present->isEmpty()) {
+        return std::unexpected(SqliteError::damage(QStringLiteral("the table %1 is missing").arg(table)));
+    }
+    for (const QString& column : columns) {
+        if (!present->contains(column)) {
+            return std::unexpected(
+                SqliteError::damage(QStringLiteral("the table %1 has no column %2").arg(table, column)));
+        }
+    }
+    return {};
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <expected>
@@ -20,6 +21,14 @@ using SqliteValue = std::variant<std::nullptr_t, std::int64_t, double, QString, 
 struct SqliteError {
     int code = 0;
     QString message;
+
+    // A file that is not a database, or whose pages or schema are broken: the file's own fault, unlike a
+    // failing disk, a missing permission or a busy file, which leave the file as sound as it was.
+    bool isDamage() const;
+    // A failed integrity check, or a table that lacks a column its records need.
+    static SqliteError damage(const QString& message);
+    // A file that must stay as it is for now.
+    static SqliteError cannotWrite(const QString& message);
 
     QString localizedDescription() const { return message; }
     QString domain() const { return QStringLiteral("corvel.SqliteError"); }
@@ -51,6 +60,8 @@ public:
     std::optional<QString> optionalText(int column) const;
     std::optional<std::int64_t> optionalInteger(int column) const;
     QByteArray blob(int column) const;
+    // The column's value as stored, whatever its kind.
+    SqliteValue value(int column) const;
 
 private:
     friend class SqliteDatabase;
@@ -64,7 +75,10 @@ private:
 // parameter; only fixed schema text is run as a script.
 class SqliteDatabase {
 public:
-    static std::expected<SqliteDatabase, SqliteError> open(const QString& path);
+    enum class Access { readWrite, readOnly };
+
+    // Opens the file, creating it for `readWrite` when missing; ":memory:" opens a database in memory.
+    static std::expected<SqliteDatabase, SqliteError> open(const QString& path, Access access = Access::readWrite);
 
     SqliteDatabase(SqliteDatabase&& other) noexcept;
     SqliteDatabase& operator=(SqliteDatabase&& other) noexcept;
@@ -83,6 +97,13 @@ public:
     std::expected<void, SqliteError> executeScript(const QString& sql);
 
     std::int64_t lastInsertRowId() const;
+
+    // Runs SQLite's quick integrity check; a file that fails it is damaged.
+    std::expected<void, SqliteError> checkIntegrity();
+    // The names of a table's columns; empty when there is no such table.
+    std::expected<QStringList, SqliteError> columnNames(const QString& table);
+    // A damage error naming the first of `columns` that `table` lacks; extra columns are no fault.
+    std::expected<void, SqliteError> requireColumns(const QString& table, const QStringList& columns);
 
 private:
     explicit SqliteDatabase(sqlite3* database);

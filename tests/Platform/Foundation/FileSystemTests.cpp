@@ -1,10 +1,22 @@
+#include "Fakes/FakePlatform.h"
 #include "Platform/Foundation/FileSystem.h"
+#include "Platform/LocalBackend/LocalAnalytics.h"
+#include "Platform/LocalBackend/LocalAuthentication.h"
+#include "Platform/LocalBackend/LocalCelebrityCatalogue.h"
+#include "Platform/Network/RemotePictureCache.h"
+#include "Platform/Settings/SettingsStore.h"
+#include "TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace FileSystemTests {
 namespace {
@@ -63,6 +75,92 @@ TEST(FileSystemTest, WritingIntoAMissingFolderFails)
     EXPECT_FALSE(FileSystem::writeAtomically("/nonexistent-folder/x.json", "{}").has_value());
     EXPECT_EQ(FileSystem::writeNewAtomically("/nonexistent-folder/x.jpg", "x"), FileSystem::NewFileResult::failed);
 }
+
+TEST(FileSystemTest, ADanglingLinkIsNeverInsideAFolder)
+{
+    QTemporaryDir home;
+    const QDir folder(home.path());
+    ASSERT_TRUE(folder.mkpath("inside"));
+    ASSERT_TRUE(QFile::link(folder.filePath("outside.json"), folder.filePath("inside/out.json")));
+    ASSERT_TRUE(QFile::link(folder.filePath("inside/none.json"), folder.filePath("inside/in.json")));
+    EXPECT_FALSE(
+        FileSystem::isInsideFolder(folder.filePath("inside"), QUrl::fromLocalFile(folder.filePath("inside/out.json"))));
+    EXPECT_FALSE(
+        FileSystem::isInsideFolder(folder.filePath("inside"), QUrl::fromLocalFile(folder.filePath("inside/in.json"))));
+    EXPECT_TRUE(
+        FileSystem::isInsideFolder(folder.filePath("inside"), QUrl::fromLocalFile(folder.filePath("inside/new.json"))));
+}
+
+struct PlantedLinkCase {
+    const char* name;
+    // Where the writer writes, under the home.
+    std::function<QString(const QDir& home)> path;
+    // Builds the writer on the home and has it write its file.
+    std::function<void(const QDir& home)> write;
+};
+
+QString storageOf(const QDir& home)
+{
+    return home.filePath("LocalBackend/storage");
+}
+
+const PlantedLinkCase plantedLinkCases[] = {
+    {"settingsStore", [](const QDir& home) { return home.filePath("settings.json"); },
+     [](const QDir& home) { SettingsStore(home.filePath("settings.json")).setBool(true, "key"); }},
+    {"authFile", [](const QDir& home) { return home.filePath("auth.json"); },
+     [](const QDir& home) {
+         LocalAuthentication authentication(home.filePath("auth.json"));
+         bool answered = false;
+         authentication.signInAnonymously([&](auto) { answered = true; });
+         EXPECT_TRUE(runMainQueueUntil([&] { return answered; }));
+     }},
+    {"analyticsId", [](const QDir& home) { return home.filePath("analytics-instance-id"); },
+     [](const QDir& home) { LocalAnalytics analytics(home.path()); }},
+    {"pictureCache",
+     [](const QDir& home) {
+         const QString key = QUrl::fromLocalFile(QDir(storageOf(home)).filePath("a.png")).toString(QUrl::FullyEncoded);
+         return home.filePath("cache/" + QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
+     },
+     [](const QDir& home) {
+         RemotePictureCache cache(home.filePath("cache"), LocalStorageFolder(storageOf(home)));
+         bool answered = false;
+         cache.retrieveImage(QUrl::fromLocalFile(QDir(storageOf(home)).filePath("a.png")),
+                             [&](auto picture) { answered = picture.has_value(); });
+         EXPECT_TRUE(runMainQueueUntil([&] { return answered; }));
+     }},
+    {"catalogueInstall", [](const QDir& home) { return QDir(storageOf(home)).filePath("celebsdb/export_corvel.json"); },
+     [](const QDir& home) { EXPECT_TRUE(LocalCelebrityCatalogue::install(LocalStorageFolder(storageOf(home)))); }},
+};
+
+class PlantedLinkTest : public testing::TestWithParam<PlantedLinkCase> {};
+
+// GIVEN a symbolic link in the place of a file the app writes, pointing out of the home, WHEN the writer
+// writes, THEN the link itself is replaced by the file and nothing is written where it pointed.
+TEST_P(PlantedLinkTest, TheWriterReplacesTheLinkAndNeverWritesThroughIt)
+{
+    QTemporaryDir home;
+    QTemporaryDir elsewhere;
+    const QDir homeFolder(home.path());
+    ASSERT_TRUE(QDir().mkpath(QDir(storageOf(homeFolder)).filePath("celebsdb")));
+    ASSERT_TRUE(homeFolder.mkpath("cache"));
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QDir(storageOf(homeFolder)).filePath("a.png")));
+    const QString path = GetParam().path(homeFolder);
+    const QString target = QDir(elsewhere.path()).filePath("target");
+    ASSERT_TRUE(QFile::link(target, path));
+
+    GetParam().write(homeFolder);
+
+    EXPECT_FALSE(QFileInfo::exists(target)) << "nothing is written where the link pointed";
+    const QFileInfo written(path);
+    EXPECT_FALSE(written.isSymLink());
+    EXPECT_TRUE(written.isFile());
+    EXPECT_GT(written.size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, PlantedLinkTest, testing::ValuesIn(plantedLinkCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
 } // namespace FileSystemTests

@@ -81,23 +81,35 @@ TEST_F(SettingsStoreTest, AFlagWrittenFalseStaysPresentAndAWriteReplacesTheKind)
 struct DamagedFile {
     const char* name;
     QByteArray contents;
+    // Whether the document reads as a whole and only some of its entries do not: the others are kept.
+    bool keepsTheOthers;
 };
+
+// A readable entry beside one that does not read as its kind.
+QByteArray withAReadableEntry(const char* damagedEntry)
+{
+    return QByteArray(R"({"kept": {"kind": "text", "value": "yes"}, "a": )") + damagedEntry + "}";
+}
 
 class DamagedSettingsFileTest : public SettingsStoreTest, public testing::WithParamInterface<DamagedFile> {};
 
-TEST_P(DamagedSettingsFileTest, IsMovedAsideLoggedAndTheStoreStartsEmpty)
+TEST_P(DamagedSettingsFileTest, IsMovedAsideLoggedAndTheEntriesThatReadAreKept)
 {
-    ASSERT_TRUE(FileSystem::writeAtomically(path, GetParam().contents).has_value());
+    const DamagedFile& row = GetParam();
+    ASSERT_TRUE(FileSystem::writeAtomically(path, row.contents).has_value());
     FakePlatform::shared().logLibrary->clear();
 
     SettingsStore store(path);
 
-    EXPECT_FALSE(store.contains("appInstalled"));
-    EXPECT_EQ(contentsOf(path + ".corrupt"), GetParam().contents) << "nothing is lost";
+    EXPECT_FALSE(store.contains("a"));
+    EXPECT_EQ(store.string("kept").has_value(), row.keepsTheOthers);
+    EXPECT_EQ(contentsOf(path + ".corrupt"), row.contents) << "nothing is lost";
     const auto lines = FakePlatform::shared().logLibrary->lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, LogLevel::error);
     EXPECT_TRUE(lines[0].message.contains(path + ".corrupt")) << lines[0].message.toStdString();
+    EXPECT_EQ(SettingsStore(path).string("kept").has_value(), row.keepsTheOthers)
+        << "the kept entries are written to the new file";
 
     store.setBool(true, "appInstalled");
     EXPECT_TRUE(SettingsStore(path).boolValue("appInstalled")) << "a fresh file replaces the damaged one";
@@ -105,16 +117,37 @@ TEST_P(DamagedSettingsFileTest, IsMovedAsideLoggedAndTheStoreStartsEmpty)
 
 INSTANTIATE_TEST_SUITE_P(
     Damaged, DamagedSettingsFileTest,
-    testing::Values(DamagedFile{"truncated", R"({"appInstalled": {"kind": "flag", "val)"},
-                    DamagedFile{"notAnObject", "[1, 2]"}, DamagedFile{"empty", ""},
-                    DamagedFile{"unknownKind", R"({"a": {"kind": "date", "value": 1.5}})"},
-                    DamagedFile{"valueOfAnotherKind", R"({"a": {"kind": "integer", "value": 1.5}})"},
-                    DamagedFile{"missingValue", R"({"a": {"kind": "flag"}})"},
-                    DamagedFile{"dataNotBase64", R"({"a": {"kind": "data", "value": "*not base64*"}})"},
-                    DamagedFile{"integerAboveInt64", R"({"a": {"kind": "integer", "value": 18446744073709551615}})"},
-                    DamagedFile{"integerJustAboveInt64", R"({"a": {"kind": "integer", "value": 9223372036854775808}})"},
-                    DamagedFile{"nestedTooDeep", QByteArray(100'000, '[') + QByteArray(100'000, ']')}),
+    testing::Values(
+        DamagedFile{"truncated", R"({"appInstalled": {"kind": "flag", "val)", false},
+        DamagedFile{"notAnObject", "[1, 2]", false}, DamagedFile{"empty", "", false},
+        DamagedFile{"nestedTooDeep", QByteArray(100'000, '[') + QByteArray(100'000, ']'), false},
+        // Read unparsed: far larger than any settings file.
+        DamagedFile{"oversized", withAReadableEntry(("\"" + std::string(4 * 1024 * 1024, 'x') + "\"").c_str()), false},
+        DamagedFile{"unknownKind", withAReadableEntry(R"({"kind": "date", "value": 1.5})"), true},
+        DamagedFile{"valueOfAnotherKind", withAReadableEntry(R"({"kind": "integer", "value": 1.5})"), true},
+        DamagedFile{"missingValue", withAReadableEntry(R"({"kind": "flag"})"), true},
+        DamagedFile{"dataNotBase64", withAReadableEntry(R"({"kind": "data", "value": "*not base64*"})"), true},
+        DamagedFile{"integerAboveInt64", withAReadableEntry(R"({"kind": "integer", "value": 18446744073709551615})"),
+                    true},
+        DamagedFile{"integerJustAboveInt64", withAReadableEntry(R"({"kind": "integer", "value": 9223372036854775808})"),
+                    true}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(SettingsStoreTest, AValueReadAsAnotherKindReadsAsNeverWrittenWithOneLogLine)
+{
+    SettingsStore store(path);
+    store.setString("yes", "app_installed");
+    FakePlatform::shared().logLibrary->clear();
+
+    EXPECT_FALSE(store.boolValue("app_installed"));
+    EXPECT_FALSE(store.boolValue("app_installed"));
+    EXPECT_EQ(store.integer("app_installed"), 0);
+
+    const auto lines = FakePlatform::shared().logLibrary->lines();
+    ASSERT_EQ(lines.size(), 1u) << "one line a key, however often it is read";
+    EXPECT_TRUE(lines[0].message.contains("app_installed"));
+    EXPECT_EQ(store.string("app_installed"), "yes");
+}
 
 } // namespace
 } // namespace SettingsStoreTests

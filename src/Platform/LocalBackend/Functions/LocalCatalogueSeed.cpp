@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -14,19 +15,37 @@ QString seedResource(const QString& name)
     return QStringLiteral("%1/%2").arg(LocalCatalogueSeed::resourceFolder, name);
 }
 
-// The storage address of a seed picture, copied in when it is not there yet.
+QString picturesResource()
+{
+    return seedResource(QStringLiteral("pictures"));
+}
+
+// Gives every seed picture in the storage folder the bytes of its bundled copy: a picture that is missing,
+// truncated or replaced (a link included, which is replaced itself, never written through) is written anew.
+// Only the seed's own names are looked at, so uploaded and generated pictures are never touched.
+void repairSeedPictures(const LocalStorageFolder& storage)
+{
+    for (const QString& name : QDir(Resources::path(picturesResource())).entryList(QDir::Files)) {
+        const QByteArray bundled = Resources::data(picturesResource() + '/' + name);
+        const QString path = QDir(storage.path()).filePath(name);
+        QFile stored(path);
+        if (!QFileInfo(path).isSymLink() && stored.open(QIODevice::ReadOnly) && stored.size() == bundled.size() &&
+            stored.readAll() == bundled) {
+            continue;
+        }
+        stored.close();
+        if (const auto written = FileSystem::writeAtomically(path, bundled); !written) {
+            Log::error(QStringLiteral("The seed picture %1 cannot be written: %2").arg(path, written.error()));
+        }
+    }
+}
+
+// The storage address of a seed picture.
 std::optional<std::string> storedPicture(const LocalStorageFolder& storage, const std::string& name)
 {
     const QString fileName = QString::fromStdString(name);
-    if (!FileSystem::isPlainFileName(fileName)) {
+    if (!FileSystem::isPlainFileName(fileName) || !QFileInfo::exists(QDir(storage.path()).filePath(fileName))) {
         return std::nullopt;
-    }
-    const QString path = QDir(storage.path()).filePath(fileName);
-    if (!QFile::exists(path)) {
-        const QByteArray bytes = Resources::data(seedResource(QStringLiteral("pictures/") + fileName));
-        if (bytes.isEmpty() || FileSystem::writeNewAtomically(path, bytes) == FileSystem::NewFileResult::failed) {
-            return std::nullopt;
-        }
     }
     return storage.urlFor(fileName).toString().toStdString();
 }
@@ -86,6 +105,7 @@ namespace LocalCatalogueSeed {
 
 void seedIfAbsent(LocalDocumentDatabase& documents, const LocalStorageFolder& storage)
 {
+    repairSeedPictures(storage);
     seedCollection(documents, storage, QStringLiteral("categories"));
     seedCollection(documents, storage, QStringLiteral("themes"));
 }
