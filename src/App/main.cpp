@@ -6,6 +6,6 @@ int main(int argc, char* argv[])
 {
     prepareApplicationProcess();
     QApplication application(argc, argv);
-    const auto delegate = launchApplication(application);
+    const ApplicationRun run(application);
     return QApplication::exec();
 }
