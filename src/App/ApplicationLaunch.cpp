@@ -4,9 +4,17 @@
 #include "App/TopScreen.h"
 #include "Managers/AppLovinAdManager.h"
 #include "Managers/Baby/BabyGenerationManager.h"
+#include "Platform/Foundation/Home.h"
+#include "Platform/Foundation/Localization.h"
 #include "UIComponents/Style/AppStyle.h"
 
+#include <QDir>
 #include <QLoggingCategory>
+#include <QMessageBox>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <cstdio>
 
 namespace {
 
@@ -36,6 +44,32 @@ void prepareApplicationProcess()
     QApplication::setApplicationName(QStringLiteral("corvel"));
     QApplication::setOrganizationName(QStringLiteral("Quarnet"));
     QApplication::setApplicationDisplayName(QStringLiteral("Corvel"));
+}
+
+std::unique_ptr<QLockFile> lockHomeFolder()
+{
+    auto lock = std::make_unique<QLockFile>(QDir(Home::path()).filePath(QStringLiteral("corvel.lock")));
+    // However long the app runs, its lock holds: only a lock whose process is gone is stale.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock()) {
+        return nullptr;
+    }
+    return lock;
+}
+
+int refuseSecondCopy()
+{
+    const QString message =
+        localized(QStringLiteral("launch.alreadyRunning")).arg(QDir::toNativeSeparators(Home::path()));
+    std::fprintf(stderr, "corvel: %s\n", qPrintable(message.simplified()));
+    // The app's look on this window alone: nothing else of the app runs.
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), message, QMessageBox::Ok);
+    box.setStyle(fusion.get());
+    box.setPalette(AppStyle::palette());
+    box.setStyleSheet(AppStyle::styleSheet());
+    box.exec();
+    return 1;
 }
 
 ApplicationRun::ApplicationRun(QApplication& application, std::optional<PlatformSet> platform)

@@ -4,12 +4,21 @@
 #include "Platform/PlatformSet.h"
 
 #include <QApplication>
+#include <QLockFile>
 
 #include <memory>
 #include <optional>
 
 // Sets what Qt reads before the QApplication exists, and the application's names, which place its home.
 void prepareApplicationProcess();
+
+// The home folder's lock, held as long as it lives; none when another running copy of the app holds it.
+// Two copies on one home would write the same database and files. A lock that a killed process left is
+// taken over.
+std::unique_ptr<QLockFile> lockHomeFolder();
+// Tells, in a small window in the app's look and on the console, that another copy of the app runs on the
+// home folder; the process's exit status.
+int refuseSecondCopy();
 
 // The application's run, owned by main's scope between the QApplication and its event loop: installs the
 // platform set (the default one unless given), names the application and runs the launch sequence. When it
