@@ -238,7 +238,7 @@ bool Session::backToRest()
 {
     const QDeadlineTimer deadline(std::chrono::seconds(30));
     while (!atRest() && !deadline.hasExpired()) {
-        if (auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        if (QFileDialog* picker = answerablePicker()) {
             picker->reject();
         } else if (std::uniform_int_distribution(0, 2)(m_random) == 0) {
             if (QWindow* window = targetWindow()) {
@@ -322,10 +322,20 @@ QPoint Session::randomPointIn(const QWindow& window)
             std::uniform_int_distribution(0, std::max(0, window.height() - 1))(m_random)};
 }
 
+QFileDialog* Session::answerablePicker()
+{
+    // Only while it is the window that takes the input, as its own buttons are: a message box it opened
+    // and a context menu open in it come first (answering under a menu's loop would delete the dialog
+    // under the menu, which no person can do).
+    if (QApplication::activePopupWidget() != nullptr) {
+        return nullptr;
+    }
+    return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+}
+
 bool Session::answerFilePicker()
 {
-    // Answered only while it is the window that takes the input: a message box it opened comes first.
-    auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QFileDialog* picker = answerablePicker();
     if (picker == nullptr || std::uniform_int_distribution(0, 2)(m_random) == 0) {
         return false;
     }

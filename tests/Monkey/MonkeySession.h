@@ -9,6 +9,7 @@
 #include <random>
 
 class AppDelegate;
+class QFileDialog;
 class QWidget;
 class QWindow;
 
@@ -63,6 +64,7 @@ private:
     QPoint randomPointIn(const QWidget& widget);
     QPoint randomPointIn(const QWindow& window);
     QWindow* targetWindow() const;
+    QFileDialog* answerablePicker();
     bool answerFilePicker();
     void click(Qt::MouseButton button, bool twice);
     void pressAndReleaseElsewhere();
