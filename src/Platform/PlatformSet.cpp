@@ -58,8 +58,11 @@ std::shared_ptr<LogLibrary> defaultLogLibrary()
 PlatformSet PlatformSet::makeDefault()
 {
     logOfSetBeingBuilt() = defaultLogLibrary();
+    // One face detector for the app and the local functions: its model takes seconds to build, and a
+    // generation would otherwise build a second one, which a close then has to wait for.
+    const auto faceDetector = std::make_shared<DlibFaceDetector>();
     // Its parts are held by the set alone: none outlives the set.
-    const auto backend = std::make_unique<LocalBackend>();
+    const auto backend = std::make_unique<LocalBackend>(faceDetector);
     defaultFunctions() = backend->functions();
     const auto urlOpener = std::make_shared<DesktopUrlOpener>(Home::folder(QStringLiteral("Settings")));
     PlatformSet platform{
@@ -73,7 +76,7 @@ PlatformSet PlatformSet::makeDefault()
         .attribution = backend->attribution(),
         .interstitialAds = backend->interstitialAds(),
         .remoteConfig = backend->remoteConfig(),
-        .faceDetector = std::make_shared<DlibFaceDetector>(),
+        .faceDetector = faceDetector,
         .pictureCache =
             std::make_shared<RemotePictureCache>(Home::folder(QStringLiteral("PictureCache")), backend->storage()),
         .videoEncoders = std::make_shared<FfmpegVideoEncoderFactory>(),
