@@ -109,9 +109,10 @@ void Session::tick()
     const bool pause = std::uniform_int_distribution(0, 9)(m_random) == 0;
     const int delay =
         pause ? std::uniform_int_distribution(300, 1200)(m_random) : std::uniform_int_distribution(5, 80)(m_random);
-    // While the app is led back to rest, no event is thrown in; an event that runs a modal loop (a message
-    // box that a file picker opens) still lets the next events come, as a person goes on with the box.
-    if (m_recovering) {
+    // While the app is led back to rest, no event is thrown in. An event that runs a loop of its own (a
+    // message box, a context menu) lets the next events come only while the window it opened is up, as a
+    // person answers it: once it is gone, its loop must end before anything else happens.
+    if (m_recovering || (m_giving > 0 && !openedByTheEvent())) {
         QTimer::singleShot(delay, this, [this] { tick(); });
         return;
     }
@@ -133,8 +134,23 @@ void Session::tick()
     }
     m_event = m_index++;
     ++m_given;
+    const QPointer<QWidget> outerPopup = m_popupBeforeEvent;
+    const QPointer<QWidget> outerModal = m_modalBeforeEvent;
+    m_popupBeforeEvent = QApplication::activePopupWidget();
+    m_modalBeforeEvent = QApplication::activeModalWidget();
+    ++m_giving;
     giveEvent();
+    --m_giving;
+    m_popupBeforeEvent = outerPopup;
+    m_modalBeforeEvent = outerModal;
     takeWarnings();
+}
+
+bool Session::openedByTheEvent() const
+{
+    QWidget* popup = QApplication::activePopupWidget();
+    QWidget* modal = QApplication::activeModalWidget();
+    return (popup != nullptr && popup != m_popupBeforeEvent) || (modal != nullptr && modal != m_modalBeforeEvent);
 }
 
 bool Session::recover()

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QTimer>
 
 #include <random>
@@ -57,6 +58,8 @@ private:
     // controller's screen or an onboarding screen is on top. False when neither is.
     bool backToRest();
     bool recover();
+    // Whether a popup or a modal window that the event being given opened takes the input now.
+    bool openedByTheEvent() const;
     bool atRest() const;
     void takeWarnings();
 
@@ -82,6 +85,10 @@ private:
     int m_event = 0;
     int m_given = 0;
     bool m_recovering = false;
+    // Events being given, nested in the loops that they ran, and what took the input before the innermost.
+    int m_giving = 0;
+    QPointer<QWidget> m_popupBeforeEvent;
+    QPointer<QWidget> m_modalBeforeEvent;
 };
 
 } // namespace Monkey
