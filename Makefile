@@ -19,7 +19,7 @@ SANITIZE_FLAGS ?= -DCORVEL_UNITY_BUILD=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DC
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 FUZZ_RUNS ?= 100000
 
-.PHONY: deps configure build run test check bench format clean tour sanitize fuzz
+.PHONY: deps configure build run test check bench format clean tour sanitize fuzz monkey
 
 deps:
 	./scripts/install-deps.sh
@@ -44,6 +44,14 @@ check:
 
 tour: build
 	./$(BUILD_DIR)/tests/Tour/corvel_tour --out $(BUILD_DIR)/tour
+
+# Seeded input events against the real application: on the sanitizer build when `make sanitize` made one,
+# else on the normal build. MONKEY_SEEDS, MONKEY_FIRST_SEED and MONKEY_EVENTS set the run.
+MONKEY_DIR = $(if $(wildcard $(SANITIZE_DIR)/build.ninja),$(SANITIZE_DIR),$(BUILD_DIR))
+monkey: deps
+	$(if $(wildcard $(MONKEY_DIR)/build.ninja),,cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS))
+	cmake --build $(MONKEY_DIR) -j $(JOBS) --target corvel_monkey
+	$(SANITIZE_ENV) ./$(MONKEY_DIR)/tests/Monkey/corvel_monkey
 
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja $(SANITIZE_FLAGS)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -16,5 +17,8 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     FakePlatform::install();
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // Work a test left on the global pool ends while the QApplication it may use still exists.
+    QThreadPool::globalInstance()->waitForDone();
+    return status;
 }

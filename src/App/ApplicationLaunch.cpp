@@ -3,9 +3,18 @@
 #include "App/RootViewController.h"
 #include "App/TopScreen.h"
 #include "Managers/AppLovinAdManager.h"
+#include "Managers/Baby/BabyGenerationManager.h"
+#include "Platform/Foundation/Home.h"
+#include "Platform/Foundation/Localization.h"
 #include "UIComponents/Style/AppStyle.h"
 
+#include <QDir>
 #include <QLoggingCategory>
+#include <QMessageBox>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <cstdio>
 
 namespace {
 
@@ -32,31 +41,65 @@ void prepareApplicationProcess()
     // through its log, never through Qt's debug output.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\nqt.multimedia.*.debug=false"));
     qtDefaultHandler = qInstallMessageHandler(dropStartupNotices);
-}
-
-std::shared_ptr<AppDelegate> launchApplication(QApplication& application)
-{
     QApplication::setApplicationName(QStringLiteral("corvel"));
     QApplication::setOrganizationName(QStringLiteral("Quarnet"));
     QApplication::setApplicationDisplayName(QStringLiteral("Corvel"));
+}
+
+std::unique_ptr<QLockFile> lockHomeFolder()
+{
+    auto lock = std::make_unique<QLockFile>(QDir(Home::path()).filePath(QStringLiteral("corvel.lock")));
+    // However long the app runs, its lock holds: only a lock whose process is gone is stale.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock()) {
+        return nullptr;
+    }
+    return lock;
+}
+
+int refuseSecondCopy()
+{
+    const QString message =
+        localized(QStringLiteral("launch.alreadyRunning")).arg(QDir::toNativeSeparators(Home::path()));
+    std::fprintf(stderr, "corvel: %s\n", qPrintable(message.simplified()));
+    // The app's look on this window alone: nothing else of the app runs.
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), message, QMessageBox::Ok);
+    box.setStyle(fusion.get());
+    box.setPalette(AppStyle::palette());
+    box.setStyleSheet(AppStyle::styleSheet());
+    box.exec();
+    return 1;
+}
+
+ApplicationRun::ApplicationRun(QApplication& application, std::optional<PlatformSet> platform)
+    : m_platform(std::move(platform))
+{
     AppStyle::install(application);
 
-    const auto delegate = std::make_shared<AppDelegate>(
+    m_delegate = std::make_shared<AppDelegate>(
         AppDelegate::Services{PlatformSet::current(), AnalyticsManager::shared(), AdjustManager::shared(),
                               UserDefaultsManager::shared(), RemoteConfigService::shared(), AppConfiguration::shared()},
         [] { return std::make_unique<RootViewController>(); });
     QObject::connect(&application, &QGuiApplication::applicationStateChanged,
-                     [weak = std::weak_ptr(delegate)](Qt::ApplicationState state) {
+                     [weak = std::weak_ptr(m_delegate)](Qt::ApplicationState state) {
                          const auto alive = weak.lock();
                          if (alive && state == Qt::ApplicationActive) {
                              alive->didBecomeActive();
                          }
                      });
-    AppLovinAdManager::setTopScreenCheck([weak = std::weak_ptr(delegate)] {
+    AppLovinAdManager::setTopScreenCheck([weak = std::weak_ptr(m_delegate)] {
         const auto alive = weak.lock();
         return topScreenAcceptsAd(alive ? alive->rootViewController() : nullptr);
     });
-    delegate->didFinishLaunching();
+    m_delegate->didFinishLaunching();
     AppLovinAdManager::shared().startLoading();
-    return delegate;
+}
+
+ApplicationRun::~ApplicationRun()
+{
+    // First, so the background step of a generation stops after the file it is writing instead of writing
+    // two videos nobody will see; its files go with it. Then the windows, then the set's threads and the set.
+    BabyGenerationManager::shared().abandonGenerations();
+    m_delegate.reset();
 }

@@ -1,13 +1,40 @@
 #pragma once
 
 #include "App/AppDelegate.h"
+#include "Platform/PlatformSet.h"
 
 #include <QApplication>
+#include <QLockFile>
 
 #include <memory>
+#include <optional>
 
-// Sets what Qt reads before the QApplication exists.
+// Sets what Qt reads before the QApplication exists, and the application's names, which place its home.
 void prepareApplicationProcess();
-// Names the application, builds the delegate over the installed platform set and runs the launch
-// sequence; the returned delegate lives as long as the application runs.
-std::shared_ptr<AppDelegate> launchApplication(QApplication& application);
+
+// The home folder's lock, held as long as it lives; none when another running copy of the app holds it.
+// Two copies on one home would write the same database and files. A lock that a killed process left is
+// taken over.
+std::unique_ptr<QLockFile> lockHomeFolder();
+// Tells, in a small window in the app's look and on the console, that another copy of the app runs on the
+// home folder; the process's exit status.
+int refuseSecondCopy();
+
+// The application's run, owned by main's scope between the QApplication and its event loop: installs the
+// platform set (the default one unless given), names the application and runs the launch sequence. When it
+// goes, after the event loop ended and while the QApplication still exists, generations still running are
+// abandoned, every thread the app and its platform set run is stopped, and the windows and the set are
+// destroyed: the process's exit finds nothing that owns a thread.
+class ApplicationRun {
+public:
+    explicit ApplicationRun(QApplication& application, std::optional<PlatformSet> platform = std::nullopt);
+    ~ApplicationRun();
+    ApplicationRun(const ApplicationRun&) = delete;
+    ApplicationRun& operator=(const ApplicationRun&) = delete;
+
+    AppDelegate& delegate() const { return *m_delegate; }
+
+private:
+    PlatformSetInstallation m_platform;
+    std::shared_ptr<AppDelegate> m_delegate;
+};

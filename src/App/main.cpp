@@ -6,6 +6,11 @@ int main(int argc, char* argv[])
 {
     prepareApplicationProcess();
     QApplication application(argc, argv);
-    const auto delegate = launchApplication(application);
+    // Before the platform set opens anything under the home.
+    const auto homeLock = lockHomeFolder();
+    if (!homeLock) {
+        return refuseSecondCopy();
+    }
+    const ApplicationRun run(application);
     return QApplication::exec();
 }

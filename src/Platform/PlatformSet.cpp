@@ -10,13 +10,32 @@
 #include "Platform/Settings/SettingsStore.h"
 #include "Platform/Video/FfmpegVideoEncoder.h"
 
+#include <QThreadPool>
+
 #include <optional>
 
 namespace {
+// Never destroyed: a line logged while the process's statics are destroyed still finds it, empty.
 std::optional<PlatformSet>& installed()
 {
-    static std::optional<PlatformSet> platform;
-    return platform;
+    static auto* const platform = new std::optional<PlatformSet>();
+    return *platform;
+}
+
+// The log library of the application's ended installation, kept (never destroyed) for the lines written
+// while the process exits; null while none has ended.
+std::shared_ptr<LogLibrary>*& retiredLog()
+{
+    static std::shared_ptr<LogLibrary>* logLibrary = nullptr;
+    return logLibrary;
+}
+
+// The default set's local functions, which run their handlers on threads of their own: the set owns them,
+// this only finds them again to stop them.
+std::weak_ptr<LocalCallableFunctions>& defaultFunctions()
+{
+    static std::weak_ptr<LocalCallableFunctions> functions;
+    return functions;
 }
 
 // The log of the default set while its other parts are built: what they log goes there instead of asking
@@ -39,7 +58,12 @@ std::shared_ptr<LogLibrary> defaultLogLibrary()
 PlatformSet PlatformSet::makeDefault()
 {
     logOfSetBeingBuilt() = defaultLogLibrary();
-    static const auto backend = std::make_shared<LocalBackend>();
+    // One face detector for the app and the local functions: its model takes seconds to build, and a
+    // generation would otherwise build a second one, which a close then has to wait for.
+    const auto faceDetector = std::make_shared<DlibFaceDetector>();
+    // Its parts are held by the set alone: none outlives the set.
+    const auto backend = std::make_unique<LocalBackend>(faceDetector);
+    defaultFunctions() = backend->functions();
     const auto urlOpener = std::make_shared<DesktopUrlOpener>(Home::folder(QStringLiteral("Settings")));
     PlatformSet platform{
         .logLibrary = defaultLogLibrary(),
@@ -52,7 +76,7 @@ PlatformSet PlatformSet::makeDefault()
         .attribution = backend->attribution(),
         .interstitialAds = backend->interstitialAds(),
         .remoteConfig = backend->remoteConfig(),
-        .faceDetector = std::make_shared<DlibFaceDetector>(),
+        .faceDetector = faceDetector,
         .pictureCache =
             std::make_shared<RemotePictureCache>(Home::folder(QStringLiteral("PictureCache")), backend->storage()),
         .videoEncoders = std::make_shared<FfmpegVideoEncoderFactory>(),
@@ -78,6 +102,9 @@ PlatformSet& PlatformSet::current()
 {
     auto& platform = installed();
     if (!platform) {
+        if (retiredLog() != nullptr) {
+            qFatal("The platform set was asked for after the application's run ended.");
+        }
         platform = makeDefault();
     }
     return *platform;
@@ -91,10 +118,38 @@ LogLibrary& PlatformSet::log()
     if (const auto& building = logOfSetBeingBuilt()) {
         return *building;
     }
+    if (const auto* retired = retiredLog()) {
+        return **retired;
+    }
     return *current().logLibrary;
 }
 
 void PlatformSet::install(PlatformSet platform)
 {
     installed() = std::move(platform);
+}
+
+void PlatformSet::stopThreads()
+{
+    if (const auto functions = defaultFunctions().lock()) {
+        functions->stop();
+    }
+    // The functions' handlers hand work to the global pool (the smooth scaling of pictures among it), which
+    // must end while the QApplication it uses still exists.
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+PlatformSetInstallation::PlatformSetInstallation(std::optional<PlatformSet> platform)
+{
+    PlatformSet::install(platform ? std::move(*platform) : PlatformSet::makeDefault());
+}
+
+PlatformSetInstallation::~PlatformSetInstallation()
+{
+    PlatformSet::stopThreads();
+    auto& platform = installed();
+    if (platform) {
+        retiredLog() = new std::shared_ptr<LogLibrary>(platform->logLibrary);
+        platform.reset();
+    }
 }

@@ -27,6 +27,7 @@
 #include "Platform/Video/VideoEncoder.h"
 
 #include <memory>
+#include <optional>
 
 // Every platform surface once: the interface and the field that holds it. The platform set, the tests'
 // fakes and their reset are written from this list, so a new surface cannot be left out of one of them.
@@ -68,10 +69,27 @@ struct PlatformSet {
     // The set for the running application: spdlog, standard output and the local backend. Its one initialiser
     // names every surface; the build refuses one left out as a missing field.
     static PlatformSet makeDefault();
-    // The installed set; the default set is installed on first use when none was.
+    // The installed set; the default set is installed on first use when none was. Asked for once the
+    // application's installation has ended, it ends the process: the set is never built again.
     static PlatformSet& current();
     // The installed set's log library. The parts of the default set log here while the set is built, to
-    // the log library that is built first, so building the set never asks for the set again.
+    // the log library that is built first, so building the set never asks for the set again. Once the
+    // application's installation has ended, its log library takes the lines written while the process exits.
     static LogLibrary& log();
     static void install(PlatformSet platform);
+    // Stops the threads the installed parts and Qt's global pool run: the default set's local functions
+    // answer no new call and their running handlers are waited for, then the global pool's work is.
+    static void stopThreads();
+};
+
+// The platform set of the application's run, owned by main's scope. When it goes, while the QApplication
+// still exists, it stops the set's threads and destroys whatever only the set holds; the process's exit finds
+// no thread of the set to join.
+class PlatformSetInstallation {
+public:
+    // Installs `platform`, or the default set when there is none.
+    explicit PlatformSetInstallation(std::optional<PlatformSet> platform = std::nullopt);
+    ~PlatformSetInstallation();
+    PlatformSetInstallation(const PlatformSetInstallation&) = delete;
+    PlatformSetInstallation& operator=(const PlatformSetInstallation&) = delete;
 };

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,12 @@ protected:
         LocalFunctions::registerAll(functions, documents, storage,
                                     {.themedGenerationDelay = std::chrono::milliseconds(10)});
     }
-    void TearDown() override { functions.waitForIdle(); }
+    // The themed pictures are rendered on the global pool, after the function answered.
+    void TearDown() override
+    {
+        functions.waitForIdle();
+        QThreadPool::globalInstance()->waitForDone();
+    }
 
     // The generation's document as it changes, until it is no longer pending.
     std::vector<Generation> followGeneration(const QString& id)

@@ -7,6 +7,7 @@
 #include "PictureCamera.h"
 #include "Platform/PlatformSet.h"
 #include "Support/TestPaths.h"
+#include "TourLaunch.h"
 #include "TourReport.h"
 #include "TourWalk.h"
 
@@ -17,14 +18,6 @@
 
 #include <cstdio>
 
-namespace {
-
-// A screen larger than the window, so the window is laid out at its own size and nothing clamps it.
-constexpr auto offscreenScreen = R"({"screens": [{"name": "tour", "x": 0, "y": 0, "width": 1280, "height": 1000,
-"logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
-
-} // namespace
-
 int main(int argc, char* argv[])
 {
     QTemporaryDir home;
@@ -34,7 +27,6 @@ int main(int argc, char* argv[])
     }
     const QString appHome = home.filePath(QStringLiteral("home"));
     qputenv("CORVEL_HOME", appHome.toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
     // The first baby is a boy, so the walk meets the boy, then the girl's reveal.
     QFile remoteConfig(appHome + QStringLiteral("/LocalBackend/remote-config.json"));
     if (!QDir().mkpath(appHome + QStringLiteral("/LocalBackend")) || !remoteConfig.open(QIODevice::WriteOnly) ||
@@ -43,15 +35,9 @@ int main(int argc, char* argv[])
         return 2;
     }
     remoteConfig.close();
-    QFile screens(home.filePath(QStringLiteral("offscreen.json")));
-    if (!screens.open(QIODevice::WriteOnly) || screens.write(offscreenScreen) < 0) {
-        std::fputs("tour: cannot write the offscreen screen\n", stderr);
+    if (!Tour::prepareOffscreenProcess(home.path())) {
         return 2;
     }
-    screens.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.fileName()).toUtf8());
-    prepareApplicationProcess();
-    Tour::Driver::installMessageCapture();
 
     QApplication application(argc, argv);
     QCommandLineParser options;
@@ -68,13 +54,12 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    PlatformSet platform = PlatformSet::current();
+    PlatformSet platform = PlatformSet::makeDefault();
     const auto functions = std::make_shared<Tour::HeldCallableFunctions>(platform.callableFunctions);
     platform.callableFunctions = functions;
     platform.camera =
         std::make_shared<Tour::PictureCamera>(TestPaths::fixture(QStringLiteral("faces/grace_hopper.jpg")));
-    PlatformSet::install(std::move(platform));
-    const auto delegate = launchApplication(application);
+    const ApplicationRun run(application, std::move(platform));
     Tour::Driver driver(folder);
     Tour::walk(driver, *functions);
     const QString summary = Tour::writeIndex(driver);

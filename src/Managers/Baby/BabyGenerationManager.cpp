@@ -13,6 +13,7 @@
 #include "Services/FunctionsService.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 
@@ -79,6 +80,28 @@ struct BabyGenerationManager::Generation : std::enable_shared_from_this<Generati
             }
         });
     }
+};
+
+// The media files one download-and-store step wrote and no record holds yet: removed when this goes, unless
+// the record was stored. The step's files never outlive it unrecorded, whether it failed half-way, was
+// abandoned, or its result never reached the main queue because the process ended first.
+class BabyGenerationManager::UnrecordedMedia {
+public:
+    UnrecordedMedia() = default;
+    UnrecordedMedia(const UnrecordedMedia&) = delete;
+    UnrecordedMedia& operator=(const UnrecordedMedia&) = delete;
+    ~UnrecordedMedia()
+    {
+        for (const QString& path : m_paths) {
+            QFile::remove(path);
+        }
+    }
+
+    void add(const QUrl& file) { m_paths.push_back(file.toLocalFile()); }
+    void recorded() { m_paths.clear(); }
+
+private:
+    std::vector<QString> m_paths;
 };
 
 BabyGenerationManager::BabyGenerationManager(Dependencies dependencies)
@@ -285,50 +308,61 @@ void BabyGenerationManager::downloadAndStore(const std::shared_ptr<Generation>& 
     }
     // The step holds the dependencies, not the manager, which may be gone before it ends.
     const Dispatch::Lifetime::Watch alive = m_lifetime.watch();
-    Dispatch::onGlobal([this, alive, dependencies = m_dependencies, generation, address, babyId] {
-        const auto bytes = BlockingDownload::contentsOf(address);
-        if (!bytes) {
-            generation->finish(std::unexpected(AnyError(bytes.error())));
-            return;
-        }
-        const Image picture = Image::decode(*bytes);
-        const auto paths = storeMedia(*dependencies, picture, generation->firstParent, generation->secondParent,
-                                      generation->gender, babyId);
-        if (!paths) {
-            const SourceLocation location = SourceLocation::current();
-            dependencies->logger.log(nothingGeneratedMessage, location.file, location.function, location.line);
-            generation->finish(std::unexpected(AnyError(GenerateBabyError::downloadFailed)));
-            return;
-        }
-        GeneratedBaby baby{
-            .uid = babyId,
-            .createdAt = DateTime::now(),
-            .firstParent = QString::fromLatin1(generation->firstParentJpeg.toBase64()),
-            .secondParent = QString::fromLatin1(generation->secondParentJpeg.toBase64()),
-            .firstParentDescription = generation->firstParentDescription,
-            .secondParentDescription = generation->secondParentDescription,
-            .genderValue = rawValue(generation->gender),
-        };
-        baby.media(generation->gender) = paths;
-        Dispatch::onMain([this, alive, generation, baby = std::move(baby)]() mutable {
-            if (alive.expired()) {
+    Dispatch::onGlobal(
+        [this, alive, dependencies = m_dependencies, abandoned = m_abandoned, generation, address, babyId] {
+            const auto bytes = BlockingDownload::contentsOf(address);
+            if (abandoned->load()) {
                 return;
             }
-            if (generation->existingBaby) {
-                GeneratedBaby existing = *generation->existingBaby;
-                auto writeError = fillNewGender(existing, baby);
-                generation->finish(std::move(existing), std::move(writeError));
-            } else {
-                auto writeError = storeBabyLocally(baby);
-                generation->finish(std::move(baby), std::move(writeError));
+            if (!bytes) {
+                generation->finish(std::unexpected(AnyError(bytes.error())));
+                return;
             }
+            const Image picture = Image::decode(*bytes);
+            auto written = std::make_shared<UnrecordedMedia>();
+            const auto paths = storeMedia(*dependencies, picture, generation->firstParent, generation->secondParent,
+                                          generation->gender, babyId, *abandoned, *written);
+            if (abandoned->load()) {
+                return;
+            }
+            if (!paths) {
+                const SourceLocation location = SourceLocation::current();
+                dependencies->logger.log(nothingGeneratedMessage, location.file, location.function, location.line);
+                generation->finish(std::unexpected(AnyError(GenerateBabyError::downloadFailed)));
+                return;
+            }
+            GeneratedBaby baby{
+                .uid = babyId,
+                .createdAt = DateTime::now(),
+                .firstParent = QString::fromLatin1(generation->firstParentJpeg.toBase64()),
+                .secondParent = QString::fromLatin1(generation->secondParentJpeg.toBase64()),
+                .firstParentDescription = generation->firstParentDescription,
+                .secondParentDescription = generation->secondParentDescription,
+                .genderValue = rawValue(generation->gender),
+            };
+            baby.media(generation->gender) = paths;
+            Dispatch::onMain([this, alive, abandoned, written, generation, baby = std::move(baby)]() mutable {
+                if (alive.expired() || abandoned->load()) {
+                    return;
+                }
+                written->recorded();
+                if (generation->existingBaby) {
+                    GeneratedBaby existing = *generation->existingBaby;
+                    auto writeError = fillNewGender(existing, baby);
+                    generation->finish(std::move(existing), std::move(writeError));
+                } else {
+                    auto writeError = storeBabyLocally(baby);
+                    generation->finish(std::move(baby), std::move(writeError));
+                }
+            });
         });
-    });
 }
 
 std::optional<BabyMediaPaths> BabyGenerationManager::storeMedia(const Dependencies& dependencies, const Image& picture,
                                                                 const Image& firstParent, const Image& secondParent,
-                                                                Gender gender, const QString& babyId)
+                                                                Gender gender, const QString& babyId,
+                                                                const std::atomic_bool& abandoned,
+                                                                UnrecordedMedia& written)
 {
     using BabyMediaFiles::MediaFile;
     if (picture.isNull() || babyId.isEmpty()) {
@@ -341,9 +375,15 @@ std::optional<BabyMediaPaths> BabyGenerationManager::storeMedia(const Dependenci
     // The parents' pictures as they were given, not the prepared JPEGs.
     const std::vector<Image> images{firstParent, secondParent, picture};
     const double duration = dependencies.videoDurationSeconds;
+    // Each file is kept by `written` as soon as it exists, and the next one is started only while the step
+    // is still wanted.
     const auto video = dependencies.videoWriter.write(BabyMediaFiles::baseName(babyId, gender, MediaFile::video),
                                                       images, std::nullopt, duration);
     if (!video) {
+        return std::nullopt;
+    }
+    written.add(*video);
+    if (abandoned.load()) {
         return std::nullopt;
     }
     const AssetImage watermark = AssetCatalog::named(watermarkAssetName);
@@ -353,10 +393,22 @@ std::optional<BabyMediaPaths> BabyGenerationManager::storeMedia(const Dependenci
     if (!videoWatermarked) {
         return std::nullopt;
     }
+    written.add(*videoWatermarked);
+    if (abandoned.load()) {
+        return std::nullopt;
+    }
+    // A picture already in the place is kept and answered: it is not this step's to remove.
+    const auto picturePlace =
+        dependencies.filesManager.getFilePath(BabyMediaFiles::baseName(babyId, gender, MediaFile::picture),
+                                              BabyMediaFiles::fileExtension(MediaFile::picture));
+    const bool pictureWasThere = picturePlace && QFileInfo::exists(picturePlace->toLocalFile());
     const auto pictureFile =
         dependencies.filesManager.saveMediaToDisk(png, BabyMediaFiles::fileName(babyId, gender, MediaFile::picture));
     if (!pictureFile) {
         return std::nullopt;
+    }
+    if (!pictureWasThere) {
+        written.add(*pictureFile);
     }
     return BabyMediaPaths{
         .picturePath = pictureFile->toLocalFile(),
@@ -413,6 +465,11 @@ std::optional<AnyError> BabyGenerationManager::fillNewGender(GeneratedBaby& exis
         existingBaby = std::move(*stored);
     }
     return std::nullopt;
+}
+
+void BabyGenerationManager::abandonGenerations()
+{
+    m_abandoned->store(true);
 }
 
 // ---- History, badge, descriptions ----------------------------------------------------------------------

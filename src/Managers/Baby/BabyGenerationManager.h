@@ -17,6 +17,7 @@
 #include "Platform/Foundation/Image.h"
 #include "Services/RemoteConfigService.h"
 
+#include <atomic>
 #include <chrono>
 #include <expected>
 #include <functional>
@@ -108,8 +109,13 @@ public:
     // The registration of the latest generation's document listener, while it waits.
     const ListenerRegistration& generationListener() const { return m_generationListener; }
 
+    // For the end of the process: a download-and-store step still running stops after the file it is
+    // writing, removes the files it wrote and records nothing; so does every later one. No completion runs.
+    void abandonGenerations();
+
 private:
     struct Generation;
+    class UnrecordedMedia;
 
     void callGeneration(const std::shared_ptr<Generation>& generation);
     void handleResponse(const std::shared_ptr<Generation>& generation,
@@ -118,7 +124,8 @@ private:
     void downloadAndStore(const std::shared_ptr<Generation>& generation, const GenerateBabyReponse& response);
     static std::optional<BabyMediaPaths> storeMedia(const Dependencies& dependencies, const Image& picture,
                                                     const Image& firstParent, const Image& secondParent, Gender gender,
-                                                    const QString& babyId);
+                                                    const QString& babyId, const std::atomic_bool& abandoned,
+                                                    UnrecordedMedia& written);
     // The two database writes: a failure is logged and returned.
     std::optional<AnyError> storeBabyLocally(GeneratedBaby& baby);
     std::optional<AnyError> fillNewGender(GeneratedBaby& existingBaby, const GeneratedBaby& newBaby);
@@ -133,4 +140,6 @@ private:
     std::vector<std::shared_ptr<Generation>> m_waitingGenerations;
     // Main-queue callbacks watch it, so none reaches a manager that is gone.
     Dispatch::Lifetime m_lifetime;
+    // Read by the background steps between their files.
+    std::shared_ptr<std::atomic_bool> m_abandoned = std::make_shared<std::atomic_bool>(false);
 };

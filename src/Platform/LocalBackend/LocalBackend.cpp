@@ -7,7 +7,7 @@
 #include "Platform/LocalBackend/LocalCelebrityCatalogue.h"
 #include "Platform/Logging/LogLibrary.h"
 
-LocalBackend::LocalBackend()
+LocalBackend::LocalBackend(std::shared_ptr<FaceDetector> faceDetector)
     : m_authentication(std::make_shared<LocalAuthentication>())
     , m_documents(LocalDocumentDatabase::open())
     , m_analytics(std::make_shared<LocalAnalytics>())
@@ -22,9 +22,10 @@ LocalBackend::LocalBackend()
         return user ? std::optional<QString>(user->uid) : std::nullopt;
     });
     LocalCatalogueSeed::seedIfAbsent(*m_documents, m_storage);
-    LocalFunctions::registerAll(*m_functions, m_documents, m_storage,
-                                {.themedGenerationDelay = GenerateFromThemeFunction::defaultFinishDelay,
-                                 .faceDetector = std::make_shared<DlibFaceDetector>()});
+    LocalFunctions::registerAll(
+        *m_functions, m_documents, m_storage,
+        {.themedGenerationDelay = GenerateFromThemeFunction::defaultFinishDelay,
+         .faceDetector = faceDetector ? std::move(faceDetector) : std::make_shared<DlibFaceDetector>()});
     // Without its copy the catalogue download fails and the launch says so; the app itself goes on.
     if (auto installed = LocalCelebrityCatalogue::install(m_storage); !installed) {
         Log::error(installed.error());

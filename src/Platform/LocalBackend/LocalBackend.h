@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Faces/FaceDetector.h"
 #include "Platform/LocalBackend/LocalAnalytics.h"
 #include "Platform/LocalBackend/LocalAttribution.h"
 #include "Platform/LocalBackend/LocalAuthentication.h"
@@ -17,7 +18,9 @@
 // `<home>/LocalBackend/`, so the app does its whole job without a network.
 class LocalBackend {
 public:
-    LocalBackend();
+    // The functions find faces with `faceDetector`, shared with the app so its model is built once; with
+    // none, with a detector of their own.
+    explicit LocalBackend(std::shared_ptr<FaceDetector> faceDetector = nullptr);
 
     const std::shared_ptr<LocalAuthentication>& authentication() const { return m_authentication; }
     const std::shared_ptr<LocalDocumentDatabase>& documents() const { return m_documents; }

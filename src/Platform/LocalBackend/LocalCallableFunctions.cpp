@@ -49,6 +49,9 @@ std::optional<LocalCallableFunctions::Handler> LocalCallableFunctions::handler(c
 void LocalCallableFunctions::call(const QString& name, const nlohmann::json& data, std::chrono::milliseconds timeout,
                                   Completion completion)
 {
+    if (isStopped()) {
+        return;
+    }
     auto pending = std::make_shared<PendingCall>(PendingCall{std::move(completion)});
     const std::optional<Handler> function = handler(name);
     if (!function) {
@@ -72,4 +75,19 @@ void LocalCallableFunctions::call(const QString& name, const nlohmann::json& dat
 void LocalCallableFunctions::waitForIdle()
 {
     m_workers.waitForDone();
+}
+
+void LocalCallableFunctions::stop()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopped = true;
+    }
+    m_workers.waitForDone();
+}
+
+bool LocalCallableFunctions::isStopped() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_stopped;
 }

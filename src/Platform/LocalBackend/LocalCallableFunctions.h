@@ -26,14 +26,19 @@ public:
     void call(const QString& name, const nlohmann::json& data, std::chrono::milliseconds timeout,
               Completion completion) override;
 
-    // Waits until every running handler has returned.
+    // Waits until every running handler has returned; their threads are ended.
     void waitForIdle();
+    // For the end of the process: calls from now on are dropped without an answer, and the running
+    // handlers are waited for, their threads ended.
+    void stop();
 
 private:
     std::optional<Handler> handler(const QString& name) const;
+    bool isStopped() const;
 
     CurrentUserId m_currentUserId;
     mutable std::mutex m_mutex;
     std::map<QString, Handler> m_handlers;
+    bool m_stopped = false;
     QThreadPool m_workers;
 };

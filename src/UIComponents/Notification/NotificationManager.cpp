@@ -97,10 +97,13 @@ void NotificationManager::scheduleHide(double afterSeconds)
 {
     pruneDestroyed();
     while (m_notificationViews.size() >= 2) {
-        // Out of the list before it goes: its own interrupted appearance schedules a hide as it dies.
+        // Out of the list and off the screen at once, deleted on a later turn: this may run while the
+        // oldest banner's own appearance, its child, is being destroyed, and deleting the banner here
+        // would delete that animation a second time. Its interrupted appearance schedules a hide as it dies.
         NotificationView* oldest = m_notificationViews.back();
         m_notificationViews.pop_back();
-        delete oldest;
+        oldest->hide();
+        oldest->deleteLater();
     }
     m_hideNotificationViewTimer->start(AnimationTiming::seconds(afterSeconds));
 }

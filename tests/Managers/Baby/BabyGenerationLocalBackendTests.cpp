@@ -6,7 +6,9 @@
 #include "Support/TestPaths.h"
 #include "Support/VideoReadback.h"
 
+#include <QDir>
 #include <QFile>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,56 @@ TEST_F(BabyGenerationLocalBackendTest, AnswersWithTheAddressAtOnceWhenSetTo)
     const QUrl address(QString::fromStdString((**outcome)["data"]["imageUrl"].get<std::string>()));
     EXPECT_TRUE(harness.storage.contains(address));
     EXPECT_EQ(Image::load(address.toLocalFile()).bitmap().size(), QSize(768, 768));
+}
+
+// Every file in the documents folder, temporary ones included.
+QStringList documentsFiles(const GenerationHarness& started)
+{
+    return QDir(started.documentsPath()).entryList(QDir::Files | QDir::Hidden);
+}
+
+// GIVEN a generation running, WHEN the process ends at some moment of it (the generations are abandoned,
+// then the functions' and the global pool's threads are waited for, as the application does once its event
+// loop has ended), THEN it is either complete and recorded or gone with every file it wrote.
+TEST_F(BabyGenerationLocalBackendTest, AGenerationThatTheEndOfTheProcessInterruptsLeavesNoUnrecordedFile)
+{
+    struct Moment {
+        const char* name;
+        std::function<bool(const GenerationHarness&, const GenerationHarness::Outcome&)> reached;
+        bool recorded;
+    };
+    const std::vector<Moment> moments{
+        {"while the function runs", [](const auto&, const auto&) { return true; }, false},
+        {"once the first video is written",
+         [](const auto& started, const auto&) {
+             return std::ranges::any_of(documentsFiles(started),
+                                        [](const QString& name) { return name.endsWith(".mp4"); });
+         },
+         false},
+        {"once the baby is stored", [](const auto&, const auto& outcome) { return outcome.completions > 0; }, true},
+    };
+    const Image astronaut = fixture("astronaut.jpg");
+    const Image hopper = fixture("grace_hopper.jpg");
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        GenerationHarness run{functions, documents, std::make_shared<FfmpegVideoEncoderFactory>(), 0.5};
+        LocalFunctions::registerAll(*functions, documents, run.storage,
+                                    {.themedGenerationDelay = std::chrono::milliseconds(10),
+                                     .babyGeneration = {.urlDelay = std::chrono::milliseconds(50)},
+                                     .faceDetector = std::make_shared<DlibFaceDetector>()});
+        const auto outcome = run.start(std::nullopt, Gender::girl, astronaut, hopper);
+        ASSERT_TRUE(runMainQueueUntil([&] { return moment.reached(run, *outcome); }, realWorkLimit));
+
+        run.manager->abandonGenerations();
+        functions->waitForIdle();
+        QThreadPool::globalInstance()->waitForDone();
+        // What the steps handed to the main queue before they ended reaches a manager that records nothing.
+        runMainQueueFor(std::chrono::milliseconds(50));
+
+        EXPECT_EQ(run.realm.generatedBabies().size(), moment.recorded ? 1u : 0u);
+        EXPECT_EQ(documentsFiles(run).size(), moment.recorded ? 3u : 0u) << documentsFiles(run).join(' ').toStdString();
+        EXPECT_EQ(outcome->completions, moment.recorded ? 1 : 0);
+    }
 }
 
 } // namespace

@@ -78,6 +78,27 @@ TEST_F(NotificationManagerTest, NewerBannerReplacesTheOlderOnceItHasComeIn)
     ASSERT_TRUE(runMainQueueUntil([&] { return manager.notificationViews().empty(); }));
 }
 
+TEST_F(NotificationManagerTest, ASecondBannerWhileTheFirstStillComesInReplacesIt)
+{
+    // A double tap shows two banners less than one appearance apart: the first one's appearance ends, and
+    // is destroyed, while the second is still coming in, and only then is the first removed.
+    AnimationTiming::speedFactor = 0.1;
+    const auto appearance = AnimationTiming::seconds(NotificationManager::animationSeconds);
+    for (const auto gap : {std::chrono::milliseconds(0), appearance / 3, appearance * 9 / 10}) {
+        SCOPED_TRACE(gap.count());
+        manager.show(banner("first", std::nullopt), &container);
+        QPointer<NotificationView> first = manager.notificationViews().front();
+        runMainQueueFor(gap);
+        manager.show(banner("second", std::nullopt, NotificationViewAnimationStyle::translation), &container);
+        QPointer<NotificationView> second = manager.notificationViews().front();
+
+        ASSERT_TRUE(runMainQueueUntil(
+            [&] { return first.isNull() && second && Fade::opacity(*second) == 1.0 && manager.isHidePending(); }));
+        EXPECT_EQ(manager.notificationViews(), std::vector<NotificationView*>{second.data()});
+        ASSERT_TRUE(runMainQueueUntil([&] { return manager.notificationViews().empty() && second.isNull(); }));
+    }
+}
+
 TEST_F(NotificationManagerTest, HideFindsNothingWhenTheScreenRemovedItsBanners)
 {
     manager.hide(true);

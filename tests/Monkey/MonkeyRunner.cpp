@@ -1,0 +1,214 @@
+#include "MonkeyRunner.h"
+
+#include "Support/TestPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <optional>
+#include <random>
+
+namespace Monkey {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto stallLimit = 10s;
+constexpr auto endAfterCloseLimit = 3s;
+constexpr qsizetype keptErrorBytes = 16'000;
+
+int setting(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
+
+// The folders of one seed: the app's home, the user's home with real pictures in Pictures, the runtime
+// folder and the file the opened addresses go to.
+struct SeedFolders {
+    QTemporaryDir base;
+    QString home = base.filePath(QStringLiteral("home"));
+    QString user = base.filePath(QStringLiteral("user"));
+    QString runtime = base.filePath(QStringLiteral("runtime"));
+    QString addresses = base.filePath(QStringLiteral("opened-addresses.txt"));
+
+    bool make() const
+    {
+        const QDir pictures(QDir(user).filePath(QStringLiteral("Pictures")));
+        if (!base.isValid() || !QDir().mkpath(home) || !QDir().mkpath(pictures.path()) || !QDir().mkpath(runtime) ||
+            !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+            return false;
+        }
+        const QDir faces(TestPaths::fixture(QStringLiteral("faces")));
+        for (const QString& name : faces.entryList({QStringLiteral("*.jpg")}, QDir::Files)) {
+            if (!QFile::copy(faces.filePath(name), pictures.filePath(name))) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+// What one start of the application ended with.
+struct StartOutcome {
+    std::optional<QString> failure;
+    QString lastEvent;
+    QString details;
+};
+
+// The threads' stacks of a process that hangs, as the debugger reads them.
+QString stacksOf(qint64 pid)
+{
+    QProcess debugger;
+    debugger.start(QStringLiteral("gdb"), {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"),
+                                           QStringLiteral("-ex"), QStringLiteral("thread apply all bt 25")});
+    if (!debugger.waitForFinished(30'000)) {
+        debugger.kill();
+        debugger.waitForFinished();
+    }
+    QString stacks;
+    for (const QString& line : QString::fromLocal8Bit(debugger.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("Thread ")) || line.startsWith(QLatin1Char('#'))) {
+            stacks += line + QLatin1Char('\n');
+        }
+    }
+    return stacks.isEmpty() ? QStringLiteral("(no stack: the debugger could not attach)") : stacks.left(12'000);
+}
+
+bool isSanitizerReport(const QByteArray& errors)
+{
+    return errors.contains("AddressSanitizer") || errors.contains("runtime error:") ||
+           errors.contains("UndefinedBehaviorSanitizer") || errors.contains("LeakSanitizer");
+}
+
+StartOutcome runStart(const SeedFolders& folders, unsigned long long seed, int segment, int firstEvent, int eventCount)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CORVEL_HOME"), folders.home);
+    environment.insert(QStringLiteral("HOME"), folders.user);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folders.runtime);
+    environment.insert(QStringLiteral("MONKEY_ADDRESS_LOG"), folders.addresses);
+    environment.remove(QStringLiteral("XDG_PICTURES_DIR"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), QString::number(seed), QString::number(segment),
+                 QString::number(firstEvent), QString::number(eventCount)});
+    StartOutcome outcome;
+    if (!child.waitForStarted()) {
+        outcome.failure = QStringLiteral("the application did not start: ") + child.errorString();
+        return outcome;
+    }
+    QElapsedTimer sinceLine;
+    sinceLine.start();
+    std::optional<QElapsedTimer> sinceClose;
+    QByteArray errors;
+    const auto takeOutput = [&] {
+        while (child.canReadLine()) {
+            const QString line = QString::fromUtf8(child.readLine()).trimmed();
+            sinceLine.restart();
+            if (line.startsWith(QLatin1String("event "))) {
+                outcome.lastEvent = line;
+            } else if (line.startsWith(QLatin1String("closing "))) {
+                sinceClose.emplace();
+                sinceClose->start();
+            } else if ((line.startsWith(QLatin1String("fail ")) || line.startsWith(QLatin1String("warning "))) &&
+                       !outcome.failure) {
+                outcome.failure = line;
+            }
+        }
+        errors += child.readAllStandardError();
+        if (errors.size() > keptErrorBytes) {
+            errors = errors.right(keptErrorBytes);
+        }
+    };
+    while (child.state() != QProcess::NotRunning) {
+        child.waitForReadyRead(100);
+        takeOutput();
+        if (sinceClose && std::chrono::milliseconds(sinceClose->elapsed()) > endAfterCloseLimit) {
+            outcome.failure = QStringLiteral("the process had not ended 3 s after its window closed");
+            outcome.details = stacksOf(child.processId());
+        } else if (!sinceClose && std::chrono::milliseconds(sinceLine.elapsed()) > stallLimit) {
+            outcome.failure = QStringLiteral("the main thread handled no event for 10 s");
+            outcome.details = stacksOf(child.processId());
+        }
+        if (outcome.failure) {
+            child.kill();
+            child.waitForFinished();
+        }
+    }
+    takeOutput();
+    if (!outcome.failure && isSanitizerReport(errors)) {
+        outcome.failure = QStringLiteral("a sanitizer report");
+    } else if (!outcome.failure && child.exitStatus() == QProcess::CrashExit) {
+        outcome.failure = QStringLiteral("the process crashed");
+    } else if (!outcome.failure && child.exitCode() != 0) {
+        outcome.failure = QStringLiteral("the process ended with status %1").arg(child.exitCode());
+    } else if (!outcome.failure && !sinceClose) {
+        outcome.failure = QStringLiteral("the process ended before its window was closed");
+    }
+    if (outcome.failure) {
+        outcome.details += QStringLiteral("\n--- its error channel, last part ---\n") + QString::fromUtf8(errors);
+    }
+    return outcome;
+}
+
+bool runSeed(unsigned long long seed, int events)
+{
+    SeedFolders folders;
+    if (!folders.make()) {
+        std::fprintf(stderr, "monkey: seed %llu: cannot make its folders\n", seed);
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    std::mt19937_64 lengths(seed);
+    int index = 0;
+    int segment = 0;
+    // The last start has no events: it checks what the previous one left, then closes.
+    for (int count = -1; count != 0; ++segment) {
+        count = index >= events ? 0 : std::min(events - index, std::uniform_int_distribution(200, 400)(lengths));
+        const StartOutcome outcome = runStart(folders, seed, segment, index, count);
+        if (outcome.failure) {
+            std::printf("monkey: seed %llu FAILED in the start that began at event %d (start %d): %s\n"
+                        "  last event given: %s\n"
+                        "  replay: MONKEY_FIRST_SEED=%llu MONKEY_SEEDS=1 MONKEY_EVENTS=%d make monkey\n%s\n",
+                        seed, index, segment, qPrintable(*outcome.failure),
+                        outcome.lastEvent.isEmpty() ? "none" : qPrintable(outcome.lastEvent), seed, events,
+                        qPrintable(outcome.details));
+            std::fflush(stdout);
+            return false;
+        }
+        index += count;
+    }
+    QFile addresses(folders.addresses);
+    const qsizetype opened = addresses.open(QIODevice::ReadOnly) ? addresses.readAll().count('\n') : 0;
+    std::printf("monkey: seed %llu passed: %d events, %d starts, %lld addresses opened, %.0f s\n", seed, events,
+                segment, static_cast<long long>(opened), static_cast<double>(clock.elapsed()) / 1000.0);
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace
+
+int runSeeds()
+{
+    const int seeds = setting("MONKEY_SEEDS", 1);
+    const int firstSeed = setting("MONKEY_FIRST_SEED", 1);
+    const int events = setting("MONKEY_EVENTS", 5000);
+    int failed = 0;
+    for (int seed = firstSeed; seed < firstSeed + seeds; ++seed) {
+        failed += runSeed(static_cast<unsigned long long>(seed), events) ? 0 : 1;
+    }
+    std::printf("monkey: %d of %d seeds passed\n", seeds - failed, seeds);
+    return failed == 0 ? 0 : 1;
+}
+
+} // namespace Monkey

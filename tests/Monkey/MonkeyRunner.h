@@ -1,0 +1,12 @@
+#pragma once
+
+namespace Monkey {
+
+// Runs the seeds that MONKEY_SEEDS, MONKEY_FIRST_SEED and MONKEY_EVENTS ask for, each start of the
+// application a process of this program with --child, and watches each: a crash, an abort or a sanitizer
+// report, any Qt warning, a main thread that handles no event for 10 s, a process still there 3 s after its
+// window closed, and what the session itself found fail the seed, with the seed and the event to replay
+// from. The process's exit status: 0 when every seed passed.
+int runSeeds();
+
+} // namespace Monkey
