@@ -241,8 +241,11 @@ void ChooseParentsModel::checkCelebrityFace(const QByteArray& data, std::functio
 
 void ChooseParentsModel::storeParent(SelectedParent parent)
 {
-    m_dependencies.parentsManager.storeParentLocally(std::move(parent));
+    const bool stored = m_dependencies.parentsManager.storeParentLocally(std::move(parent)).has_value();
     reloadParentOptions();
+    if (!stored) {
+        emit parentNotStored();
+    }
 }
 
 std::optional<SelectedParents> ChooseParentsModel::parentsToGenerate(const ShownParent& top, const ShownParent& bottom)

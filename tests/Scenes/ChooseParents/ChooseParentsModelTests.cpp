@@ -190,9 +190,14 @@ TEST_F(ChooseParentsModelTest, ARefusedStoreIsLoggedAndTheOptionsKeepThePrevious
     FakePlatform::shared().faceDetector->answer(oneFace);
     int rebuilds = 0;
     QObject::connect(&m_model, &ChooseParentsModel::optionsChanged, [&] { ++rebuilds; });
+    int refusals = 0;
+    QObject::connect(&m_model, &ChooseParentsModel::parentNotStored, [&] { ++refusals; });
 
     EXPECT_FALSE(takePhoto(Image::decode(jpegPicture()), Section::top));
     ASSERT_TRUE(runMainQueueUntil([&] { return rebuilds > 0; }));
+    EXPECT_EQ(refusals, 1);
+    m_model.chooseCelebrity(jpegPicture(Qt::blue), Section::bottom, std::nullopt, std::nullopt);
+    ASSERT_TRUE(runMainQueueUntil([&] { return refusals == 2; }));
 
     EXPECT_EQ(m_model.options().top[0].picture, jpegPicture(Qt::green));
     const auto logged = m_managers.harness.logger.messages();
