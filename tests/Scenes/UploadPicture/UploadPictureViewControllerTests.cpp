@@ -6,6 +6,7 @@
 #include "Scenes/UploadPicture/UploadPictureViewController.h"
 #include "Support/SceneManagers.h"
 #include "TestSupport.h"
+#include "UIComponents/Buttons/QvButton.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Framework/TabBarController.h"
 #include "UIComponents/Popup/QvPopupViewController.h"
