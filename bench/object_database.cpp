@@ -1,9 +1,12 @@
 // Stores and lists generated babies whose parent pictures are 520-pixel JPEGs in base64, as the
 // generation stores them, and lists the history with its file look-ups; replaces celebrity catalogues of
 // growing size.
+#include "Managers/Baby/BabyGenerationManager.h"
 #include "Managers/Baby/BabyMediaFiles.h"
 #include "Managers/RealmManager.h"
 #include "Platform/Foundation/Image.h"
+#include "Platform/PlatformSet.h"
+#include "Platform/Settings/SettingsStore.h"
 #include "Platform/Sqlite/SqliteDatabase.h"
 
 #include <QDir>
@@ -162,6 +165,84 @@ void catalogueReplacementWithoutLinkIndexes(benchmark::State& state)
     replaceCatalogues(state, false);
 }
 BENCHMARK(catalogueReplacementWithoutLinkIndexes)->Arg(2'500)->Arg(5'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- The history as the screens ask for it --------------------------------------------------------------
+// The generation manager's listing and badge over 100 and 1,000 stored babies with their media files, as
+// the parents screen asks for them each time it appears (the badge) and the history screen (the listing).
+
+class NoLogger final : public LoggerManagerLogic {
+public:
+    void log(const QString&, const QString&, const QString&, int) override {}
+};
+
+struct StoredHistory {
+    explicit StoredHistory(int babies)
+        : realm(std::move(
+              *ObjectDatabase::open({QDir(folder.path()).filePath("default.realm"), RealmManager::schemaVersion})))
+        , userDefaults(std::make_shared<SettingsStore>(QDir(folder.path()).filePath("settings.json")))
+        , files(documentsPath(), nullptr, logger)
+        , remoteConfig(PlatformSet::current().remoteConfig, PlatformSet::current().console)
+    {
+        QDir().mkpath(documentsPath());
+        const QString first = parentPicture(1);
+        const QString second = parentPicture(2);
+        for (int index = 0; index < babies; ++index) {
+            GeneratedBaby baby = babyNumber(index, first, second, documentsPath());
+            (void)realm.write([&](auto& transaction) { transaction.add(baby); });
+            for (const auto file : {BabyMediaFiles::MediaFile::picture, BabyMediaFiles::MediaFile::video,
+                                    BabyMediaFiles::MediaFile::videoWatermarked}) {
+                (void)files.saveMediaToDisk("x", BabyMediaFiles::fileName(baby.uid, Gender::boy, file));
+            }
+        }
+        // Opened after every baby was made: the badge looks for a newer one through the whole history.
+        (void)userDefaults.setObject(DateTime::now(), UserDefaultsKey::lastHistoryOpenDate);
+        manager = std::make_unique<BabyGenerationManager>(BabyGenerationManager::Dependencies{
+            .realm = realm,
+            .userDefaultsManager = userDefaults,
+            .filesManager = files,
+            .remoteConfig = remoteConfig,
+            .functions = nullptr,
+            .documents = nullptr,
+            .downloadPolicy = DownloadPolicy(folder.path()),
+            .logger = logger,
+            .console = PlatformSet::current().console,
+            .videoWriter = MorphingVideoWriter::makeDefault(),
+            .drawPercent = [] { return 0; },
+        });
+    }
+
+    QString documentsPath() const { return QDir(folder.path()).filePath("Documents"); }
+
+    QTemporaryDir folder;
+    ObjectDatabase realm;
+    UserDefaultsManager userDefaults;
+    NoLogger logger;
+    FilesManager files;
+    RemoteConfigService remoteConfig;
+    std::unique_ptr<BabyGenerationManager> manager;
+};
+
+// Argument: the stored babies.
+void managerHistoryListing(benchmark::State& state)
+{
+    StoredHistory stored(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(stored.manager->getHistory());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(managerHistoryListing)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Argument: the stored babies.
+void managerHistoryBadge(benchmark::State& state)
+{
+    StoredHistory stored(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(stored.manager->shouldShowHistoryBadge());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(managerHistoryBadge)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 

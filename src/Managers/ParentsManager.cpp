@@ -35,11 +35,12 @@ std::vector<SelectedParent> ParentsManager::storedParents(bool celebrities) cons
     return parents;
 }
 
-void ParentsManager::storeParentLocally(SelectedParent parent)
+std::expected<void, DatabaseError> ParentsManager::storeParentLocally(SelectedParent parent)
 {
     auto written = m_realm.write([&](ObjectDatabase::WriteTransaction& transaction) { transaction.add(parent); });
     if (!written) {
         m_logger.log(written.error().localizedDescription(), QString::fromUtf8(__FILE__),
                      QStringLiteral("storeParentLocally(_:)"), __LINE__);
     }
+    return written;
 }

@@ -4,6 +4,7 @@
 #include "Managers/ObjectDatabase.h"
 #include "Models/SelectedParent.h"
 
+#include <expected>
 #include <vector>
 
 // The store of the parents the user accepted and the celebrities that became parents. It only grows;
@@ -19,8 +20,11 @@ public:
     // Every other stored parent: imported pictures and any other kind, the empty one included.
     std::vector<SelectedParent> storedPhotoParents() const;
 
-    // Adds a new parent; a failed write is logged and the store keeps what it held.
-    void storeParentLocally(SelectedParent parent);
+    // What the screens tell the user when a parent they accepted could not be stored.
+    static constexpr auto notSavedKey = "parents.error.notSaved";
+
+    // Adds a new parent; a failed write is logged, returned, and the store keeps what it held.
+    std::expected<void, DatabaseError> storeParentLocally(SelectedParent parent);
 
 private:
     std::vector<SelectedParent> storedParents(bool celebrities) const;

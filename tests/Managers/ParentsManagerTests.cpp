@@ -61,7 +61,10 @@ TEST_F(ParentsManagerTest, AFailedWriteIsLoggedAndChangesNothing)
     ASSERT_TRUE(other->executeScript("CREATE TRIGGER refuse BEFORE INSERT ON SelectedParent "
                                      "BEGIN SELECT RAISE(ABORT, 'disk says no'); END;"));
 
-    m_parents.storeParentLocally(parentOfKind("importedPicture", "refused"));
+    const auto stored = m_parents.storeParentLocally(parentOfKind("importedPicture", "refused"));
+
+    ASSERT_FALSE(stored);
+    EXPECT_TRUE(stored.error().localizedDescription().contains("disk says no"));
 
     EXPECT_EQ(picturesOf(m_parents.storedCelebrityParents()), std::vector<QByteArray>{"kept"});
     EXPECT_TRUE(m_parents.storedPhotoParents().empty());

@@ -166,6 +166,23 @@ TEST_F(APIRequestManagerTest, NoServerIsCannotDecodeAndLogsNothing)
     EXPECT_TRUE(fetchLogLines().empty());
 }
 
+TEST_F(APIRequestManagerTest, AServerThatTricklesPastTheDeadlineEndsTheFetchWithItsErrorAndALogLine)
+{
+    // A byte every 50 ms never stalls the transfer, but the whole body would take 50 s.
+    m_server->setResponse({.status = 200, .body = QByteArray(1000, ' '), .bytePace = std::chrono::milliseconds(50)});
+    m_client = std::make_shared<NetworkHttpClient>(LocalStorageFolder(m_storage.path()), QList{m_server->certificate()},
+                                                   std::chrono::milliseconds(400));
+
+    const Outcome outcome = fetch(m_server->address());
+
+    ASSERT_FALSE(outcome.has_value());
+    EXPECT_EQ(outcome.error(), cannotDecode());
+    const auto lines = FakePlatform::shared().logLibrary->lines();
+    EXPECT_TRUE(std::ranges::any_of(lines, [](const auto& line) {
+        return line.message.contains("took longer than 0.4 s and was stopped") && line.message.contains("127.0.0.1");
+    }));
+}
+
 TEST_F(APIRequestManagerTest, ReadsTheDocumentFromTheStorageFolderAndRefusesOtherAddresses)
 {
     const QString folder = QDir(m_storage.path()).filePath("celebsdb");

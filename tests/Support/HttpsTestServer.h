@@ -9,8 +9,10 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <optional>
 
 // An https server on 127.0.0.1 that answers every request with one canned response. Its certificate is
@@ -21,6 +23,8 @@ public:
     struct Response {
         int status = 200;
         QByteArray body;
+        // When set, the body follows the headers one byte at each interval, as a server that trickles.
+        std::optional<std::chrono::milliseconds> bytePace = std::nullopt;
     };
 
     // None when the tool or Qt's TLS backend is missing; `failure` then says which.
@@ -79,11 +83,23 @@ private:
                     return;
                 }
                 m_requestLines.append(received->left(received->indexOf("\r\n")));
-                socket->write("HTTP/1.1 " + QByteArray::number(m_response.status) +
-                              " Canned\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
-                              QByteArray::number(m_response.body.size()) + "\r\nConnection: close\r\n\r\n" +
-                              m_response.body);
-                socket->disconnectFromHost();
+                const QByteArray headers = "HTTP/1.1 " + QByteArray::number(m_response.status) +
+                                           " Canned\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                                           QByteArray::number(m_response.body.size()) + "\r\nConnection: close\r\n\r\n";
+                if (!m_response.bytePace) {
+                    socket->write(headers + m_response.body);
+                    socket->disconnectFromHost();
+                    return;
+                }
+                socket->write(headers);
+                auto* pace = new QTimer(socket);
+                QObject::connect(pace, &QTimer::timeout, socket, [socket, body = m_response.body, sent = 0]() mutable {
+                    socket->write(body.mid(sent++, 1));
+                    if (sent == body.size()) {
+                        socket->disconnectFromHost();
+                    }
+                });
+                pace->start(*m_response.bytePace);
             });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }

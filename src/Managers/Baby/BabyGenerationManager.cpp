@@ -497,11 +497,12 @@ bool BabyGenerationManager::shouldShowHistoryBadge() const
         return false;
     }
     const auto lastOpen = m_dependencies->userDefaultsManager.getObject<Date>(UserDefaultsKey::lastHistoryOpenDate);
-    const std::vector<GeneratedBaby> history = getHistory();
-    if (!lastOpen) {
-        return !history.empty();
-    }
-    return std::ranges::any_of(history, [&](const GeneratedBaby& baby) { return baby.createdAt > *lastOpen; });
+    // The history as getHistory lists it, without building it: only a baby newer than the last opening has
+    // its media looked for, and the first one found decides.
+    return std::ranges::any_of(m_dependencies->realm.generatedBabies(), [&](const GeneratedBaby& stored) {
+        return (!lastOpen || stored.createdAt > *lastOpen) &&
+               BabyMediaFiles::historyCopy(stored, m_dependencies->filesManager).has_value();
+    });
 }
 
 void BabyGenerationManager::decodeDescriptionResult(const std::expected<GetImageDescriptionReponse, AnyError>& result,

@@ -19,9 +19,11 @@ void deliver(HttpClient::Completion completion, std::expected<QByteArray, HttpEr
 
 } // namespace
 
-NetworkHttpClient::NetworkHttpClient(LocalStorageFolder storage, QList<QSslCertificate> trustedCertificates)
+NetworkHttpClient::NetworkHttpClient(LocalStorageFolder storage, QList<QSslCertificate> trustedCertificates,
+                                     std::chrono::milliseconds overallDeadline)
     : m_storage(std::move(storage))
     , m_trustedCertificates(std::move(trustedCertificates))
+    , m_overallDeadline(overallDeadline)
 {
 }
 
@@ -51,6 +53,7 @@ void NetworkHttpClient::get(const QUrl& url, Completion completion)
         request.setSslConfiguration(configuration);
     }
     QNetworkReply* reply = m_network->get(request);
+    stopAtDeadline(*reply, m_overallDeadline);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > maxBodyBytes) {
             reply->abort();

@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+class QNetworkReply;
+
 // A request to an outside server: redirects may not leave https, and a transfer that stalls longer than
 // `transferTimeout` fails instead of waiting for ever.
 inline QNetworkRequest outsideRequest(const QUrl& url, std::chrono::milliseconds transferTimeout)
@@ -14,3 +16,8 @@ inline QNetworkRequest outsideRequest(const QUrl& url, std::chrono::milliseconds
     request.setTransferTimeout(static_cast<int>(transferTimeout.count()));
     return request;
 }
+
+// Stops `reply` once `deadline` has passed, however steadily its bytes come: a server that sends a byte
+// every few seconds never trips the stall timeout and would hold its caller for ever. The stop is logged
+// with the address; the reply then finishes with its cancellation error.
+void stopAtDeadline(QNetworkReply& reply, std::chrono::milliseconds deadline);

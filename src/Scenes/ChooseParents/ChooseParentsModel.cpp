@@ -226,14 +226,26 @@ void ChooseParentsModel::checkCelebrityFace(const QByteArray& data, std::functio
 {
     // The detection runs on the global queue; the store comes back to the main queue.
     Dispatch::onGlobal([data, store = std::move(store)] {
-        FaceVerificationManager().verifyFace(data, FaceCheckCompletion::celebrityOnMain(data, store));
+        FaceVerificationManager().verifyFace(data, [cropOrWhole = FaceCheckCompletion::celebrityOnMain(data, store)](
+                                                       std::expected<QByteArray, AnyError> cropped) {
+            // Bytes that are no picture would count as the section's celebrity for good while nothing can
+            // show them: they are not stored, and the fill tries again at the next rebuild.
+            if (!cropped && cropped.error() == AnyError(FaceVerificationError::imageNotFound)) {
+                Log::error(QStringLiteral("Cannot decode celebrity picture data"));
+                return;
+            }
+            cropOrWhole(std::move(cropped));
+        });
     });
 }
 
 void ChooseParentsModel::storeParent(SelectedParent parent)
 {
-    m_dependencies.parentsManager.storeParentLocally(std::move(parent));
+    const bool stored = m_dependencies.parentsManager.storeParentLocally(std::move(parent)).has_value();
     reloadParentOptions();
+    if (!stored) {
+        emit parentNotStored();
+    }
 }
 
 std::optional<SelectedParents> ChooseParentsModel::parentsToGenerate(const ShownParent& top, const ShownParent& bottom)

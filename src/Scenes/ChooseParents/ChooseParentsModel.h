@@ -83,6 +83,8 @@ public:
 
 signals:
     void optionsChanged();
+    // A photo or celebrity the user accepted could not be stored (the fill's own stores are not announced).
+    void parentNotStored();
 
 private:
     // The face of a celebrity picture when it shows exactly one, else the picture whole, given to `store` on

@@ -133,6 +133,9 @@ ChooseParentsViewController::ChooseParentsViewController(Dependencies dependenci
             }
         });
     });
+    connect(&m_model, &ChooseParentsModel::parentNotStored, this, [this] {
+        UIViewController::presentPopup(*this, QvPopupViewModel::error(localized(ParentsManager::notSavedKey)));
+    });
 }
 
 ChooseParentsViewController::~ChooseParentsViewController() = default;

@@ -213,9 +213,13 @@ void UploadPictureViewController::faceCheckAnswered(std::expected<QByteArray, An
 
 void UploadPictureViewController::storeParent(SelectedParent parent)
 {
-    m_dependencies.parentsManager.storeParentLocally(std::move(parent));
+    const bool stored = m_dependencies.parentsManager.storeParentLocally(std::move(parent)).has_value();
     UIViewController::hideLoading(*this);
     showMainTabs();
+    if (!stored) {
+        // The tabs show all the same: the user can pick the picture again there.
+        UIViewController::presentPopup(*this, QvPopupViewModel::error(localized(ParentsManager::notSavedKey)));
+    }
 }
 
 void UploadPictureViewController::showMainTabs()

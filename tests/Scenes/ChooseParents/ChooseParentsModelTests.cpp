@@ -190,9 +190,14 @@ TEST_F(ChooseParentsModelTest, ARefusedStoreIsLoggedAndTheOptionsKeepThePrevious
     FakePlatform::shared().faceDetector->answer(oneFace);
     int rebuilds = 0;
     QObject::connect(&m_model, &ChooseParentsModel::optionsChanged, [&] { ++rebuilds; });
+    int refusals = 0;
+    QObject::connect(&m_model, &ChooseParentsModel::parentNotStored, [&] { ++refusals; });
 
     EXPECT_FALSE(takePhoto(Image::decode(jpegPicture()), Section::top));
     ASSERT_TRUE(runMainQueueUntil([&] { return rebuilds > 0; }));
+    EXPECT_EQ(refusals, 1);
+    m_model.chooseCelebrity(jpegPicture(Qt::blue), Section::bottom, std::nullopt, std::nullopt);
+    ASSERT_TRUE(runMainQueueUntil([&] { return refusals == 2; }));
 
     EXPECT_EQ(m_model.options().top[0].picture, jpegPicture(Qt::green));
     const auto logged = m_managers.harness.logger.messages();
@@ -201,11 +206,13 @@ TEST_F(ChooseParentsModelTest, ARefusedStoreIsLoggedAndTheOptionsKeepThePrevious
 
 // MARK: - Celebrity intake
 
+enum class Stored { face, whole, nothing };
+
 struct CelebrityCase {
     const char* name;
     QByteArray picture;
     Faces faces;
-    bool storedAsFace;
+    Stored stored;
 };
 
 class CelebrityIntakeTest : public ChooseParentsModelTest, public testing::WithParamInterface<CelebrityCase> {};
@@ -216,11 +223,17 @@ TEST_P(CelebrityIntakeTest, AChosenCelebrityIsStoredAsItsOneFaceElseWhole)
     FakePlatform::shared().faceDetector->answer(row.faces);
 
     m_model.chooseCelebrity(row.picture, Section::bottom, QString("curls"), QString("CC0"));
+    if (row.stored == Stored::nothing) {
+        ASSERT_TRUE(runMainQueueUntil([&] { return loggedToFile("Cannot decode celebrity picture data"); }));
+        runMainQueueFor(std::chrono::milliseconds(30));
+        EXPECT_TRUE(m_parents.storedCelebrityParents().empty());
+        return;
+    }
     ASSERT_TRUE(runMainQueueUntil([&] { return !m_parents.storedCelebrityParents().empty(); }));
 
     const SelectedParent stored = m_parents.storedCelebrityParents()[0];
-    EXPECT_EQ(isCutPortrait(stored.picture), row.storedAsFace);
-    if (!row.storedAsFace) {
+    EXPECT_EQ(isCutPortrait(stored.picture), row.stored == Stored::face);
+    if (row.stored == Stored::whole) {
         EXPECT_EQ(stored.picture, row.picture);
     }
     EXPECT_EQ(m_model.options().bottom[1],
@@ -228,11 +241,11 @@ TEST_P(CelebrityIntakeTest, AChosenCelebrityIsStoredAsItsOneFaceElseWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, CelebrityIntakeTest,
-                         testing::Values(CelebrityCase{"oneFace", jpegPicture(), oneFace, true},
-                                         CelebrityCase{"noFace", jpegPicture(), noFace, false},
-                                         CelebrityCase{"twoFaces", jpegPicture(), twoFaces, false},
-                                         CelebrityCase{"detectorFails", jpegPicture(), detectorFails, false},
-                                         CelebrityCase{"notAPicture", "not a picture", oneFace, false}),
+                         testing::Values(CelebrityCase{"oneFace", jpegPicture(), oneFace, Stored::face},
+                                         CelebrityCase{"noFace", jpegPicture(), noFace, Stored::whole},
+                                         CelebrityCase{"twoFaces", jpegPicture(), twoFaces, Stored::whole},
+                                         CelebrityCase{"detectorFails", jpegPicture(), detectorFails, Stored::whole},
+                                         CelebrityCase{"notAPicture", "not a picture", oneFace, Stored::nothing}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ChooseParentsModelTest, WithoutCatalogueTheRebuildOffersEmptyOptionsAndOnlyAsksForTheFill)
@@ -281,6 +294,24 @@ TEST_F(ChooseParentsModelTest, AFailedFillDownloadIsLoggedAndStoresNothing)
     EXPECT_FALSE(completed);
     EXPECT_TRUE(m_parents.storedCelebrityParents().empty());
     EXPECT_EQ(count("chooseParentsFetchCelebrityNeeded"), 1);
+}
+
+TEST_F(ChooseParentsModelTest, AFillWhoseBytesAreNoPictureStoresNothingAndRunsAgainAtTheNextRebuild)
+{
+    storeCatalogue({{.name = "Ada", .imageUrl = "https://p.test/ada.jpg"}});
+    FakePlatform::shared().httpClient->answer = QByteArray("<html>not a picture</html>");
+    bool completed = false;
+
+    m_model.fetchCelebrity(Section::top, [&] { completed = true; });
+    ASSERT_TRUE(runMainQueueUntil([&] { return loggedToFile("Cannot decode celebrity picture data"); }));
+    runMainQueueFor(std::chrono::milliseconds(30));
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(m_parents.storedCelebrityParents().empty());
+
+    FakePlatform::shared().httpClient->answer = jpegPicture(Qt::blue);
+    m_model.reloadParentOptions();
+    ASSERT_TRUE(runMainQueueUntil([&] { return m_model.options().top[1].picture.has_value(); }));
+    EXPECT_EQ(m_model.options().top[1].picture, jpegPicture(Qt::blue));
 }
 
 TEST_F(ChooseParentsModelTest, TheShuffleHandsOverTheDrawnCelebrityWithItsPicture)

@@ -1,14 +1,17 @@
 #include "Fakes/FakePhotoLibraryPicker.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Localization.h"
+#include "Platform/Sqlite/SqliteDatabase.h"
 #include "Scenes/MediaPicker/DesktopImagePickerSource.h"
 #include "Scenes/UploadPicture/UploadPictureViewController.h"
 #include "Support/SceneManagers.h"
 #include "TestSupport.h"
+#include "UIComponents/Buttons/QvButton.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Framework/TabBarController.h"
 #include "UIComponents/Popup/QvPopupViewController.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 
@@ -161,6 +164,30 @@ TEST(UploadPictureTest, AnAcceptedPictureIsStoredAsTheTopParentAndTheTabsCoverTh
         EXPECT_EQ(upload.screen->mainTabs()->view()->geometry(), upload.screen->view()->rect());
         EXPECT_EQ(upload.screen->mainTabs()->parentController(), upload.screen);
     }
+}
+
+TEST(UploadPictureTest, APictureThatCannotBeStoredShowsTheTabsUnderItsOwnError)
+{
+    SceneManagers managers;
+    auto other = SqliteDatabase::open(QDir(managers.folder.path()).filePath("default.realm"));
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->executeScript("CREATE TRIGGER refuse BEFORE INSERT ON SelectedParent "
+                                     "BEGIN SELECT RAISE(ABORT, 'disk says no'); END;"));
+    FakePlatform::shared().faceDetector->answer(std::vector<FaceObservation>{faceAt({0.3, 0.3, 0.4, 0.4})});
+    UploadScreen upload(managers, "legacy");
+    upload.pickPhoto();
+
+    ASSERT_TRUE(runMainQueueUntil([&] { return upload.screen->mainTabs() != nullptr; }));
+    ASSERT_TRUE(runMainQueueUntil(
+        [&] { return qobject_cast<QvPopupViewController*>(upload.screen->presentedController()) != nullptr; }));
+    const auto* popup = qobject_cast<QvPopupViewController*>(upload.screen->presentedController());
+    EXPECT_EQ(popup->viewModel().message, localized(ParentsManager::notSavedKey));
+    EXPECT_NE(popup->viewModel().message, QString(ParentsManager::notSavedKey));
+    EXPECT_TRUE(managers.parents.storedPhotoParents().empty());
+    QTest::mouseClick(popup->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(runMainQueueUntil([&] { return upload.screen->presentedController() == nullptr; }));
+    EXPECT_EQ(upload.root.presentedController(), upload.screen);
+    EXPECT_NE(upload.screen->mainTabs(), nullptr);
 }
 
 TEST(UploadPictureTest, APickWithoutAPictureOnlyWritesTheLogLine)
