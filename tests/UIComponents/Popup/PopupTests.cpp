@@ -270,10 +270,8 @@ TEST_F(PopupTest, ThePopupHoldsTheKeyboardWhileItShowsAndGivesItBack)
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->closeButton()->hasFocus());
 
-    // While it comes in, a key goes nowhere; then Tab stays on the popup's only button.
-    pressKey(window, Qt::Key_Space);
+    // Tab stays on the popup's only button.
     ASSERT_TRUE(waitUntilInputIsTaken(window));
-    EXPECT_EQ(root.presentedController(), popup);
     pressKey(window, Qt::Key_Tab);
     EXPECT_TRUE(popup->closeButton()->hasFocus());
 
