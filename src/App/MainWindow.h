@@ -4,7 +4,8 @@
 
 class ViewController;
 
-// The one window of the application; every screen is shown inside it, under its root controller.
+// The one window of the application; every screen is shown inside it, under its root controller. It opens
+// at the phone's size and shrinks no smaller than the smallest phone the screens are laid out for.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 

@@ -207,6 +207,11 @@ void PushNotificationViewController::viewDidAppear()
     SKStoreReviewController::requestReviewInActiveScene();
 }
 
+QAbstractButton* PushNotificationViewController::defaultButton() const
+{
+    return m_okButton;
+}
+
 void PushNotificationViewController::alertButtonTapped(int tag)
 {
     if (tag != okTag) {

@@ -51,6 +51,8 @@ public:
 
 protected:
     QWidget* loadView() override;
+    // Enter takes the alert's OK, the button it draws bold.
+    QAbstractButton* defaultButton() const override;
 
 private:
     void buildAlert();

@@ -1,5 +1,8 @@
 #include "UIComponents/ActionSheet/ActionSheetView.h"
 
+#include "UIComponents/Framework/InputGate.h"
+#include "UIComponents/Framework/KeyboardSurfaces.h"
+
 #include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
 
@@ -104,6 +107,9 @@ ActionSheetView::ActionSheetView(std::optional<QString> title, std::optional<QSt
         rowAbove = rowAbove || !cancel;
         card->layout()->addWidget(button);
         m_buttons[index] = button;
+        if (cancel) {
+            m_cancelButton = button;
+        }
     }
     if (choices->layout()->count() > 0) {
         panelColumn->addWidget(choices);
@@ -129,6 +135,8 @@ ActionSheetView* ActionSheetView::showOver(QWidget& window, std::optional<QStrin
     window.installEventFilter(sheet);
     connect(sheet, &ActionSheetView::actionChosen, sheet, [sheet, chosen = std::move(chosen)](std::size_t index) {
         // The sheet is gone before the action runs, as after a dismissal.
+        KeyboardSurfaces::close(*sheet);
+        InputGate::holdForTransition(*sheet);
         sheet->hide();
         sheet->deleteLater();
         if (chosen) {
@@ -137,9 +145,19 @@ ActionSheetView* ActionSheetView::showOver(QWidget& window, std::optional<QStrin
     });
     sheet->show();
     sheet->raise();
-    if (!sheet->m_buttons.empty()) {
-        sheet->m_buttons.front()->setFocus();
-    }
+    InputGate::holdForTransition(window);
+    const auto clickIfAny = [](QPushButton* button) {
+        if (button != nullptr) {
+            button->click();
+        }
+        return button != nullptr;
+    };
+    KeyboardSurfaces::open(*sheet, {.cancel = [sheet, clickIfAny] { return clickIfAny(sheet->m_cancelButton); },
+                                    .accept =
+                                        [sheet, clickIfAny] {
+                                            return clickIfAny(sheet->m_buttons.size() == 1 ? sheet->m_buttons.front()
+                                                                                           : nullptr);
+                                        }});
     return sheet;
 }
 

@@ -29,11 +29,14 @@ public:
 
     // The actions' buttons, in the order of the given actions.
     const std::vector<QPushButton*>& buttons() const { return m_buttons; }
+    // The button of the cancel action; none without one.
+    QPushButton* cancelButton() const { return m_cancelButton; }
     // The panel that holds the texts and the buttons.
     QWidget* panel() const { return m_panel; }
 
     // Covers `window` with the sheet, following its size, until the sheet is deleted; one of the actions
-    // then closes the sheet and reports the chosen action's index.
+    // then closes the sheet and reports the chosen action's index. The sheet holds the keyboard while it
+    // shows: Escape chooses the cancel action, Enter the only one.
     static ActionSheetView* showOver(QWidget& window, std::optional<QString> title, std::optional<QString> message,
                                      std::vector<Action> actions, const QColor& tint,
                                      std::function<void(std::size_t)> chosen);
@@ -50,4 +53,5 @@ protected:
 private:
     QWidget* m_panel = nullptr;
     std::vector<QPushButton*> m_buttons;
+    QPushButton* m_cancelButton = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // A press that moves less than this is a tap.
@@ -22,6 +23,8 @@ CarouselView::CarouselView(QWidget* parent)
             [this](const QVariant& value) { setContentOffset(value.toPointF()); });
     // A glide stopped by a press does not finish: the scroll goes on under the finger.
     connect(&m_glide, &QVariantAnimation::finished, this, &CarouselView::didEndScrolling);
+    m_wheelEnd.setSingleShot(true);
+    connect(&m_wheelEnd, &QTimer::timeout, this, [this] { settle(m_collectionView.contentOffset); });
 }
 
 void CarouselView::setNumberOfItems(int count)
@@ -106,9 +109,15 @@ void CarouselView::glideTo(QPointF offset)
 void CarouselView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The items move with the new insets: the one that was centred stays centred.
+    const int centred = centeredItem();
     m_collectionView.boundsSize = QSizeF(size());
     m_layout.prepare();
-    setContentOffset(m_collectionView.contentOffset);
+    if (centred >= 0 && m_glide.state() != QAbstractAnimation::Running && !m_dragging) {
+        scrollToItem(centred, false);
+    } else {
+        setContentOffset(m_collectionView.contentOffset);
+    }
 }
 
 void CarouselView::paintEvent(QPaintEvent*)
@@ -133,21 +142,39 @@ void CarouselView::paintEvent(QPaintEvent*)
     }
 }
 
+int CarouselView::itemAt(QPointF position) const
+{
+    const QPointF point = position + m_collectionView.contentOffset;
+    for (const CarouselItemAttributes& item : m_layout.layoutAttributesForElements(m_collectionView.bounds())) {
+        if (item.frame().contains(point)) {
+            return item.index;
+        }
+    }
+    return -1;
+}
+
 void CarouselView::mousePressEvent(QMouseEvent* event)
 {
+    // Only the left button touches, as a finger does.
+    m_pressed = event->button() == Qt::LeftButton;
+    if (!m_pressed) {
+        return;
+    }
+    m_wheelEnd.stop();
     m_pressStoppedGlide = m_glide.state() == QAbstractAnimation::Running;
     m_glide.stop();
     m_dragging = false;
     m_pressPosition = event->position();
     m_lastPosition = event->position();
     m_pressOffset = m_collectionView.contentOffset;
+    m_pressedItem = itemAt(event->position());
     m_velocityPointsPerMs = 0;
     m_sinceLastMove.start();
 }
 
 void CarouselView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!(event->buttons() & Qt::LeftButton)) {
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton)) {
         return;
     }
     if (!m_dragging && std::abs(mainAxis(event->position() - m_pressPosition)) < tapSlopPoints) {
@@ -166,18 +193,18 @@ void CarouselView::mouseMoveEvent(QMouseEvent* event)
 
 void CarouselView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton || !std::exchange(m_pressed, false)) {
+        return;
+    }
     if (!m_dragging && m_pressStoppedGlide) {
         // The press only stopped the scroll, which now comes to rest from where it was held.
         settle(m_collectionView.contentOffset);
         return;
     }
     if (!m_dragging) {
-        const QPointF point = event->position() + m_collectionView.contentOffset;
-        for (const CarouselItemAttributes& item : m_layout.layoutAttributesForElements(m_collectionView.bounds())) {
-            if (item.frame().contains(point)) {
-                emit itemSelected(item.index);
-                break;
-            }
+        // A tap begins and ends on the same item.
+        if (m_pressedItem >= 0 && itemAt(event->position()) == m_pressedItem) {
+            emit itemSelected(m_pressedItem);
         }
         return;
     }
@@ -193,14 +220,41 @@ void CarouselView::mouseReleaseEvent(QMouseEvent* event)
 
 void CarouselView::wheelEvent(QWheelEvent* event)
 {
-    const QPoint delta = event->angleDelta();
-    const double steps = (std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y()) / 120.0;
-    const double side = mainAxis(QPointF(m_layout.itemSize.width(), m_layout.itemSize.height()));
-    // One notch moves by one item.
-    const double distance = -steps * (side + m_layout.minimumLineSpacing);
-    const QPointF from =
-        m_glide.state() == QAbstractAnimation::Running ? m_glide.endValue().toPointF() : m_collectionView.contentOffset;
-    settle(from +
-           (m_layout.scrollDirection == ScrollDirection::horizontal ? QPointF(distance, 0) : QPointF(0, distance)));
     event->accept();
+    if (m_pressed) {
+        return;
+    }
+    // A touchpad tells how far the fingers moved in points; a wheel tells its turn in eighths of a degree,
+    // 120 to a notch, and one notch moves by one item. Either moves the content by as much, the larger axis
+    // along the carousel's, and the small steps add up.
+    const QPointF pixels = event->pixelDelta();
+    const QPointF angle = event->angleDelta();
+    const auto along = [](QPointF delta) { return std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y(); };
+    const double itemStep =
+        mainAxis(QPointF(m_layout.itemSize.width(), m_layout.itemSize.height())) + m_layout.minimumLineSpacing;
+    const double distance = !pixels.isNull() ? -along(pixels) : -along(angle) / 120.0 * itemStep;
+    if (distance != 0) {
+        // A glide under way (the last wheel gesture settling) ends where the new scroll starts from.
+        const QPointF from = m_glide.state() == QAbstractAnimation::Running ? m_glide.endValue().toPointF()
+                                                                            : m_collectionView.contentOffset;
+        m_glide.stop();
+        setContentOffset(from + (m_layout.scrollDirection == ScrollDirection::horizontal ? QPointF(distance, 0)
+                                                                                         : QPointF(0, distance)));
+    }
+    // The gesture's end lets the content come to rest: a touchpad says when the fingers lift, a plain wheel
+    // only stops turning.
+    switch (event->phase()) {
+    case Qt::ScrollEnd:
+        m_wheelEnd.stop();
+        settle(m_collectionView.contentOffset);
+        break;
+    case Qt::ScrollBegin:
+    case Qt::ScrollUpdate:
+        m_wheelEnd.stop();
+        break;
+    case Qt::NoScrollPhase:
+    case Qt::ScrollMomentum:
+        m_wheelEnd.start(AnimationTiming::scaled(std::chrono::milliseconds(wheelRestMs)));
+        break;
+    }
 }

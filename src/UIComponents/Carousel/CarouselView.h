@@ -3,6 +3,7 @@
 #include "UIComponents/Carousel/UPCarouselFlowLayout.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -10,8 +11,8 @@
 
 // A one-line scrolling view of items laid out by an UPCarouselFlowLayout. It draws each item through the
 // owner's painter at the item's scale and alpha, the centred item on top; a drag or a wheel turn scrolls
-// it, and it comes to rest where the layout says. A press that stops a glide holds the content where it
-// is; releasing it without a drag lets it come to rest as well, never between two items.
+// it, and it comes to rest where the layout says (a wheel or touchpad gesture once it ends). A press that stops a glide
+// holds the content where it is; releasing it without a drag lets it come to rest as well, never between two items.
 class CarouselView final : public QWidget {
     Q_OBJECT
 
@@ -20,6 +21,8 @@ public:
     using ItemPainter = std::function<void(QPainter& painter, int index, const QRectF& rect)>;
     // How long a scroll takes to glide to its resting point (before AnimationTiming's factor).
     static constexpr int settleDurationMs = 300;
+    // A wheel that tells no gesture phases has ended its turn after this long without a step.
+    static constexpr int wheelRestMs = 150;
 
     explicit CarouselView(QWidget* parent = nullptr);
 
@@ -38,7 +41,7 @@ signals:
     // A scroll came to rest: the end of a glide after a drag, a wheel turn or an animated scroll to an
     // item, whether or not the centred item changed.
     void didEndScrolling();
-    // An item was tapped while the view was at rest.
+    // An item was tapped (a left press and release on it) while the view was at rest.
     void itemSelected(int index);
 
 protected:
@@ -51,6 +54,8 @@ protected:
 
 private:
     double mainAxis(QPointF point) const;
+    // The item drawn at a point of the view; -1 where there is none.
+    int itemAt(QPointF position) const;
     QPointF clamped(QPointF offset) const;
     void settle(QPointF proposedOffset);
     void glideTo(QPointF offset);
@@ -59,11 +64,14 @@ private:
     UPCarouselFlowLayout m_layout;
     ItemPainter m_itemPainter;
     QVariantAnimation m_glide;
+    QTimer m_wheelEnd;
     QPointF m_pressPosition;
     QPointF m_pressOffset;
     QPointF m_lastPosition;
     QElapsedTimer m_sinceLastMove;
     double m_velocityPointsPerMs = 0;
+    int m_pressedItem = -1;
+    bool m_pressed = false;
     bool m_dragging = false;
     bool m_pressStoppedGlide = false;
 };

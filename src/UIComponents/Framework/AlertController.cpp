@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 AlertController::AlertController(std::optional<QString> title, std::optional<QString> message, Style style,
                                  QObject* parent)
     : ViewController(parent)
@@ -30,6 +32,25 @@ bool AlertController::chooseAction(const QString& title)
         }
     }
     return false;
+}
+
+bool AlertController::cancelFromKeyboard()
+{
+    const auto cancel = std::ranges::find(m_actions, ActionStyle::cancel, &Action::style);
+    if (cancel == m_actions.end()) {
+        return false;
+    }
+    choose(static_cast<std::size_t>(cancel - m_actions.begin()));
+    return true;
+}
+
+bool AlertController::acceptFromKeyboard()
+{
+    if (m_actions.size() != 1) {
+        return false;
+    }
+    choose(0);
+    return true;
 }
 
 void AlertController::choose(std::size_t index)

@@ -38,6 +38,10 @@ public:
     // What a tap on the button of that title does; false when there is no such button.
     bool chooseAction(const QString& title);
 
+    // Escape chooses the cancel action; Enter the only action, when there is one.
+    bool cancelFromKeyboard() override;
+    bool acceptFromKeyboard() override;
+
     // Presents an alert or sheet on `presenter`, over its screen.
     static void show(ViewController& presenter, std::unique_ptr<AlertController> alert,
                      std::function<void()> completion = {});

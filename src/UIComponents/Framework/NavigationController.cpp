@@ -1,6 +1,7 @@
 #include "UIComponents/Framework/NavigationController.h"
 
 #include "Platform/Foundation/AssetImage.h"
+#include "UIComponents/Framework/InputGate.h"
 #include "UIComponents/Framework/NavigationBar.h"
 #include "UIComponents/Style/AppStyle.h"
 
@@ -117,6 +118,7 @@ void NavigationController::showTop(ViewController& previous)
         return;
     }
     ViewController* top = m_stack.back().get();
+    InputGate::holdForTransition(*view());
     previous.runAppearanceStep(AppearanceStep::willDisappear);
     top->runAppearanceStep(AppearanceStep::willAppear);
     m_stackLayout->setCurrentWidget(top->view());

@@ -1,11 +1,15 @@
 #include "UIComponents/Framework/TabBarController.h"
 
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QStackedLayout>
 #include <QStyleOption>
 #include <QStylePainter>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -14,12 +18,38 @@ constexpr int tabBarHeight = 49;
 constexpr int tabImageSide = 26;
 
 // The tabs show only their images, centred in their share of the bar; the selected one is drawn in its "on"
-// form, the tint.
+// form, the tint. The bar is a row of buttons as on the phone: a tab is tapped by a left press and release on
+// it, and nothing else (another button, the wheel, the keys) moves the highlight, which its controller sets
+// to the page it shows.
 class ImageTabBar final : public QTabBar {
 public:
-    using QTabBar::QTabBar;
+    explicit ImageTabBar(std::function<void(int)> tapped, QWidget* parent)
+        : QTabBar(parent)
+        , m_tapped(std::move(tapped))
+    {
+        setFocusPolicy(Qt::NoFocus);
+    }
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        m_pressedIndex = event->button() == Qt::LeftButton ? tabAt(event->position().toPoint()) : -1;
+        event->accept();
+    }
+    // A double-click's second press is a second tap.
+    void mouseDoubleClickEvent(QMouseEvent* event) override { mousePressEvent(event); }
+    void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const int pressed = std::exchange(m_pressedIndex, -1);
+        if (event->button() == Qt::LeftButton && pressed >= 0 && tabAt(event->position().toPoint()) == pressed) {
+            m_tapped(pressed);
+        }
+        event->accept();
+    }
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+    void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+
     // A tab takes the bar's whole height as its tap area, not only its image's.
     QSize tabSizeHint(int index) const override { return {QTabBar::tabSizeHint(index).width(), tabBarHeight}; }
 
@@ -37,6 +67,10 @@ protected:
             painter.drawPixmap(placed, image);
         }
     }
+
+private:
+    std::function<void(int)> m_tapped;
+    int m_pressedIndex = -1;
 };
 
 } // namespace
@@ -59,20 +93,21 @@ QWidget* TabBarController::loadView()
     column->setSpacing(0);
     m_stackLayout = new QStackedLayout;
     column->addLayout(m_stackLayout, 1);
-    m_tabBar = new ImageTabBar(container);
+    // Every tap is reported; currentChanged would miss a tap on the selected tab.
+    m_tabBar = new ImageTabBar(
+        [this](int index) {
+            if (index < 0 || index >= static_cast<int>(m_items.size())) {
+                return;
+            }
+            setSelectedIndex(index);
+            didSelect(m_items[static_cast<std::size_t>(index)]);
+        },
+        container);
     m_tabBar->setExpanding(true);
     m_tabBar->setDrawBase(false);
     m_tabBar->setFixedHeight(tabBarHeight);
     m_tabBar->setIconSize(QSize(tabImageSide, tabImageSide));
     column->addWidget(m_tabBar);
-    // tabBarClicked fires on every tap; currentChanged would miss a tap on the selected tab.
-    connect(m_tabBar, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index < 0 || index >= static_cast<int>(m_items.size())) {
-            return;
-        }
-        setSelectedIndex(index);
-        didSelect(m_items[static_cast<std::size_t>(index)]);
-    });
     return container;
 }
 

@@ -3,14 +3,18 @@
 #include "Platform/Foundation/Dispatch.h"
 #include "UIComponents/Framework/AnimationTiming.h"
 #include "UIComponents/Framework/Fade.h"
+#include "UIComponents/Framework/InputGate.h"
+#include "UIComponents/Framework/KeyboardSurfaces.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Framework/TabBarController.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // A sheet leaves this share of the window above it uncovered.
@@ -50,6 +54,56 @@ void ViewController::touchesBegan(const QMouseEvent&)
     if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && m_view->isAncestorOf(focused)) {
         focused->clearFocus();
     }
+}
+
+namespace {
+
+// Clicks the button when it shows and takes taps.
+bool clickIfShown(QAbstractButton* button)
+{
+    if (button == nullptr || !button->isVisible() || !button->isEnabled()) {
+        return false;
+    }
+    button->click();
+    return true;
+}
+
+} // namespace
+
+QAbstractButton* ViewController::cancelButton() const
+{
+    if (!m_view) {
+        return nullptr;
+    }
+    for (const QString& name :
+         {QStringLiteral("closeButton"), QStringLiteral("cancelButton"), QStringLiteral("backButton")}) {
+        for (QAbstractButton* button : m_view->findChildren<QAbstractButton*>(name)) {
+            if (button->isVisible() && button->isEnabled()) {
+                return button;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool ViewController::cancelFromKeyboard()
+{
+    for (ViewController* child : childrenShownWithView()) {
+        if (child->cancelFromKeyboard()) {
+            return true;
+        }
+    }
+    return clickIfShown(cancelButton());
+}
+
+bool ViewController::acceptFromKeyboard()
+{
+    for (ViewController* child : childrenShownWithView()) {
+        if (child->acceptFromKeyboard()) {
+            return true;
+        }
+    }
+    return clickIfShown(defaultButton());
 }
 
 QWidget* ViewController::loadView()
@@ -198,6 +252,10 @@ void ViewController::present(std::unique_ptr<ViewController> controller, Present
     m_presented->runAppearanceStep(AppearanceStep::willAppear);
     presentedView->show();
     presentedView->raise();
+    InputGate::holdForTransition(*host);
+    const QPointer<ViewController> surface = m_presented.get();
+    KeyboardSurfaces::open(*presentedView, {.cancel = [surface] { return surface && surface->cancelFromKeyboard(); },
+                                            .accept = [surface] { return surface && surface->acceptFromKeyboard(); }});
     auto finish = [covered, appearing = QPointer(m_presented.get()), completion = std::move(completion)] {
         if (covered) {
             covered->runAppearanceStep(AppearanceStep::didDisappear);
@@ -227,6 +285,11 @@ void ViewController::dismiss(std::function<void()> completion)
         return;
     }
     std::unique_ptr<ViewController> dismissed = std::move(m_presented);
+    // Gone from the chain: a button of the leaving screen activated again (a key while it fades) finds
+    // no presenter to dismiss.
+    dismissed->m_presenting = nullptr;
+    InputGate::holdForTransition(*dismissed->view());
+    KeyboardSurfaces::close(*dismissed->view());
     const QPointer<ViewController> uncovered =
         m_presentedStyle == PresentationStyle::fullScreen ? containmentRoot() : nullptr;
     dismissed->runAppearanceStep(AppearanceStep::willDisappear);
@@ -286,9 +349,23 @@ void ViewController::layOutPresented()
 
 bool ViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    // A press that reaches the screen's own view was taken by no control; it goes no further.
-    if (event->type() == QEvent::MouseButtonPress && watched == m_view) {
-        touchesBegan(*static_cast<QMouseEvent*>(event));
+    // A press that reaches the screen's own view was taken by no control; it goes no further. Only the
+    // left button touches, as a finger does; a double-click's second press is a second touch.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+        watched == m_view) {
+        const auto& press = *static_cast<QMouseEvent*>(event);
+        m_viewPressed = press.button() == Qt::LeftButton;
+        if (m_viewPressed) {
+            touchesBegan(press);
+        }
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == m_view) {
+        const auto& release = *static_cast<QMouseEvent*>(event);
+        if (release.button() == Qt::LeftButton && std::exchange(m_viewPressed, false) &&
+            m_view->rect().contains(release.position().toPoint())) {
+            touchesEnded(release);
+        }
         return true;
     }
     if (event->type() == QEvent::Resize && m_presented && watched == m_presented->view()->parentWidget()) {

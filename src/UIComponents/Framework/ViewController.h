@@ -9,6 +9,7 @@
 #include <vector>
 
 class NavigationController;
+class QAbstractButton;
 class QMouseEvent;
 class TabBarController;
 
@@ -60,6 +61,13 @@ public:
     // disappearing before it appeared).
     void runAppearanceStep(AppearanceStep step);
 
+    // Escape while this controller lies on top of its window: runs its cancel, close or back action and says
+    // whether it had one. The screen shown deepest inside it (a container's selected or top screen) is
+    // asked first, then this one's cancelButton().
+    virtual bool cancelFromKeyboard();
+    // Enter: runs the default action, asked in the same order, through defaultButton().
+    virtual bool acceptFromKeyboard();
+
     // Life cycle, for subclasses; the framework runs the appearance steps through runAppearanceStep.
     virtual void viewDidLoad() {}
     virtual void viewWillAppear() {}
@@ -72,8 +80,15 @@ protected:
     virtual std::vector<ViewController*> childrenShownWithView() const { return m_children; }
     // Builds the view; the default is an empty widget.
     virtual QWidget* loadView();
-    // A press on the view itself that no control took: ends editing in the view (the keyboard goes).
+    // A left press on the view itself that no control took: ends editing in the view (the keyboard goes).
     virtual void touchesBegan(const QMouseEvent& event);
+    // The left release, inside the view, of a press that touchesBegan was told of: a tap on the view.
+    virtual void touchesEnded(const QMouseEvent& event) { Q_UNUSED(event); }
+    // The button whose action is this screen's way out: by default the one that shows of the framework's
+    // names for it, "closeButton", "cancelButton" or "backButton".
+    virtual QAbstractButton* cancelButton() const;
+    // The button that Enter clicks; none by default.
+    virtual QAbstractButton* defaultButton() const { return nullptr; }
 
 private:
     QWidget* windowContent();
@@ -92,6 +107,8 @@ private:
     PresentationStyle m_presentedStyle = PresentationStyle::fullScreen;
     ViewController* m_presenting = nullptr;
     TransitionStyle m_transitionStyle = TransitionStyle::coverVertical;
+    // Whether the view itself took the left press that a release may end as a tap.
+    bool m_viewPressed = false;
     // The last appearance step this controller ran.
     AppearanceStep m_appearance = AppearanceStep::didDisappear;
 };

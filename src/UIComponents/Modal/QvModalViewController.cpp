@@ -77,6 +77,16 @@ QWidget* QvModalViewController::loadView()
     return root;
 }
 
+QAbstractButton* QvModalViewController::cancelButton() const
+{
+    return m_closeButton;
+}
+
+QAbstractButton* QvModalViewController::defaultButton() const
+{
+    return m_actionButton;
+}
+
 void QvModalViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();

@@ -39,6 +39,9 @@ public:
 
 protected:
     QWidget* loadView() override;
+    // Escape closes the card; Enter accepts it, the card's one drawn button.
+    QAbstractButton* cancelButton() const override;
+    QAbstractButton* defaultButton() const override;
 
 private:
     void configure();

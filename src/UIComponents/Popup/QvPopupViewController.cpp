@@ -183,7 +183,36 @@ void QvPopupViewController::dismissThenRun(std::function<void()> QvPopupViewMode
 void QvPopupViewController::touchesBegan(const QMouseEvent& event)
 {
     ViewController::touchesBegan(event);
-    if (m_viewModel.isDismissible && !m_contentView->geometry().contains(event.position().toPoint())) {
+    m_pressOutsideCard = !m_contentView->geometry().contains(event.position().toPoint());
+}
+
+void QvPopupViewController::touchesEnded(const QMouseEvent& event)
+{
+    // A tap outside the card begins and ends outside it.
+    if (m_viewModel.isDismissible && m_pressOutsideCard &&
+        !m_contentView->geometry().contains(event.position().toPoint())) {
         dismiss();
     }
+}
+
+bool QvPopupViewController::cancelFromKeyboard()
+{
+    if (m_viewModel.isDismissible) {
+        dismiss();
+        return true;
+    }
+    if (m_closeButton->isVisible()) {
+        m_closeButton->click();
+        return true;
+    }
+    return false;
+}
+
+bool QvPopupViewController::acceptFromKeyboard()
+{
+    if (m_closeButton->isVisible() == m_actionButton->isVisible()) {
+        return false;
+    }
+    (m_closeButton->isVisible() ? m_closeButton : m_actionButton)->click();
+    return true;
 }

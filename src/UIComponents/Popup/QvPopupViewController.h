@@ -29,10 +29,15 @@ public:
     QWidget* buttonStackView() const { return m_buttonStackView; }
 
     void viewDidLoad() override;
+    // Escape: the tap outside the card of a dismissible popup, else the close button.
+    bool cancelFromKeyboard() override;
+    // Enter: the popup's button when it shows only one; two buttons are equal and neither is the default.
+    bool acceptFromKeyboard() override;
 
 protected:
     QWidget* loadView() override;
     void touchesBegan(const QMouseEvent& event) override;
+    void touchesEnded(const QMouseEvent& event) override;
 
 private:
     void setupUI();
@@ -48,4 +53,6 @@ private:
     QvButton* m_actionButton = nullptr;
     QvImageView* m_iconImageView = nullptr;
     QWidget* m_buttonStackView = nullptr;
+    // Whether the tap under way began outside the card.
+    bool m_pressOutsideCard = false;
 };

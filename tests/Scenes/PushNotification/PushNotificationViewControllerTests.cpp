@@ -71,6 +71,17 @@ TEST_P(PushNotificationFlowTest, GoesOnToThePictureUploadAfterTheDecisions)
     EXPECT_EQ(m_managers.eventNames(), flow.events);
 }
 
+TEST_F(PushNotificationTest, EnterTakesTheBoldOkAsATapWould)
+{
+    FakePlatform::shared().notificationCenter->status = Status::denied;
+    m_managers.remoteConfigSource->active["show_idfa_popup"] = "false";
+    FakePlatform::shared().analytics->clear();
+
+    EXPECT_TRUE(m_navigation->acceptFromKeyboard());
+    ASSERT_TRUE(runMainQueueUntil([&] { return uploadScreenShown(); }));
+    EXPECT_EQ(m_managers.eventNames(), (std::vector<QString>{"pushPermissionOk_button", "photoGuidelines_screen"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Decisions, PushNotificationFlowTest,
     testing::Values(FlowCase{"okAskedAndAllowed",

@@ -30,9 +30,15 @@ protected:
     }
     void TearDown() override { AnimationTiming::speedFactor = 1.0; }
 
-    void mouse(QEvent::Type type, QPointF position, Qt::MouseButtons buttons)
+    void mouse(QEvent::Type type, QPointF position, Qt::MouseButtons buttons, Qt::MouseButton button = Qt::LeftButton)
     {
-        QMouseEvent event(type, position, carousel.mapToGlobal(position), Qt::LeftButton, buttons, Qt::NoModifier);
+        QMouseEvent event(type, position, carousel.mapToGlobal(position), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&carousel, &event);
+    }
+    void wheel(QPoint pixels, QPoint angle, Qt::ScrollPhase phase)
+    {
+        const QPointF at(150, 100);
+        QWheelEvent event(at, carousel.mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, phase, false);
         QApplication::sendEvent(&carousel, &event);
     }
     void press(QPointF position) { mouse(QEvent::MouseButtonPress, position, Qt::LeftButton); }
@@ -111,6 +117,62 @@ TEST_F(CarouselViewTest, ADragOrAWheelNotchRestsWithTheNearestItemCentred)
     ASSERT_TRUE(settles());
     EXPECT_EQ(carousel.centeredItem(), 2);
     EXPECT_EQ(offset(), 400);
+}
+
+TEST_F(CarouselViewTest, TouchpadStepsAddUpAndTheContentRestsOnTheNearestItemWhenTheFingersLift)
+{
+    AnimationTiming::speedFactor = 0.01;
+    wheel(QPoint(), QPoint(), Qt::ScrollBegin);
+    for (int step = 0; step < 13; ++step) {
+        wheel(QPoint(-10, 0), QPoint(-10, 0), Qt::ScrollUpdate);
+    }
+    EXPECT_EQ(offset(), 130) << "the content follows the fingers";
+    runMainQueueFor(std::chrono::milliseconds(30));
+    EXPECT_EQ(offset(), 130) << "no rest while the fingers are down";
+    EXPECT_EQ(ended.count(), 0);
+    wheel(QPoint(), QPoint(), Qt::ScrollEnd);
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(offset(), 200);
+    EXPECT_EQ(carousel.centeredItem(), 1);
+}
+
+// A wheel that sends no phases: small turns add up, and the content rests on the nearest item once the
+// wheel stops turning.
+struct WheelTurnCase {
+    int steps;
+    int eighthsOfADegreeEach;
+    double movedTo;
+    double restsAt;
+};
+
+class CarouselWheelTest : public CarouselViewTest, public testing::WithParamInterface<WheelTurnCase> {};
+
+TEST_P(CarouselWheelTest, SmallTurnsAddUpAndRestOnTheNearestItem)
+{
+    AnimationTiming::speedFactor = 0.01;
+    const WheelTurnCase& turn = GetParam();
+    for (int step = 0; step < turn.steps; ++step) {
+        wheel(QPoint(), QPoint(0, -turn.eighthsOfADegreeEach), Qt::NoScrollPhase);
+    }
+    EXPECT_EQ(offset(), turn.movedTo);
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(offset(), turn.restsAt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, CarouselWheelTest,
+                         testing::Values(WheelTurnCase{2, 15, 50, 0}, WheelTurnCase{5, 15, 125, 200},
+                                         WheelTurnCase{8, 15, 200, 200}, WheelTurnCase{2, 120, 400, 400}));
+
+TEST_F(CarouselViewTest, OnlyTheLeftButtonTapsOrDrags)
+{
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        mouse(QEvent::MouseButtonPress, QPointF(150, 100), button, button);
+        mouse(QEvent::MouseMove, QPointF(60, 100), button, Qt::NoButton);
+        mouse(QEvent::MouseButtonRelease, QPointF(150, 100), Qt::NoButton, button);
+    }
+    runMainQueueFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(selected.count(), 0);
+    EXPECT_EQ(offset(), 0);
 }
 
 TEST_F(CarouselViewTest, ATapAtRestSelectsTheItemUnderIt)

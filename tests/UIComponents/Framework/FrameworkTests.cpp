@@ -1,10 +1,19 @@
+#include "Support/CaseName.h"
+#include "Support/UserInput.h"
 #include "TestSupport.h"
+#include "UIComponents/ActionSheet/ActionSheetView.h"
+#include "UIComponents/Framework/AlertController.h"
+#include "UIComponents/Framework/AnimationTiming.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Framework/TabBarController.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +96,261 @@ TEST(TabBarControllerTest, EveryTapIsReportedAlsoOnTheSelectedTab)
     EXPECT_EQ(tabs.tappedTags, (std::vector<int>{1, 1, 0}));
     EXPECT_EQ(tabs.selectedIndex(), 0);
     window.takeCentralWidget();
+}
+
+// What a person may do over the bar that is no tap on a tab.
+enum class NoTap { rightClick, middleClick, pressOnOneTabReleaseOnAnother, wheelDown, wheelUp, arrowKeys };
+
+struct NoTapCase {
+    const char* name;
+    NoTap input;
+};
+
+class TabBarNoTapTest : public testing::TestWithParam<NoTapCase> {};
+
+TEST_P(TabBarNoTapTest, OnlyALeftTapOnATabChangesTheTabAndItsHighlight)
+{
+    QMainWindow window;
+    TapRecordingTabs tabs;
+    std::vector<std::pair<std::unique_ptr<ViewController>, TabBarController::TabBarItem>> items;
+    for (int tag = 0; tag < 3; ++tag) {
+        items.emplace_back(std::make_unique<ViewController>(), TabBarController::TabBarItem{"", {}, tag});
+    }
+    tabs.setViewControllers(std::move(items));
+    window.setCentralWidget(tabs.view());
+    window.resize(390, 844);
+    ASSERT_TRUE(showActive(window));
+    QTabBar* bar = tabs.tabBar();
+    const QPoint middleTab = bar->tabRect(1).center();
+
+    switch (GetParam().input) {
+    case NoTap::rightClick:
+        QTest::mouseClick(bar, Qt::RightButton, {}, middleTab);
+        break;
+    case NoTap::middleClick:
+        QTest::mouseClick(bar, Qt::MiddleButton, {}, middleTab);
+        break;
+    case NoTap::pressOnOneTabReleaseOnAnother:
+        QTest::mousePress(bar, Qt::LeftButton, {}, middleTab);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+        break;
+    case NoTap::wheelDown:
+    case NoTap::wheelUp: {
+        const int turn = GetParam().input == NoTap::wheelDown ? -120 : 120;
+        QWheelEvent wheel(middleTab, bar->mapToGlobal(middleTab), QPoint(), QPoint(0, turn), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &wheel);
+        break;
+    }
+    case NoTap::arrowKeys:
+        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_End}) {
+            QTest::keyClick(bar, key);
+        }
+        break;
+    }
+
+    EXPECT_TRUE(tabs.tappedTags.empty());
+    EXPECT_EQ(tabs.selectedIndex(), 0);
+    EXPECT_EQ(bar->currentIndex(), 0) << "the highlight shows the page";
+    EXPECT_EQ(bar->focusPolicy(), Qt::NoFocus);
+    window.takeCentralWidget();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, TabBarNoTapTest,
+    testing::Values(NoTapCase{"RightClick", NoTap::rightClick}, NoTapCase{"MiddleClick", NoTap::middleClick},
+                    NoTapCase{"PressOnOneTabReleaseOnAnother", NoTap::pressOnOneTabReleaseOnAnother},
+                    NoTapCase{"WheelDown", NoTap::wheelDown}, NoTapCase{"WheelUp", NoTap::wheelUp},
+                    NoTapCase{"ArrowKeys", NoTap::arrowKeys}),
+    [](const testing::TestParamInfo<NoTapCase>& testInfo) { return caseName(testInfo.param.name); });
+
+// A screen with one button: it runs `tapped` and counts the taps.
+class ButtonScreen final : public ViewController {
+public:
+    ButtonScreen(QString name, QRect place, std::function<void()> tapped)
+        : m_name(std::move(name))
+        , m_place(place)
+        , m_tapped(std::move(tapped))
+    {
+    }
+    int taps = 0;
+    QPushButton* button = nullptr;
+
+protected:
+    QWidget* loadView() override
+    {
+        auto* view = new QWidget;
+        button = new QPushButton(m_name, view);
+        button->setObjectName(m_name);
+        button->setGeometry(m_place);
+        QObject::connect(button, &QPushButton::clicked, [this] {
+            ++taps;
+            if (m_tapped) {
+                m_tapped();
+            }
+        });
+        return view;
+    }
+
+private:
+    QString m_name;
+    QRect m_place;
+    std::function<void()> m_tapped;
+};
+
+// The application's window at the phone's size with `root` as its content, active, taking input.
+struct ActiveWindow {
+    explicit ActiveWindow(ViewController& root)
+    {
+        window.setCentralWidget(root.view());
+        window.resize(390, 844);
+        EXPECT_TRUE(showActive(window));
+    }
+    ~ActiveWindow()
+    {
+        window.takeCentralWidget();
+        AnimationTiming::speedFactor = 1.0;
+    }
+    // A left click where a person would click, so it reaches whatever lies there.
+    void click(QPoint at) { QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at); }
+
+    QMainWindow window;
+};
+
+constexpr QRect topRightCorner{290, 10, 90, 40};
+
+TEST(PresentationInputTest, TheSecondClickOfADoubleClickMeetsNoScreenTheFirstOneOpened)
+{
+    ButtonScreen* history = nullptr;
+    ButtonScreen home("history", topRightCorner, [&] {
+        auto screen = std::make_unique<ButtonScreen>("closeButton", topRightCorner, [&] { history->dismiss(); });
+        history = screen.get();
+        home.present(std::move(screen));
+    });
+    ActiveWindow window(home);
+
+    window.click(topRightCorner.center());
+    window.click(topRightCorner.center());
+    runMainQueueFor(std::chrono::milliseconds(20));
+    ASSERT_EQ(home.presentedController(), history);
+    EXPECT_EQ(history->taps, 0);
+
+    // Once it has come in, its close button takes a click.
+    ASSERT_TRUE(waitUntilInputIsTaken(window.window));
+    window.click(topRightCorner.center());
+    ASSERT_TRUE(runMainQueueUntil([&] { return home.presentedController() == nullptr; }));
+    EXPECT_EQ(home.taps, 1);
+}
+
+TEST(PresentationInputTest, AFadingScreenLetsNoClickThroughToTheScreenUnderIt)
+{
+    ButtonScreen home("create", topRightCorner, {});
+    ActiveWindow window(home);
+    auto popup = std::make_unique<ButtonScreen>("ok", QRect(100, 400, 190, 40), std::function<void()>());
+    popup->setModalTransitionStyle(ViewController::TransitionStyle::crossDissolve);
+    home.present(std::move(popup), ViewController::PresentationStyle::overFullScreen);
+    ASSERT_TRUE(waitUntilInputIsTaken(window.window));
+
+    home.dismiss();
+    window.click(topRightCorner.center());
+    EXPECT_EQ(home.taps, 0);
+    ASSERT_TRUE(waitUntilInputIsTaken(window.window));
+    window.click(topRightCorner.center());
+    EXPECT_EQ(home.taps, 1);
+}
+
+TEST(PresentationInputTest, ADismissedScreenActivatedAgainDoesNotCloseTheScreenThatPresentedIt)
+{
+    ViewController home;
+    ActiveWindow window(home);
+    home.present(std::make_unique<ViewController>());
+    ViewController* sharing = home.presentedController();
+    auto popup = std::make_unique<ViewController>();
+    popup->setModalTransitionStyle(ViewController::TransitionStyle::crossDissolve);
+    ViewController* shown = popup.get();
+    sharing->present(std::move(popup), ViewController::PresentationStyle::overFullScreen);
+
+    shown->dismiss();
+    // Its button again, as a key might press it while it fades out.
+    shown->dismiss();
+    runMainQueueFor(std::chrono::milliseconds(400));
+    EXPECT_EQ(home.presentedController(), sharing);
+    EXPECT_EQ(sharing->presentedController(), nullptr);
+}
+
+// A sheet holds the keyboard: Escape chooses its cancel action, Enter its only action, and nothing under it
+// hears a key; the focus goes back when it closes.
+struct SheetKeyCase {
+    const char* name;
+    std::vector<ActionSheetView::Role> roles;
+    Qt::Key key;
+    // The chosen action's index; -1 when the sheet stays.
+    int chosen;
+};
+
+class ActionSheetKeyTest : public testing::TestWithParam<SheetKeyCase> {};
+
+TEST_P(ActionSheetKeyTest, KeysReachTheSheetAndNothingUnderIt)
+{
+    const SheetKeyCase& given = GetParam();
+    ViewController home;
+    ActiveWindow window(home);
+    auto* field = new QLineEdit(home.view());
+    field->show();
+    field->setFocus();
+    std::vector<ActionSheetView::Action> actions;
+    for (const ActionSheetView::Role role : given.roles) {
+        actions.push_back({QStringLiteral("action"), role});
+    }
+    int chosen = -1;
+    QPointer<ActionSheetView> sheet =
+        ActionSheetView::showOver(window.window, std::nullopt, std::nullopt, std::move(actions), Qt::black,
+                                  [&](std::size_t index) { chosen = static_cast<int>(index); });
+    ASSERT_TRUE(waitUntilInputIsTaken(window.window));
+    EXPECT_FALSE(field->hasFocus());
+
+    pressKey(window.window, Qt::Key_A);
+    pressKey(window.window, given.key);
+    runMainQueueFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(chosen, given.chosen);
+    EXPECT_TRUE(field->text().isEmpty());
+    if (given.chosen >= 0) {
+        EXPECT_TRUE(field->hasFocus());
+    }
+    delete sheet.data();
+    delete field;
+}
+
+using Role = ActionSheetView::Role;
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ActionSheetKeyTest,
+    testing::Values(SheetKeyCase{"EscapeCancels", {Role::normal, Role::cancel}, Qt::Key_Escape, 1},
+                    SheetKeyCase{"EscapeWithoutCancel", {Role::normal, Role::destructive}, Qt::Key_Escape, -1},
+                    SheetKeyCase{"EnterWithTwoActions", {Role::normal, Role::cancel}, Qt::Key_Return, -1},
+                    SheetKeyCase{"EnterOnTheOnlyAction", {Role::normal}, Qt::Key_Return, 0}),
+    [](const testing::TestParamInfo<SheetKeyCase>& testInfo) { return caseName(testInfo.param.name); });
+
+TEST(AlertControllerKeyTest, EscapeRunsTheCancelActionAndEnterTheOnlyOne)
+{
+    for (const bool withCancel : {true, false}) {
+        ViewController home;
+        ActiveWindow window(home);
+        std::vector<QString> ran;
+        auto alert = std::make_unique<AlertController>(QStringLiteral("title"), std::nullopt,
+                                                       AlertController::Style::actionSheet);
+        alert->addAction(
+            {QStringLiteral("Save"), AlertController::ActionStyle::defaultStyle, [&] { ran.push_back("save"); }});
+        if (withCancel) {
+            alert->addAction(
+                {QStringLiteral("Cancel"), AlertController::ActionStyle::cancel, [&] { ran.push_back("cancel"); }});
+        }
+        AlertController::show(home, std::move(alert));
+        ASSERT_TRUE(waitUntilInputIsTaken(window.window));
+        pressKey(window.window, withCancel ? Qt::Key_Escape : Qt::Key_Return);
+        ASSERT_TRUE(runMainQueueUntil([&] { return !ran.empty(); })) << withCancel;
+        EXPECT_EQ(ran, std::vector<QString>{withCancel ? "cancel" : "save"});
+        EXPECT_EQ(home.presentedController(), nullptr);
+    }
 }
 
 TEST(PresentationTest, PresentedScreenCoversTheWindowUntilDismissed)

@@ -1,5 +1,6 @@
 #include "Fakes/FakePlatform.h"
 #include "Platform/Foundation/Localization.h"
+#include "Support/UserInput.h"
 #include "TestSupport.h"
 #include "UIComponents/Buttons/QvButton.h"
 #include "UIComponents/Modal/PermissionIllustrationView.h"
@@ -37,6 +38,8 @@ TEST(PermissionModalTest, CameraCardSendsItsEventsAndRunsOnlyTheTappedCompletion
     EXPECT_NE(card->containerView()->findChild<CameraPermissionView*>(), nullptr);
     EXPECT_EQ(card->containerView()->height(), 148); // 0.38 of 390
 
+    // The card takes taps once it has come in.
+    ASSERT_TRUE(waitUntilInputIsTaken(window));
     QTest::mouseClick(card->closeButton(), Qt::LeftButton);
     EXPECT_TRUE(ran.empty());
     ASSERT_TRUE(runMainQueueUntil([&] { return !ran.empty(); }));
@@ -45,6 +48,33 @@ TEST(PermissionModalTest, CameraCardSendsItsEventsAndRunsOnlyTheTappedCompletion
     EXPECT_EQ(FakePlatform::shared().analytics->eventNames(),
               (std::vector<QString>{"cameraSettingsAlert", "cameraSettingsAlertClose_button"}));
     window.takeCentralWidget();
+}
+
+TEST(PermissionModalTest, EscapeClosesTheCardAndEnterAcceptsItWithTheirEvents)
+{
+    for (const auto& [key, event, completion] :
+         {std::tuple{Qt::Key_Escape, "gallerySettingsAlertClose_button", "dismiss"},
+          std::tuple{Qt::Key_Return, "gallerySettingsAlertAllow_button", "action"}}) {
+        FakePlatform::shared().analytics->clear();
+        QMainWindow window;
+        ViewController root;
+        window.setCentralWidget(root.view());
+        window.resize(390, 844);
+        ASSERT_TRUE(showActive(window));
+        std::vector<QString> ran;
+        auto modal = std::make_unique<QvModalViewController>();
+        modal->setDismissCompletion([&] { ran.push_back("dismiss"); });
+        modal->setActionCompletion([&] { ran.push_back("action"); });
+        root.present(std::move(modal), ViewController::PresentationStyle::overFullScreen);
+        ASSERT_TRUE(waitUntilInputIsTaken(window));
+
+        pressKey(window, key);
+        ASSERT_TRUE(runMainQueueUntil([&] { return !ran.empty(); })) << event;
+        EXPECT_EQ(ran, std::vector<QString>{completion});
+        EXPECT_EQ(FakePlatform::shared().analytics->eventNames(),
+                  (std::vector<QString>{"gallerySettingsAlert", event}));
+        window.takeCentralWidget();
+    }
 }
 
 } // namespace

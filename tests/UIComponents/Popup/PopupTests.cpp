@@ -1,6 +1,8 @@
 #include "Extensions/UIKit/UIColor.h"
 #include "Extensions/UIViewControllerPopup.h"
 #include "Platform/Foundation/Localization.h"
+#include "Support/CaseName.h"
+#include "Support/UserInput.h"
 #include "TestSupport.h"
 #include "UIComponents/Buttons/QvButton.h"
 #include "UIComponents/Designable/QvDesignableView.h"
@@ -8,9 +10,11 @@
 #include "UIComponents/Framework/AnimationTiming.h"
 #include "UIComponents/Popup/QvPopupViewController.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 
@@ -39,6 +43,8 @@ protected:
         UIViewController::presentPopup(root, std::move(viewModel));
         EXPECT_EQ(root.presentedController(), nullptr) << "presented on a later turn";
         EXPECT_TRUE(runMainQueueUntil([&] { return root.presentedController() != nullptr; }));
+        // A person's input reaches the popup once it has come in.
+        EXPECT_TRUE(waitUntilInputIsTaken(window));
         return qobject_cast<QvPopupViewController*>(root.presentedController());
     }
 
@@ -166,6 +172,135 @@ TEST_F(PopupTest, ActionButtonRunsOnlyTheActionCompletion)
     ASSERT_TRUE(runMainQueueUntil([&] { return !ran.empty(); }));
     runMainQueueFor(std::chrono::milliseconds(20));
     EXPECT_EQ(ran, std::vector<QString>{"action"});
+}
+
+// A tap outside the card is a left press and release outside it; nothing else dismisses the popup.
+struct OutsideTapCase {
+    const char* name;
+    Qt::MouseButton button;
+    bool pressOnCard;
+    bool releaseOnCard;
+    bool dismisses;
+};
+
+class PopupOutsideTapTest : public PopupTest, public testing::WithParamInterface<OutsideTapCase> {};
+
+TEST_P(PopupOutsideTapTest, OnlyALeftPressAndReleaseBesideTheCardDismiss)
+{
+    const OutsideTapCase& given = GetParam();
+    auto* popup = present(question(QvPopupTemplate::gray, false, true));
+    ASSERT_NE(popup, nullptr);
+    const QRect card = popup->contentView()->geometry();
+    const QPoint outside(card.x() / 2, card.y() / 2);
+    QTest::mousePress(popup->view(), given.button, {}, given.pressOnCard ? card.center() : outside);
+    QTest::mouseRelease(popup->view(), given.button, {}, given.releaseOnCard ? card.center() : outside);
+    runMainQueueFor(std::chrono::milliseconds(30));
+    EXPECT_EQ(root.presentedController() == nullptr, given.dismisses);
+}
+
+INSTANTIATE_TEST_SUITE_P(Taps, PopupOutsideTapTest,
+                         testing::Values(OutsideTapCase{"LeftBeside", Qt::LeftButton, false, false, true},
+                                         OutsideTapCase{"PressBesideReleaseOnCard", Qt::LeftButton, false, true, false},
+                                         OutsideTapCase{"PressOnCardReleaseBeside", Qt::LeftButton, true, false, false},
+                                         OutsideTapCase{"RightBeside", Qt::RightButton, false, false, false},
+                                         OutsideTapCase{"MiddleBeside", Qt::MiddleButton, false, false, false}),
+                         [](const testing::TestParamInfo<OutsideTapCase>& tapCase) {
+                             return caseName(tapCase.param.name);
+                         });
+
+// Escape takes the popup's way out, Enter its only button; two equal buttons leave Enter to the focused one.
+struct PopupKeyCase {
+    const char* name;
+    bool errorPopup;
+    bool dismissible;
+    Qt::Key key;
+    // The completions run, then "presented" when the popup still shows.
+    std::vector<QString> outcome;
+};
+
+class PopupKeyTest : public PopupTest, public testing::WithParamInterface<PopupKeyCase> {};
+
+TEST_P(PopupKeyTest, EscapeAndEnterRunWhatTheSurfaceOffers)
+{
+    const PopupKeyCase& given = GetParam();
+    ASSERT_TRUE(showActive(window));
+    std::vector<QString> outcome;
+    QvPopupViewModel viewModel = given.errorPopup ? QvPopupViewModel::error(QStringLiteral("x"))
+                                                  : question(QvPopupTemplate::gray, false, given.dismissible);
+    viewModel.closeCompletion = [&] { outcome.push_back("close"); };
+    viewModel.actionCompletion = [&] { outcome.push_back("action"); };
+    auto* popup = present(std::move(viewModel));
+    ASSERT_NE(popup, nullptr);
+
+    pressKey(window, given.key);
+    runMainQueueFor(std::chrono::milliseconds(50));
+    if (root.presentedController() != nullptr) {
+        outcome.push_back("presented");
+    }
+    EXPECT_EQ(outcome, given.outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PopupKeyTest,
+                         testing::Values(PopupKeyCase{"ErrorEscape", true, false, Qt::Key_Escape, {"close"}},
+                                         PopupKeyCase{"ErrorEnter", true, false, Qt::Key_Return, {"close"}},
+                                         PopupKeyCase{"QuestionEscape", false, false, Qt::Key_Escape, {"close"}},
+                                         PopupKeyCase{"QuestionEnter", false, false, Qt::Key_Return, {"presented"}},
+                                         PopupKeyCase{"DismissibleEscape", false, true, Qt::Key_Escape, {}},
+                                         PopupKeyCase{"DismissibleEnter", false, true, Qt::Key_Enter, {"presented"}}),
+                         [](const testing::TestParamInfo<PopupKeyCase>& keyCase) {
+                             return caseName(keyCase.param.name);
+                         });
+
+TEST_F(PopupTest, ThePopupHoldsTheKeyboardWhileItShowsAndGivesItBack)
+{
+    ASSERT_TRUE(showActive(window));
+    // The screen's "Create" button, which answers a missing parent with an error popup.
+    auto* create = new QPushButton(QStringLiteral("Create"), root.view());
+    create->setGeometry(20, 700, 200, 50);
+    create->show();
+    int creates = 0;
+    QObject::connect(create, &QPushButton::clicked, [&] {
+        ++creates;
+        UIViewController::presentPopup(root, QvPopupViewModel::error(QStringLiteral("parent missing")));
+    });
+    create->setFocus();
+    pressKey(window, Qt::Key_Space);
+    ASSERT_TRUE(runMainQueueUntil([&] { return root.presentedController() != nullptr; }));
+    auto* popup = qobject_cast<QvPopupViewController*>(root.presentedController());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->closeButton()->hasFocus());
+
+    // Tab stays on the popup's only button.
+    ASSERT_TRUE(waitUntilInputIsTaken(window));
+    pressKey(window, Qt::Key_Tab);
+    EXPECT_TRUE(popup->closeButton()->hasFocus());
+
+    // Space presses the popup's "OK", never "Create" beneath it; the focus goes back to "Create".
+    pressKey(window, Qt::Key_Space);
+    ASSERT_TRUE(runMainQueueUntil([&] { return root.presentedController() == nullptr; }));
+    EXPECT_EQ(creates, 1);
+    EXPECT_TRUE(create->hasFocus());
+    delete create;
+}
+
+TEST_F(PopupTest, TabGoesRoundThePopupsOwnButtons)
+{
+    ASSERT_TRUE(showActive(window));
+    auto* beneath = new QPushButton(QStringLiteral("beneath"), root.view());
+    beneath->show();
+    auto* popup = present(question(QvPopupTemplate::gray, false, false));
+    ASSERT_NE(popup, nullptr);
+    std::vector<QWidget*> visited;
+    for (int step = 0; step < 4; ++step) {
+        visited.push_back(QApplication::focusWidget());
+        pressKey(window, Qt::Key_Tab);
+    }
+    const std::vector<QWidget*> expected{popup->closeButton(), popup->actionButton(), popup->closeButton(),
+                                         popup->actionButton()};
+    EXPECT_EQ(visited, expected);
+    pressKey(window, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), popup->actionButton());
+    delete beneath;
 }
 
 TEST_F(PopupTest, PopupRequestedFromABackgroundThreadAppearsOnTheMainThread)
