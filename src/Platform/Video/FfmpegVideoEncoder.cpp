@@ -13,16 +13,17 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
 #include <array>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -46,9 +47,9 @@ struct FormatContextDeleter {
     }
 };
 
-// Frames are converted to yuv420p on the caller's thread and encoded and muxed on the encoder's own thread,
-// so the caller draws and converts the next frame while libx264 encodes the last one. At most two converted
-// frames are in flight: one being encoded, one waiting.
+// The caller draws each frame straight into one of the codec's own yuv420p frames, which is then encoded and
+// muxed on the encoder's own thread, so the caller draws the next frame while libx264 encodes the last one.
+// Two frames take turns: one lent to the caller or waiting, one being encoded.
 class FfmpegVideoEncoder final : public VideoEncoder {
 public:
     FfmpegVideoEncoder(QString path, VideoFormat format)
@@ -90,7 +91,10 @@ public:
         context->framerate = AVRational{m_format.framesPerSecond, 1};
         context->pix_fmt = AV_PIX_FMT_YUV420P;
         context->thread_count = settings.threadCount;
-        // The colour conversion below uses the BT.601 matrix at limited range; tell players so.
+        context->thread_type =
+            settings.threading == H264Settings::Threading::slices ? FF_THREAD_SLICE : FF_THREAD_FRAME;
+        // The frames' colours, as Yuv420Frame defines them; tell players so.
+        context->chroma_sample_location = AVCHROMA_LOC_CENTER;
         context->color_range = AVCOL_RANGE_MPEG;
         context->colorspace = AVCOL_SPC_SMPTE170M;
         context->color_primaries = AVCOL_PRI_SMPTE170M;
@@ -140,58 +144,40 @@ public:
             }
             m_freeFrames.push_back(frame.get());
         }
-        // Qt's RGB32 is BGRA in memory. Frames already have the video's size, so only the colours change.
-        m_scaler.reset(sws_getContext(context->width, context->height, AV_PIX_FMT_BGRA, context->width, context->height,
-                                      AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr));
-        if (!m_scaler) {
-            return fail(QStringLiteral("cannot convert the frames' colours"));
-        }
-        m_frameBuffer = QImage(m_format.frameSize, QImage::Format_RGB32);
         m_encoding = std::thread([this] { encodeUntilFlushed(); });
         return true;
     }
 
-    std::optional<QImage> makeFrameBuffer() override
+    std::optional<Yuv420Frame> makeFrameBuffer() override
     {
-        if (m_frameBuffer.isNull()) {
+        if (m_finished || !m_encoding.joinable()) {
             return std::nullopt;
         }
-        // A view of the encoder's own memory: drawing into it needs no allocation per frame.
-        return QImage(m_frameBuffer.bits(), m_frameBuffer.width(), m_frameBuffer.height(), m_frameBuffer.bytesPerLine(),
-                      QImage::Format_RGB32);
+        if (!m_lentFrame) {
+            m_lentFrame = takeFreeFrame();
+        }
+        return m_lentFrame ? std::optional(view(*m_lentFrame)) : std::nullopt;
     }
 
-    bool appendFrame(const QImage& frame, std::int64_t frameIndex) override
+    bool appendFrame(const Yuv420Frame& frame, std::int64_t frameIndex) override
     {
-        if (m_finished || frame.size() != m_format.frameSize ||
-            (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32)) {
-            return fail(QStringLiteral("frame %1 is not a %2x%3 RGB32 frame")
+        if (m_finished || frame.size != m_format.frameSize) {
+            return fail(QStringLiteral("frame %1 is not a %2x%3 frame")
                             .arg(frameIndex)
                             .arg(m_format.frameSize.width())
                             .arg(m_format.frameSize.height()));
         }
-        AVFrame* converted = nullptr;
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return !m_freeFrames.empty() || m_encodingError; });
-            if (m_encodingError) {
-                return fail(*m_encodingError);
+        // A frame drawn in memory of the caller's own is copied into one of the codec's.
+        const bool drawnInPlace = m_lentFrame && frame.planes[0] == (*m_lentFrame)->data[0];
+        if (!drawnInPlace) {
+            if (!m_lentFrame && !(m_lentFrame = takeFreeFrame())) {
+                return false;
             }
-            converted = m_freeFrames.back();
-            m_freeFrames.pop_back();
+            copyPixels(frame, view(*m_lentFrame));
         }
-        // The codec may still hold a reference to what it was given before; then the frame gets new memory.
-        const int result = av_frame_make_writable(converted);
-        if (result < 0) {
-            std::lock_guard lock(m_mutex);
-            m_freeFrames.push_back(converted);
-            return fail(describe(result));
-        }
-        const uint8_t* sourcePlanes[] = {frame.constBits()};
-        const int sourceStrides[] = {static_cast<int>(frame.bytesPerLine())};
-        sws_scale(m_scaler.get(), sourcePlanes, sourceStrides, 0, frame.height(), converted->data, converted->linesize);
-        converted->pts = frameIndex;
-        post(converted);
+        AVFrame* encoded = *std::exchange(m_lentFrame, std::nullopt);
+        encoded->pts = frameIndex;
+        post(encoded);
         return true;
     }
 
@@ -231,7 +217,52 @@ public:
     QString lastError() const override { return m_lastError; }
 
 private:
-    // Hands a converted frame to the encoder's thread; none flushes the codec and ends the thread.
+    // A free frame of the codec's, writable; none (with the reason kept) when encoding failed meanwhile.
+    std::optional<AVFrame*> takeFreeFrame()
+    {
+        AVFrame* frame = nullptr;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return !m_freeFrames.empty() || m_encodingError; });
+            if (m_encodingError) {
+                fail(*m_encodingError);
+                return std::nullopt;
+            }
+            frame = m_freeFrames.back();
+            m_freeFrames.pop_back();
+        }
+        // The codec may still hold a reference to what it was given before; then the frame gets new memory.
+        if (const int result = av_frame_make_writable(frame); result < 0) {
+            std::lock_guard lock(m_mutex);
+            m_freeFrames.push_back(frame);
+            fail(describe(result));
+            return std::nullopt;
+        }
+        return frame;
+    }
+
+    Yuv420Frame view(AVFrame* frame) const
+    {
+        Yuv420Frame planes;
+        planes.size = m_format.frameSize;
+        for (int plane = 0; plane < Yuv420Frame::planeCount; ++plane) {
+            planes.planes[plane] = frame->data[plane];
+            planes.strides[plane] = frame->linesize[plane];
+        }
+        return planes;
+    }
+
+    static void copyPixels(const Yuv420Frame& from, const Yuv420Frame& to)
+    {
+        for (int plane = 0; plane < Yuv420Frame::planeCount; ++plane) {
+            const QSize size = from.planeSize(plane);
+            for (int y = 0; y < size.height(); ++y) {
+                std::memcpy(to.row(plane, y), from.row(plane, y), static_cast<std::size_t>(size.width()));
+            }
+        }
+    }
+
+    // Hands a drawn frame to the encoder's thread; none flushes the codec and ends the thread.
     void post(AVFrame* frame)
     {
         {
@@ -321,13 +352,12 @@ private:
     Ffmpeg::CodecContext m_codecContext;
     AVStream* m_stream = nullptr;
     Ffmpeg::Packet m_packet;
-    Ffmpeg::Scaler m_scaler;
-    QImage m_frameBuffer;
     bool m_finished = false;
     QString m_lastError;
 
-    // The converted frames; each is either free, waiting to be encoded or being encoded.
+    // The codec's frames; each is either free, lent to the caller, waiting to be encoded or being encoded.
     std::array<Ffmpeg::Frame, 2> m_frames;
+    std::optional<AVFrame*> m_lentFrame;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<AVFrame*> m_freeFrames;
