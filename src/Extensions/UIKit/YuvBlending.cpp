@@ -1,6 +1,7 @@
 #include "Extensions/UIKit/YuvBlending.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -11,23 +12,45 @@ namespace {
 
 constexpr int fullWeight = 256;
 
+// An output's offset (luma 16, chroma 128) times 256, as a premultiplied pixel carries it: in proportion
+// to its alpha. Indexed by the alpha summed over up to four pixels (255 each when opaque).
+using OffsetTable = std::array<int, 4 * 255 + 1>;
+constexpr OffsetTable offsetsFor(int offset)
+{
+    OffsetTable offsets{};
+    for (int alphaSum = 0; alphaSum < static_cast<int>(offsets.size()); ++alphaSum) {
+        offsets[alphaSum] = (offset * 256 * alphaSum + 127) / 255;
+    }
+    return offsets;
+}
+constexpr OffsetTable lumaOffsets = offsetsFor(16);
+constexpr OffsetTable chromaOffsets = offsetsFor(128);
+
 // BT.601 at limited range in 8-bit fixed point: the coefficients of each output from red, green and blue,
-// and its offset (luma 16, chroma 128), which a premultiplied pixel carries in proportion to its alpha.
+// and its offsets.
 struct Coefficients {
     int red;
     int green;
     int blue;
-    int offset;
+    const OffsetTable& offsets;
 };
-constexpr Coefficients luma{66, 129, 25, 16};
-constexpr Coefficients blueDifference{-38, -74, 112, 128};
-constexpr Coefficients redDifference{112, -94, -18, 128};
+constexpr Coefficients luma{66, 129, 25, lumaOffsets};
+constexpr Coefficients blueDifference{-38, -74, 112, chromaOffsets};
+constexpr Coefficients redDifference{112, -94, -18, chromaOffsets};
 
-// The sum over some pixels of one output, times 256, before rounding: `alphaSum` is the pixels' alpha
-// summed (255 each when opaque).
+// The sum over some pixels of one output, times 256, before rounding.
 int weightedSum(const Coefficients& to, int red, int green, int blue, int alphaSum)
 {
-    return to.red * red + to.green * green + to.blue * blue + (to.offset * 256 * alphaSum + 127) / 255;
+    return to.red * red + to.green * green + to.blue * blue + to.offsets[alphaSum];
+}
+
+// The picture's pixels as premultiplied 32-bit words: a 32-bit RGB picture is one already, its alpha 255.
+QImage premultiplied(const QImage& picture)
+{
+    const QImage::Format format = picture.format();
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
+               ? picture
+               : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 std::uint8_t clampedByte(int value)
@@ -62,7 +85,7 @@ void compositeRow(std::uint8_t* __restrict out, const std::uint8_t* __restrict c
 
 Yuv420Buffer converted(const QImage& picture)
 {
-    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage pixels = premultiplied(picture);
     const int width = pixels.width();
     const int height = pixels.height();
     Yuv420Buffer planes(pixels.size());
@@ -85,16 +108,14 @@ Yuv420Buffer converted(const QImage& picture)
         for (int x = 0; x < chroma.width(); ++x) {
             const int left = 2 * x;
             const int right = std::min(left + 1, width - 1);
-            int red = 0;
-            int green = 0;
-            int blue = 0;
-            int alpha = 0;
-            for (const QRgb pixel : {top[left], top[right], bottom[left], bottom[right]}) {
-                red += qRed(pixel);
-                green += qGreen(pixel);
-                blue += qBlue(pixel);
-                alpha += qAlpha(pixel);
-            }
+            const QRgb a = top[left];
+            const QRgb b = top[right];
+            const QRgb c = bottom[left];
+            const QRgb d = bottom[right];
+            const int red = qRed(a) + qRed(b) + qRed(c) + qRed(d);
+            const int green = qGreen(a) + qGreen(b) + qGreen(c) + qGreen(d);
+            const int blue = qBlue(a) + qBlue(b) + qBlue(c) + qBlue(d);
+            const int alpha = qAlpha(a) + qAlpha(b) + qAlpha(c) + qAlpha(d);
             blueOut[x] = clampedByte((weightedSum(blueDifference, red, green, blue, alpha) + 512) >> 10);
             redOut[x] = clampedByte((weightedSum(redDifference, red, green, blue, alpha) + 512) >> 10);
         }
@@ -104,7 +125,7 @@ Yuv420Buffer converted(const QImage& picture)
 
 Yuv420Buffer alphaPlanes(const QImage& picture)
 {
-    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage pixels = premultiplied(picture);
     const int width = pixels.width();
     const int height = pixels.height();
     Yuv420Buffer planes(pixels.size());

@@ -16,15 +16,8 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <array>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <mutex>
 #include <optional>
-#include <thread>
-#include <utility>
-#include <vector>
 
 #include <unistd.h>
 
@@ -47,9 +40,10 @@ struct FormatContextDeleter {
     }
 };
 
-// The caller draws each frame straight into one of the codec's own yuv420p frames, which is then encoded and
-// muxed on the encoder's own thread, so the caller draws the next frame while libx264 encodes the last one.
-// Two frames take turns: one lent to the caller or waiting, one being encoded.
+// The caller draws each frame straight into the codec's own yuv420p frame, which is then encoded and muxed on
+// the caller's thread. libx264 copies a frame in as it takes it and encodes on its own threads, so the next
+// frame is drawn while it works; a frame costs far less to draw than to encode, so a thread of our own
+// between the two would add hand-overs and gain nothing.
 class FfmpegVideoEncoder final : public VideoEncoder {
 public:
     FfmpegVideoEncoder(QString path, VideoFormat format)
@@ -60,7 +54,7 @@ public:
     }
 
     // The partial file goes with the temporary file object unless it was linked into place.
-    ~FfmpegVideoEncoder() override { stopEncoding(); }
+    ~FfmpegVideoEncoder() override = default;
 
     bool open(const H264Settings& settings)
     {
@@ -131,32 +125,25 @@ public:
         if (!m_packet) {
             return fail(QStringLiteral("out of memory"));
         }
-        for (Ffmpeg::Frame& frame : m_frames) {
-            frame.reset(av_frame_alloc());
-            if (!frame) {
-                return fail(QStringLiteral("out of memory"));
-            }
-            frame->format = AV_PIX_FMT_YUV420P;
-            frame->width = context->width;
-            frame->height = context->height;
-            if ((result = av_frame_get_buffer(frame.get(), 0)) < 0) {
-                return fail(describe(result));
-            }
-            m_freeFrames.push_back(frame.get());
+        m_frame.reset(av_frame_alloc());
+        if (!m_frame) {
+            return fail(QStringLiteral("out of memory"));
         }
-        m_encoding = std::thread([this] { encodeUntilFlushed(); });
+        m_frame->format = AV_PIX_FMT_YUV420P;
+        m_frame->width = context->width;
+        m_frame->height = context->height;
+        if ((result = av_frame_get_buffer(m_frame.get(), 0)) < 0) {
+            return fail(describe(result));
+        }
         return true;
     }
 
     std::optional<Yuv420Frame> makeFrameBuffer() override
     {
-        if (m_finished || !m_encoding.joinable()) {
+        if (m_finished || !makeWritable()) {
             return std::nullopt;
         }
-        if (!m_lentFrame) {
-            m_lentFrame = takeFreeFrame();
-        }
-        return m_lentFrame ? std::optional(view(*m_lentFrame)) : std::nullopt;
+        return view();
     }
 
     bool appendFrame(const Yuv420Frame& frame, std::int64_t frameIndex) override
@@ -167,17 +154,17 @@ public:
                             .arg(m_format.frameSize.width())
                             .arg(m_format.frameSize.height()));
         }
-        // A frame drawn in memory of the caller's own is copied into one of the codec's.
-        const bool drawnInPlace = m_lentFrame && frame.planes[0] == (*m_lentFrame)->data[0];
-        if (!drawnInPlace) {
-            if (!m_lentFrame && !(m_lentFrame = takeFreeFrame())) {
+        // A frame drawn in memory of the caller's own is copied into the codec's.
+        if (frame.planes[0] != m_frame->data[0]) {
+            if (!makeWritable()) {
                 return false;
             }
-            copyPixels(frame, view(*m_lentFrame));
+            copyPixels(frame, view());
         }
-        AVFrame* encoded = *std::exchange(m_lentFrame, std::nullopt);
-        encoded->pts = frameIndex;
-        post(encoded);
+        m_frame->pts = frameIndex;
+        if (const std::optional<QString> error = encode(m_frame.get())) {
+            return fail(*error);
+        }
         return true;
     }
 
@@ -187,10 +174,8 @@ public:
             return fail(QStringLiteral("the video was already finished"));
         }
         m_finished = true;
-        post(nullptr);
-        m_encoding.join();
-        if (m_encodingError) {
-            return fail(*m_encodingError);
+        if (const std::optional<QString> error = encode(nullptr)) {
+            return fail(*error);
         }
         // The trailer moves the index to the front of the file.
         int result = av_write_trailer(m_formatContext.get());
@@ -217,37 +202,22 @@ public:
     QString lastError() const override { return m_lastError; }
 
 private:
-    // A free frame of the codec's, writable; none (with the reason kept) when encoding failed meanwhile.
-    std::optional<AVFrame*> takeFreeFrame()
+    // The codec may still hold a reference to what it was given before; then the frame gets new memory.
+    bool makeWritable()
     {
-        AVFrame* frame = nullptr;
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return !m_freeFrames.empty() || m_encodingError; });
-            if (m_encodingError) {
-                fail(*m_encodingError);
-                return std::nullopt;
-            }
-            frame = m_freeFrames.back();
-            m_freeFrames.pop_back();
+        if (const int result = av_frame_make_writable(m_frame.get()); result < 0) {
+            return fail(describe(result));
         }
-        // The codec may still hold a reference to what it was given before; then the frame gets new memory.
-        if (const int result = av_frame_make_writable(frame); result < 0) {
-            std::lock_guard lock(m_mutex);
-            m_freeFrames.push_back(frame);
-            fail(describe(result));
-            return std::nullopt;
-        }
-        return frame;
+        return true;
     }
 
-    Yuv420Frame view(AVFrame* frame) const
+    Yuv420Frame view() const
     {
         Yuv420Frame planes;
         planes.size = m_format.frameSize;
         for (int plane = 0; plane < Yuv420Frame::planeCount; ++plane) {
-            planes.planes[plane] = frame->data[plane];
-            planes.strides[plane] = frame->linesize[plane];
+            planes.planes[plane] = m_frame->data[plane];
+            planes.strides[plane] = m_frame->linesize[plane];
         }
         return planes;
     }
@@ -258,59 +228,6 @@ private:
             const QSize size = from.planeSize(plane);
             for (int y = 0; y < size.height(); ++y) {
                 std::memcpy(to.row(plane, y), from.row(plane, y), static_cast<std::size_t>(size.width()));
-            }
-        }
-    }
-
-    // Hands a drawn frame to the encoder's thread; none flushes the codec and ends the thread.
-    void post(AVFrame* frame)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_pendingFrames.push_back(frame);
-        }
-        m_changed.notify_all();
-    }
-
-    // An encoder dropped before `finish` stops its thread without flushing: the file is thrown away.
-    void stopEncoding()
-    {
-        if (!m_encoding.joinable()) {
-            return;
-        }
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_changed.notify_all();
-        m_encoding.join();
-    }
-
-    // The encoder's thread: encodes and muxes the frames in the order they were posted, until the flush.
-    void encodeUntilFlushed()
-    {
-        while (true) {
-            AVFrame* frame = nullptr;
-            {
-                std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] { return !m_pendingFrames.empty() || m_stopping; });
-                if (m_stopping) {
-                    return;
-                }
-                frame = m_pendingFrames.front();
-                m_pendingFrames.pop_front();
-            }
-            std::optional<QString> error = encode(frame);
-            {
-                std::lock_guard lock(m_mutex);
-                if (frame) {
-                    m_freeFrames.push_back(frame);
-                }
-                m_encodingError = std::move(error);
-            }
-            m_changed.notify_all();
-            if (!frame || m_encodingError) {
-                return;
             }
         }
     }
@@ -355,17 +272,8 @@ private:
     bool m_finished = false;
     QString m_lastError;
 
-    // The codec's frames; each is either free, lent to the caller, waiting to be encoded or being encoded.
-    std::array<Ffmpeg::Frame, 2> m_frames;
-    std::optional<AVFrame*> m_lentFrame;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<AVFrame*> m_freeFrames;
-    std::deque<AVFrame*> m_pendingFrames;
-    std::optional<QString> m_encodingError;
-    bool m_stopping = false;
-    // Joined by the destructor at the latest, before the codec and the muxer it uses are freed.
-    std::thread m_encoding;
+    // The codec's frame, lent to the caller between `makeFrameBuffer` and `appendFrame`.
+    Ffmpeg::Frame m_frame;
 };
 
 } // namespace
