@@ -1,8 +1,9 @@
 // One 3-second morphing video of three photos, with and without the watermark, and the pair a variant
-// writes one after the other, beside the time libx264 alone takes for the same 180 frames already in
-// yuv420p, the encoder with its file (conversion, muxing, the index moved to the front, the flush to disk)
-// and the frames with their conversion alone. Each runs with a number of libx264 threads on a number of
-// processors (0: all of them), in one run so that the ratios compare. Photos come from
+// writes one after the other, beside the time libx264 alone takes for the same 180 frames already drawn,
+// the encoder with its file (muxing, the index moved to the front, the flush to disk) and the frames with
+// the pictures' conversion alone. Each runs with a number of libx264 threads, shared out by frames (0) or
+// by slices (1), on a number of processors (0: all of them), in one run so that the ratios compare; run it
+// with --benchmark_repetitions=6 --benchmark_enable_random_interleaving=true on a shared machine. Photos come from
 // $CORVEL_BENCH_PHOTOS (three JPEG files separated by ':'), else from the sample faces installed with dlib.
 #include "CoreLimit.h"
 #include "Extensions/UIKit/MorphingFrameRenderer.h"
@@ -21,12 +22,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace {
@@ -93,12 +94,31 @@ private:
     long m_baseline = 0;
 };
 
-// The writer's own settings with `threads` libx264 threads.
-H264Settings withThreads(std::int64_t threads)
+// The writer's own settings with `threads` libx264 threads, shared out by frames (0) or by slices (1).
+H264Settings withThreads(std::int64_t threads, std::int64_t slices = 0)
 {
     H264Settings settings;
     settings.threadCount = static_cast<int>(threads);
+    settings.threading = slices != 0 ? H264Settings::Threading::slices : H264Settings::Threading::frames;
     return settings;
+}
+
+const VideoFormat videoFormat{.frameSize =
+                                  QSize(MorphingVideoWriter::frameSidePixels, MorphingVideoWriter::frameSidePixels),
+                              .framesPerSecond = MorphingVideoWriter::framesPerSecond};
+
+// The 180 frames of the plain video, drawn beforehand.
+std::vector<Yuv420Buffer> drawnFrames(const std::vector<Image>& images)
+{
+    const int frames = *MorphingVideoWriter::frameCount(durationSeconds);
+    const MorphingFrameRenderer renderer(images, std::nullopt, videoFormat.frameSize);
+    std::vector<Yuv420Buffer> drawn;
+    for (int index = 0; index < frames; ++index) {
+        Yuv420Buffer frame(videoFormat.frameSize);
+        renderer.render(static_cast<double>(index) / frames, frame.frame());
+        drawn.push_back(std::move(frame));
+    }
+    return drawn;
 }
 
 std::optional<Image> watermarkIf(bool wanted)
@@ -130,7 +150,7 @@ bool writeUntimed(benchmark::State& state, const MorphingVideoWriter& writer, co
     return true;
 }
 
-// Arguments: watermark, libx264 threads, processors.
+// Arguments: watermark, libx264 threads, slices, processors.
 void BM_MorphingVideo(benchmark::State& state)
 {
     const std::vector<Image> images = photos();
@@ -141,9 +161,9 @@ void BM_MorphingVideo(benchmark::State& state)
     QTemporaryDir documents;
     auto log = std::make_shared<SilentLog>();
     const MorphingVideoWriter writer(
-        std::make_shared<FfmpegVideoEncoderFactory>(withThreads(state.range(1))),
+        std::make_shared<FfmpegVideoEncoderFactory>(withThreads(state.range(1), state.range(2))),
         [&] { return std::optional(documents.path()); }, log, std::make_shared<SilentConsole>());
-    const CoreLimit cores(static_cast<int>(state.range(2)));
+    const CoreLimit cores(static_cast<int>(state.range(3)));
     if (!writeUntimed(state, writer, *log, images, watermark)) {
         return;
     }
@@ -168,7 +188,7 @@ void BM_MorphingVideo(benchmark::State& state)
 }
 
 // The two videos of one variant, one after the other as the generation writes them. Arguments: libx264
-// threads, processors.
+// threads, slices, processors.
 void BM_MorphingVideoPair(benchmark::State& state)
 {
     const std::vector<Image> images = photos();
@@ -179,9 +199,9 @@ void BM_MorphingVideoPair(benchmark::State& state)
     QTemporaryDir documents;
     auto log = std::make_shared<SilentLog>();
     const MorphingVideoWriter writer(
-        std::make_shared<FfmpegVideoEncoderFactory>(withThreads(state.range(0))),
+        std::make_shared<FfmpegVideoEncoderFactory>(withThreads(state.range(0), state.range(1))),
         [&] { return std::optional(documents.path()); }, log, std::make_shared<SilentConsole>());
-    const CoreLimit cores(static_cast<int>(state.range(1)));
+    const CoreLimit cores(static_cast<int>(state.range(2)));
     if (!writeUntimed(state, writer, *log, images, watermark)) {
         return;
     }
@@ -202,36 +222,25 @@ void BM_MorphingVideoPair(benchmark::State& state)
 }
 
 // The encoder with its file, fed frames drawn beforehand: the writer's time without the drawing.
-// Arguments: libx264 threads, processors.
+// Arguments: libx264 threads, slices, processors.
 void BM_EncoderWithFile(benchmark::State& state)
 {
     const std::vector<Image> images = photos();
     if (skipWithoutPhotos(state, images)) {
         return;
     }
-    const VideoFormat format{.frameSize =
-                                 QSize(MorphingVideoWriter::frameSidePixels, MorphingVideoWriter::frameSidePixels),
-                             .framesPerSecond = MorphingVideoWriter::framesPerSecond};
-    const int frames = *MorphingVideoWriter::frameCount(durationSeconds);
-    const MorphingFrameRenderer renderer(images, std::nullopt, format.frameSize);
-    std::vector<QImage> drawn;
-    for (int index = 0; index < frames; ++index) {
-        QImage frame(format.frameSize, QImage::Format_RGB32);
-        renderer.render(static_cast<double>(index) / frames, frame);
-        drawn.push_back(std::move(frame));
-    }
+    std::vector<Yuv420Buffer> drawn = drawnFrames(images);
     QTemporaryDir documents;
-    FfmpegVideoEncoderFactory factory(withThreads(state.range(0)));
-    const CoreLimit cores(static_cast<int>(state.range(1)));
+    FfmpegVideoEncoderFactory factory(withThreads(state.range(0), state.range(1)));
+    const CoreLimit cores(static_cast<int>(state.range(2)));
     int run = 0;
     for (auto _ : state) {
         const QString path = QDir(documents.path()).filePath(QStringLiteral("video%1.mp4").arg(run++));
-        auto encoder = factory.makeEncoder(path, format);
+        auto encoder = factory.makeEncoder(path, videoFormat);
         bool written = encoder.has_value();
-        for (int index = 0; written && index < frames; ++index) {
-            std::optional<QImage> buffer = (*encoder)->makeFrameBuffer();
-            std::memcpy(buffer->bits(), drawn[index].constBits(), static_cast<std::size_t>(drawn[index].sizeInBytes()));
-            written = (*encoder)->appendFrame(*buffer, index);
+        for (std::size_t index = 0; written && index < drawn.size(); ++index) {
+            std::optional<Yuv420Frame> buffer = (*encoder)->makeFrameBuffer();
+            written = buffer && (*encoder)->appendFrame(drawn[index].frame(), static_cast<std::int64_t>(index));
         }
         if (!written || !(*encoder)->finish()) {
             state.SkipWithError("the video could not be written");
@@ -243,50 +252,51 @@ void BM_EncoderWithFile(benchmark::State& state)
     }
 }
 
-// libx264 alone, fed the same frames already converted. Arguments: preset index (2 = veryfast), constant
-// rate factor, libx264 threads, processors; the rest of the writer's settings.
+// libx264 alone, fed the same frames already drawn. Arguments: preset index (2 = veryfast), constant rate
+// factor, libx264 threads, slices, processors; the rest of the writer's settings.
 void BM_EncoderAlone(benchmark::State& state)
 {
     const std::vector<Image> images = photos();
-    const VideoFormat format;
-    const int frames = *MorphingVideoWriter::frameCount(durationSeconds);
-    const MorphingFrameRenderer renderer(images, std::nullopt, format.frameSize);
-    SwsContext* converter =
-        sws_getContext(512, 512, AV_PIX_FMT_BGRA, 512, 512, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
+    if (skipWithoutPhotos(state, images)) {
+        return;
+    }
     std::vector<AVFrame*> converted;
-    QImage rgb(format.frameSize, QImage::Format_RGB32);
-    for (int index = 0; index < frames; ++index) {
-        renderer.render(static_cast<double>(index) / frames, rgb);
+    for (Yuv420Buffer& drawn : drawnFrames(images)) {
         AVFrame* frame = av_frame_alloc();
         frame->format = AV_PIX_FMT_YUV420P;
-        frame->width = 512;
-        frame->height = 512;
+        frame->width = videoFormat.frameSize.width();
+        frame->height = videoFormat.frameSize.height();
         av_frame_get_buffer(frame, 0);
-        const uint8_t* planes[] = {rgb.constBits()};
-        const int strides[] = {static_cast<int>(rgb.bytesPerLine())};
-        sws_scale(converter, planes, strides, 0, 512, frame->data, frame->linesize);
-        frame->pts = index;
+        const Yuv420Frame source = drawn.frame();
+        for (int plane = 0; plane < Yuv420Frame::planeCount; ++plane) {
+            for (int y = 0; y < source.planeSize(plane).height(); ++y) {
+                std::memcpy(frame->data[plane] + static_cast<std::ptrdiff_t>(y) * frame->linesize[plane],
+                            source.row(plane, y), static_cast<std::size_t>(source.planeSize(plane).width()));
+            }
+        }
+        frame->pts = static_cast<std::int64_t>(converted.size());
         converted.push_back(frame);
     }
-    sws_freeContext(converter);
 
     static const char* presets[] = {"ultrafast", "superfast", "veryfast", "faster", "fast", "medium"};
-    H264Settings settings = withThreads(state.range(2));
+    H264Settings settings = withThreads(state.range(2), state.range(3));
     settings.preset = QString::fromLatin1(presets[state.range(0)]);
     settings.constantRateFactor = static_cast<int>(state.range(1));
     av_log_set_level(AV_LOG_ERROR);
-    const CoreLimit cores(static_cast<int>(state.range(3)));
+    const CoreLimit cores(static_cast<int>(state.range(4)));
     AVPacket* packet = av_packet_alloc();
     std::int64_t bytes = 0;
     for (auto _ : state) {
         const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
         AVCodecContext* context = avcodec_alloc_context3(codec);
-        context->width = 512;
-        context->height = 512;
-        context->time_base = AVRational{1, format.framesPerSecond};
-        context->framerate = AVRational{format.framesPerSecond, 1};
+        context->width = videoFormat.frameSize.width();
+        context->height = videoFormat.frameSize.height();
+        context->time_base = AVRational{1, videoFormat.framesPerSecond};
+        context->framerate = AVRational{videoFormat.framesPerSecond, 1};
         context->pix_fmt = AV_PIX_FMT_YUV420P;
         context->thread_count = settings.threadCount;
+        context->thread_type =
+            settings.threading == H264Settings::Threading::slices ? FF_THREAD_SLICE : FF_THREAD_FRAME;
         context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         av_opt_set(context->priv_data, "preset", settings.preset.toUtf8().constData(), 0);
         av_opt_set_double(context->priv_data, "crf", settings.constantRateFactor, 0);
@@ -309,66 +319,66 @@ void BM_EncoderAlone(benchmark::State& state)
     state.counters["stream_KB"] = static_cast<double>(bytes) / 1024;
 }
 
-// Frame making and colour conversion alone, for the share they add to the encoder's time.
+// The frames of the watermarked video with the conversion of its pictures, for the share they add to the
+// encoder's time: the renderer is made anew each time, as each video makes its own.
 void BM_FramesAndConversion(benchmark::State& state)
 {
     const std::vector<Image> images = photos();
-    const std::optional<Image> watermark = Image::decode(Resources::data("Images/watermarks.png"));
-    const int frames = *MorphingVideoWriter::frameCount(durationSeconds);
-    SwsContext* converter =
-        sws_getContext(512, 512, AV_PIX_FMT_BGRA, 512, 512, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
-    AVFrame* yuv = av_frame_alloc();
-    yuv->format = AV_PIX_FMT_YUV420P;
-    yuv->width = 512;
-    yuv->height = 512;
-    av_frame_get_buffer(yuv, 0);
-    QImage rgb(512, 512, QImage::Format_RGB32);
-    for (auto _ : state) {
-        const MorphingFrameRenderer renderer(images, watermark, rgb.size());
-        for (int index = 0; index < frames; ++index) {
-            renderer.render(static_cast<double>(index) / frames, rgb);
-            const uint8_t* planes[] = {rgb.constBits()};
-            const int strides[] = {static_cast<int>(rgb.bytesPerLine())};
-            sws_scale(converter, planes, strides, 0, 512, yuv->data, yuv->linesize);
-        }
-        benchmark::DoNotOptimize(yuv->data[0][0]);
+    if (skipWithoutPhotos(state, images)) {
+        return;
     }
-    av_frame_free(&yuv);
-    sws_freeContext(converter);
+    const std::optional<Image> watermark = watermarkIf(true);
+    const int frames = *MorphingVideoWriter::frameCount(durationSeconds);
+    Yuv420Buffer frame(videoFormat.frameSize);
+    for (auto _ : state) {
+        const MorphingFrameRenderer renderer(images, watermark, videoFormat.frameSize);
+        for (int index = 0; index < frames; ++index) {
+            renderer.render(static_cast<double>(index) / frames, frame.frame());
+            benchmark::DoNotOptimize(frame.row(0, 0));
+            benchmark::ClobberMemory();
+        }
+    }
 }
 
-// One processor with one libx264 thread, then 2 and 4 of each, then 4 threads on every processor there is.
+// One processor with one libx264 thread, then 2 and 4 of each, then 4 threads on every processor there is;
+// each with frame threads and, past one thread, with sliced threads.
 void onOneTwoAndFourProcessors(benchmark::internal::Benchmark* benchmark, std::vector<std::int64_t> leading)
 {
     for (const auto& [threads, processors] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{4, 4}, std::pair{4, 0}}) {
-        std::vector<std::int64_t> arguments = leading;
-        arguments.push_back(threads);
-        arguments.push_back(processors);
-        benchmark->Args(arguments);
+        for (const int slices : {0, 1}) {
+            if (slices == 1 && threads == 1) {
+                continue;
+            }
+            std::vector<std::int64_t> arguments = leading;
+            arguments.insert(arguments.end(), {threads, slices, processors});
+            benchmark->Args(arguments);
+        }
     }
 }
 
 BENCHMARK(BM_MorphingVideo)
-    ->ArgNames({"watermark", "threads", "cores"})
-    ->Apply([](auto* benchmark) { onOneTwoAndFourProcessors(benchmark, {0}); }) -> Args({1, 1, 1}) -> Args({1, 4, 4})
-        -> Iterations(3) -> Unit(benchmark::kMillisecond) -> MeasureProcessCPUTime() -> UseRealTime();
+    ->ArgNames({"watermark", "threads", "slices", "cores"})
+    ->Apply([](auto* benchmark) { onOneTwoAndFourProcessors(benchmark, {0}); }) -> Args({1, 1, 0, 1})
+        -> Args({1, 4, 0, 4}) -> Iterations(3) -> Unit(benchmark::kMillisecond) -> MeasureProcessCPUTime()
+            -> UseRealTime();
 BENCHMARK(BM_MorphingVideoPair)
-    ->ArgNames({"threads", "cores"})
-    ->Args({1, 1})
-    ->Args({4, 4})
+    ->ArgNames({"threads", "slices", "cores"})
+    ->Args({1, 0, 1})
+    ->Args({4, 0, 4})
+    ->Args({4, 1, 4})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(BM_EncoderWithFile)
-    ->ArgNames({"threads", "cores"})
+    ->ArgNames({"threads", "slices", "cores"})
     ->Apply([](auto* benchmark) { onOneTwoAndFourProcessors(benchmark, {}); }) -> Iterations(3)
         -> Unit(benchmark::kMillisecond) -> MeasureProcessCPUTime() -> UseRealTime();
 BENCHMARK(BM_EncoderAlone)
-    ->ArgNames({"preset", "crf", "threads", "cores"})
+    ->ArgNames({"preset", "crf", "threads", "slices", "cores"})
     ->Apply([](auto* benchmark) {
         onOneTwoAndFourProcessors(benchmark, {2, 26});
-    }) -> Args({1, 26, 1, 1}) -> Args({2, 23, 1, 1}) -> Args({3, 26, 1, 1}) -> Iterations(3)
+    }) -> Args({1, 26, 1, 0, 1}) -> Args({2, 23, 1, 0, 1}) -> Args({3, 26, 1, 0, 1}) -> Iterations(3)
         -> Unit(benchmark::kMillisecond) -> MeasureProcessCPUTime() -> UseRealTime();
 BENCHMARK(BM_FramesAndConversion)->Iterations(3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Video/VideoEncoder.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,7 +12,7 @@
 struct FakeVideoRecording {
     QString path;
     VideoFormat format;
-    std::vector<QImage> frames;
+    std::vector<Yuv420Buffer> frames;
     std::vector<std::int64_t> frameIndices;
     int frameBufferRequests = 0;
     bool finished = false;
@@ -67,7 +68,7 @@ private:
         }
         ~Encoder() override { m_recording->abandoned = !m_recording->finished; }
 
-        std::optional<QImage> makeFrameBuffer() override
+        std::optional<Yuv420Frame> makeFrameBuffer() override
         {
             ++m_recording->frameBufferRequests;
             const auto nextFrame = static_cast<std::int64_t>(m_recording->frames.size());
@@ -77,17 +78,22 @@ private:
                 return std::nullopt;
             }
             // Stale content, as a reused buffer of a pool would hold: the frame must cover all of it.
-            QImage buffer(m_recording->format.frameSize, QImage::Format_RGB32);
-            buffer.fill(Qt::magenta);
-            return buffer;
+            m_buffer = Yuv420Buffer(m_recording->format.frameSize);
+            for (int plane = 0; plane < Yuv420Frame::planeCount; ++plane) {
+                for (int y = 0; y < m_buffer.planeSize(plane).height(); ++y) {
+                    std::fill_n(m_buffer.row(plane, y), m_buffer.planeSize(plane).width(),
+                                static_cast<std::uint8_t>(200 - 70 * plane));
+                }
+            }
+            return m_buffer.frame();
         }
 
-        bool appendFrame(const QImage& frame, std::int64_t frameIndex) override
+        bool appendFrame(const Yuv420Frame& frame, std::int64_t frameIndex) override
         {
             if (m_failures.appendFailsAt == frameIndex) {
                 return false;
             }
-            m_recording->frames.push_back(frame.copy());
+            m_recording->frames.push_back(Yuv420Buffer::copyOf(frame));
             m_recording->frameIndices.push_back(frameIndex);
             return true;
         }
@@ -103,5 +109,6 @@ private:
     private:
         std::shared_ptr<FakeVideoRecording> m_recording;
         Failures m_failures;
+        Yuv420Buffer m_buffer;
     };
 };

@@ -4,8 +4,10 @@
 #include "Platform/Foundation/Image.h"
 #include "Support/TestPaths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -259,12 +261,58 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FaceVerificationFixtureTest,
                                          FixtureCase{"grace_hopper.jpg", std::nullopt},
                                          FixtureCase{"face_near_edge.jpg", std::nullopt},
                                          FixtureCase{"two_faces.jpg", FaceVerificationError::multipleFaces},
+                                         // Group photos with turned, tilted and lowered heads.
+                                         FixtureCase{"three_friends.jpg", FaceVerificationError::multipleFaces},
+                                         FixtureCase{"three_friends_turned.jpg", FaceVerificationError::multipleFaces},
+                                         FixtureCase{"three_at_the_door.jpg", FaceVerificationError::multipleFaces},
+                                         FixtureCase{"mother_and_daughter.jpg", FaceVerificationError::multipleFaces},
+                                         FixtureCase{"couple_tilted_head.jpg", FaceVerificationError::multipleFaces},
                                          FixtureCase{"coffee.jpg", FaceVerificationError::noFace},
                                          FixtureCase{"chelsea.jpg", FaceVerificationError::noFace},
                                          FixtureCase{"rocket.jpg", FaceVerificationError::noFace}),
                          [](const auto& testInfo) {
                              return QString(testInfo.param.file).section('.', 0, 0).toStdString();
                          });
+
+// Every face of the group photos is counted, the tilted and lowered heads too.
+TEST(FaceVerificationRealTest, GroupPhotosCountEveryPerson)
+{
+    const std::vector<std::pair<const char*, std::size_t>> groups{{"three_friends.jpg", 3},
+                                                                  {"three_friends_turned.jpg", 3},
+                                                                  {"three_at_the_door.jpg", 3},
+                                                                  {"mother_and_daughter.jpg", 2},
+                                                                  {"couple_tilted_head.jpg", 2}};
+    for (const auto& [file, people] : groups) {
+        const auto faces = realDetector()->detectFaces(Image::decode(fixture(file)).bitmap());
+        ASSERT_TRUE(faces.has_value()) << file;
+        EXPECT_EQ(faces->size(), people) << file;
+    }
+}
+
+// A single person stays one face, however the picture is turned or drawn: the portraits turned by 20 degrees
+// either way, and every drawn celebrity of the bundled catalogue.
+TEST(FaceVerificationRealTest, OnePersonIsOneFaceTurnedOrDrawn)
+{
+    std::vector<std::pair<std::string, QImage>> pictures;
+    for (const char* file : {"astronaut.jpg", "grace_hopper.jpg"}) {
+        const QImage portrait = Image::decode(fixture(file)).bitmap();
+        for (const double degrees : {-20.0, 20.0}) {
+            pictures.emplace_back(std::string(file) + " turned " + std::to_string(degrees),
+                                  portrait.transformed(QTransform().rotate(degrees), Qt::SmoothTransformation));
+        }
+    }
+    const QDir drawings(QStringLiteral(":/LocalBackend/celebsdb/pictures"));
+    for (const QString& file : drawings.entryList({"*.png"}, QDir::Files, QDir::Name)) {
+        pictures.emplace_back(file.toStdString(), QImage(drawings.filePath(file)));
+    }
+    ASSERT_GE(pictures.size(), 24u + 4u);
+    for (const auto& [name, picture] : pictures) {
+        ASSERT_FALSE(picture.isNull()) << name;
+        const auto faces = realDetector()->detectFaces(picture);
+        ASSERT_TRUE(faces.has_value()) << name;
+        EXPECT_EQ(faces->size(), 1u) << name;
+    }
+}
 
 TEST(FaceVerificationRealTest, FaceNearTheEdgeGivesACropCutAtTheEdges)
 {

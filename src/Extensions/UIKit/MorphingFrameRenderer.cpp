@@ -1,22 +1,41 @@
 #include "Extensions/UIKit/MorphingFrameRenderer.h"
 
+#include "Extensions/UIKit/YuvBlending.h"
+
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
 
-// Stretched once per video: drawing a ready frame-sized bitmap is a plain blend, where scaling on every
-// frame would cost more than the encoder.
+// The picture's bitmap stretched over the frame, premultiplied when it has an alpha channel; a picture
+// without a bitmap is a transparent one, so it shows as nothing.
 QImage stretched(const Image& picture, QSize frameSize)
 {
     if (picture.isNull()) {
-        return {};
+        QImage transparent(frameSize, QImage::Format_ARGB32_Premultiplied);
+        transparent.fill(Qt::transparent);
+        return transparent;
     }
     const QImage& bitmap = picture.bitmap();
     const QImage::Format format = bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     return bitmap.scaled(frameSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(format);
+}
+
+bool isOpaque(const QImage& image)
+{
+    if (!image.hasAlphaChannel()) {
+        return true;
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (!std::all_of(row, row + image.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; })) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -33,54 +52,80 @@ MorphingFrameRenderer::Blend MorphingFrameRenderer::blendAt(double progress, int
     return {.lower = pictureCount - 1, .upper = std::nullopt, .alpha = 0};
 }
 
+QRectF MorphingFrameRenderer::watermarkRect(QSizeF watermarkSize, QSize frameSize)
+{
+    const double width = watermarkWidthRatio * frameSize.width();
+    const double height = width * (watermarkSize.height() / watermarkSize.width());
+    // Measured from the top edge: the frame's rows run top to bottom, unlike a lower-left-origin context.
+    return {frameSize.width() - width - watermarkMarginPixels, watermarkMarginPixels, width, height};
+}
+
+MorphingFrameRenderer::Picture MorphingFrameRenderer::converted(const Image& picture, QSize frameSize)
+{
+    const QImage bitmap = stretched(picture, frameSize);
+    if (isOpaque(bitmap)) {
+        return {.overBlack = YuvBlending::converted(bitmap)};
+    }
+    QImage overBlack(frameSize, QImage::Format_RGB32);
+    overBlack.fill(Qt::black);
+    QPainter painter(&overBlack);
+    painter.drawImage(0, 0, bitmap);
+    painter.end();
+    return {.overBlack = YuvBlending::converted(overBlack),
+            .colours = YuvBlending::converted(bitmap),
+            .alpha = YuvBlending::alphaPlanes(bitmap)};
+}
+
 MorphingFrameRenderer::MorphingFrameRenderer(const std::vector<Image>& images, const std::optional<Image>& watermark,
                                              QSize frameSize)
-    : m_pictureCount(static_cast<int>(images.size()))
 {
-    m_stretchedPictures.reserve(images.size());
+    m_pictures.reserve(images.size());
     for (const Image& picture : images) {
-        m_stretchedPictures.push_back(stretched(picture, frameSize));
+        m_pictures.push_back(converted(picture, frameSize));
+    }
+    if (m_pictures.empty()) {
+        QImage black(frameSize, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        m_black = YuvBlending::converted(black);
     }
 
     if (!watermark || watermark->isNull() || watermark->size().width() <= 0) {
         return;
     }
-    const double width = watermarkWidthRatio * frameSize.width();
-    const double height = width * (watermark->size().height() / watermark->size().width());
-    // Measured from the top edge: the frame's rows run top to bottom, unlike a lower-left-origin context.
-    m_watermarkRect = QRectF(frameSize.width() - width - watermarkMarginPixels, watermarkMarginPixels, width, height);
-    m_watermarkLayer = QImage(frameSize, QImage::Format_ARGB32_Premultiplied);
-    m_watermarkLayer.fill(Qt::transparent);
-    QPainter painter(&m_watermarkLayer);
+    const QRectF rect = watermarkRect(watermark->size(), frameSize);
+    QImage layer(frameSize, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter painter(&layer);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(watermarkAlpha);
-    painter.drawImage(m_watermarkRect, watermark->bitmap());
+    painter.drawImage(rect, watermark->bitmap());
     painter.end();
-    m_watermarkBounds = m_watermarkRect.toAlignedRect().intersected(m_watermarkLayer.rect());
+    m_watermark = Picture{.colours = YuvBlending::converted(layer), .alpha = YuvBlending::alphaPlanes(layer)};
+    m_watermarkBounds = rect.toAlignedRect().intersected(layer.rect());
 }
 
-void MorphingFrameRenderer::render(double progress, QImage& frame) const
+void MorphingFrameRenderer::render(double progress, const Yuv420Frame& frame) const
 {
-    if (m_pictureCount == 0) {
-        frame.fill(Qt::black);
+    if (m_pictures.empty()) {
+        YuvBlending::copy(frame, m_black);
         return;
     }
-    const Blend blend = blendAt(progress, m_pictureCount);
-    const QImage& lower = m_stretchedPictures[blend.lower];
-    // An opaque lower picture covers the whole frame, so clearing first would be wasted.
-    if (lower.isNull() || lower.hasAlphaChannel()) {
-        frame.fill(Qt::black);
+    const Blend blend = blendAt(progress, static_cast<int>(m_pictures.size()));
+    const Picture& lower = m_pictures[blend.lower];
+    const int upperWeight = YuvBlending::weightOf(blend.alpha);
+    if (blend.upper && upperWeight > 0) {
+        const Picture& upper = m_pictures[*blend.upper];
+        if (upper.alpha) {
+            YuvBlending::copy(frame, lower.overBlack);
+            YuvBlending::composite(frame, *upper.colours, *upper.alpha, upperWeight, QRect(QPoint(0, 0), frame.size));
+        } else {
+            YuvBlending::mix(frame, lower.overBlack, upper.overBlack, upperWeight);
+        }
+    } else {
+        YuvBlending::copy(frame, lower.overBlack);
     }
-    QPainter painter(&frame);
-    if (!lower.isNull()) {
-        painter.drawImage(0, 0, lower);
-    }
-    if (blend.upper && blend.alpha > 0 && !m_stretchedPictures[*blend.upper].isNull()) {
-        painter.setOpacity(blend.alpha);
-        painter.drawImage(0, 0, m_stretchedPictures[*blend.upper]);
-        painter.setOpacity(1);
-    }
-    if (!m_watermarkLayer.isNull()) {
-        painter.drawImage(m_watermarkBounds.topLeft(), m_watermarkLayer, m_watermarkBounds);
+    if (m_watermark) {
+        YuvBlending::composite(frame, *m_watermark->colours, *m_watermark->alpha, YuvBlending::weightOf(1),
+                               m_watermarkBounds);
     }
 }

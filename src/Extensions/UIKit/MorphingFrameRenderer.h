@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/Foundation/Image.h"
+#include "Platform/Video/Yuv420Frame.h"
 
-#include <QImage>
 #include <QRectF>
 
 #include <optional>
@@ -11,6 +11,11 @@
 // Draws the frames of a video in which pictures cross-fade into one another in order, each stretched over
 // the whole frame as its bitmap is stored (no orientation applied, no aspect ratio kept), with an optional
 // watermark in the upper right corner.
+//
+// A frame is the picture a painter would draw (the lower picture at full alpha, the upper one over it at
+// the blend's alpha, the watermark over both), made in the encoder's own colour space: the pictures and the
+// watermark are stretched and converted to yuv420p once, and each frame blends their planes. A frame then
+// costs a few plane blends instead of a painter's pass and a colour conversion.
 class MorphingFrameRenderer {
 public:
     static constexpr double watermarkAlpha = 0.8;
@@ -29,20 +34,29 @@ public:
     // alone only at p >= 1; a single picture is alone on every frame.
     static Blend blendAt(double progress, int pictureCount);
 
-    // Stretches every picture and places the watermark once, so a frame only blends ready bitmaps.
+    // Where the watermark goes in a frame of `frameSize`, in top-left-origin coordinates: its right edge 20
+    // pixels from the frame's right edge, its top edge 20 pixels below the frame's top edge.
+    static QRectF watermarkRect(QSizeF watermarkSize, QSize frameSize);
+
+    // Stretches and converts every picture and the watermark once, so a frame only blends ready planes.
     MorphingFrameRenderer(const std::vector<Image>& images, const std::optional<Image>& watermark, QSize frameSize);
 
-    // Draws the frame at `progress` into `frame` (Format_RGB32 of the frame size).
-    void render(double progress, QImage& frame) const;
-
-    // Where the watermark goes, in top-left-origin frame coordinates; empty without a watermark.
-    QRectF watermarkRect() const { return m_watermarkRect; }
+    // Draws the frame at `progress` into `frame` (of the frame size), covering whatever it held.
+    void render(double progress, const Yuv420Frame& frame) const;
 
 private:
-    int m_pictureCount = 0;
-    std::vector<QImage> m_stretchedPictures;
-    QRectF m_watermarkRect;
+    // A picture stretched over the frame: its colours over black, as it shows when nothing is below it,
+    // and, when it is not opaque everywhere, its premultiplied colours and alpha, to lay it over another.
+    struct Picture {
+        Yuv420Buffer overBlack{};
+        std::optional<Yuv420Buffer> colours{};
+        std::optional<Yuv420Buffer> alpha{};
+    };
+    static Picture converted(const Image& picture, QSize frameSize);
+
+    std::vector<Picture> m_pictures;
+    Yuv420Buffer m_black;
     // The watermark at its alpha on a transparent frame-sized layer, and the part of it that is not blank.
-    QImage m_watermarkLayer;
+    std::optional<Picture> m_watermark;
     QRect m_watermarkBounds;
 };

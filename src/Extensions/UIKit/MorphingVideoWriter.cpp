@@ -82,7 +82,7 @@ std::optional<QUrl> MorphingVideoWriter::write(const QString& fileName, const st
     // Leaving early drops the encoder, which removes the partial file.
     const MorphingFrameRenderer renderer(images, watermark, format.frameSize);
     for (int frameIndex = 0; frameIndex < *totalFrames; ++frameIndex) {
-        std::optional<QImage> frame;
+        std::optional<Yuv420Frame> frame;
         for (int attempt = 0; attempt < maxAttemptsPerFrame && !frame; ++attempt) {
             frame = (*encoder)->makeFrameBuffer();
         }

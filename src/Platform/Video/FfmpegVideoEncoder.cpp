@@ -13,17 +13,11 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
-#include <array>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <cstring>
 #include <optional>
-#include <thread>
-#include <vector>
 
 #include <unistd.h>
 
@@ -46,9 +40,10 @@ struct FormatContextDeleter {
     }
 };
 
-// Frames are converted to yuv420p on the caller's thread and encoded and muxed on the encoder's own thread,
-// so the caller draws and converts the next frame while libx264 encodes the last one. At most two converted
-// frames are in flight: one being encoded, one waiting.
+// The caller draws each frame straight into the codec's own yuv420p frame, which is then encoded and muxed on
+// the caller's thread. libx264 copies a frame in as it takes it and encodes on its own threads, so the next
+// frame is drawn while it works; a frame costs far less to draw than to encode, so a thread of our own
+// between the two would add hand-overs and gain nothing.
 class FfmpegVideoEncoder final : public VideoEncoder {
 public:
     FfmpegVideoEncoder(QString path, VideoFormat format)
@@ -59,7 +54,7 @@ public:
     }
 
     // The partial file goes with the temporary file object unless it was linked into place.
-    ~FfmpegVideoEncoder() override { stopEncoding(); }
+    ~FfmpegVideoEncoder() override = default;
 
     bool open(const H264Settings& settings)
     {
@@ -90,7 +85,10 @@ public:
         context->framerate = AVRational{m_format.framesPerSecond, 1};
         context->pix_fmt = AV_PIX_FMT_YUV420P;
         context->thread_count = settings.threadCount;
-        // The colour conversion below uses the BT.601 matrix at limited range; tell players so.
+        context->thread_type =
+            settings.threading == H264Settings::Threading::slices ? FF_THREAD_SLICE : FF_THREAD_FRAME;
+        // The frames' colours, as Yuv420Frame defines them; tell players so.
+        context->chroma_sample_location = AVCHROMA_LOC_CENTER;
         context->color_range = AVCOL_RANGE_MPEG;
         context->colorspace = AVCOL_SPC_SMPTE170M;
         context->color_primaries = AVCOL_PRI_SMPTE170M;
@@ -127,71 +125,46 @@ public:
         if (!m_packet) {
             return fail(QStringLiteral("out of memory"));
         }
-        for (Ffmpeg::Frame& frame : m_frames) {
-            frame.reset(av_frame_alloc());
-            if (!frame) {
-                return fail(QStringLiteral("out of memory"));
-            }
-            frame->format = AV_PIX_FMT_YUV420P;
-            frame->width = context->width;
-            frame->height = context->height;
-            if ((result = av_frame_get_buffer(frame.get(), 0)) < 0) {
-                return fail(describe(result));
-            }
-            m_freeFrames.push_back(frame.get());
+        m_frame.reset(av_frame_alloc());
+        if (!m_frame) {
+            return fail(QStringLiteral("out of memory"));
         }
-        // Qt's RGB32 is BGRA in memory. Frames already have the video's size, so only the colours change.
-        m_scaler.reset(sws_getContext(context->width, context->height, AV_PIX_FMT_BGRA, context->width, context->height,
-                                      AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr));
-        if (!m_scaler) {
-            return fail(QStringLiteral("cannot convert the frames' colours"));
+        m_frame->format = AV_PIX_FMT_YUV420P;
+        m_frame->width = context->width;
+        m_frame->height = context->height;
+        if ((result = av_frame_get_buffer(m_frame.get(), 0)) < 0) {
+            return fail(describe(result));
         }
-        m_frameBuffer = QImage(m_format.frameSize, QImage::Format_RGB32);
-        m_encoding = std::thread([this] { encodeUntilFlushed(); });
         return true;
     }
 
-    std::optional<QImage> makeFrameBuffer() override
+    std::optional<Yuv420Frame> makeFrameBuffer() override
     {
-        if (m_frameBuffer.isNull()) {
+        if (m_finished || !makeWritable()) {
             return std::nullopt;
         }
-        // A view of the encoder's own memory: drawing into it needs no allocation per frame.
-        return QImage(m_frameBuffer.bits(), m_frameBuffer.width(), m_frameBuffer.height(), m_frameBuffer.bytesPerLine(),
-                      QImage::Format_RGB32);
+        return view();
     }
 
-    bool appendFrame(const QImage& frame, std::int64_t frameIndex) override
+    bool appendFrame(const Yuv420Frame& frame, std::int64_t frameIndex) override
     {
-        if (m_finished || frame.size() != m_format.frameSize ||
-            (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32)) {
-            return fail(QStringLiteral("frame %1 is not a %2x%3 RGB32 frame")
+        if (m_finished || frame.size != m_format.frameSize) {
+            return fail(QStringLiteral("frame %1 is not a %2x%3 frame")
                             .arg(frameIndex)
                             .arg(m_format.frameSize.width())
                             .arg(m_format.frameSize.height()));
         }
-        AVFrame* converted = nullptr;
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return !m_freeFrames.empty() || m_encodingError; });
-            if (m_encodingError) {
-                return fail(*m_encodingError);
+        // A frame drawn in memory of the caller's own is copied into the codec's.
+        if (frame.planes[0] != m_frame->data[0]) {
+            if (!makeWritable()) {
+                return false;
             }
-            converted = m_freeFrames.back();
-            m_freeFrames.pop_back();
+            copyPixels(frame, view());
         }
-        // The codec may still hold a reference to what it was given before; then the frame gets new memory.
-        const int result = av_frame_make_writable(converted);
-        if (result < 0) {
-            std::lock_guard lock(m_mutex);
-            m_freeFrames.push_back(converted);
-            return fail(describe(result));
+        m_frame->pts = frameIndex;
+        if (const std::optional<QString> error = encode(m_frame.get())) {
+            return fail(*error);
         }
-        const uint8_t* sourcePlanes[] = {frame.constBits()};
-        const int sourceStrides[] = {static_cast<int>(frame.bytesPerLine())};
-        sws_scale(m_scaler.get(), sourcePlanes, sourceStrides, 0, frame.height(), converted->data, converted->linesize);
-        converted->pts = frameIndex;
-        post(converted);
         return true;
     }
 
@@ -201,10 +174,8 @@ public:
             return fail(QStringLiteral("the video was already finished"));
         }
         m_finished = true;
-        post(nullptr);
-        m_encoding.join();
-        if (m_encodingError) {
-            return fail(*m_encodingError);
+        if (const std::optional<QString> error = encode(nullptr)) {
+            return fail(*error);
         }
         // The trailer moves the index to the front of the file.
         int result = av_write_trailer(m_formatContext.get());
@@ -231,55 +202,32 @@ public:
     QString lastError() const override { return m_lastError; }
 
 private:
-    // Hands a converted frame to the encoder's thread; none flushes the codec and ends the thread.
-    void post(AVFrame* frame)
+    // The codec may still hold a reference to what it was given before; then the frame gets new memory.
+    bool makeWritable()
     {
-        {
-            std::lock_guard lock(m_mutex);
-            m_pendingFrames.push_back(frame);
+        if (const int result = av_frame_make_writable(m_frame.get()); result < 0) {
+            return fail(describe(result));
         }
-        m_changed.notify_all();
+        return true;
     }
 
-    // An encoder dropped before `finish` stops its thread without flushing: the file is thrown away.
-    void stopEncoding()
+    Yuv420Frame view() const
     {
-        if (!m_encoding.joinable()) {
-            return;
+        Yuv420Frame planes;
+        planes.size = m_format.frameSize;
+        for (int plane = 0; plane < Yuv420Frame::planeCount; ++plane) {
+            planes.planes[plane] = m_frame->data[plane];
+            planes.strides[plane] = m_frame->linesize[plane];
         }
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_changed.notify_all();
-        m_encoding.join();
+        return planes;
     }
 
-    // The encoder's thread: encodes and muxes the frames in the order they were posted, until the flush.
-    void encodeUntilFlushed()
+    static void copyPixels(const Yuv420Frame& from, const Yuv420Frame& to)
     {
-        while (true) {
-            AVFrame* frame = nullptr;
-            {
-                std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] { return !m_pendingFrames.empty() || m_stopping; });
-                if (m_stopping) {
-                    return;
-                }
-                frame = m_pendingFrames.front();
-                m_pendingFrames.pop_front();
-            }
-            std::optional<QString> error = encode(frame);
-            {
-                std::lock_guard lock(m_mutex);
-                if (frame) {
-                    m_freeFrames.push_back(frame);
-                }
-                m_encodingError = std::move(error);
-            }
-            m_changed.notify_all();
-            if (!frame || m_encodingError) {
-                return;
+        for (int plane = 0; plane < Yuv420Frame::planeCount; ++plane) {
+            const QSize size = from.planeSize(plane);
+            for (int y = 0; y < size.height(); ++y) {
+                std::memcpy(to.row(plane, y), from.row(plane, y), static_cast<std::size_t>(size.width()));
             }
         }
     }
@@ -321,21 +269,11 @@ private:
     Ffmpeg::CodecContext m_codecContext;
     AVStream* m_stream = nullptr;
     Ffmpeg::Packet m_packet;
-    Ffmpeg::Scaler m_scaler;
-    QImage m_frameBuffer;
     bool m_finished = false;
     QString m_lastError;
 
-    // The converted frames; each is either free, waiting to be encoded or being encoded.
-    std::array<Ffmpeg::Frame, 2> m_frames;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<AVFrame*> m_freeFrames;
-    std::deque<AVFrame*> m_pendingFrames;
-    std::optional<QString> m_encodingError;
-    bool m_stopping = false;
-    // Joined by the destructor at the latest, before the codec and the muxer it uses are freed.
-    std::thread m_encoding;
+    // The codec's frame, lent to the caller between `makeFrameBuffer` and `appendFrame`.
+    Ffmpeg::Frame m_frame;
 };
 
 } // namespace

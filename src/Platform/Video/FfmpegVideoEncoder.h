@@ -12,13 +12,17 @@ struct H264Settings {
     QString x264Parameters = QStringLiteral("subme=1");
     // libx264's own threads. The encode is deterministic for a given count.
     int threadCount = defaultThreadCount();
+    // How libx264 shares a video among its threads: whole frames each (a pipeline as deep as the threads,
+    // filled and drained at each end of the clip), or slices of every frame.
+    enum class Threading { frames, slices };
+    Threading threading = Threading::frames;
 
     // One a core, up to four: past that a 512-pixel clip gains little.
     static int defaultThreadCount();
 };
 
-// H.264 (libx264, yuv420p) in an MP4 file whose index sits before the media data, so a player starts at
-// once. The file is written under a temporary name beside its path and linked into place when complete.
+// H.264 (libx264, yuv420p as drawn by the caller) in an MP4 file whose index sits before the media data, so a player
+// starts at once. The file is written under a temporary name beside its path and linked into place when complete.
 class FfmpegVideoEncoderFactory final : public VideoEncoderFactory {
 public:
     explicit FfmpegVideoEncoderFactory(H264Settings settings = {});

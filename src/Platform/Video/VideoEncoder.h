@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+#include "Platform/Video/Yuv420Frame.h"
+
 #include <QSize>
 #include <QString>
 
@@ -22,11 +23,11 @@ class VideoEncoder {
 public:
     virtual ~VideoEncoder() = default;
 
-    // Memory to draw the next frame into (QImage::Format_RGB32, the format's frame size), lent until the
-    // frame is appended; none when no buffer can be made right now.
-    virtual std::optional<QImage> makeFrameBuffer() = 0;
-    // Encodes a frame (Format_RGB32 of the frame size) presented at frameIndex / framesPerSecond seconds.
-    virtual bool appendFrame(const QImage& frame, std::int64_t frameIndex) = 0;
+    // Memory to draw the next frame into, in the format's frame size, lent until the frame is appended; none
+    // when no buffer can be made right now. Its content is whatever an earlier frame left there.
+    virtual std::optional<Yuv420Frame> makeFrameBuffer() = 0;
+    // Encodes a frame of the format's size presented at frameIndex / framesPerSecond seconds.
+    virtual bool appendFrame(const Yuv420Frame& frame, std::int64_t frameIndex) = 0;
     // Flushes the encoder and puts the complete file in place; false when the file could not be completed.
     virtual bool finish() = 0;
     // Why the last operation failed, for the log.

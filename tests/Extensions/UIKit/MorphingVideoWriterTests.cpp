@@ -1,14 +1,21 @@
+#include "Extensions/UIKit/MorphingFrameRenderer.h"
 #include "Extensions/UIKit/MorphingVideoWriter.h"
+#include "Extensions/UIKit/YuvBlending.h"
 #include "Fakes/FakeConsole.h"
 #include "Fakes/FakeLogLibrary.h"
 #include "Fakes/FakeVideoEncoder.h"
+#include "Platform/Foundation/Resources.h"
 #include "Support/CaseName.h"
+#include "Support/TestPaths.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <limits>
 
 namespace MorphingVideoWriterTests {
@@ -19,6 +26,82 @@ Image solid(QColor colour, QSize size = {64, 48})
     QImage bitmap(size, QImage::Format_RGB32);
     bitmap.fill(colour);
     return Image(bitmap);
+}
+
+// The frame as a painter draws it into a 32-bit RGB bitmap, step by step as the video's frames are defined:
+// clear, the lower picture stretched at full alpha, the upper one over it at the blend's alpha, the
+// watermark at its alpha. The writer makes its frames another way; they must look the same.
+QImage paintedFrame(const std::vector<Image>& images, const std::optional<Image>& watermark, double progress)
+{
+    QImage frame(MorphingVideoWriter::frameSidePixels, MorphingVideoWriter::frameSidePixels, QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const auto stretched = [&](const Image& picture) {
+        return picture.bitmap().scaled(frame.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    const MorphingFrameRenderer::Blend blend =
+        MorphingFrameRenderer::blendAt(progress, static_cast<int>(images.size()));
+    painter.drawImage(0, 0, stretched(images[blend.lower]));
+    if (blend.upper) {
+        painter.setOpacity(blend.alpha);
+        painter.drawImage(0, 0, stretched(images[*blend.upper]));
+    }
+    if (watermark) {
+        painter.setOpacity(MorphingFrameRenderer::watermarkAlpha);
+        painter.drawImage(MorphingFrameRenderer::watermarkRect(watermark->size(), frame.size()), watermark->bitmap());
+    }
+    return frame;
+}
+
+// How far apart two frames are on average, on each plane, in levels.
+std::array<double, Yuv420Frame::planeCount> meanDifference(const Yuv420Buffer& actual, const Yuv420Buffer& expected)
+{
+    std::array<double, Yuv420Frame::planeCount> means{};
+    for (int plane = 0; plane < Yuv420Frame::planeCount; ++plane) {
+        const QSize size = expected.planeSize(plane);
+        double sum = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                sum += std::abs(actual.at(plane, x, y) - expected.at(plane, x, y));
+            }
+        }
+        means[plane] = sum / (size.width() * size.height());
+    }
+    return means;
+}
+
+void expectLooksPainted(const Yuv420Buffer& frame, const QImage& painted, const std::string& which)
+{
+    ASSERT_EQ(frame.size(), painted.size()) << which;
+    const auto means = meanDifference(frame, YuvBlending::converted(painted));
+    for (int plane = 0; plane < Yuv420Frame::planeCount; ++plane) {
+        EXPECT_LE(means[plane], 1.0) << which << ", plane " << plane;
+    }
+}
+
+// The luma and the two chroma samples that show the frame's pixel `point`.
+std::array<int, 3> samplesAt(const Yuv420Buffer& frame, QPoint point)
+{
+    return {frame.at(0, point.x(), point.y()), frame.at(1, point.x() / 2, point.y() / 2),
+            frame.at(2, point.x() / 2, point.y() / 2)};
+}
+
+std::array<int, 3> samplesOf(QColor colour)
+{
+    QImage pixels(2, 2, QImage::Format_RGB32);
+    pixels.fill(colour);
+    return samplesAt(YuvBlending::converted(pixels), QPoint(0, 0));
+}
+
+void expectSamplesNear(const Yuv420Buffer& frame, QPoint point, QColor colour, int tolerance = 1)
+{
+    const std::array<int, 3> actual = samplesAt(frame, point);
+    const std::array<int, 3> expected = samplesOf(colour);
+    for (int plane = 0; plane < 3; ++plane) {
+        EXPECT_NEAR(actual[plane], expected[plane], tolerance)
+            << point.x() << "," << point.y() << ", plane " << plane << " of " << colour.name().toStdString();
+    }
 }
 
 class MorphingVideoWriterTest : public testing::Test {
@@ -84,8 +167,8 @@ TEST_F(MorphingVideoWriterTest, SinglePictureIsAloneOnEveryFrame)
     ASSERT_EQ(recording->frames.size(), 60u);
     QImage expected(512, 512, QImage::Format_RGB32);
     expected.fill(QColor(10, 200, 30));
-    for (const QImage& frame : recording->frames) {
-        EXPECT_EQ(frame, expected);
+    for (const Yuv420Buffer& frame : recording->frames) {
+        EXPECT_EQ(frame, YuvBlending::converted(expected));
     }
 }
 
@@ -101,12 +184,12 @@ TEST_F(MorphingVideoWriterTest, DrawsBitmapAsStoredWithoutOrientationAndStretche
     }
     ASSERT_TRUE(write("sideways", {Image(bitmap, ImageOrientation::right)}, 1.0 / 60));
 
-    const QImage frame = onlyRecording()->frames.at(0);
+    const Yuv420Buffer& frame = onlyRecording()->frames.at(0);
     for (const QPoint corner : {QPoint(0, 0), QPoint(0, 511), QPoint(200, 256)}) {
-        EXPECT_EQ(frame.pixel(corner), qRgb(255, 0, 0)) << corner.x() << "," << corner.y();
+        expectSamplesNear(frame, corner, Qt::red, 0);
     }
     for (const QPoint corner : {QPoint(511, 0), QPoint(511, 511), QPoint(310, 256)}) {
-        EXPECT_EQ(frame.pixel(corner), qRgb(0, 0, 255)) << corner.x() << "," << corner.y();
+        expectSamplesNear(frame, corner, Qt::blue, 0);
     }
 }
 
@@ -222,13 +305,12 @@ TEST_P(MorphingVideoCrossFadeTest, BlendsTheTwoPicturesOfTheFramesSegment)
 {
     ASSERT_TRUE(write("fade", threePictures, 3));
 
-    const QImage frame = onlyRecording()->frames.at(GetParam().frameIndex);
+    const Yuv420Buffer& frame = onlyRecording()->frames.at(GetParam().frameIndex);
     for (const QPoint point : {QPoint(0, 0), QPoint(256, 256), QPoint(511, 511)}) {
-        const QRgb pixel = frame.pixel(point);
-        EXPECT_NEAR(qRed(pixel), qRed(GetParam().expected), 1);
-        EXPECT_NEAR(qGreen(pixel), qGreen(GetParam().expected), 1);
-        EXPECT_NEAR(qBlue(pixel), qBlue(GetParam().expected), 1);
+        expectSamplesNear(frame, point, QColor(GetParam().expected));
     }
+    expectLooksPainted(frame, paintedFrame(threePictures, std::nullopt, GetParam().frameIndex / 180.0),
+                       "frame " + std::to_string(GetParam().frameIndex));
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, MorphingVideoCrossFadeTest,
@@ -243,16 +325,55 @@ TEST_F(MorphingVideoWriterTest, WatermarkSitsInTheUpperRightAtItsAlpha)
     white.fill(Qt::white);
     ASSERT_TRUE(write("marked", {solid(Qt::black)}, 1.0 / 60, Image(white, ImageOrientation::up, 2.0)));
 
-    const QImage frame = onlyRecording()->frames.at(0);
-    const auto greyAt = [&](int x, int y) { return qGreen(frame.pixel(x, y)); };
+    const Yuv420Buffer& frame = onlyRecording()->frames.at(0);
     // Inside: white at 0.8 over black.
-    for (const QPoint inside : {QPoint(340, 21), QPoint(490, 21), QPoint(340, 95), QPoint(490, 95)}) {
-        EXPECT_NEAR(greyAt(inside.x(), inside.y()), 204, 1) << inside.x() << "," << inside.y();
+    for (const QPoint inside : {QPoint(340, 22), QPoint(490, 22), QPoint(340, 94), QPoint(490, 94)}) {
+        expectSamplesNear(frame, inside, QColor(204, 204, 204));
     }
     // Outside: the margins, the left of the badge and the lower right where a flipped origin would put it.
     for (const QPoint outside :
          {QPoint(400, 18), QPoint(494, 50), QPoint(336, 50), QPoint(400, 99), QPoint(400, 450), QPoint(120, 50)}) {
-        EXPECT_EQ(greyAt(outside.x(), outside.y()), 0) << outside.x() << "," << outside.y();
+        expectSamplesNear(frame, outside, Qt::black, 0);
+    }
+}
+
+QImage fixture(const QString& name)
+{
+    return Image::load(TestPaths::fixture("faces/" + name)).bitmap();
+}
+
+// Opaque where it is drawn, clear around it, half transparent in its middle band.
+Image translucentPicture()
+{
+    QImage bitmap(300, 200, QImage::Format_ARGB32);
+    bitmap.fill(Qt::transparent);
+    QPainter painter(&bitmap);
+    painter.setBrush(QColor(250, 200, 40));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRect(20, 20, 260, 160));
+    painter.fillRect(QRect(0, 80, 300, 40), QColor(20, 90, 220, 128));
+    painter.end();
+    return Image(bitmap);
+}
+
+// Photos, a picture with alpha as the upper and as the lower picture, and the watermark asset: every frame
+// looks as the painter draws it, within a level on average.
+TEST_F(MorphingVideoWriterTest, FramesOfPhotosLookAsPainted)
+{
+    const std::vector<Image> pictures{Image(fixture("grace_hopper.jpg")), translucentPicture(),
+                                      Image(fixture("astronaut.jpg"))};
+    const Image watermark = Image::decode(Resources::data("Images/watermarks.png"));
+    ASSERT_FALSE(watermark.isNull());
+    for (const auto& picture : pictures) {
+        ASSERT_FALSE(picture.isNull());
+    }
+    ASSERT_TRUE(write("photos", pictures, 1, watermark));
+
+    const auto recording = onlyRecording();
+    ASSERT_EQ(recording->frames.size(), 60u);
+    for (const int index : {0, 15, 29, 30, 44, 59}) {
+        expectLooksPainted(recording->frames[index], paintedFrame(pictures, watermark, index / 60.0),
+                           "frame " + std::to_string(index));
     }
 }
 

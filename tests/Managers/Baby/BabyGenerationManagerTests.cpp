@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <array>
 #include <atomic>
 #include <semaphore>
 
@@ -158,7 +159,10 @@ TEST_P(BabyGenerationVariantTest, StoresANewBabyWithTheVariantsMedia)
     ASSERT_EQ(encoders->recordings.size(), 2u);
     EXPECT_EQ(encoders->recordings[0]->path, *media.videoPath);
     EXPECT_EQ(encoders->recordings[1]->path, *media.videoWatermarkedPath);
-    EXPECT_EQ(encoders->recordings[0]->frames.front().pixelColor(256, 256), QColor(Qt::red));
+    // The first frame is the red first parent: its luma and chroma in the encoder's colour space.
+    const Yuv420Buffer& firstFrame = encoders->recordings[0]->frames.front();
+    EXPECT_EQ((std::array<int, 3>{firstFrame.at(0, 256, 256), firstFrame.at(1, 128, 128), firstFrame.at(2, 128, 128)}),
+              (std::array<int, 3>{82, 90, 240}));
 
     const auto stored = harness.realm.generatedBabies();
     ASSERT_EQ(stored.size(), 1u);
