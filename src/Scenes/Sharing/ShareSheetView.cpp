@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -17,17 +18,22 @@ namespace {
 
 QString askWhereToSave(QWidget& parent, const QString& suggestedPath)
 {
+    // On the heap and watched: the sheet that parents the dialog can be closed, and deleted with its children,
+    // while the dialog runs its own event loop.
     const bool isText = suggestedPath.endsWith(QLatin1String(".txt"));
-    QFileDialog dialog(&parent, localized(QStringLiteral("shareSheet.saveCopy")), suggestedPath,
-                       isText ? QStringLiteral("Text (*.txt)") : QStringLiteral("PNG (*.png)"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(isText ? QStringLiteral("txt") : QStringLiteral("png"));
-    FileDialogs::fitToScreen(dialog, &parent);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const QPointer dialog = new QFileDialog(&parent, localized(QStringLiteral("shareSheet.saveCopy")), suggestedPath,
+                                            isText ? QStringLiteral("Text (*.txt)") : QStringLiteral("PNG (*.png)"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(isText ? QStringLiteral("txt") : QStringLiteral("png"));
+    FileDialogs::fitToScreen(*dialog, &parent);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (dialog.isNull()) {
         return {};
     }
-    return dialog.selectedFiles().front();
+    const QStringList chosen = dialog->selectedFiles();
+    delete dialog.data();
+    return accepted && !chosen.isEmpty() ? chosen.front() : QString();
 }
 
 // The file bytes of a shared item: PNG for a picture, UTF-8 for a text.
@@ -111,8 +117,12 @@ void ShareSheetView::saveCopy()
             continue;
         }
         const bool isText = m_activityItems[index].typeId() == QMetaType::QString;
+        const QPointer<ShareSheetView> alive(this);
         const QString path =
             m_saveLocation(*this, freeFileName(folder, isText ? QStringLiteral("txt") : QStringLiteral("png")));
+        if (alive.isNull()) {
+            return; // the sheet was closed and deleted while the file dialog asked
+        }
         if (path.isEmpty()) {
             finish(saveActivity, false);
             return;

@@ -2,8 +2,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +62,20 @@ TEST(ShareSheetTest, SavesACopyWhereTheUserChoosesOrNothingWhenCancelled)
         EXPECT_EQ(QFile::exists(path), !cancel);
     }
     EXPECT_EQ(QImage(path).pixelColor(0, 0), QColor(Qt::magenta));
+}
+
+TEST(ShareSheetTest, ASheetDeletedWhileItsFileDialogAsksEndsTheSaveUntouched)
+{
+    Finish finish;
+    auto* sheet = new ShareSheetView({QVariant(picture())}, {}, recordInto(finish));
+    const QPointer<ShareSheetView> watched(sheet);
+    // Runs inside the file dialog's own loop, as a close of the sheet would.
+    QTimer::singleShot(0, sheet, [sheet] { sheet->deleteLater(); });
+
+    sheet->saveCopy();
+
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(finish.calls, 0);
 }
 
 TEST(ShareSheetTest, ProposesANameNoFileOfTheFolderHoldsYet)
