@@ -40,8 +40,9 @@ struct ChildLook {
     double noseScale;
     double mouthWidth;
     double mouthHeight;
-    QColor cheekColour; // painted softly on the cheeks
-    QColor skinTint;    // laid over the whole face
+    float browFade;     // how far the parents' brows are taken toward the skin (0 to 1)
+    QColor cheekColour; // a soft warmth on the cheeks
+    QColor skinTint;    // laid over the whole face: a small girl's skin reads a little rosier
     QColor clothes;
     QColor backdropTop, backdropBottom;
 };
@@ -49,7 +50,7 @@ struct ChildLook {
 ChildLook lookOf(BabyBlend::Tint tint)
 {
     if (tint == BabyBlend::Tint::girl) {
-        return {.eyeScale = 1.25,
+        return {.eyeScale = 1.32,
                 .eyeOpening = 1.2,
                 .eyeSpread = 1.06,
                 .jawRoundness = 0.9,
@@ -58,23 +59,25 @@ ChildLook lookOf(BabyBlend::Tint tint)
                 .noseScale = 0.7,
                 .mouthWidth = 0.72,
                 .mouthHeight = 0.95,
-                .cheekColour = QColor(240, 110, 130, 165),
-                .skinTint = QColor(255, 150, 170, 42),
+                .browFade = 0.5f,
+                .cheekColour = QColor(235, 120, 120, 85),
+                .skinTint = QColor(255, 160, 165, 38),
                 .clothes = QColor(238, 128, 160),
                 .backdropTop = QColor(255, 226, 236),
                 .backdropBottom = QColor(250, 200, 220)};
     }
-    return {.eyeScale = 1.2,
+    return {.eyeScale = 1.3,
             .eyeOpening = 1.2,
             .eyeSpread = 1.08,
-            .jawRoundness = 0.7,
+            .jawRoundness = 0.55,
             .jawFullness = 2.4,
             .browLift = -0.02,
             .noseScale = 0.76,
             .mouthWidth = 0.78,
             .mouthHeight = 0.82,
-            .cheekColour = QColor(226, 130, 110, 50),
-            .skinTint = QColor(255, 214, 170, 16),
+            .browFade = 0.f,
+            .cheekColour = QColor(226, 130, 110, 0),
+            .skinTint = QColor(255, 214, 170, 0),
             .clothes = QColor(96, 140, 206),
             .backdropTop = QColor(224, 238, 255),
             .backdropBottom = QColor(190, 214, 246)};
@@ -171,6 +174,13 @@ std::vector<QPointF> childShape(const std::vector<QPointF>& mean, double lowerFa
     }
     scaleAbout(shape, 27, 35, shape[33], look.noseScale, look.noseScale);
     scaleAbout(shape, 48, 67, meanOf(shape, 48, 59), look.mouthWidth, look.mouthHeight);
+    // The lips closed: each inner point of the upper lip meets the lower lip's, so the mesh squeezes a
+    // smiling parent's teeth to nothing and the child's mouth is the parents' own lips.
+    for (const auto& [upper, lower] : {std::pair{61, 67}, std::pair{62, 66}, std::pair{63, 65}}) {
+        const QPointF meeting = (shape[size_t(upper)] + shape[size_t(lower)]) / 2;
+        shape[size_t(upper)] = meeting - QPointF(0, 0.004);
+        shape[size_t(lower)] = meeting + QPointF(0, 0.004);
+    }
     // The corners of the mouth a little up: an adult's downturned corners read as old and stern.
     for (const int corner : {48, 54, 60, 64}) {
         shape[size_t(corner)].ry() -= 0.03;
@@ -251,80 +261,6 @@ Plane firstParentShare(const Planes& first, const Planes& second)
     return PortraitFilters::boxFilter(share, first.width, first.height, 6);
 }
 
-// The mean colour of the picture in a small square around `centre`.
-QColor colourAround(const Planes& picture, QPointF centre, int radius)
-{
-    double red = 0, green = 0, blue = 0;
-    int count = 0;
-    for (int y = int(centre.y()) - radius; y <= int(centre.y()) + radius; ++y) {
-        for (int x = int(centre.x()) - radius; x <= int(centre.x()) + radius; ++x) {
-            if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) {
-                continue;
-            }
-            const size_t index = size_t(y) * size_t(picture.width) + size_t(x);
-            red += picture.red[index];
-            green += picture.green[index];
-            blue += picture.blue[index];
-            ++count;
-        }
-    }
-    return count ? QColor::fromRgbF(float(red / count), float(green / count), float(blue / count)) : QColor(90, 60, 40);
-}
-
-// A small child's clear eyes over the blended ones: inside each eye's outline a dark iris of the eyes' own
-// colour with its pupil and catch lights. They also keep the eyes one pair, where the two parents' eyes never
-// line up exactly.
-void paintEyes(QPainter& painter, const Planes& face, const std::vector<QPointF>& shape)
-{
-    for (const int first : {36, 42}) {
-        const auto at = [&](int offset) { return shape[size_t(first + offset)]; };
-        const QPointF centre = meanOf(shape, first, first + 5);
-        // Each lid a smooth curve from corner to corner, bowed out through its two points.
-        const auto bowed = [&](QPointF point) { return centre + (point - centre) * 1.3; };
-        QPainterPath upperLid(at(0));
-        upperLid.cubicTo(bowed(at(1)), bowed(at(2)), at(3));
-        QPainterPath lowerLid(at(3));
-        lowerLid.cubicTo(bowed(at(4)), bowed(at(5)), at(0));
-        QPainterPath outline = upperLid;
-        outline.connectPath(lowerLid);
-        outline.closeSubpath();
-        const double width = QLineF(at(0), at(3)).length();
-        const double iris = 0.25 * width;
-        const QColor sampled = colourAround(face, centre, std::max(1, int(0.3 * iris))).toHsv();
-        const QColor colour = QColor::fromHsvF(sampled.hsvHueF(), std::clamp(sampled.hsvSaturationF(), 0.25f, 0.6f),
-                                               std::clamp(sampled.valueF(), 0.22f, 0.42f));
-        painter.save();
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(246, 242, 238, 150));
-        painter.drawPath(outline);
-        painter.setClipPath(outline);
-        QRadialGradient ring(centre, iris);
-        ring.setColorAt(0, colour.lighter(125));
-        ring.setColorAt(0.8, colour);
-        ring.setColorAt(1, colour.darker(160));
-        painter.setOpacity(0.85);
-        painter.setBrush(ring);
-        painter.drawEllipse(centre, iris, iris);
-        painter.setOpacity(1);
-        painter.setBrush(QColor(18, 12, 10, 235));
-        painter.drawEllipse(centre, 0.45 * iris, 0.45 * iris);
-        painter.setBrush(QColor(255, 255, 255, 235));
-        painter.drawEllipse(centre + QPointF(-0.35, -0.38) * iris, 0.2 * iris, 0.2 * iris);
-        painter.setBrush(QColor(255, 255, 255, 150));
-        painter.drawEllipse(centre + QPointF(0.4, 0.3) * iris, 0.09 * iris, 0.09 * iris);
-        painter.restore();
-        // The lash line along the upper lid and a fainter lower lid mark the eye's corners, where a child's
-        // face shows its eyes most clearly.
-        painter.save();
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor(45, 30, 26, 210), 0.08 * width, Qt::SolidLine, Qt::RoundCap));
-        painter.drawPath(upperLid);
-        painter.setPen(QPen(QColor(90, 60, 50, 80), 0.04 * width, Qt::SolidLine, Qt::RoundCap));
-        painter.drawPath(lowerLid);
-        painter.restore();
-    }
-}
-
 // Glasses both parents wear show in both warped faces alike, so the share between them keeps the frames.
 // Around the eyes, outside the features, the skin is taken toward the smooth skin next to it, and fine detail
 // (a frame's edge) wholly; that also takes out a lens's glare.
@@ -390,40 +326,6 @@ void fillGlassesFrames(Planes& picture, const std::vector<QPointF>& shape, doubl
             }
         }
     }
-}
-
-// A small child's closed mouth over the blended one, so a smiling parent's teeth never show: soft lips in a
-// warmer shade of the skin, parted by a fine line and a little deeper in the corners.
-void paintMouth(QPainter& painter, const std::vector<QPointF>& shape, QColor skin)
-{
-    const auto at = [&](int index) { return shape[size_t(index)]; };
-    const QPointF centre = meanOf(shape, 48, 59);
-    const double width = QLineF(at(48), at(54)).length();
-    // The meeting of the lips: halfway between the inner upper and inner lower lip.
-    const auto parting = [&](int upper, int lower) { return (at(upper) + at(lower)) / 2; };
-    const QPointF left = at(48), right = at(54);
-    QPainterPath lips(left);
-    lips.cubicTo(at(50) - QPointF(0, 0.03 * width), at(52) - QPointF(0, 0.03 * width), right);
-    lips.cubicTo(at(56) + QPointF(0, 0.05 * width), at(58) + QPointF(0, 0.05 * width), left);
-    const QColor lip = QColor::fromRgbF(skin.redF() * 0.9f, skin.greenF() * 0.7f, skin.blueF() * 0.72f);
-    // Fading out toward the lips' edges, squashed to the mouth's own shape.
-    QRadialGradient fill(centre, 0.55 * width);
-    fill.setColorAt(0, lip);
-    fill.setColorAt(0.55, QColor(lip.red(), lip.green(), lip.blue(), 220));
-    fill.setColorAt(1, QColor(lip.red(), lip.green(), lip.blue(), 60));
-    QBrush brush(fill);
-    brush.setTransform(
-        QTransform::fromTranslate(centre.x(), centre.y()).scale(1, 0.45).translate(-centre.x(), -centre.y()));
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(brush);
-    painter.drawPath(lips);
-    QPainterPath line(at(60));
-    line.cubicTo(parting(61, 67), parting(63, 65), at(64));
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(lip.darker(165), 0.045 * width, Qt::SolidLine, Qt::RoundCap));
-    painter.drawPath(line);
-    painter.restore();
 }
 
 void paintBackdrop(QImage& picture, const ChildLook& look)
@@ -607,7 +509,7 @@ HairStyle hairStyleOf(const FittedFace& first, const FittedFace& second, BabyBle
     seed = seed * 31 + unsigned(longHaired);
     const int parting = seed % 2 ? 1 : -1;
     if (tint == BabyBlend::Tint::boy) {
-        static constexpr Cut boys[] = {Cut::crop, Cut::swept, Cut::curls};
+        static constexpr Cut boys[] = {Cut::crop, Cut::swept, Cut::crop};
         return {boys[(seed / 2) % 3], parting};
     }
     if (longHaired) {
@@ -636,18 +538,20 @@ QPainterPath hairPath(QPointF eyes, double unit, const HairStyle& style)
     QPainterPath hair;
     switch (style.cut) {
     case Cut::crop:
-        hair = ellipse(0, -0.6, 1.4, 1.58).intersected(above(-0.15)).subtracted(face);
-        for (int lock = 0; lock < 9; ++lock) {
-            const double x = -0.8 + lock * 0.2;
-            hair = hair.united(ellipse(x, -0.86 + 0.12 * x * x + 0.05 * (lock % 2), 0.14, 0.2));
+        // Short all round, close over the head, along a rounded hairline that leaves the forehead bare and
+        // tapers down the temples to nothing above the ears: no straight cut anywhere.
+        hair = ellipse(0, -0.72, 1.2, 1.5).subtracted(ellipse(0, 0.12, 1.18, 1.22));
+        for (int lock = 0; lock < 7; ++lock) {
+            const double x = -0.6 + lock * 0.2;
+            hair = hair.united(ellipse(x, -1.1 + 0.1 * x * x + 0.03 * (lock % 2), 0.12, 0.1));
         }
         break;
     case Cut::swept:
         // Short at the sides, the fringe combed across the forehead from the parting.
-        hair = ellipse(0, -0.62, 1.36, 1.55).intersected(above(-0.3)).subtracted(face);
-        for (int lock = 0; lock < 8; ++lock) {
-            const double along = lock / 7.0;
-            hair = hair.united(ellipse(p * (0.75 - 1.5 * along), -1.08 + 0.3 * along, 0.34, 0.14, -p * 28));
+        hair = ellipse(0, -0.72, 1.2, 1.5).subtracted(ellipse(0, 0.12, 1.18, 1.22));
+        for (int lock = 0; lock < 6; ++lock) {
+            const double along = lock / 5.0;
+            hair = hair.united(ellipse(p * (0.6 - 1.0 * along), -1.12 + 0.12 * along, 0.3, 0.11, -p * 20));
         }
         break;
     case Cut::curls:
@@ -847,8 +751,8 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
         blended.blue[index] = a * first.blue[index] + (1 - a) * second.blue[index];
     }
 
-    Plane features(blended.size(), 0.f);
-    const auto keep = [&](int firstPoint, int lastPoint, double grow, float strength) {
+    // Where each feature lies: an ellipse around its points, `grow` times their extent.
+    const auto featureMask = [&](int firstPoint, int lastPoint, double grow) {
         double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
         for (int index = firstPoint; index <= lastPoint; ++index) {
             left = std::min(left, target[size_t(index)].x());
@@ -856,40 +760,80 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
             top = std::min(top, target[size_t(index)].y());
             bottom = std::max(bottom, target[size_t(index)].y());
         }
-        const auto mask =
-            PortraitFilters::ellipseMask(babySide, babySide, QPointF((left + right) / 2, (top + bottom) / 2),
-                                         (right - left) / 2 * grow + 2, (bottom - top) / 2 * grow + 3, 6);
+        return PortraitFilters::ellipseMask(babySide, babySide, QPointF((left + right) / 2, (top + bottom) / 2),
+                                            (right - left) / 2 * grow + 2, (bottom - top) / 2 * grow + 3, 6);
+    };
+    Plane features(blended.size(), 0.f);
+    const auto keep = [&](int firstPoint, int lastPoint, double grow, float strength) {
+        const Plane mask = featureMask(firstPoint, lastPoint, grow);
         for (size_t index = 0; index < features.size(); ++index) {
             features[index] = std::max(features[index], mask[index] * strength);
         }
     };
-    keep(36, 41, 1.05, 0.85f);
-    keep(42, 47, 1.05, 0.85f);
-    keep(17, 21, 0.8, 0.3f);
-    keep(22, 26, 0.8, 0.3f);
-    keep(27, 35, 1.3, 0.4f);
-    keep(48, 59, 1.2, 0.75f);
+    keep(36, 41, 1.0, 0.9f);
+    keep(42, 47, 1.0, 0.9f);
+    keep(17, 21, 0.9, 0.55f);
+    keep(22, 26, 0.9, 0.55f);
+    keep(27, 35, 1.3, 0.5f);
+    keep(48, 59, 1.2, 0.85f);
     fillGlassesFrames(blended, target, unit, features);
     // A child's skin is even: the slow changes of colour across the face (a beard's shadow, an adult's
-    // blotches and furrows, the light of either photograph) are taken toward the face's mean colour; the
-    // features keep theirs.
+    // blotches, the light of either photograph) are taken part of the way toward the face's mean colour; the
+    // features and the parents' own modelling of the face keep theirs.
     {
         Plane* planes[3] = {&blended.red, &blended.green, &blended.blue};
         for (int channel = 0; channel < 3; ++channel) {
             Plane& plane = *planes[channel];
             const Plane slow = PortraitFilters::boxFilter(plane, babySide, babySide, int(0.2 * unit));
             for (size_t index = 0; index < plane.size(); ++index) {
-                plane[index] += 0.7f * (1 - features[index]) * (shared.mean[channel] - slow[index]);
+                plane[index] += 0.35f * (1 - features[index]) * (shared.mean[channel] - slow[index]);
             }
         }
     }
-    // Then flat wherever the contrast is small, with the eyes, brows and mouth kept crisp.
-    const Planes smooth = PortraitFilters::smoothed(blended, 8, 0.04f);
+    // Then flat wherever the contrast is small (wrinkles, stubble, pores), with the eyes, brows and mouth
+    // kept crisp: the filter keeps edges, so nothing of the parents' features is painted over.
+    const Planes smooth = PortraitFilters::smoothed(blended, 8, 0.07f);
     for (size_t index = 0; index < blended.size(); ++index) {
-        const float k = std::max(features[index], 0.12f);
+        const float k = std::max(0.8f * features[index], 0.06f);
         blended.red[index] = k * blended.red[index] + (1 - k) * smooth.red[index];
         blended.green[index] = k * blended.green[index] + (1 - k) * smooth.green[index];
         blended.blue[index] = k * blended.blue[index] + (1 - k) * smooth.blue[index];
+    }
+    // A small child's brows are fainter and finer than an adult's, a girl's the most: each brow is taken
+    // toward the skin around it.
+    if (look.browFade > 0) {
+        Plane brows = featureMask(17, 21, 1.25);
+        const Plane right = featureMask(22, 26, 1.25);
+        std::ranges::transform(brows, right, brows.begin(), [](float a, float b) { return std::max(a, b); });
+        Plane* planes[3] = {&blended.red, &blended.green, &blended.blue};
+        for (int channel = 0; channel < 3; ++channel) {
+            Plane& plane = *planes[channel];
+            const Plane around = PortraitFilters::boxFilter(plane, babySide, babySide, int(0.16 * unit));
+            for (size_t index = 0; index < plane.size(); ++index) {
+                const float k = look.browFade * brows[index];
+                plane[index] = k * std::max(around[index], plane[index]) + (1 - k) * plane[index];
+            }
+        }
+    }
+    // Above the brows the parents' photographs show their own hairlines, fringes and hats: from a little
+    // above the brows up, the forehead becomes the child's skin, shaded as the face below it.
+    {
+        const double browLine = std::min(meanOf(target, 17, 21).y(), meanOf(target, 22, 26).y());
+        const float start = float(browLine - 0.3 * unit), full = float(browLine - 0.75 * unit);
+        Plane* planes[3] = {&blended.red, &blended.green, &blended.blue};
+        for (int y = 0; y < babySide; ++y) {
+            const float k = std::clamp((start - float(y)) / (start - full), 0.f, 1.f);
+            if (k <= 0) {
+                continue;
+            }
+            for (int x = 0; x < babySide; ++x) {
+                const size_t index = size_t(y) * babySide + size_t(x);
+                for (int channel = 0; channel < 3; ++channel) {
+                    float& value = (*planes[channel])[index];
+                    value += k * (shared.mean[channel] * 1.02f - value);
+                }
+            }
+        }
     }
     // The features crisp, as a small child's are, where the warp has enlarged them; the skin stays soft.
     std::ranges::transform(features, features.begin(), [](float feature) { return 0.15f + 1.3f * feature; });
@@ -901,42 +845,21 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
         QPainter painter(&head);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        // The modelling of a face in soft light: the edges of the cheeks and the eye sockets a little in
-        // shade, and soft brows in the hair's colour.
+        // The face rounds away at its edges, in soft light.
         QRadialGradient modelling(QPointF(eyes.x(), eyes.y() + 0.35 * unit), 1.45 * unit);
-        modelling.setColorAt(0.55, QColor(60, 30, 20, 0));
-        modelling.setColorAt(1, QColor(60, 30, 20, 80));
+        modelling.setColorAt(0.6, QColor(60, 30, 20, 0));
+        modelling.setColorAt(1, QColor(60, 30, 20, 60));
         painter.setBrush(modelling);
         painter.drawRect(head.rect());
         painter.fillRect(head.rect(), look.skinTint);
-        for (const auto& [firstPoint, lastPoint] : {std::pair{36, 41}, std::pair{42, 47}}) {
-            const QPointF socket = meanOf(target, firstPoint, lastPoint) - QPointF(0, 0.08 * unit);
-            QRadialGradient shade(socket, 0.42 * unit);
-            shade.setColorAt(0.3, QColor(70, 40, 30, 50));
-            shade.setColorAt(1, QColor(70, 40, 30, 0));
-            painter.setBrush(shade);
-            painter.drawEllipse(socket, 0.42 * unit, 0.42 * unit);
-        }
-        paintEyes(painter, blended, target);
-        paintMouth(painter, target, QColor::fromRgbF(shared.mean[0], shared.mean[1], shared.mean[2]));
-        painter.setBrush(Qt::NoBrush);
-        QColor brow = hair.darker(tint == Tint::girl ? 150 : 190);
-        brow.setAlpha(tint == Tint::girl ? 120 : 150);
-        painter.setPen(QPen(brow, (tint == Tint::girl ? 0.07 : 0.11) * unit, Qt::SolidLine, Qt::RoundCap));
-        for (const int firstPoint : {17, 22}) {
-            QPainterPath line(target[size_t(firstPoint)]);
-            line.cubicTo(target[size_t(firstPoint + 1)], target[size_t(firstPoint + 3)],
-                         target[size_t(firstPoint + 4)]);
-            painter.drawPath(line);
-        }
-        painter.setPen(Qt::NoPen);
+        // A small child's cheeks are warmer than the rest of the face.
         for (const int side : {-1, 1}) {
-            const QPointF cheek(eyes.x() + side * 0.78 * unit, eyes.y() + 0.8 * unit);
-            QRadialGradient blush(cheek, 0.46 * unit);
-            blush.setColorAt(0, look.cheekColour);
-            blush.setColorAt(1, QColor(look.cheekColour.red(), look.cheekColour.green(), look.cheekColour.blue(), 0));
-            painter.setBrush(blush);
-            painter.drawEllipse(cheek, 0.46 * unit, 0.46 * unit);
+            const QPointF cheek(eyes.x() + side * 0.78 * unit, eyes.y() + 0.85 * unit);
+            QRadialGradient warmth(cheek, 0.5 * unit);
+            warmth.setColorAt(0, look.cheekColour);
+            warmth.setColorAt(1, QColor(look.cheekColour.red(), look.cheekColour.green(), look.cheekColour.blue(), 0));
+            painter.setBrush(warmth);
+            painter.drawEllipse(cheek, 0.5 * unit, 0.5 * unit);
         }
     }
 
