@@ -697,6 +697,96 @@ void laySoftly(QImage& picture, const QImage& over, const Plane& mask)
     }
 }
 
+// The colour of a portrait's backdrop: the mean along its top edge.
+QColor backdropColour(const QImage& portrait)
+{
+    return meanColourAround(portrait, QPointF(portrait.width() / 2.0, 2),
+                            QSize(portrait.width(), std::max(4, portrait.height() / 25)))
+        .value_or(Qt::white);
+}
+
+// How unlike `backdrop` each pixel of the premultiplied `picture` is, 0 (the same) to 1, weighted by its
+// coverage: a head's hair and face, without the backdrop around them.
+Plane unlikeBackdrop(const QImage& picture, const QColor& backdrop)
+{
+    const QImage straight = picture.convertToFormat(QImage::Format_ARGB32);
+    Plane unlike(size_t(picture.width()) * size_t(picture.height()));
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(straight.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const double difference =
+                (std::abs(qRed(row[x]) - backdrop.red()) + std::abs(qGreen(row[x]) - backdrop.green()) +
+                 std::abs(qBlue(row[x]) - backdrop.blue())) /
+                (3 * 255.0);
+            unlike[size_t(y) * size_t(picture.width()) + size_t(x)] =
+                float(std::clamp((difference - 0.06) / 0.12, 0.0, 1.0)) * float(qAlpha(row[x])) / 255.f;
+        }
+    }
+    return unlike;
+}
+
+// A premultiplied picture made transparent where `mask` (one value a pixel, 0 to 1) falls.
+void fadeBy(QImage& picture, const Plane& mask)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const float k = std::clamp(mask[size_t(y) * size_t(picture.width()) + size_t(x)], 0.f, 1.f);
+            const QRgb pixel = row[x];
+            row[x] = qRgba(int(qRed(pixel) * k), int(qGreen(pixel) * k), int(qBlue(pixel) * k), int(qAlpha(pixel) * k));
+        }
+    }
+}
+
+// How far around a face its cut-out reaches, in eye distances from the middle of the eyes: the picture's
+// extent, and the oval in which hair is kept.
+struct Reach {
+    double halfWidth, above, below;
+    double hairCentre, hairWidth, hairHeight, feather;
+};
+
+// The face upright with its eyes `eyeDistance` apart on a transparent picture: the face itself along its own
+// outline (the jaw line, then over the head), and around it the hair, however long or full, wherever the
+// picture differs from its own backdrop, so neither a straight cut nor a rim of the backdrop (a halo) goes
+// round the head.
+BabyBlend::Cutout cutOut(const FittedFace& face, double eyeDistance, const Reach& reach)
+{
+    const QSize size(int(std::ceil(2 * reach.halfWidth * eyeDistance)),
+                     int(std::ceil((reach.above + reach.below) * eyeDistance)));
+    const QPointF eyesAt(size.width() / 2.0, reach.above * eyeDistance);
+    const QTransform placed =
+        FaceFit::eyesTo(face, eyesAt - QPointF(eyeDistance / 2, 0), eyesAt + QPointF(eyeDistance / 2, 0));
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(placed);
+        painter.drawImage(0, 0, face.picture);
+    }
+    const std::vector<QPointF> head = FaceFit::headPoints(face.shape);
+    QPainterPath outline(placed.map(head[0]));
+    for (int index = 1; index <= 16; ++index) {
+        outline.lineTo(placed.map(head[size_t(index)]));
+    }
+    for (int index = crownFirst; index < ringFirst; ++index) {
+        outline.lineTo(placed.map(head[size_t(index)]));
+    }
+    outline.closeSubpath();
+    const Plane core = softMask(outline, size, int(0.15 * eyeDistance));
+    QPainterPath oval;
+    oval.addEllipse(eyesAt + QPointF(0, reach.hairCentre * eyeDistance), reach.hairWidth * eyeDistance,
+                    reach.hairHeight * eyeDistance);
+    const Plane hair = softMask(oval, size, int(reach.feather * eyeDistance));
+    Plane alpha = unlikeBackdrop(picture, backdropColour(face.picture));
+    for (size_t index = 0; index < alpha.size(); ++index) {
+        alpha[index] = std::max(core[index], hair[index] * alpha[index]);
+    }
+    fadeBy(picture,
+           PortraitFilters::boxFilter(alpha, size.width(), size.height(), std::max(1, int(0.02 * eyeDistance))));
+    return {picture, eyesAt};
+}
+
 } // namespace
 
 namespace BabyBlend {
@@ -899,40 +989,14 @@ std::expected<QImage, AnyError> baby(const QImage& firstParent, const QImage& se
 
 Cutout headCutout(const FittedFace& face, double eyeDistance)
 {
-    // Room for the hair above and around the face, in eye distances from the middle of the eyes.
-    constexpr double halfWidth = 1.75, above = 2.5, below = 2.35;
-    const QSize size(int(std::ceil(2 * halfWidth * eyeDistance)), int(std::ceil((above + below) * eyeDistance)));
-    const QPointF eyesAt(size.width() / 2.0, above * eyeDistance);
-    const QTransform placed =
-        FaceFit::eyesTo(face, eyesAt - QPointF(eyeDistance / 2, 0), eyesAt + QPointF(eyeDistance / 2, 0));
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setTransform(placed);
-        painter.drawImage(0, 0, face.picture);
-    }
-    // Cut along the face's own outline: the jaw line, then over the head with room for the hair.
-    const std::vector<QPointF> head = FaceFit::headPoints(face.shape);
-    QPainterPath outline(placed.map(head[0]));
-    for (int index = 1; index <= 16; ++index) {
-        outline.lineTo(placed.map(head[size_t(index)]));
-    }
-    for (int index = crownFirst; index < ringFirst; ++index) {
-        outline.lineTo(placed.map(head[size_t(index)]));
-    }
-    outline.closeSubpath();
-    const auto mask = softMask(outline, size, int(0.15 * eyeDistance));
-    for (int y = 0; y < size.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const float k = mask[size_t(y) * size_t(size.width()) + size_t(x)];
-            const QRgb pixel = row[x];
-            row[x] = qRgba(int(qRed(pixel) * k), int(qGreen(pixel) * k), int(qBlue(pixel) * k), int(qAlpha(pixel) * k));
-        }
-    }
-    return {picture, eyesAt};
+    return cutOut(face, eyeDistance,
+                  {.halfWidth = 1.9,
+                   .above = 2.5,
+                   .below = 2.5,
+                   .hairCentre = 0.2,
+                   .hairWidth = 1.5,
+                   .hairHeight = 2.15,
+                   .feather = 0.5});
 }
 
 QPainterPath shouldersOutline(const QRectF& area, double eyeDistance)
@@ -972,7 +1036,8 @@ std::expected<QImage, AnyError> family(const QImage& firstParent, const QImage& 
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::NoPen);
     // Each one as in a portrait: the neck and shoulders in their clothes, then the head over them.
-    const auto place = [&](const FittedFace& face, double eyeDistance, QPointF eyesAt, QColor clothes, double breadth) {
+    const auto place = [&](const FittedFace& face, double eyeDistance, QPointF eyesAt, QColor clothes, double breadth,
+                           const Cutout& cutout) {
         const double chin = eyesAt.y() + face.lowerFaceRatio() * eyeDistance;
         const QColor skin =
             meanColourAround(face.picture, onFace(face, 0, 0.6), QSize(6, 6)).value_or(QColor(220, 180, 150));
@@ -990,14 +1055,26 @@ std::expected<QImage, AnyError> family(const QImage& firstParent, const QImage& 
         cloth.setColorAt(1, clothes.darker(135));
         painter.setBrush(cloth);
         painter.drawPath(shouldersOutline(body, eyeDistance));
-        const Cutout cutout = headCutout(face, eyeDistance);
         painter.drawImage(eyesAt - cutout.eyesAt, cutout.picture);
     };
     // The parents behind, left and right and a little lower on the right, clear of the watermark's corner;
-    // the baby in front between them, above the parents' circles that the card lays on the bottom edge.
-    place(*first, 96, QPointF(0.26 * familySide, 0.37 * familySide), clothesColour(*first), 3.9);
-    place(*second, 96, QPointF(0.74 * familySide, 0.43 * familySide), clothesColour(*second), 3.9);
-    place(*child, 104, QPointF(0.5 * familySide, 0.55 * familySide), look.clothes, 3.0);
+    // the baby in front between them and below their faces, above the parents' circles that the card lays
+    // on the bottom edge.
+    constexpr double parentEyes = 84, childEyes = 80;
+    place(*first, parentEyes, QPointF(0.24 * familySide, 0.33 * familySide), clothesColour(*first), 3.9,
+          headCutout(*first, parentEyes));
+    place(*second, parentEyes, QPointF(0.76 * familySide, 0.37 * familySide), clothesColour(*second), 3.9,
+          headCutout(*second, parentEyes));
+    place(*child, childEyes, QPointF(0.5 * familySide, 0.6 * familySide), look.clothes, 3.2,
+          // The child's whole head, hair, bow and all, from its own picture.
+          cutOut(*child, childEyes,
+                 {.halfWidth = 2.4,
+                  .above = 2.9,
+                  .below = 2.1,
+                  .hairCentre = -0.45,
+                  .hairWidth = 2.0,
+                  .hairHeight = 2.05,
+                  .feather = 0.4}));
     // The portrait fades into the backdrop toward the bottom edge, where the card lays the parents' circles.
     QLinearGradient fade(0, 0.76 * familySide, 0, 0.87 * familySide);
     fade.setColorAt(0, QColor(look.backdropBottom.red(), look.backdropBottom.green(), look.backdropBottom.blue(), 0));
