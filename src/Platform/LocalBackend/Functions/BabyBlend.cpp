@@ -69,12 +69,12 @@ ChildLook lookOf(BabyBlend::Tint tint)
     return {.eyeScale = 1.3,
             .eyeOpening = 1.2,
             .eyeSpread = 1.08,
-            .jawRoundness = 0.55,
-            .jawFullness = 2.4,
-            .browLift = -0.02,
-            .noseScale = 0.76,
-            .mouthWidth = 0.78,
-            .mouthHeight = 0.82,
+            .jawRoundness = 0.4,
+            .jawFullness = 2.2,
+            .browLift = -0.04,
+            .noseScale = 0.84,
+            .mouthWidth = 0.8,
+            .mouthHeight = 0.72,
             .browFade = 0.f,
             .cheekColour = QColor(226, 130, 110, 0),
             .skinTint = QColor(255, 214, 170, 0),
@@ -697,32 +697,61 @@ void laySoftly(QImage& picture, const QImage& over, const Plane& mask)
     }
 }
 
-// The colour of a portrait's backdrop: the mean along its top edge.
-QColor backdropColour(const QImage& portrait)
+// The colours of a portrait's backdrop: patches at its top corners and down its sides, where a portrait's
+// subject seldom is.
+std::vector<QColor> backdropColours(const QImage& portrait)
 {
-    return meanColourAround(portrait, QPointF(portrait.width() / 2.0, 2),
-                            QSize(portrait.width(), std::max(4, portrait.height() / 25)))
-        .value_or(Qt::white);
+    const double w = portrait.width(), h = portrait.height();
+    const QSize patch(std::max(4, int(w / 8)), std::max(4, int(h / 10)));
+    std::vector<QColor> colours;
+    for (const auto& [x, y] : {std::pair{0.06, 0.05}, std::pair{0.94, 0.05}, std::pair{0.5, 0.03},
+                               std::pair{0.05, 0.35}, std::pair{0.95, 0.35}}) {
+        if (const auto colour = meanColourAround(portrait, QPointF(x * w, y * h), patch)) {
+            colours.push_back(*colour);
+        }
+    }
+    return colours;
 }
 
-// How unlike `backdrop` each pixel of the premultiplied `picture` is, 0 (the same) to 1, weighted by its
-// coverage: a head's hair and face, without the backdrop around them.
-Plane unlikeBackdrop(const QImage& picture, const QColor& backdrop)
+// How unlike the nearest of `backdrop` each pixel of the premultiplied `picture` is, 0 (the same) to 1: a
+// head's hair and face, without the backdrop around them.
+Plane unlikeBackdrop(const QImage& picture, const std::vector<QColor>& backdrop)
 {
     const QImage straight = picture.convertToFormat(QImage::Format_ARGB32);
     Plane unlike(size_t(picture.width()) * size_t(picture.height()));
     for (int y = 0; y < picture.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(straight.constScanLine(y));
         for (int x = 0; x < picture.width(); ++x) {
-            const double difference =
-                (std::abs(qRed(row[x]) - backdrop.red()) + std::abs(qGreen(row[x]) - backdrop.green()) +
-                 std::abs(qBlue(row[x]) - backdrop.blue())) /
-                (3 * 255.0);
+            double nearest = 1;
+            for (const QColor& colour : backdrop) {
+                nearest = std::min(nearest,
+                                   (std::abs(qRed(row[x]) - colour.red()) + std::abs(qGreen(row[x]) - colour.green()) +
+                                    std::abs(qBlue(row[x]) - colour.blue())) /
+                                       (3 * 255.0));
+            }
             unlike[size_t(y) * size_t(picture.width()) + size_t(x)] =
-                float(std::clamp((difference - 0.06) / 0.12, 0.0, 1.0)) * float(qAlpha(row[x])) / 255.f;
+                float(std::clamp((nearest - 0.06) / 0.12, 0.0, 1.0));
         }
     }
     return unlike;
+}
+
+// 1 well inside the part of `picture` the photograph covers, fading to 0 over about `fade` pixels before
+// the photograph's own straight edges.
+Plane withinPhotograph(const QImage& picture, int fade)
+{
+    Plane coverage(size_t(picture.width()) * size_t(picture.height()));
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            coverage[size_t(y) * size_t(picture.width()) + size_t(x)] = float(qAlpha(row[x])) / 255.f;
+        }
+    }
+    Plane inside = PortraitFilters::boxFilter(coverage, picture.width(), picture.height(), fade);
+    for (size_t index = 0; index < inside.size(); ++index) {
+        inside[index] = std::clamp(2 * inside[index] - 1, 0.f, 1.f) * coverage[index];
+    }
+    return inside;
 }
 
 // A premultiplied picture made transparent where `mask` (one value a pixel, 0 to 1) falls.
@@ -778,9 +807,10 @@ BabyBlend::Cutout cutOut(const FittedFace& face, double eyeDistance, const Reach
     oval.addEllipse(eyesAt + QPointF(0, reach.hairCentre * eyeDistance), reach.hairWidth * eyeDistance,
                     reach.hairHeight * eyeDistance);
     const Plane hair = softMask(oval, size, int(reach.feather * eyeDistance));
-    Plane alpha = unlikeBackdrop(picture, backdropColour(face.picture));
+    Plane alpha = unlikeBackdrop(picture, backdropColours(face.picture));
+    const Plane within = withinPhotograph(picture, std::max(2, int(0.12 * eyeDistance)));
     for (size_t index = 0; index < alpha.size(); ++index) {
-        alpha[index] = std::max(core[index], hair[index] * alpha[index]);
+        alpha[index] = std::max(core[index], hair[index] * alpha[index]) * within[index];
     }
     fadeBy(picture,
            PortraitFilters::boxFilter(alpha, size.width(), size.height(), std::max(1, int(0.02 * eyeDistance))));
