@@ -40,7 +40,7 @@ struct ChildLook {
     double noseScale;
     double mouthWidth;
     double mouthHeight;
-    float browFade;     // how far the parents' brows are taken toward the skin (0 to 1)
+    float browFade;     // how far the parents' brows are taken toward the skin (0 to 1), or darkened (below 0)
     QColor cheekColour; // a soft warmth on the cheeks
     QColor skinTint;    // laid over the whole face: a small girl's skin reads a little rosier
     QColor clothes;
@@ -50,7 +50,7 @@ struct ChildLook {
 ChildLook lookOf(BabyBlend::Tint tint)
 {
     if (tint == BabyBlend::Tint::girl) {
-        return {.eyeScale = 1.32,
+        return {.eyeScale = 1.36,
                 .eyeOpening = 1.2,
                 .eyeSpread = 1.06,
                 .jawRoundness = 0.9,
@@ -66,16 +66,16 @@ ChildLook lookOf(BabyBlend::Tint tint)
                 .backdropTop = QColor(255, 226, 236),
                 .backdropBottom = QColor(250, 200, 220)};
     }
-    return {.eyeScale = 1.3,
+    return {.eyeScale = 1.36,
             .eyeOpening = 1.2,
             .eyeSpread = 1.08,
-            .jawRoundness = 0.4,
-            .jawFullness = 2.2,
+            .jawRoundness = 0.65,
+            .jawFullness = 2.3,
             .browLift = -0.04,
             .noseScale = 0.84,
             .mouthWidth = 0.8,
             .mouthHeight = 0.72,
-            .browFade = 0.f,
+            .browFade = -0.6f,
             .cheekColour = QColor(226, 130, 110, 0),
             .skinTint = QColor(255, 214, 170, 0),
             .clothes = QColor(96, 140, 206),
@@ -88,7 +88,7 @@ ChildLook lookOf(BabyBlend::Tint tint)
 // to, so the aim leaves room on both sides of a child's range.
 double childLowerFaceRatio(double smallerParentRatio)
 {
-    return std::clamp(std::min(1.42, 0.85 * smallerParentRatio), 1.38, 1.58);
+    return std::clamp(std::min(1.36, 0.85 * smallerParentRatio), 1.34, 1.58);
 }
 
 // Coordinates of a face measured from the middle of its eyes, in eye distances, y downward.
@@ -195,7 +195,7 @@ std::vector<QPointF> childShape(const std::vector<QPointF>& mean, double lowerFa
         const double angle = std::numbers::pi * index / 16;
         const double c = std::cos(angle), s = std::sin(angle);
         // The temples a little narrower than an adult's: the cheeks below carry the width.
-        const QPointF curve(-halfWidth * (0.93 + 0.07 * s) * std::copysign(std::pow(std::abs(c), power), c),
+        const QPointF curve(-halfWidth * (0.9 + 0.08 * s) * std::copysign(std::pow(std::abs(c), power), c),
                             top + depth * std::pow(std::abs(s), power));
         QPointF& point = shape[size_t(index)];
         point += (curve - point) * look.jawRoundness;
@@ -328,6 +328,127 @@ void fillGlassesFrames(Planes& picture, const std::vector<QPointF>& shape, doubl
     }
 }
 
+// The child's face along its jaw line and across its forehead.
+QPainterPath faceOutline(const std::vector<QPointF>& shape)
+{
+    QPainterPath outline(shape[0]);
+    for (int index = 1; index <= 16; ++index) {
+        outline.lineTo(shape[size_t(index)]);
+    }
+    for (int index = foreheadFirst; index < crownFirst; ++index) {
+        outline.lineTo(shape[size_t(index)]);
+    }
+    outline.closeSubpath();
+    return outline;
+}
+
+// Brightness as the filters measure it.
+float brightnessOf(float red, float green, float blue)
+{
+    return 0.3f * red + 0.59f * green + 0.11f * blue;
+}
+
+// A child has no moustache, beard or stubble: around the mouth, skin far darker or lighter than the face's (a
+// dark or a white moustache, a beard's shadow, a smile's teeth) is taken to the face's skin colour; the mouth
+// is drawn closed over it afterwards.
+void clearBeard(Planes& picture, const std::vector<QPointF>& shape, double unit,
+                const PortraitFilters::ColourStatistics& skin)
+{
+    const int side = picture.width;
+    const QPointF mouth = meanOf(shape, 48, 59);
+    const QPointF noseBase = shape[33];
+    const double mouthHalfWidth = (shape[54].x() - shape[48].x()) / 2;
+    Plane zone =
+        PortraitFilters::ellipseMask(side, side, (noseBase + shape[51]) / 2, mouthHalfWidth * 1.35 + 0.1 * unit,
+                                     (shape[51].y() - noseBase.y()) / 2 + 0.06 * unit, 0.12 * unit);
+    const Plane chin =
+        PortraitFilters::ellipseMask(side, side, QPointF(mouth.x(), (shape[57].y() + shape[8].y()) / 2), 0.62 * unit,
+                                     (shape[8].y() - shape[57].y()) / 2 + 0.1 * unit, 0.15 * unit);
+    const Plane aroundMouth =
+        PortraitFilters::ellipseMask(side, side, mouth + QPointF(0, 0.12 * unit), 0.9 * unit, 0.55 * unit, 0.2 * unit);
+    const float skinBrightness = brightnessOf(skin.mean[0], skin.mean[1], skin.mean[2]);
+    Plane* planes[3] = {&picture.red, &picture.green, &picture.blue};
+    for (size_t index = 0; index < zone.size(); ++index) {
+        const float inZone = std::max({zone[index], chin[index], 0.8f * aroundMouth[index]});
+        const float value = brightnessOf(picture.red[index], picture.green[index], picture.blue[index]);
+        const float beard = inZone * std::clamp((std::abs(value - skinBrightness) - 0.05f) / 0.1f, 0.f, 1.f);
+        for (int channel = 0; channel < 3; ++channel) {
+            float& at = (*planes[channel])[index];
+            at += beard * (skin.mean[channel] - at);
+        }
+    }
+}
+
+// The parents' own lip colour: the reddest of what lies within their lips, which leaves out teeth, a smile's
+// gap and a moustache's hairs. A boy's lips are nearer his skin.
+QColor lipColour(const Planes& picture, const Plane& lips, const PortraitFilters::ColourStatistics& skin,
+                 BabyBlend::Tint tint)
+{
+    float sum[3] = {0, 0, 0}, weight = 0;
+    for (size_t index = 0; index < lips.size(); ++index) {
+        const float redness = std::max(0.f, picture.red[index] - 0.5f * (picture.green[index] + picture.blue[index]));
+        const float w = lips[index] * redness * redness;
+        sum[0] += w * picture.red[index];
+        sum[1] += w * picture.green[index];
+        sum[2] += w * picture.blue[index];
+        weight += w;
+    }
+    const float towardSkin = tint == BabyBlend::Tint::boy ? 0.55f : 0.3f;
+    const auto lipChannel = [&](int channel) {
+        const float own = weight > 0 ? sum[channel] / weight : skin.mean[channel] * 0.85f;
+        return std::clamp(towardSkin * skin.mean[channel] * 0.92f + (1 - towardSkin) * own, 0.f, 1.f);
+    };
+    const QColor lip = QColor::fromRgbF(lipChannel(0), lipChannel(1), lipChannel(2)).toHsv();
+    // A girl's a little pinker than the photographs' light leaves them; a boy's nearer his skin.
+    const float saturation = tint == BabyBlend::Tint::girl ? 0.32f : 0.22f;
+    return QColor::fromHsvF(lip.hsvHueF() >= 0.1f && lip.hsvHueF() < 0.9f ? 0.99f : lip.hsvHueF(),
+                            std::max(lip.hsvSaturationF(), saturation), lip.valueF())
+        .toRgb();
+}
+
+// A small child's closed mouth, so no teeth show: the lips drawn along the child's outer lip line, parted by
+// a soft darker line.
+void paintClosedMouth(QImage& head, const std::vector<QPointF>& shape, QColor lip, QColor skin)
+{
+    QPainterPath upper(shape[48]);
+    for (int index = 49; index <= 54; ++index) {
+        upper.lineTo(shape[size_t(index)]);
+    }
+    for (int index = 64; index >= 60; --index) {
+        upper.lineTo(shape[size_t(index)]);
+    }
+    upper.closeSubpath();
+    QPainterPath lower(shape[54]);
+    for (int index = 55; index <= 59; ++index) {
+        lower.lineTo(shape[size_t(index)]);
+    }
+    lower.lineTo(shape[48]);
+    for (int index = 60; index <= 64; ++index) {
+        lower.lineTo(shape[size_t(index)]);
+    }
+    lower.closeSubpath();
+    QPainter painter(&head);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double width = QLineF(shape[48], shape[54]).length();
+    // A rim of skin first, over whatever of the parents' teeth or lip line the mesh left beside the lips.
+    skin.setAlpha(190);
+    painter.setPen(QPen(skin, 0.12 * width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(upper.united(lower));
+    painter.setPen(QPen(lip.darker(112), std::max(1.0, 0.03 * width)));
+    painter.setBrush(lip.darker(108));
+    painter.drawPath(upper);
+    painter.setBrush(lip);
+    painter.drawPath(lower);
+    QPainterPath parting(shape[60]);
+    for (int index = 61; index <= 64; ++index) {
+        parting.lineTo(shape[size_t(index)]);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(lip.darker(150), std::max(1.2, 0.035 * width), Qt::SolidLine, Qt::RoundCap));
+    painter.drawPath(parting);
+}
+
 void paintBackdrop(QImage& picture, const ChildLook& look)
 {
     QPainter painter(&picture);
@@ -367,6 +488,25 @@ void paintShoulders(QImage& picture, const std::vector<QPointF>& shape, double u
     cloth.setColorAt(1, look.clothes.darker(125));
     painter.setBrush(cloth);
     painter.drawRoundedRect(body, 1.3 * unit, 1.0 * unit);
+}
+
+// A child's ears either side of the face, level with the eyes and nose, where short hair leaves them bare.
+void paintEars(QImage& picture, const QPainterPath& face, QPointF eyes, double unit, QColor skin)
+{
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF bounds = face.boundingRect();
+    for (const int side : {-1, 1}) {
+        const double edge = side < 0 ? bounds.left() : bounds.right();
+        const QPointF centre(edge - side * 0.06 * unit, eyes.y() + 0.22 * unit);
+        QRadialGradient shade(centre - QPointF(side * 0.05 * unit, 0), 0.24 * unit);
+        shade.setColorAt(0, skin.darker(125));
+        shade.setColorAt(0.6, skin.darker(104));
+        shade.setColorAt(1, skin.darker(115));
+        painter.setBrush(shade);
+        painter.drawEllipse(centre, 0.17 * unit, 0.3 * unit);
+    }
 }
 
 bool isHairLike(const QColor& colour)
@@ -535,23 +675,28 @@ QPainterPath hairPath(QPointF eyes, double unit, const HairStyle& style)
     };
     const double p = style.parting;
     const QPainterPath face = ellipse(0, 0.52, 1.1, 1.45);
+    // A boy's short hair, close over the skull, along a rounded hairline high on the forehead, down the
+    // temples and round above the ears: nothing cut straight, nothing falling to the cheeks.
+    const QPainterPath boysHair = ellipse(0, -0.5, 1.26, 1.42)
+                                      .subtracted(ellipse(0, 0.3, 1.08, 1.36))
+                                      .subtracted(ellipse(-1.3, 0.05, 0.34, 0.5))
+                                      .subtracted(ellipse(1.3, 0.05, 0.34, 0.5));
     QPainterPath hair;
     switch (style.cut) {
     case Cut::crop:
-        // Short all round, close over the head, along a rounded hairline that leaves the forehead bare and
-        // tapers down the temples to nothing above the ears: no straight cut anywhere.
-        hair = ellipse(0, -0.72, 1.2, 1.5).subtracted(ellipse(0, 0.12, 1.18, 1.22));
+        // Short all round, a row of short locks along the hairline.
+        hair = boysHair;
         for (int lock = 0; lock < 7; ++lock) {
             const double x = -0.6 + lock * 0.2;
-            hair = hair.united(ellipse(x, -1.1 + 0.1 * x * x + 0.03 * (lock % 2), 0.12, 0.1));
+            hair = hair.united(ellipse(x, -1.18 + 0.1 * x * x + 0.03 * (lock % 2), 0.11, 0.08));
         }
         break;
     case Cut::swept:
-        // Short at the sides, the fringe combed across the forehead from the parting.
-        hair = ellipse(0, -0.72, 1.2, 1.5).subtracted(ellipse(0, 0.12, 1.18, 1.22));
+        // Short at the sides, the short fringe combed across the top of the forehead from the parting.
+        hair = boysHair;
         for (int lock = 0; lock < 6; ++lock) {
             const double along = lock / 5.0;
-            hair = hair.united(ellipse(p * (0.6 - 1.0 * along), -1.12 + 0.12 * along, 0.3, 0.11, -p * 20));
+            hair = hair.united(ellipse(p * (0.55 - 0.9 * along), -1.2 + 0.1 * along, 0.26, 0.09, -p * 18));
         }
         break;
     case Cut::curls:
@@ -865,6 +1010,17 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
         shared.mean[channel] = std::min(0.95f, shared.mean[channel] * 1.06f + 0.02f);
         shared.spread[channel] = 0.8f * std::sqrt(firstColour.spread[channel] * secondColour.spread[channel]);
     }
+    {
+        // The parents' lightness and warmth, but a skin's hue: a photograph's cold light or a sepia print
+        // would otherwise give the child grey, blue or yellow skin.
+        const QColor skin = QColor::fromRgbF(shared.mean[0], shared.mean[1], shared.mean[2]).toHsv();
+        const float hue = skin.hsvHueF() >= 0 && skin.hsvHueF() <= 0.5f ? skin.hsvHueF() : 0.f;
+        const QColor warm = QColor::fromHsvF(std::clamp(hue, 0.03f, 0.08f),
+                                             std::clamp(skin.hsvSaturationF(), 0.22f, 0.5f), skin.valueF());
+        shared.mean[0] = float(warm.redF());
+        shared.mean[1] = float(warm.greenF());
+        shared.mean[2] = float(warm.blueF());
+    }
     PortraitFilters::matchColour(first, firstColour, shared);
     PortraitFilters::matchColour(second, secondColour, shared);
 
@@ -903,6 +1059,8 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     keep(27, 35, 1.3, 0.5f);
     keep(48, 59, 1.2, 0.85f);
     fillGlassesFrames(blended, target, unit, features);
+    const QColor lips = lipColour(blended, featureMask(48, 59, 1.0), shared, tint);
+    clearBeard(blended, target, unit, shared);
     // A child's skin is even: the slow changes of colour across the face (a beard's shadow, an adult's
     // blotches, the light of either photograph) are taken part of the way toward the face's mean colour; the
     // features and the parents' own modelling of the face keep theirs.
@@ -920,14 +1078,15 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     // kept crisp: the filter keeps edges, so nothing of the parents' features is painted over.
     const Planes smooth = PortraitFilters::smoothed(blended, 8, 0.07f);
     for (size_t index = 0; index < blended.size(); ++index) {
-        const float k = std::max(0.8f * features[index], 0.06f);
+        const float k = std::max(features[index], 0.06f);
         blended.red[index] = k * blended.red[index] + (1 - k) * smooth.red[index];
         blended.green[index] = k * blended.green[index] + (1 - k) * smooth.green[index];
         blended.blue[index] = k * blended.blue[index] + (1 - k) * smooth.blue[index];
     }
-    // A small child's brows are fainter and finer than an adult's, a girl's the most: each brow is taken
+    // A small child's brows are finer than an adult's. A girl's are fainter: each brow is taken
     // toward the skin around it.
-    if (look.browFade > 0) {
+    // toward the skin around it; a boy's are drawn a little darker than the skin instead.
+    {
         Plane brows = featureMask(17, 21, 1.25);
         const Plane right = featureMask(22, 26, 1.25);
         std::ranges::transform(brows, right, brows.begin(), [](float a, float b) { return std::max(a, b); });
@@ -937,7 +1096,9 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
             const Plane around = PortraitFilters::boxFilter(plane, babySide, babySide, int(0.16 * unit));
             for (size_t index = 0; index < plane.size(); ++index) {
                 const float k = look.browFade * brows[index];
-                plane[index] = k * std::max(around[index], plane[index]) + (1 - k) * plane[index];
+                plane[index] = k >= 0 ? k * std::max(around[index], plane[index]) + (1 - k) * plane[index]
+                                      : plane[index] + k * (0.5f * std::max(0.f, around[index] - plane[index]) +
+                                                            0.15f * around[index]);
             }
         }
     }
@@ -961,9 +1122,29 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
             }
         }
     }
-    // The features crisp, as a small child's are, where the warp has enlarged them; the skin stays soft.
-    std::ranges::transform(features, features.begin(), [](float feature) { return 0.15f + 1.3f * feature; });
-    PortraitFilters::sharpen(blended, features, 2);
+    // The features crisp, as a small child's are, where the warp has enlarged them, and their local
+    // contrast restored after the blend of two faces; the skin stays soft.
+    Plane detail(features.size()), contrast(features.size());
+    std::ranges::transform(features, detail.begin(), [](float feature) { return 0.15f + 1.1f * feature; });
+    std::ranges::transform(features, contrast.begin(), [](float feature) { return 0.05f + 0.45f * feature; });
+    PortraitFilters::sharpen(blended, detail, 2);
+    PortraitFilters::sharpen(blended, contrast, int(0.1 * unit));
+    // Toward the face's edge the photographs give way to the child's own skin, so the face has no rim of a
+    // parent's jaw, beard or backdrop and grows out of the head without a visible edge.
+    const QPainterPath faceShape = faceOutline(target);
+    {
+        const QPointF centre = faceShape.boundingRect().center();
+        const QTransform inward =
+            QTransform::fromTranslate(centre.x(), centre.y()).scale(0.92, 0.95).translate(-centre.x(), -centre.y());
+        const Plane photographed = softMask(inward.map(faceShape), QSize(babySide, babySide), int(0.22 * unit));
+        Plane* planes[3] = {&blended.red, &blended.green, &blended.blue};
+        for (int channel = 0; channel < 3; ++channel) {
+            Plane& plane = *planes[channel];
+            for (size_t index = 0; index < plane.size(); ++index) {
+                plane[index] += (1 - photographed[index]) * (shared.mean[channel] - plane[index]);
+            }
+        }
+    }
 
     const QColor hair = hairColour(firstParent, secondParent);
     QImage head = blended.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -978,6 +1159,11 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
         painter.setBrush(modelling);
         painter.drawRect(head.rect());
         painter.fillRect(head.rect(), look.skinTint);
+        painter.end();
+        paintClosedMouth(head, target, lips, QColor::fromRgbF(shared.mean[0], shared.mean[1], shared.mean[2]));
+        painter.begin(&head);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
         // A small child's cheeks are warmer than the rest of the face.
         for (const int side : {-1, 1}) {
             const QPointF cheek(eyes.x() + side * 0.78 * unit, eyes.y() + 0.85 * unit);
@@ -993,18 +1179,16 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     // background, clothes nor hat shows.
     const HairStyle style = hairStyleOf(firstParent, secondParent, tint);
     const QPainterPath hairShape = hairPath(eyes, unit, style);
-    QPainterPath faceShape(target[0]);
-    for (int index = 1; index <= 16; ++index) {
-        faceShape.lineTo(target[size_t(index)]);
-    }
-    for (int index = foreheadFirst; index < crownFirst; ++index) {
-        faceShape.lineTo(target[size_t(index)]);
-    }
-    faceShape.closeSubpath();
     QImage output(babySide, babySide, QImage::Format_ARGB32_Premultiplied);
     paintBackdrop(output, look);
     paintShoulders(output, target, unit, QColor::fromRgbF(shared.mean[0], shared.mean[1], shared.mean[2]), look);
-    laySoftly(output, head, softMask(faceShape.united(hairShape), output.size(), int(0.05 * unit)));
+    // The scalp under the hair, so no backdrop shows between the hairline and the forehead.
+    QPainterPath scalp;
+    scalp.addEllipse(eyes + QPointF(0, -0.45 * unit), 1.12 * unit, 1.4 * unit);
+    if (tint == Tint::boy) {
+        paintEars(output, faceShape, eyes, unit, QColor::fromRgbF(shared.mean[0], shared.mean[1], shared.mean[2]));
+    }
+    laySoftly(output, head, softMask(faceShape.united(hairShape).united(scalp), output.size(), int(0.04 * unit)));
     laySoftly(output, hairLayer(hair, eyes, unit, style), softMask(hairShape, output.size(), int(0.06 * unit)));
     return output.convertToFormat(QImage::Format_RGB32);
 }
