@@ -40,9 +40,10 @@ struct ChildLook {
     double noseScale;
     double mouthWidth;
     double mouthHeight;
-    float browFade;     // how far the parents' brows are taken toward the skin (0 to 1), or darkened (below 0)
-    QColor cheekColour; // a soft warmth on the cheeks
-    QColor skinTint;    // laid over the whole face: a small girl's skin reads a little rosier
+    float browFade;       // how far the parents' brows are taken toward the skin (0 to 1), or darkened (below 0)
+    QColor cheekColour;   // a soft warmth on the cheeks
+    float skinLightening; // a child's skin is lighter than its parents', a girl's the most
+    QColor skinTint;      // laid over the whole face: a small girl's skin reads a little rosier
     QColor clothes;
     QColor backdropTop, backdropBottom;
 };
@@ -61,22 +62,24 @@ ChildLook lookOf(BabyBlend::Tint tint)
                 .mouthHeight = 0.95,
                 .browFade = 0.5f,
                 .cheekColour = QColor(235, 120, 120, 85),
+                .skinLightening = 1.06f,
                 .skinTint = QColor(255, 160, 165, 38),
                 .clothes = QColor(238, 128, 160),
                 .backdropTop = QColor(255, 226, 236),
                 .backdropBottom = QColor(250, 200, 220)};
     }
-    return {.eyeScale = 1.36,
+    return {.eyeScale = 1.4,
             .eyeOpening = 1.2,
             .eyeSpread = 1.08,
-            .jawRoundness = 0.65,
+            .jawRoundness = 0.55,
             .jawFullness = 2.3,
             .browLift = -0.04,
             .noseScale = 0.84,
             .mouthWidth = 0.8,
             .mouthHeight = 0.72,
-            .browFade = -0.6f,
+            .browFade = -0.9f,
             .cheekColour = QColor(226, 130, 110, 0),
+            .skinLightening = 0.98f,
             .skinTint = QColor(255, 214, 170, 0),
             .clothes = QColor(96, 140, 206),
             .backdropTop = QColor(224, 238, 255),
@@ -1007,7 +1010,7 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     for (int channel = 0; channel < 3; ++channel) {
         shared.mean[channel] = (firstColour.mean[channel] + secondColour.mean[channel]) / 2;
         // A child's skin is lighter and more even than an adult's.
-        shared.mean[channel] = std::min(0.95f, shared.mean[channel] * 1.06f + 0.02f);
+        shared.mean[channel] = std::min(0.95f, shared.mean[channel] * look.skinLightening + 0.02f);
         shared.spread[channel] = 0.8f * std::sqrt(firstColour.spread[channel] * secondColour.spread[channel]);
     }
     {
