@@ -108,7 +108,8 @@ TEST_P(LocalBabyPicturesTest, TheBabyIsOneChildWithAChildsProportions)
         EXPECT_GT(child.eyeWidthRatio(), second.eyeWidthRatio());
         babies.push_back(baby);
     }
-    EXPECT_GE(meanDifferenceInFace(babies[0], babies[1], fitted(babies[0])), 8.0);
+    // Both are made of the same parents' features; the face's shape, the brows and the colouring differ.
+    EXPECT_GE(meanDifferenceInFace(babies[0], babies[1], fitted(babies[0])), 5.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Parents, LocalBabyPicturesTest,

@@ -40,8 +40,10 @@ struct ChildLook {
     double noseScale;
     double mouthWidth;
     double mouthHeight;
-    QColor cheekColour; // painted softly on the cheeks
-    QColor skinTint;    // laid over the whole face
+    float browFade;       // how far the parents' brows are taken toward the skin (0 to 1), or darkened (below 0)
+    QColor cheekColour;   // a soft warmth on the cheeks
+    float skinLightening; // a child's skin is lighter than its parents', a girl's the most
+    QColor skinTint;      // laid over the whole face: a small girl's skin reads a little rosier
     QColor clothes;
     QColor backdropTop, backdropBottom;
 };
@@ -49,7 +51,7 @@ struct ChildLook {
 ChildLook lookOf(BabyBlend::Tint tint)
 {
     if (tint == BabyBlend::Tint::girl) {
-        return {.eyeScale = 1.25,
+        return {.eyeScale = 1.36,
                 .eyeOpening = 1.2,
                 .eyeSpread = 1.06,
                 .jawRoundness = 0.9,
@@ -58,23 +60,27 @@ ChildLook lookOf(BabyBlend::Tint tint)
                 .noseScale = 0.7,
                 .mouthWidth = 0.72,
                 .mouthHeight = 0.95,
-                .cheekColour = QColor(240, 110, 130, 165),
-                .skinTint = QColor(255, 150, 170, 42),
+                .browFade = 0.5f,
+                .cheekColour = QColor(235, 120, 120, 85),
+                .skinLightening = 1.06f,
+                .skinTint = QColor(255, 160, 165, 38),
                 .clothes = QColor(238, 128, 160),
                 .backdropTop = QColor(255, 226, 236),
                 .backdropBottom = QColor(250, 200, 220)};
     }
-    return {.eyeScale = 1.2,
+    return {.eyeScale = 1.4,
             .eyeOpening = 1.2,
             .eyeSpread = 1.08,
-            .jawRoundness = 0.7,
-            .jawFullness = 2.4,
-            .browLift = -0.02,
-            .noseScale = 0.76,
-            .mouthWidth = 0.78,
-            .mouthHeight = 0.82,
-            .cheekColour = QColor(226, 130, 110, 50),
-            .skinTint = QColor(255, 214, 170, 16),
+            .jawRoundness = 0.55,
+            .jawFullness = 2.3,
+            .browLift = -0.04,
+            .noseScale = 0.84,
+            .mouthWidth = 0.8,
+            .mouthHeight = 0.72,
+            .browFade = -0.9f,
+            .cheekColour = QColor(226, 130, 110, 0),
+            .skinLightening = 0.98f,
+            .skinTint = QColor(255, 214, 170, 0),
             .clothes = QColor(96, 140, 206),
             .backdropTop = QColor(224, 238, 255),
             .backdropBottom = QColor(190, 214, 246)};
@@ -85,7 +91,7 @@ ChildLook lookOf(BabyBlend::Tint tint)
 // to, so the aim leaves room on both sides of a child's range.
 double childLowerFaceRatio(double smallerParentRatio)
 {
-    return std::clamp(std::min(1.42, 0.85 * smallerParentRatio), 1.38, 1.58);
+    return std::clamp(std::min(1.36, 0.85 * smallerParentRatio), 1.34, 1.58);
 }
 
 // Coordinates of a face measured from the middle of its eyes, in eye distances, y downward.
@@ -171,6 +177,13 @@ std::vector<QPointF> childShape(const std::vector<QPointF>& mean, double lowerFa
     }
     scaleAbout(shape, 27, 35, shape[33], look.noseScale, look.noseScale);
     scaleAbout(shape, 48, 67, meanOf(shape, 48, 59), look.mouthWidth, look.mouthHeight);
+    // The lips closed: each inner point of the upper lip meets the lower lip's, so the mesh squeezes a
+    // smiling parent's teeth to nothing and the child's mouth is the parents' own lips.
+    for (const auto& [upper, lower] : {std::pair{61, 67}, std::pair{62, 66}, std::pair{63, 65}}) {
+        const QPointF meeting = (shape[size_t(upper)] + shape[size_t(lower)]) / 2;
+        shape[size_t(upper)] = meeting - QPointF(0, 0.004);
+        shape[size_t(lower)] = meeting + QPointF(0, 0.004);
+    }
     // The corners of the mouth a little up: an adult's downturned corners read as old and stern.
     for (const int corner : {48, 54, 60, 64}) {
         shape[size_t(corner)].ry() -= 0.03;
@@ -185,7 +198,7 @@ std::vector<QPointF> childShape(const std::vector<QPointF>& mean, double lowerFa
         const double angle = std::numbers::pi * index / 16;
         const double c = std::cos(angle), s = std::sin(angle);
         // The temples a little narrower than an adult's: the cheeks below carry the width.
-        const QPointF curve(-halfWidth * (0.93 + 0.07 * s) * std::copysign(std::pow(std::abs(c), power), c),
+        const QPointF curve(-halfWidth * (0.9 + 0.08 * s) * std::copysign(std::pow(std::abs(c), power), c),
                             top + depth * std::pow(std::abs(s), power));
         QPointF& point = shape[size_t(index)];
         point += (curve - point) * look.jawRoundness;
@@ -249,80 +262,6 @@ Plane firstParentShare(const Planes& first, const Planes& second)
         share[index] = std::clamp(quieterFirst / (quieterFirst + quieterSecond), 0.02f, 0.98f);
     }
     return PortraitFilters::boxFilter(share, first.width, first.height, 6);
-}
-
-// The mean colour of the picture in a small square around `centre`.
-QColor colourAround(const Planes& picture, QPointF centre, int radius)
-{
-    double red = 0, green = 0, blue = 0;
-    int count = 0;
-    for (int y = int(centre.y()) - radius; y <= int(centre.y()) + radius; ++y) {
-        for (int x = int(centre.x()) - radius; x <= int(centre.x()) + radius; ++x) {
-            if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) {
-                continue;
-            }
-            const size_t index = size_t(y) * size_t(picture.width) + size_t(x);
-            red += picture.red[index];
-            green += picture.green[index];
-            blue += picture.blue[index];
-            ++count;
-        }
-    }
-    return count ? QColor::fromRgbF(float(red / count), float(green / count), float(blue / count)) : QColor(90, 60, 40);
-}
-
-// A small child's clear eyes over the blended ones: inside each eye's outline a dark iris of the eyes' own
-// colour with its pupil and catch lights. They also keep the eyes one pair, where the two parents' eyes never
-// line up exactly.
-void paintEyes(QPainter& painter, const Planes& face, const std::vector<QPointF>& shape)
-{
-    for (const int first : {36, 42}) {
-        const auto at = [&](int offset) { return shape[size_t(first + offset)]; };
-        const QPointF centre = meanOf(shape, first, first + 5);
-        // Each lid a smooth curve from corner to corner, bowed out through its two points.
-        const auto bowed = [&](QPointF point) { return centre + (point - centre) * 1.3; };
-        QPainterPath upperLid(at(0));
-        upperLid.cubicTo(bowed(at(1)), bowed(at(2)), at(3));
-        QPainterPath lowerLid(at(3));
-        lowerLid.cubicTo(bowed(at(4)), bowed(at(5)), at(0));
-        QPainterPath outline = upperLid;
-        outline.connectPath(lowerLid);
-        outline.closeSubpath();
-        const double width = QLineF(at(0), at(3)).length();
-        const double iris = 0.25 * width;
-        const QColor sampled = colourAround(face, centre, std::max(1, int(0.3 * iris))).toHsv();
-        const QColor colour = QColor::fromHsvF(sampled.hsvHueF(), std::clamp(sampled.hsvSaturationF(), 0.25f, 0.6f),
-                                               std::clamp(sampled.valueF(), 0.22f, 0.42f));
-        painter.save();
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(246, 242, 238, 150));
-        painter.drawPath(outline);
-        painter.setClipPath(outline);
-        QRadialGradient ring(centre, iris);
-        ring.setColorAt(0, colour.lighter(125));
-        ring.setColorAt(0.8, colour);
-        ring.setColorAt(1, colour.darker(160));
-        painter.setOpacity(0.85);
-        painter.setBrush(ring);
-        painter.drawEllipse(centre, iris, iris);
-        painter.setOpacity(1);
-        painter.setBrush(QColor(18, 12, 10, 235));
-        painter.drawEllipse(centre, 0.45 * iris, 0.45 * iris);
-        painter.setBrush(QColor(255, 255, 255, 235));
-        painter.drawEllipse(centre + QPointF(-0.35, -0.38) * iris, 0.2 * iris, 0.2 * iris);
-        painter.setBrush(QColor(255, 255, 255, 150));
-        painter.drawEllipse(centre + QPointF(0.4, 0.3) * iris, 0.09 * iris, 0.09 * iris);
-        painter.restore();
-        // The lash line along the upper lid and a fainter lower lid mark the eye's corners, where a child's
-        // face shows its eyes most clearly.
-        painter.save();
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor(45, 30, 26, 210), 0.08 * width, Qt::SolidLine, Qt::RoundCap));
-        painter.drawPath(upperLid);
-        painter.setPen(QPen(QColor(90, 60, 50, 80), 0.04 * width, Qt::SolidLine, Qt::RoundCap));
-        painter.drawPath(lowerLid);
-        painter.restore();
-    }
 }
 
 // Glasses both parents wear show in both warped faces alike, so the share between them keeps the frames.
@@ -392,38 +331,125 @@ void fillGlassesFrames(Planes& picture, const std::vector<QPointF>& shape, doubl
     }
 }
 
-// A small child's closed mouth over the blended one, so a smiling parent's teeth never show: soft lips in a
-// warmer shade of the skin, parted by a fine line and a little deeper in the corners.
-void paintMouth(QPainter& painter, const std::vector<QPointF>& shape, QColor skin)
+// The child's face along its jaw line and across its forehead.
+QPainterPath faceOutline(const std::vector<QPointF>& shape)
 {
-    const auto at = [&](int index) { return shape[size_t(index)]; };
-    const QPointF centre = meanOf(shape, 48, 59);
-    const double width = QLineF(at(48), at(54)).length();
-    // The meeting of the lips: halfway between the inner upper and inner lower lip.
-    const auto parting = [&](int upper, int lower) { return (at(upper) + at(lower)) / 2; };
-    const QPointF left = at(48), right = at(54);
-    QPainterPath lips(left);
-    lips.cubicTo(at(50) - QPointF(0, 0.03 * width), at(52) - QPointF(0, 0.03 * width), right);
-    lips.cubicTo(at(56) + QPointF(0, 0.05 * width), at(58) + QPointF(0, 0.05 * width), left);
-    const QColor lip = QColor::fromRgbF(skin.redF() * 0.9f, skin.greenF() * 0.7f, skin.blueF() * 0.72f);
-    // Fading out toward the lips' edges, squashed to the mouth's own shape.
-    QRadialGradient fill(centre, 0.55 * width);
-    fill.setColorAt(0, lip);
-    fill.setColorAt(0.55, QColor(lip.red(), lip.green(), lip.blue(), 220));
-    fill.setColorAt(1, QColor(lip.red(), lip.green(), lip.blue(), 60));
-    QBrush brush(fill);
-    brush.setTransform(
-        QTransform::fromTranslate(centre.x(), centre.y()).scale(1, 0.45).translate(-centre.x(), -centre.y()));
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(brush);
-    painter.drawPath(lips);
-    QPainterPath line(at(60));
-    line.cubicTo(parting(61, 67), parting(63, 65), at(64));
+    QPainterPath outline(shape[0]);
+    for (int index = 1; index <= 16; ++index) {
+        outline.lineTo(shape[size_t(index)]);
+    }
+    for (int index = foreheadFirst; index < crownFirst; ++index) {
+        outline.lineTo(shape[size_t(index)]);
+    }
+    outline.closeSubpath();
+    return outline;
+}
+
+// Brightness as the filters measure it.
+float brightnessOf(float red, float green, float blue)
+{
+    return 0.3f * red + 0.59f * green + 0.11f * blue;
+}
+
+// A child has no moustache, beard or stubble: around the mouth, skin far darker or lighter than the face's (a
+// dark or a white moustache, a beard's shadow, a smile's teeth) is taken to the face's skin colour; the mouth
+// is drawn closed over it afterwards.
+void clearBeard(Planes& picture, const std::vector<QPointF>& shape, double unit,
+                const PortraitFilters::ColourStatistics& skin)
+{
+    const int side = picture.width;
+    const QPointF mouth = meanOf(shape, 48, 59);
+    const QPointF noseBase = shape[33];
+    const double mouthHalfWidth = (shape[54].x() - shape[48].x()) / 2;
+    Plane zone =
+        PortraitFilters::ellipseMask(side, side, (noseBase + shape[51]) / 2, mouthHalfWidth * 1.35 + 0.1 * unit,
+                                     (shape[51].y() - noseBase.y()) / 2 + 0.06 * unit, 0.12 * unit);
+    const Plane chin =
+        PortraitFilters::ellipseMask(side, side, QPointF(mouth.x(), (shape[57].y() + shape[8].y()) / 2), 0.62 * unit,
+                                     (shape[8].y() - shape[57].y()) / 2 + 0.1 * unit, 0.15 * unit);
+    const Plane aroundMouth =
+        PortraitFilters::ellipseMask(side, side, mouth + QPointF(0, 0.12 * unit), 0.9 * unit, 0.55 * unit, 0.2 * unit);
+    const float skinBrightness = brightnessOf(skin.mean[0], skin.mean[1], skin.mean[2]);
+    Plane* planes[3] = {&picture.red, &picture.green, &picture.blue};
+    for (size_t index = 0; index < zone.size(); ++index) {
+        const float inZone = std::max({zone[index], chin[index], 0.8f * aroundMouth[index]});
+        const float value = brightnessOf(picture.red[index], picture.green[index], picture.blue[index]);
+        const float beard = inZone * std::clamp((std::abs(value - skinBrightness) - 0.05f) / 0.1f, 0.f, 1.f);
+        for (int channel = 0; channel < 3; ++channel) {
+            float& at = (*planes[channel])[index];
+            at += beard * (skin.mean[channel] - at);
+        }
+    }
+}
+
+// The parents' own lip colour: the reddest of what lies within their lips, which leaves out teeth, a smile's
+// gap and a moustache's hairs. A boy's lips are nearer his skin.
+QColor lipColour(const Planes& picture, const Plane& lips, const PortraitFilters::ColourStatistics& skin,
+                 BabyBlend::Tint tint)
+{
+    float sum[3] = {0, 0, 0}, weight = 0;
+    for (size_t index = 0; index < lips.size(); ++index) {
+        const float redness = std::max(0.f, picture.red[index] - 0.5f * (picture.green[index] + picture.blue[index]));
+        const float w = lips[index] * redness * redness;
+        sum[0] += w * picture.red[index];
+        sum[1] += w * picture.green[index];
+        sum[2] += w * picture.blue[index];
+        weight += w;
+    }
+    const float towardSkin = tint == BabyBlend::Tint::boy ? 0.55f : 0.3f;
+    const auto lipChannel = [&](int channel) {
+        const float own = weight > 0 ? sum[channel] / weight : skin.mean[channel] * 0.85f;
+        return std::clamp(towardSkin * skin.mean[channel] * 0.92f + (1 - towardSkin) * own, 0.f, 1.f);
+    };
+    const QColor lip = QColor::fromRgbF(lipChannel(0), lipChannel(1), lipChannel(2)).toHsv();
+    // A girl's a little pinker than the photographs' light leaves them; a boy's nearer his skin.
+    const float saturation = tint == BabyBlend::Tint::girl ? 0.32f : 0.22f;
+    return QColor::fromHsvF(lip.hsvHueF() >= 0.1f && lip.hsvHueF() < 0.9f ? 0.99f : lip.hsvHueF(),
+                            std::max(lip.hsvSaturationF(), saturation), lip.valueF())
+        .toRgb();
+}
+
+// A small child's closed mouth, so no teeth show: the lips drawn along the child's outer lip line, parted by
+// a soft darker line.
+void paintClosedMouth(QImage& head, const std::vector<QPointF>& shape, QColor lip, QColor skin)
+{
+    QPainterPath upper(shape[48]);
+    for (int index = 49; index <= 54; ++index) {
+        upper.lineTo(shape[size_t(index)]);
+    }
+    for (int index = 64; index >= 60; --index) {
+        upper.lineTo(shape[size_t(index)]);
+    }
+    upper.closeSubpath();
+    QPainterPath lower(shape[54]);
+    for (int index = 55; index <= 59; ++index) {
+        lower.lineTo(shape[size_t(index)]);
+    }
+    lower.lineTo(shape[48]);
+    for (int index = 60; index <= 64; ++index) {
+        lower.lineTo(shape[size_t(index)]);
+    }
+    lower.closeSubpath();
+    QPainter painter(&head);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double width = QLineF(shape[48], shape[54]).length();
+    // A rim of skin first, over whatever of the parents' teeth or lip line the mesh left beside the lips.
+    skin.setAlpha(190);
+    painter.setPen(QPen(skin, 0.12 * width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(lip.darker(165), 0.045 * width, Qt::SolidLine, Qt::RoundCap));
-    painter.drawPath(line);
-    painter.restore();
+    painter.drawPath(upper.united(lower));
+    painter.setPen(QPen(lip.darker(112), std::max(1.0, 0.03 * width)));
+    painter.setBrush(lip.darker(108));
+    painter.drawPath(upper);
+    painter.setBrush(lip);
+    painter.drawPath(lower);
+    QPainterPath parting(shape[60]);
+    for (int index = 61; index <= 64; ++index) {
+        parting.lineTo(shape[size_t(index)]);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(lip.darker(150), std::max(1.2, 0.035 * width), Qt::SolidLine, Qt::RoundCap));
+    painter.drawPath(parting);
 }
 
 void paintBackdrop(QImage& picture, const ChildLook& look)
@@ -465,6 +491,25 @@ void paintShoulders(QImage& picture, const std::vector<QPointF>& shape, double u
     cloth.setColorAt(1, look.clothes.darker(125));
     painter.setBrush(cloth);
     painter.drawRoundedRect(body, 1.3 * unit, 1.0 * unit);
+}
+
+// A child's ears either side of the face, level with the eyes and nose, where short hair leaves them bare.
+void paintEars(QImage& picture, const QPainterPath& face, QPointF eyes, double unit, QColor skin)
+{
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF bounds = face.boundingRect();
+    for (const int side : {-1, 1}) {
+        const double edge = side < 0 ? bounds.left() : bounds.right();
+        const QPointF centre(edge - side * 0.06 * unit, eyes.y() + 0.22 * unit);
+        QRadialGradient shade(centre - QPointF(side * 0.05 * unit, 0), 0.24 * unit);
+        shade.setColorAt(0, skin.darker(125));
+        shade.setColorAt(0.6, skin.darker(104));
+        shade.setColorAt(1, skin.darker(115));
+        painter.setBrush(shade);
+        painter.drawEllipse(centre, 0.17 * unit, 0.3 * unit);
+    }
 }
 
 bool isHairLike(const QColor& colour)
@@ -607,7 +652,7 @@ HairStyle hairStyleOf(const FittedFace& first, const FittedFace& second, BabyBle
     seed = seed * 31 + unsigned(longHaired);
     const int parting = seed % 2 ? 1 : -1;
     if (tint == BabyBlend::Tint::boy) {
-        static constexpr Cut boys[] = {Cut::crop, Cut::swept, Cut::curls};
+        static constexpr Cut boys[] = {Cut::crop, Cut::swept, Cut::crop};
         return {boys[(seed / 2) % 3], parting};
     }
     if (longHaired) {
@@ -633,21 +678,28 @@ QPainterPath hairPath(QPointF eyes, double unit, const HairStyle& style)
     };
     const double p = style.parting;
     const QPainterPath face = ellipse(0, 0.52, 1.1, 1.45);
+    // A boy's short hair, close over the skull, along a rounded hairline high on the forehead, down the
+    // temples and round above the ears: nothing cut straight, nothing falling to the cheeks.
+    const QPainterPath boysHair = ellipse(0, -0.5, 1.26, 1.42)
+                                      .subtracted(ellipse(0, 0.3, 1.08, 1.36))
+                                      .subtracted(ellipse(-1.3, 0.05, 0.34, 0.5))
+                                      .subtracted(ellipse(1.3, 0.05, 0.34, 0.5));
     QPainterPath hair;
     switch (style.cut) {
     case Cut::crop:
-        hair = ellipse(0, -0.6, 1.4, 1.58).intersected(above(-0.15)).subtracted(face);
-        for (int lock = 0; lock < 9; ++lock) {
-            const double x = -0.8 + lock * 0.2;
-            hair = hair.united(ellipse(x, -0.86 + 0.12 * x * x + 0.05 * (lock % 2), 0.14, 0.2));
+        // Short all round, a row of short locks along the hairline.
+        hair = boysHair;
+        for (int lock = 0; lock < 7; ++lock) {
+            const double x = -0.6 + lock * 0.2;
+            hair = hair.united(ellipse(x, -1.18 + 0.1 * x * x + 0.03 * (lock % 2), 0.11, 0.08));
         }
         break;
     case Cut::swept:
-        // Short at the sides, the fringe combed across the forehead from the parting.
-        hair = ellipse(0, -0.62, 1.36, 1.55).intersected(above(-0.3)).subtracted(face);
-        for (int lock = 0; lock < 8; ++lock) {
-            const double along = lock / 7.0;
-            hair = hair.united(ellipse(p * (0.75 - 1.5 * along), -1.08 + 0.3 * along, 0.34, 0.14, -p * 28));
+        // Short at the sides, the short fringe combed across the top of the forehead from the parting.
+        hair = boysHair;
+        for (int lock = 0; lock < 6; ++lock) {
+            const double along = lock / 5.0;
+            hair = hair.united(ellipse(p * (0.55 - 0.9 * along), -1.2 + 0.1 * along, 0.26, 0.09, -p * 18));
         }
         break;
     case Cut::curls:
@@ -793,6 +845,132 @@ void laySoftly(QImage& picture, const QImage& over, const Plane& mask)
     }
 }
 
+// The colours of a portrait's backdrop: patches at its top corners and down its sides, where a portrait's
+// subject seldom is.
+std::vector<QColor> backdropColours(const QImage& portrait)
+{
+    const double w = portrait.width(), h = portrait.height();
+    const QSize patch(std::max(4, int(w / 8)), std::max(4, int(h / 10)));
+    std::vector<QColor> colours;
+    for (const auto& [x, y] : {std::pair{0.06, 0.05}, std::pair{0.94, 0.05}, std::pair{0.5, 0.03},
+                               std::pair{0.05, 0.35}, std::pair{0.95, 0.35}}) {
+        if (const auto colour = meanColourAround(portrait, QPointF(x * w, y * h), patch)) {
+            colours.push_back(*colour);
+        }
+    }
+    return colours;
+}
+
+// How unlike the nearest of `backdrop` each pixel of the premultiplied `picture` is, 0 (the same) to 1: a
+// head's hair and face, without the backdrop around them.
+Plane unlikeBackdrop(const QImage& picture, const std::vector<QColor>& backdrop)
+{
+    const QImage straight = picture.convertToFormat(QImage::Format_ARGB32);
+    Plane unlike(size_t(picture.width()) * size_t(picture.height()));
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(straight.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            double nearest = 1;
+            for (const QColor& colour : backdrop) {
+                nearest = std::min(nearest,
+                                   (std::abs(qRed(row[x]) - colour.red()) + std::abs(qGreen(row[x]) - colour.green()) +
+                                    std::abs(qBlue(row[x]) - colour.blue())) /
+                                       (3 * 255.0));
+            }
+            unlike[size_t(y) * size_t(picture.width()) + size_t(x)] =
+                float(std::clamp((nearest - 0.06) / 0.12, 0.0, 1.0));
+        }
+    }
+    return unlike;
+}
+
+// 1 well inside the part of `picture` the photograph covers, fading to 0 over about `fade` pixels before
+// the photograph's own straight edges.
+Plane withinPhotograph(const QImage& picture, int fade)
+{
+    Plane coverage(size_t(picture.width()) * size_t(picture.height()));
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            coverage[size_t(y) * size_t(picture.width()) + size_t(x)] = float(qAlpha(row[x])) / 255.f;
+        }
+    }
+    Plane inside = PortraitFilters::boxFilter(coverage, picture.width(), picture.height(), fade);
+    for (size_t index = 0; index < inside.size(); ++index) {
+        inside[index] = std::clamp(2 * inside[index] - 1, 0.f, 1.f) * coverage[index];
+    }
+    return inside;
+}
+
+// A premultiplied picture made transparent where `mask` (one value a pixel, 0 to 1) falls.
+void fadeBy(QImage& picture, const Plane& mask)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const float k = std::clamp(mask[size_t(y) * size_t(picture.width()) + size_t(x)], 0.f, 1.f);
+            const QRgb pixel = row[x];
+            row[x] = qRgba(int(qRed(pixel) * k), int(qGreen(pixel) * k), int(qBlue(pixel) * k), int(qAlpha(pixel) * k));
+        }
+    }
+}
+
+// How far around a face its cut-out reaches, in eye distances from the middle of the eyes: the picture's
+// extent, and the oval in which hair is kept.
+struct Reach {
+    double halfWidth, above, below;
+    double hairCentre, hairWidth, hairHeight, feather;
+    // The face's outline grown by this about its centre is kept whole, whatever its colours.
+    double faceGrowth = 1.0;
+};
+
+// The face upright with its eyes `eyeDistance` apart on a transparent picture: the face itself along its own
+// outline (the jaw line, then over the head), and around it the hair, however long or full, wherever the
+// picture differs from its own backdrop, so neither a straight cut nor a rim of the backdrop (a halo) goes
+// round the head.
+BabyBlend::Cutout cutOut(const FittedFace& face, double eyeDistance, const Reach& reach)
+{
+    const QSize size(int(std::ceil(2 * reach.halfWidth * eyeDistance)),
+                     int(std::ceil((reach.above + reach.below) * eyeDistance)));
+    const QPointF eyesAt(size.width() / 2.0, reach.above * eyeDistance);
+    const QTransform placed =
+        FaceFit::eyesTo(face, eyesAt - QPointF(eyeDistance / 2, 0), eyesAt + QPointF(eyeDistance / 2, 0));
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(placed);
+        painter.drawImage(0, 0, face.picture);
+    }
+    const std::vector<QPointF> head = FaceFit::headPoints(face.shape);
+    QPainterPath outline(placed.map(head[0]));
+    for (int index = 1; index <= 16; ++index) {
+        outline.lineTo(placed.map(head[size_t(index)]));
+    }
+    for (int index = crownFirst; index < ringFirst; ++index) {
+        outline.lineTo(placed.map(head[size_t(index)]));
+    }
+    outline.closeSubpath();
+    const QPointF centre = outline.boundingRect().center();
+    const QTransform grown = QTransform::fromTranslate(centre.x(), centre.y())
+                                 .scale(reach.faceGrowth, reach.faceGrowth)
+                                 .translate(-centre.x(), -centre.y());
+    const Plane core = softMask(grown.map(outline), size, int(0.15 * eyeDistance));
+    QPainterPath oval;
+    oval.addEllipse(eyesAt + QPointF(0, reach.hairCentre * eyeDistance), reach.hairWidth * eyeDistance,
+                    reach.hairHeight * eyeDistance);
+    const Plane hair = softMask(oval, size, int(reach.feather * eyeDistance));
+    Plane alpha = unlikeBackdrop(picture, backdropColours(face.picture));
+    const Plane within = withinPhotograph(picture, std::max(2, int(0.12 * eyeDistance)));
+    for (size_t index = 0; index < alpha.size(); ++index) {
+        alpha[index] = std::max(core[index], hair[index] * alpha[index]) * within[index];
+    }
+    fadeBy(picture,
+           PortraitFilters::boxFilter(alpha, size.width(), size.height(), std::max(1, int(0.02 * eyeDistance))));
+    return {picture, eyesAt};
+}
+
 } // namespace
 
 namespace BabyBlend {
@@ -832,8 +1010,19 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     for (int channel = 0; channel < 3; ++channel) {
         shared.mean[channel] = (firstColour.mean[channel] + secondColour.mean[channel]) / 2;
         // A child's skin is lighter and more even than an adult's.
-        shared.mean[channel] = std::min(0.95f, shared.mean[channel] * 1.06f + 0.02f);
+        shared.mean[channel] = std::min(0.95f, shared.mean[channel] * look.skinLightening + 0.02f);
         shared.spread[channel] = 0.8f * std::sqrt(firstColour.spread[channel] * secondColour.spread[channel]);
+    }
+    {
+        // The parents' lightness and warmth, but a skin's hue: a photograph's cold light or a sepia print
+        // would otherwise give the child grey, blue or yellow skin.
+        const QColor skin = QColor::fromRgbF(shared.mean[0], shared.mean[1], shared.mean[2]).toHsv();
+        const float hue = skin.hsvHueF() >= 0 && skin.hsvHueF() <= 0.5f ? skin.hsvHueF() : 0.f;
+        const QColor warm = QColor::fromHsvF(std::clamp(hue, 0.03f, 0.08f),
+                                             std::clamp(skin.hsvSaturationF(), 0.22f, 0.5f), skin.valueF());
+        shared.mean[0] = float(warm.redF());
+        shared.mean[1] = float(warm.greenF());
+        shared.mean[2] = float(warm.blueF());
     }
     PortraitFilters::matchColour(first, firstColour, shared);
     PortraitFilters::matchColour(second, secondColour, shared);
@@ -847,8 +1036,8 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
         blended.blue[index] = a * first.blue[index] + (1 - a) * second.blue[index];
     }
 
-    Plane features(blended.size(), 0.f);
-    const auto keep = [&](int firstPoint, int lastPoint, double grow, float strength) {
+    // Where each feature lies: an ellipse around its points, `grow` times their extent.
+    const auto featureMask = [&](int firstPoint, int lastPoint, double grow) {
         double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
         for (int index = firstPoint; index <= lastPoint; ++index) {
             left = std::min(left, target[size_t(index)].x());
@@ -856,44 +1045,109 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
             top = std::min(top, target[size_t(index)].y());
             bottom = std::max(bottom, target[size_t(index)].y());
         }
-        const auto mask =
-            PortraitFilters::ellipseMask(babySide, babySide, QPointF((left + right) / 2, (top + bottom) / 2),
-                                         (right - left) / 2 * grow + 2, (bottom - top) / 2 * grow + 3, 6);
+        return PortraitFilters::ellipseMask(babySide, babySide, QPointF((left + right) / 2, (top + bottom) / 2),
+                                            (right - left) / 2 * grow + 2, (bottom - top) / 2 * grow + 3, 6);
+    };
+    Plane features(blended.size(), 0.f);
+    const auto keep = [&](int firstPoint, int lastPoint, double grow, float strength) {
+        const Plane mask = featureMask(firstPoint, lastPoint, grow);
         for (size_t index = 0; index < features.size(); ++index) {
             features[index] = std::max(features[index], mask[index] * strength);
         }
     };
-    keep(36, 41, 1.05, 0.85f);
-    keep(42, 47, 1.05, 0.85f);
-    keep(17, 21, 0.8, 0.3f);
-    keep(22, 26, 0.8, 0.3f);
-    keep(27, 35, 1.3, 0.4f);
-    keep(48, 59, 1.2, 0.75f);
+    keep(36, 41, 1.0, 0.9f);
+    keep(42, 47, 1.0, 0.9f);
+    keep(17, 21, 0.9, 0.55f);
+    keep(22, 26, 0.9, 0.55f);
+    keep(27, 35, 1.3, 0.5f);
+    keep(48, 59, 1.2, 0.85f);
     fillGlassesFrames(blended, target, unit, features);
+    const QColor lips = lipColour(blended, featureMask(48, 59, 1.0), shared, tint);
+    clearBeard(blended, target, unit, shared);
     // A child's skin is even: the slow changes of colour across the face (a beard's shadow, an adult's
-    // blotches and furrows, the light of either photograph) are taken toward the face's mean colour; the
-    // features keep theirs.
+    // blotches, the light of either photograph) are taken part of the way toward the face's mean colour; the
+    // features and the parents' own modelling of the face keep theirs.
     {
         Plane* planes[3] = {&blended.red, &blended.green, &blended.blue};
         for (int channel = 0; channel < 3; ++channel) {
             Plane& plane = *planes[channel];
             const Plane slow = PortraitFilters::boxFilter(plane, babySide, babySide, int(0.2 * unit));
             for (size_t index = 0; index < plane.size(); ++index) {
-                plane[index] += 0.7f * (1 - features[index]) * (shared.mean[channel] - slow[index]);
+                plane[index] += 0.35f * (1 - features[index]) * (shared.mean[channel] - slow[index]);
             }
         }
     }
-    // Then flat wherever the contrast is small, with the eyes, brows and mouth kept crisp.
-    const Planes smooth = PortraitFilters::smoothed(blended, 8, 0.04f);
+    // Then flat wherever the contrast is small (wrinkles, stubble, pores), with the eyes, brows and mouth
+    // kept crisp: the filter keeps edges, so nothing of the parents' features is painted over.
+    const Planes smooth = PortraitFilters::smoothed(blended, 8, 0.07f);
     for (size_t index = 0; index < blended.size(); ++index) {
-        const float k = std::max(features[index], 0.12f);
+        const float k = std::max(features[index], 0.06f);
         blended.red[index] = k * blended.red[index] + (1 - k) * smooth.red[index];
         blended.green[index] = k * blended.green[index] + (1 - k) * smooth.green[index];
         blended.blue[index] = k * blended.blue[index] + (1 - k) * smooth.blue[index];
     }
-    // The features crisp, as a small child's are, where the warp has enlarged them; the skin stays soft.
-    std::ranges::transform(features, features.begin(), [](float feature) { return 0.15f + 1.3f * feature; });
-    PortraitFilters::sharpen(blended, features, 2);
+    // A small child's brows are finer than an adult's. A girl's are fainter: each brow is taken
+    // toward the skin around it.
+    // toward the skin around it; a boy's are drawn a little darker than the skin instead.
+    {
+        Plane brows = featureMask(17, 21, 1.25);
+        const Plane right = featureMask(22, 26, 1.25);
+        std::ranges::transform(brows, right, brows.begin(), [](float a, float b) { return std::max(a, b); });
+        Plane* planes[3] = {&blended.red, &blended.green, &blended.blue};
+        for (int channel = 0; channel < 3; ++channel) {
+            Plane& plane = *planes[channel];
+            const Plane around = PortraitFilters::boxFilter(plane, babySide, babySide, int(0.16 * unit));
+            for (size_t index = 0; index < plane.size(); ++index) {
+                const float k = look.browFade * brows[index];
+                plane[index] = k >= 0 ? k * std::max(around[index], plane[index]) + (1 - k) * plane[index]
+                                      : plane[index] + k * (0.5f * std::max(0.f, around[index] - plane[index]) +
+                                                            0.15f * around[index]);
+            }
+        }
+    }
+    // Above the brows the parents' photographs show their own hairlines, fringes and hats: from a little
+    // above the brows up, the forehead becomes the child's skin, shaded as the face below it.
+    {
+        const double browLine = std::min(meanOf(target, 17, 21).y(), meanOf(target, 22, 26).y());
+        const float start = float(browLine - 0.3 * unit), full = float(browLine - 0.75 * unit);
+        Plane* planes[3] = {&blended.red, &blended.green, &blended.blue};
+        for (int y = 0; y < babySide; ++y) {
+            const float k = std::clamp((start - float(y)) / (start - full), 0.f, 1.f);
+            if (k <= 0) {
+                continue;
+            }
+            for (int x = 0; x < babySide; ++x) {
+                const size_t index = size_t(y) * babySide + size_t(x);
+                for (int channel = 0; channel < 3; ++channel) {
+                    float& value = (*planes[channel])[index];
+                    value += k * (shared.mean[channel] * 1.02f - value);
+                }
+            }
+        }
+    }
+    // The features crisp, as a small child's are, where the warp has enlarged them, and their local
+    // contrast restored after the blend of two faces; the skin stays soft.
+    Plane detail(features.size()), contrast(features.size());
+    std::ranges::transform(features, detail.begin(), [](float feature) { return 0.15f + 1.1f * feature; });
+    std::ranges::transform(features, contrast.begin(), [](float feature) { return 0.05f + 0.45f * feature; });
+    PortraitFilters::sharpen(blended, detail, 2);
+    PortraitFilters::sharpen(blended, contrast, int(0.1 * unit));
+    // Toward the face's edge the photographs give way to the child's own skin, so the face has no rim of a
+    // parent's jaw, beard or backdrop and grows out of the head without a visible edge.
+    const QPainterPath faceShape = faceOutline(target);
+    {
+        const QPointF centre = faceShape.boundingRect().center();
+        const QTransform inward =
+            QTransform::fromTranslate(centre.x(), centre.y()).scale(0.92, 0.95).translate(-centre.x(), -centre.y());
+        const Plane photographed = softMask(inward.map(faceShape), QSize(babySide, babySide), int(0.22 * unit));
+        Plane* planes[3] = {&blended.red, &blended.green, &blended.blue};
+        for (int channel = 0; channel < 3; ++channel) {
+            Plane& plane = *planes[channel];
+            for (size_t index = 0; index < plane.size(); ++index) {
+                plane[index] += (1 - photographed[index]) * (shared.mean[channel] - plane[index]);
+            }
+        }
+    }
 
     const QColor hair = hairColour(firstParent, secondParent);
     QImage head = blended.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -901,42 +1155,26 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
         QPainter painter(&head);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        // The modelling of a face in soft light: the edges of the cheeks and the eye sockets a little in
-        // shade, and soft brows in the hair's colour.
+        // The face rounds away at its edges, in soft light.
         QRadialGradient modelling(QPointF(eyes.x(), eyes.y() + 0.35 * unit), 1.45 * unit);
-        modelling.setColorAt(0.55, QColor(60, 30, 20, 0));
-        modelling.setColorAt(1, QColor(60, 30, 20, 80));
+        modelling.setColorAt(0.6, QColor(60, 30, 20, 0));
+        modelling.setColorAt(1, QColor(60, 30, 20, 60));
         painter.setBrush(modelling);
         painter.drawRect(head.rect());
         painter.fillRect(head.rect(), look.skinTint);
-        for (const auto& [firstPoint, lastPoint] : {std::pair{36, 41}, std::pair{42, 47}}) {
-            const QPointF socket = meanOf(target, firstPoint, lastPoint) - QPointF(0, 0.08 * unit);
-            QRadialGradient shade(socket, 0.42 * unit);
-            shade.setColorAt(0.3, QColor(70, 40, 30, 50));
-            shade.setColorAt(1, QColor(70, 40, 30, 0));
-            painter.setBrush(shade);
-            painter.drawEllipse(socket, 0.42 * unit, 0.42 * unit);
-        }
-        paintEyes(painter, blended, target);
-        paintMouth(painter, target, QColor::fromRgbF(shared.mean[0], shared.mean[1], shared.mean[2]));
-        painter.setBrush(Qt::NoBrush);
-        QColor brow = hair.darker(tint == Tint::girl ? 150 : 190);
-        brow.setAlpha(tint == Tint::girl ? 120 : 150);
-        painter.setPen(QPen(brow, (tint == Tint::girl ? 0.07 : 0.11) * unit, Qt::SolidLine, Qt::RoundCap));
-        for (const int firstPoint : {17, 22}) {
-            QPainterPath line(target[size_t(firstPoint)]);
-            line.cubicTo(target[size_t(firstPoint + 1)], target[size_t(firstPoint + 3)],
-                         target[size_t(firstPoint + 4)]);
-            painter.drawPath(line);
-        }
+        painter.end();
+        paintClosedMouth(head, target, lips, QColor::fromRgbF(shared.mean[0], shared.mean[1], shared.mean[2]));
+        painter.begin(&head);
+        painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
+        // A small child's cheeks are warmer than the rest of the face.
         for (const int side : {-1, 1}) {
-            const QPointF cheek(eyes.x() + side * 0.78 * unit, eyes.y() + 0.8 * unit);
-            QRadialGradient blush(cheek, 0.46 * unit);
-            blush.setColorAt(0, look.cheekColour);
-            blush.setColorAt(1, QColor(look.cheekColour.red(), look.cheekColour.green(), look.cheekColour.blue(), 0));
-            painter.setBrush(blush);
-            painter.drawEllipse(cheek, 0.46 * unit, 0.46 * unit);
+            const QPointF cheek(eyes.x() + side * 0.78 * unit, eyes.y() + 0.85 * unit);
+            QRadialGradient warmth(cheek, 0.5 * unit);
+            warmth.setColorAt(0, look.cheekColour);
+            warmth.setColorAt(1, QColor(look.cheekColour.red(), look.cheekColour.green(), look.cheekColour.blue(), 0));
+            painter.setBrush(warmth);
+            painter.drawEllipse(cheek, 0.5 * unit, 0.5 * unit);
         }
     }
 
@@ -944,18 +1182,16 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     // background, clothes nor hat shows.
     const HairStyle style = hairStyleOf(firstParent, secondParent, tint);
     const QPainterPath hairShape = hairPath(eyes, unit, style);
-    QPainterPath faceShape(target[0]);
-    for (int index = 1; index <= 16; ++index) {
-        faceShape.lineTo(target[size_t(index)]);
-    }
-    for (int index = foreheadFirst; index < crownFirst; ++index) {
-        faceShape.lineTo(target[size_t(index)]);
-    }
-    faceShape.closeSubpath();
     QImage output(babySide, babySide, QImage::Format_ARGB32_Premultiplied);
     paintBackdrop(output, look);
     paintShoulders(output, target, unit, QColor::fromRgbF(shared.mean[0], shared.mean[1], shared.mean[2]), look);
-    laySoftly(output, head, softMask(faceShape.united(hairShape), output.size(), int(0.05 * unit)));
+    // The scalp under the hair, so no backdrop shows between the hairline and the forehead.
+    QPainterPath scalp;
+    scalp.addEllipse(eyes + QPointF(0, -0.45 * unit), 1.12 * unit, 1.4 * unit);
+    if (tint == Tint::boy) {
+        paintEars(output, faceShape, eyes, unit, QColor::fromRgbF(shared.mean[0], shared.mean[1], shared.mean[2]));
+    }
+    laySoftly(output, head, softMask(faceShape.united(hairShape).united(scalp), output.size(), int(0.04 * unit)));
     laySoftly(output, hairLayer(hair, eyes, unit, style), softMask(hairShape, output.size(), int(0.06 * unit)));
     return output.convertToFormat(QImage::Format_RGB32);
 }
@@ -976,40 +1212,14 @@ std::expected<QImage, AnyError> baby(const QImage& firstParent, const QImage& se
 
 Cutout headCutout(const FittedFace& face, double eyeDistance)
 {
-    // Room for the hair above and around the face, in eye distances from the middle of the eyes.
-    constexpr double halfWidth = 1.75, above = 2.5, below = 2.35;
-    const QSize size(int(std::ceil(2 * halfWidth * eyeDistance)), int(std::ceil((above + below) * eyeDistance)));
-    const QPointF eyesAt(size.width() / 2.0, above * eyeDistance);
-    const QTransform placed =
-        FaceFit::eyesTo(face, eyesAt - QPointF(eyeDistance / 2, 0), eyesAt + QPointF(eyeDistance / 2, 0));
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setTransform(placed);
-        painter.drawImage(0, 0, face.picture);
-    }
-    // Cut along the face's own outline: the jaw line, then over the head with room for the hair.
-    const std::vector<QPointF> head = FaceFit::headPoints(face.shape);
-    QPainterPath outline(placed.map(head[0]));
-    for (int index = 1; index <= 16; ++index) {
-        outline.lineTo(placed.map(head[size_t(index)]));
-    }
-    for (int index = crownFirst; index < ringFirst; ++index) {
-        outline.lineTo(placed.map(head[size_t(index)]));
-    }
-    outline.closeSubpath();
-    const auto mask = softMask(outline, size, int(0.15 * eyeDistance));
-    for (int y = 0; y < size.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const float k = mask[size_t(y) * size_t(size.width()) + size_t(x)];
-            const QRgb pixel = row[x];
-            row[x] = qRgba(int(qRed(pixel) * k), int(qGreen(pixel) * k), int(qBlue(pixel) * k), int(qAlpha(pixel) * k));
-        }
-    }
-    return {picture, eyesAt};
+    return cutOut(face, eyeDistance,
+                  {.halfWidth = 1.9,
+                   .above = 2.5,
+                   .below = 2.5,
+                   .hairCentre = 0.2,
+                   .hairWidth = 1.5,
+                   .hairHeight = 2.15,
+                   .feather = 0.5});
 }
 
 QPainterPath shouldersOutline(const QRectF& area, double eyeDistance)
@@ -1049,7 +1259,8 @@ std::expected<QImage, AnyError> family(const QImage& firstParent, const QImage& 
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::NoPen);
     // Each one as in a portrait: the neck and shoulders in their clothes, then the head over them.
-    const auto place = [&](const FittedFace& face, double eyeDistance, QPointF eyesAt, QColor clothes, double breadth) {
+    const auto place = [&](const FittedFace& face, double eyeDistance, QPointF eyesAt, QColor clothes, double breadth,
+                           const Cutout& cutout) {
         const double chin = eyesAt.y() + face.lowerFaceRatio() * eyeDistance;
         const QColor skin =
             meanColourAround(face.picture, onFace(face, 0, 0.6), QSize(6, 6)).value_or(QColor(220, 180, 150));
@@ -1067,14 +1278,27 @@ std::expected<QImage, AnyError> family(const QImage& firstParent, const QImage& 
         cloth.setColorAt(1, clothes.darker(135));
         painter.setBrush(cloth);
         painter.drawPath(shouldersOutline(body, eyeDistance));
-        const Cutout cutout = headCutout(face, eyeDistance);
         painter.drawImage(eyesAt - cutout.eyesAt, cutout.picture);
     };
     // The parents behind, left and right and a little lower on the right, clear of the watermark's corner;
-    // the baby in front between them, above the parents' circles that the card lays on the bottom edge.
-    place(*first, 96, QPointF(0.26 * familySide, 0.37 * familySide), clothesColour(*first), 3.9);
-    place(*second, 96, QPointF(0.74 * familySide, 0.43 * familySide), clothesColour(*second), 3.9);
-    place(*child, 104, QPointF(0.5 * familySide, 0.55 * familySide), look.clothes, 3.0);
+    // the baby in front between them and below their faces, above the parents' circles that the card lays
+    // on the bottom edge.
+    constexpr double parentEyes = 84, childEyes = 92;
+    place(*first, parentEyes, QPointF(0.22 * familySide, 0.33 * familySide), clothesColour(*first), 3.9,
+          headCutout(*first, parentEyes));
+    place(*second, parentEyes, QPointF(0.78 * familySide, 0.37 * familySide), clothesColour(*second), 3.9,
+          headCutout(*second, parentEyes));
+    place(*child, childEyes, QPointF(0.5 * familySide, 0.58 * familySide), look.clothes, 3.2,
+          // The child's whole head, hair, bow and all, from its own picture.
+          cutOut(*child, childEyes,
+                 {.halfWidth = 2.4,
+                  .above = 2.9,
+                  .below = 2.1,
+                  .hairCentre = -0.45,
+                  .hairWidth = 2.0,
+                  .hairHeight = 2.05,
+                  .feather = 0.4,
+                  .faceGrowth = 1.15}));
     // The portrait fades into the backdrop toward the bottom edge, where the card lays the parents' circles.
     QLinearGradient fade(0, 0.76 * familySide, 0, 0.87 * familySide);
     fade.setColorAt(0, QColor(look.backdropBottom.red(), look.backdropBottom.green(), look.backdropBottom.blue(), 0));
