@@ -64,7 +64,10 @@ TEST_F(NotificationManagerTest, NewerBannerReplacesTheOlderOnceItHasComeIn)
     ASSERT_TRUE(runMainQueueUntil([&] { return manager.isHidePending(); }));
     QPointer<NotificationView> first = manager.notificationViews().front();
 
-    manager.show(banner("second", std::nullopt, NotificationViewAnimationStyle::translation), &container);
+    // Shown long enough that its own hide is still pending when the first has gone on a busy machine.
+    NotificationViewUI newer = banner("second", std::nullopt, NotificationViewAnimationStyle::translation);
+    newer.visibleDuration = 100.0;
+    manager.show(newer, &container);
     EXPECT_FALSE(manager.isHidePending()) << "the first banner's hide is cancelled";
     ASSERT_EQ(manager.notificationViews().size(), 2u);
     NotificationView* second = manager.notificationViews().front();
