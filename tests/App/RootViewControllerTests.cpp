@@ -79,6 +79,7 @@ protected:
         .parents = m_parents,
         .files = m_files,
         .pictureCache = fakes().pictureCache,
+        .downloadPolicy = DownloadPolicy(path("storage")),
         .logger = LoggerManager::shared(),
     }};
     AnalyticsManager m_analytics{fakes().analytics, fakes().logLibrary};

@@ -25,6 +25,7 @@ struct ParentsAndCelebrities {
         .parents = parents,
         .files = harness.files,
         .pictureCache = FakePlatform::shared().pictureCache,
+        .downloadPolicy = DownloadPolicy(harness.storage.path()),
         .logger = harness.logger,
     }};
 };

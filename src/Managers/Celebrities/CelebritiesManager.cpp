@@ -1,11 +1,12 @@
 #include "Managers/Celebrities/CelebritiesManager.h"
 
 #include "Managers/RealmManager.h"
-#include "Platform/Foundation/DownloadPolicy.h"
+#include "Platform/Foundation/FileSystem.h"
 #include "Platform/Foundation/StringEquality.h"
 #include "Platform/Logging/LogLibrary.h"
 #include "Platform/PlatformSet.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -21,9 +22,48 @@ QString licenseText(const std::optional<CodableCelebrity::PictureLicense>& licen
     return QStringLiteral("");
 }
 
+// A path below the storage folder as it is stored: plain components joined by "/", none of them "..".
+bool isStoredStoragePath(const QString& path)
+{
+    const QStringList components = path.split(QLatin1Char('/'));
+    return std::ranges::all_of(components, FileSystem::isPlainFileName);
+}
+
+// The stored form of a picture address: a file below the storage folder (`folder`, cleaned) as its path
+// relative to that folder, so that it survives a move of the home folder; any other address as given.
+QString storedAddress(const QString& address, const QString& folder)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isLocalFile() || url.hasQuery() || url.hasFragment()) {
+        return address;
+    }
+    const QString path = QDir::cleanPath(url.toLocalFile());
+    const QString relative = path.mid(folder.size() + 1);
+    // Kept whole: a path outside the folder, and one that would read back as an address of its own
+    // ("a:b.png").
+    if (!path.startsWith(folder + QLatin1Char('/')) || !isStoredStoragePath(relative) || !QUrl(relative).isRelative()) {
+        return address;
+    }
+    return relative;
+}
+
+// The address a stored one stands for: a relative path as the file: address below the storage folder
+// (`folder`, cleaned), or the empty text when it would leave the folder; an absolute address of an older
+// catalogue as stored. Links are not followed here: every fetch checks the resolved file against the folder.
+QString readAddress(const QString& stored, const QString& folder)
+{
+    if (stored.isEmpty() || !QUrl(stored).isRelative()) {
+        return stored;
+    }
+    if (!isStoredStoragePath(stored)) {
+        return QString();
+    }
+    return QUrl::fromLocalFile(folder + QLatin1Char('/') + stored).toString();
+}
+
 // The stored form of a celebrity, or none when none of its pictures has an address. The main picture is
 // the best scored one, the earliest of equal scores; the pictures keep their document order.
-std::optional<Celebrity> storedCelebrity(const CodableCelebrity& record)
+std::optional<Celebrity> storedCelebrity(const CodableCelebrity& record, const QString& storageFolder)
 {
     std::vector<Picture> pictures;
     for (const auto& picture : record.imgs) {
@@ -32,7 +72,7 @@ std::optional<Celebrity> storedCelebrity(const CodableCelebrity& record)
         }
         pictures.push_back({
             .index = picture.index.value_or(0),
-            .url = *picture.url,
+            .url = storedAddress(*picture.url, storageFolder),
             .license = licenseText(picture.license),
             .aestheticScore = picture.aestheticScore.value_or(0),
         });
@@ -71,6 +111,7 @@ CelebritiesManager::CelebritiesManager(Dependencies dependencies)
     , m_parents(dependencies.parents)
     , m_files(dependencies.files)
     , m_pictureCache(std::move(dependencies.pictureCache))
+    , m_downloadPolicy(std::move(dependencies.downloadPolicy))
     , m_logger(dependencies.logger)
 {
 }
@@ -99,6 +140,7 @@ CelebritiesManager& CelebritiesManager::shared()
         .parents = ParentsManager::shared(),
         .files = FilesManager::shared(),
         .pictureCache = PlatformSet::current().pictureCache,
+        .downloadPolicy = DownloadPolicy::makeDefault(),
         .logger = LoggerManager::shared(),
     });
     return instance;
@@ -107,7 +149,25 @@ CelebritiesManager& CelebritiesManager::shared()
 std::vector<Celebrity> CelebritiesManager::celebrities() const
 {
     auto catalogues = m_realm.celebritiesDatabases();
-    return catalogues.empty() ? std::vector<Celebrity>() : std::move(catalogues.front().celebrities);
+    if (catalogues.empty()) {
+        return {};
+    }
+    std::vector<Celebrity> stored = std::move(catalogues.front().celebrities);
+    const QString storageFolder = this->storageFolder();
+    for (Celebrity& celebrity : stored) {
+        if (celebrity.imageUrl) {
+            celebrity.imageUrl = readAddress(*celebrity.imageUrl, storageFolder);
+        }
+        for (Picture& picture : celebrity.imgs) {
+            picture.url = readAddress(picture.url, storageFolder);
+        }
+    }
+    return stored;
+}
+
+QString CelebritiesManager::storageFolder() const
+{
+    return QDir::cleanPath(m_downloadPolicy.storageFolderUrl().toLocalFile());
 }
 
 std::vector<Celebrity> CelebritiesManager::highlightedCelebrities() const
@@ -146,9 +206,10 @@ void CelebritiesManager::handleCelebritiesDownload(std::expected<CodableCelebrit
 
 void CelebritiesManager::storeCelebritiesLocally(const CodableCelebritiesDatabase& from)
 {
+    const QString storageFolder = this->storageFolder();
     CelebritiesDatabase catalogue;
     for (const auto& record : from.celebrities) {
-        if (auto celebrity = storedCelebrity(record)) {
+        if (auto celebrity = storedCelebrity(record, storageFolder)) {
             catalogue.celebrities.push_back(std::move(*celebrity));
         }
     }

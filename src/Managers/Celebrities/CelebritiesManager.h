@@ -9,6 +9,7 @@
 #include "Models/CodableCelebritiesDatabase.h"
 #include "Models/SelectedParent.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/DownloadPolicy.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Network/PictureCache.h"
 #include "Services/APIRequestManager.h"
@@ -25,7 +26,8 @@
 // The local copy of the celebrity catalogue: whether it is stale, its replacement by a downloaded
 // document, the catalogue queries of the screens, the warm-up of the highlighted celebrities' pictures and
 // the default parents of a first run. Names and versions are compared as canonically equivalent Unicode
-// text. Main thread only.
+// text. Picture addresses inside the local storage folder are stored relative to it, so a home folder that
+// is moved or restored elsewhere keeps its pictures. Main thread only.
 class CelebritiesManager {
 public:
     static constexpr auto celebrityVersionKey = "celebrityVersion";
@@ -39,6 +41,8 @@ public:
         ParentsManager& parents;
         FilesManager& files;
         std::shared_ptr<PictureCache> pictureCache;
+        // Over the storage folder that stored picture addresses are relative to.
+        DownloadPolicy downloadPolicy;
         LoggerManagerLogic& logger;
     };
 
@@ -75,6 +79,8 @@ public:
                                const std::optional<QString>& pictureDescription, const std::optional<QString>& license);
 
 private:
+    // The storage folder's path, cleaned, that stored picture addresses are relative to.
+    QString storageFolder() const;
     void addDefaultParentFromPrefetch(const PictureCache::PrefetchProgress& progress);
 
     ObjectDatabase& m_realm;
@@ -84,6 +90,7 @@ private:
     ParentsManager& m_parents;
     FilesManager& m_files;
     std::shared_ptr<PictureCache> m_pictureCache;
+    DownloadPolicy m_downloadPolicy;
     LoggerManagerLogic& m_logger;
     // Lets late picture answers find out that the manager is gone.
     Dispatch::Lifetime m_lifetime;

@@ -1,9 +1,12 @@
 #include "Fakes/FakePlatform.h"
 #include "Managers/Celebrities/CelebritiesManager.h"
+#include "Platform/LocalBackend/LocalStorageFolder.h"
+#include "Platform/Network/RemotePictureCache.h"
 #include "Platform/Sqlite/SqliteDatabase.h"
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
@@ -123,6 +126,7 @@ protected:
         .parents = m_parents,
         .files = m_files,
         .pictureCache = m_cache,
+        .downloadPolicy = DownloadPolicy(path("storage")),
         .logger = LoggerManager::shared(),
     }};
 };
@@ -178,13 +182,15 @@ TEST_F(CelebritiesManagerTest, StoresEachCelebrityWithItsBestPictureAndLicenceTe
     CodableCelebritiesDatabase document;
     document.celebrities = {
         {.name = "Ada",
-         .imgs = {{.index = 7, .url = "a1", .license = License{"CC0", "Bo"}, .aestheticScore = 0.5},
-                  {.url = "a2", .license = License{.author = "Bo"}, .aestheticScore = 0.9},
-                  {.url = "a3", .license = License{"CC0", "Cy"}, .aestheticScore = 0.9},
+         .imgs = {{.index = 7, .url = "https://p.test/a1", .license = License{"CC0", "Bo"}, .aestheticScore = 0.5},
+                  {.url = "https://p.test/a2", .license = License{.author = "Bo"}, .aestheticScore = 0.9},
+                  {.url = "https://p.test/a3", .license = License{"CC0", "Cy"}, .aestheticScore = 0.9},
                   {.license = License{"CC0", "Dee"}, .aestheticScore = 1.0}},
          .imgDescription = "curly hair"},
         {.name = "Bea", .imgs = {{.aestheticScore = 1.0}}},
-        {.name = "Cid", .imgs = {{.url = "c1", .aestheticScore = -1}, {.url = "c2", .license = License{}}}},
+        {.name = "Cid",
+         .imgs = {{.url = "https://p.test/c1", .aestheticScore = -1},
+                  {.url = "https://p.test/c2", .license = License{}}}},
     };
 
     m_manager.storeCelebritiesLocally(document);
@@ -192,15 +198,16 @@ TEST_F(CelebritiesManagerTest, StoresEachCelebrityWithItsBestPictureAndLicenceTe
     const std::vector<Celebrity> expected{
         {.name = "Ada",
          .imgDescription = "curly hair",
-         .imageUrl = "a2",
+         .imageUrl = "https://p.test/a2",
          .license = "",
-         .imgs = {{.index = 7, .url = "a1", .license = "Author: Bo; CC0", .aestheticScore = 0.5},
-                  {.url = "a2", .license = "", .aestheticScore = 0.9},
-                  {.url = "a3", .license = "Author: Cy; CC0", .aestheticScore = 0.9}}},
+         .imgs = {{.index = 7, .url = "https://p.test/a1", .license = "Author: Bo; CC0", .aestheticScore = 0.5},
+                  {.url = "https://p.test/a2", .license = "", .aestheticScore = 0.9},
+                  {.url = "https://p.test/a3", .license = "Author: Cy; CC0", .aestheticScore = 0.9}}},
         {.name = "Cid",
-         .imageUrl = "c2",
+         .imageUrl = "https://p.test/c2",
          .license = "",
-         .imgs = {{.url = "c1", .license = "", .aestheticScore = -1}, {.url = "c2", .license = ""}}},
+         .imgs = {{.url = "https://p.test/c1", .license = "", .aestheticScore = -1},
+                  {.url = "https://p.test/c2", .license = ""}}},
     };
     EXPECT_EQ(withoutRowIds(m_manager.celebrities()), expected);
 }
@@ -351,6 +358,138 @@ TEST_F(CelebritiesManagerTest, ADefaultParentWithoutAPictureIsLoggedAndNotStored
     EXPECT_EQ(logged[0].message, "ResourceURL nil");
     EXPECT_EQ(logged[1].message, "Failure to set default celebrity gone");
     EXPECT_TRUE(m_parents.storedCelebrityParents().empty());
+}
+
+// GIVEN a home folder with its storage folder, database and settings, and a catalogue manager over them
+// that fetches pictures as the app does.
+struct CatalogueHome {
+    explicit CatalogueHome(const QString& folder)
+        : storage(QDir(folder).filePath("LocalBackend/storage"))
+        , realm(std::move(*ObjectDatabase::open({QDir(folder).filePath("default.realm"), 4})))
+        , settings(std::make_shared<SettingsStore>(QDir(folder).filePath("settings.json")))
+        , pictureCache(std::make_shared<RemotePictureCache>(QDir(folder).filePath("Caches"), storage))
+        , files(folder, pictureCache, LoggerManager::shared())
+    {
+    }
+
+    // Whether the picture cache serves the picture at `address`.
+    bool loads(const QString& address)
+    {
+        std::optional<std::expected<Image, PictureCacheError>> answer;
+        pictureCache->retrieveImage(QUrl(address, QUrl::StrictMode), [&](auto picture) { answer = picture; });
+        return runMainQueueUntil([&] { return answer.has_value(); }) && answer->has_value();
+    }
+
+    LocalStorageFolder storage;
+    ObjectDatabase realm;
+    UserDefaultsManager settings;
+    RemoteConfigService remoteConfig{std::make_shared<FakeRemoteConfigSource>(), std::make_shared<FakeConsole>()};
+    ParentsManager parents{realm, LoggerManager::shared()};
+    std::shared_ptr<RemotePictureCache> pictureCache;
+    FilesManager files;
+    CelebritiesManager manager{{
+        .realm = realm,
+        .apiRequestManager =
+            APIRequestManager(FakePlatform::shared().httpClient, QUrl("https://content.test"), LoggerManager::shared()),
+        .userDefaultManager = settings,
+        .remoteConfig = remoteConfig,
+        .parents = parents,
+        .files = files,
+        .pictureCache = pictureCache,
+        .downloadPolicy = DownloadPolicy(storage.path()),
+        .logger = LoggerManager::shared(),
+    }};
+};
+
+class CelebrityPictureAddressTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        FakePlatform::shared().clear();
+        ASSERT_TRUE(QDir().mkpath(m_before->storage.path() + "/celebsdb/pictures"));
+        ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(m_before->storage.path() + "/" + m_picture, "PNG"));
+    }
+
+    QString beforePath() const { return QDir(m_parent.path()).filePath("before"); }
+    QString afterPath() const { return QDir(m_parent.path()).filePath("after"); }
+    QString addressIn(const CatalogueHome& home, const QString& relative) const
+    {
+        return QUrl::fromLocalFile(home.storage.path() + "/" + relative).toString();
+    }
+    void storeDirectly(std::vector<Picture> pictures)
+    {
+        CelebritiesDatabase catalogue{.celebrities = {{.name = "Ada", .imageUrl = pictures.front().url}}};
+        catalogue.celebrities.front().imgs = std::move(pictures);
+        ASSERT_TRUE(m_before->realm.write([&](auto& transaction) {
+            transaction.deleteAllCelebritiesDatabases();
+            transaction.add(catalogue);
+        }));
+    }
+
+    QTemporaryDir m_parent;
+    std::optional<CatalogueHome> m_before{std::in_place, beforePath()};
+    const QString m_picture = "celebsdb/pictures/ada l\u00f3pez 1.png";
+};
+
+TEST_F(CelebrityPictureAddressTest, PicturesStoredInsideTheStorageFolderStillLoadAfterTheHomeFolderMoves)
+{
+    m_before->manager.storeCelebritiesLocally(
+        {.celebrities = {{.name = "Ada",
+                          .imgs = {{.url = addressIn(*m_before, m_picture), .aestheticScore = 1},
+                                   {.url = "https://p.test/ada.png"}}}}});
+    ASSERT_TRUE(m_before->loads(*m_before->manager.celebrities().front().imageUrl));
+    // What is stored names no folder of this home.
+    const auto stored = m_before->realm.celebritiesDatabases().front().celebrities.front();
+    EXPECT_EQ(stored.imageUrl, m_picture);
+    EXPECT_EQ(stored.imgs[0].url, m_picture);
+    EXPECT_EQ(stored.imgs[1].url, "https://p.test/ada.png");
+    m_before.reset();
+
+    ASSERT_TRUE(QDir().rename(beforePath(), afterPath()));
+    CatalogueHome after(afterPath());
+
+    const auto celebrities = after.manager.celebrities();
+    ASSERT_EQ(celebrities.size(), 1U);
+    EXPECT_EQ(celebrities[0].imageUrl, addressIn(after, m_picture));
+    EXPECT_EQ(celebrities[0].imgs[0].url, addressIn(after, m_picture));
+    EXPECT_EQ(celebrities[0].imgs[1].url, "https://p.test/ada.png");
+    EXPECT_TRUE(after.loads(*celebrities[0].imageUrl));
+}
+
+TEST_F(CelebrityPictureAddressTest, AnAbsoluteAddressOfAnOlderCatalogueReadsAsStored)
+{
+    const QString address = addressIn(*m_before, m_picture);
+    storeDirectly({{.url = address}, {.url = "https://p.test/ada.png"}});
+
+    const auto celebrity = m_before->manager.celebrities().front();
+
+    EXPECT_EQ(celebrity.imageUrl, address);
+    EXPECT_EQ(celebrity.imgs[0].url, address);
+    EXPECT_EQ(celebrity.imgs[1].url, "https://p.test/ada.png");
+    EXPECT_TRUE(m_before->loads(address));
+}
+
+TEST_F(CelebrityPictureAddressTest, AStoredPathThatWouldLeaveTheStorageFolderIsRefused)
+{
+    QFile secret(QDir(beforePath()).filePath("secret.png"));
+    ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(secret.fileName(), "PNG"));
+    ASSERT_TRUE(QFile::link(beforePath(), m_before->storage.path() + "/home"));
+    const std::vector<QString> escaping{
+        "../../secret.png", "celebsdb/../../../secret.png", "./../../secret.png",
+        secret.fileName(),  "..\\..\\secret.png",
+    };
+    for (const QString& entry : escaping) {
+        storeDirectly({{.url = entry}});
+        const auto celebrity = m_before->manager.celebrities().front();
+        EXPECT_EQ(celebrity.imageUrl, "") << entry.toStdString();
+        EXPECT_EQ(celebrity.imgs[0].url, "") << entry.toStdString();
+    }
+
+    // A link out of the folder reads as an address below it, which no fetch serves.
+    storeDirectly({{.url = "home/secret.png"}});
+    const QString throughLink = *m_before->manager.celebrities().front().imageUrl;
+    EXPECT_EQ(throughLink, addressIn(*m_before, "home/secret.png"));
+    EXPECT_FALSE(m_before->loads(throughLink));
 }
 
 } // namespace

@@ -39,6 +39,7 @@ protected:
             .parents = m_parents,
             .files = m_files,
             .pictureCache = FakePlatform::shared().pictureCache,
+            .downloadPolicy = DownloadPolicy(m_storage.path()),
             .logger = LoggerManager::shared(),
         });
         ASSERT_TRUE(manager.shouldUpdateCelebrities());
