@@ -35,6 +35,13 @@ DatabaseError failure(DatabaseError::Kind kind, const SqliteError& error)
 // no such picture, and is skipped like an unreadable row rather than decoded at every history listing.
 constexpr qsizetype maxParentTextCharacters = 1024 * 1024;
 
+void logOversizedParentText(const QString& uid)
+{
+    Log::error(QStringLiteral("Skipping the stored baby %1: a parent's picture text is longer than %2 characters")
+                   .arg(uid)
+                   .arg(maxParentTextCharacters));
+}
+
 constexpr std::array variants{Gender::boy, Gender::girl, Gender::boyandfamily, Gender::girlandfamily};
 
 ObjectDatabase::Configuration& storedDefaultConfiguration()
@@ -169,14 +176,45 @@ int ObjectDatabase::schemaVersion()
 std::vector<GeneratedBaby> ObjectDatabase::generatedBabies()
 {
     std::vector<GeneratedBaby> babies;
-    if (auto read = readBabies(babies); !read) {
+    if (auto read = readBabies(babies, ParentPicturesRead::with); !read) {
         Log::error(read.error().message);
         return {};
     }
     return babies;
 }
 
-std::expected<void, SqliteError> ObjectDatabase::readBabies(std::vector<GeneratedBaby>& babies)
+std::vector<GeneratedBaby> ObjectDatabase::generatedBabiesWithoutParentPictures()
+{
+    std::vector<GeneratedBaby> babies;
+    if (auto read = readBabies(babies, ParentPicturesRead::without); !read) {
+        Log::error(read.error().message);
+        return {};
+    }
+    return babies;
+}
+
+std::optional<ObjectDatabase::ParentPictures> ObjectDatabase::parentPictures(const QString& uid)
+{
+    std::optional<ParentPictures> pictures;
+    auto read = m_database.query(
+        QStringLiteral("SELECT firstParent, secondParent FROM GeneratedBaby WHERE uid = ? ORDER BY id LIMIT 1"), {uid},
+        [&](const SqliteStatement& row) {
+            pictures = ParentPictures{row.text(0), row.text(1)};
+        });
+    if (!read) {
+        Log::error(read.error().message);
+        return std::nullopt;
+    }
+    if (pictures && (pictures->firstParent.size() > maxParentTextCharacters ||
+                     pictures->secondParent.size() > maxParentTextCharacters)) {
+        logOversizedParentText(uid);
+        return std::nullopt;
+    }
+    return pictures;
+}
+
+std::expected<void, SqliteError> ObjectDatabase::readBabies(std::vector<GeneratedBaby>& babies,
+                                                            ParentPicturesRead parentPicturesRead)
 {
     QHash<std::int64_t, BabyMediaPaths> media;
     auto readMedia = m_database.query(
@@ -187,10 +225,14 @@ std::expected<void, SqliteError> ObjectDatabase::readBabies(std::vector<Generate
     if (!readMedia) {
         return readMedia;
     }
+    // Without the pictures, SQLite never reads their text: it lies in the rows' overflow pages.
+    const QString parentColumns = parentPicturesRead == ParentPicturesRead::with
+                                      ? QStringLiteral("firstParent, secondParent")
+                                      : QStringLiteral("'', ''");
     return m_database.query(
-        QStringLiteral("SELECT id, uid, createdAt, firstParent, secondParent, firstParentDescription, "
-                       "secondParentDescription, boy, girl, boyandfamily, girlandfamily, genderValue "
-                       "FROM GeneratedBaby ORDER BY id"),
+        QStringLiteral("SELECT id, uid, createdAt, %1, firstParentDescription, secondParentDescription, boy, girl, "
+                       "boyandfamily, girlandfamily, genderValue FROM GeneratedBaby ORDER BY id")
+            .arg(parentColumns),
         {}, [&](const SqliteStatement& row) {
             GeneratedBaby baby{
                 .rowId = row.integer(0),
@@ -204,10 +246,7 @@ std::expected<void, SqliteError> ObjectDatabase::readBabies(std::vector<Generate
             };
             if (baby.firstParent.size() > maxParentTextCharacters ||
                 baby.secondParent.size() > maxParentTextCharacters) {
-                Log::error(QStringLiteral("Skipping the stored baby %1: a parent's picture text is longer than %2 "
-                                          "characters")
-                               .arg(baby.uid)
-                               .arg(maxParentTextCharacters));
+                logOversizedParentText(baby.uid);
                 return;
             }
             for (std::size_t index = 0; index < variants.size(); ++index) {

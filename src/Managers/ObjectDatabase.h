@@ -73,6 +73,16 @@ public:
 
     // A read that fails is logged and gives an empty list.
     std::vector<GeneratedBaby> generatedBabies();
+    // The stored babies with empty `firstParent` and `secondParent`: a listing that shows few of the
+    // pictures reads them one baby at a time with `parentPictures`.
+    std::vector<GeneratedBaby> generatedBabiesWithoutParentPictures();
+    // The parents' pictures of the first stored baby with this uid; none when there is no such baby, the
+    // read fails (logged) or a text is too long to be a parent's picture (logged).
+    struct ParentPictures {
+        QString firstParent;
+        QString secondParent;
+    };
+    std::optional<ParentPictures> parentPictures(const QString& uid);
     std::vector<SelectedParent> selectedParents();
     std::vector<CelebritiesDatabase> celebritiesDatabases();
 
@@ -89,7 +99,9 @@ private:
     static std::expected<void, SqliteError> prepare(SqliteDatabase& sqlite, SqliteDatabase::Access access,
                                                     int schemaVersion);
 
-    std::expected<void, SqliteError> readBabies(std::vector<GeneratedBaby>& babies);
+    enum class ParentPicturesRead { with, without };
+    std::expected<void, SqliteError> readBabies(std::vector<GeneratedBaby>& babies,
+                                                ParentPicturesRead parentPicturesRead);
     std::expected<void, SqliteError> readCatalogues(std::vector<CelebritiesDatabase>& catalogues);
 
     SqliteDatabase m_database;

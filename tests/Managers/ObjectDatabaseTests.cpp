@@ -72,6 +72,17 @@ TEST_F(ObjectDatabaseTest, StoresABabyWithItsFourVariantsAndReadsItBack)
     EXPECT_EQ(babies[0], baby);
     EXPECT_EQ(babies[0].gender(), Gender::girl);
     EXPECT_EQ(reopened.schemaVersion(), RealmManager::schemaVersion);
+
+    // The listing leaves the parents' pictures out; they are read one baby at a time.
+    GeneratedBaby withoutPictures = baby;
+    withoutPictures.firstParent.clear();
+    withoutPictures.secondParent.clear();
+    EXPECT_EQ(reopened.generatedBabiesWithoutParentPictures(), std::vector{withoutPictures});
+    const auto pictures = reopened.parentPictures("abc");
+    ASSERT_TRUE(pictures);
+    EXPECT_EQ(pictures->firstParent, "QUJD");
+    EXPECT_EQ(pictures->secondParent, "REVG");
+    EXPECT_FALSE(reopened.parentPictures("missing"));
 }
 
 TEST_F(ObjectDatabaseTest, UpdateFillsEmptyVariantsAndDropsReplacedMedia)
@@ -114,6 +125,12 @@ TEST_F(ObjectDatabaseTest, ABabyWithAnOversizedParentTextIsSkippedLikeAnUnreadab
     ASSERT_EQ(babies.size(), 1U);
     EXPECT_EQ(babies[0].uid, "abc");
     EXPECT_EQ(FakePlatform::shared().logLibrary->lines().size(), 1U);
+
+    // The listing without pictures cannot see the size: the baby is listed, and its pictures are refused.
+    EXPECT_EQ(database.generatedBabiesWithoutParentPictures().size(), 2U);
+    EXPECT_FALSE(database.parentPictures("huge"));
+    EXPECT_TRUE(database.parentPictures("abc"));
+    EXPECT_EQ(FakePlatform::shared().logLibrary->lines().size(), 2U);
 }
 
 TEST_F(ObjectDatabaseTest, ListsParentsInInsertionOrderKeepingEqualOnes)

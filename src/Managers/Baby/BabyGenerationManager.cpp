@@ -477,7 +477,7 @@ void BabyGenerationManager::abandonGenerations()
 std::vector<GeneratedBaby> BabyGenerationManager::getHistory() const
 {
     std::vector<GeneratedBaby> history;
-    for (const GeneratedBaby& stored : m_dependencies->realm.generatedBabies()) {
+    for (const GeneratedBaby& stored : m_dependencies->realm.generatedBabiesWithoutParentPictures()) {
         auto copy = BabyMediaFiles::historyCopy(stored, m_dependencies->filesManager);
         if (!copy) {
             log(nothingInHistoryMessage);
@@ -499,10 +499,22 @@ bool BabyGenerationManager::shouldShowHistoryBadge() const
     const auto lastOpen = m_dependencies->userDefaultsManager.getObject<Date>(UserDefaultsKey::lastHistoryOpenDate);
     // The history as getHistory lists it, without building it: only a baby newer than the last opening has
     // its media looked for, and the first one found decides.
-    return std::ranges::any_of(m_dependencies->realm.generatedBabies(), [&](const GeneratedBaby& stored) {
-        return (!lastOpen || stored.createdAt > *lastOpen) &&
-               BabyMediaFiles::historyCopy(stored, m_dependencies->filesManager).has_value();
-    });
+    return std::ranges::any_of(m_dependencies->realm.generatedBabiesWithoutParentPictures(),
+                               [&](const GeneratedBaby& stored) {
+                                   return (!lastOpen || stored.createdAt > *lastOpen) &&
+                                          BabyMediaFiles::historyCopy(stored, m_dependencies->filesManager).has_value();
+                               });
+}
+
+void BabyGenerationManager::fillParentPictures(GeneratedBaby& copy) const
+{
+    if (!copy.firstParent.isEmpty() || !copy.secondParent.isEmpty()) {
+        return;
+    }
+    if (auto pictures = m_dependencies->realm.parentPictures(copy.uid)) {
+        copy.firstParent = std::move(pictures->firstParent);
+        copy.secondParent = std::move(pictures->secondParent);
+    }
 }
 
 void BabyGenerationManager::decodeDescriptionResult(const std::expected<GetImageDescriptionReponse, AnyError>& result,

@@ -97,8 +97,12 @@ public:
     static Gender genderForDraw(int r, qint64 p);
 
     // Unmanaged copies of the stored babies with their media found again from the file names; a baby
-    // without one complete variant is left out.
+    // without one complete variant is left out. The parents' pictures are left empty: reading them for every
+    // baby would cost far more than the list itself, so a row that shows them asks `fillParentPictures`.
     std::vector<GeneratedBaby> getHistory() const;
+    // Gives a history copy that has none the parents' pictures of its stored baby; a copy whose pictures cannot be
+    // read keeps them empty (logged by the database).
+    void fillParentPictures(GeneratedBaby& copy) const;
     bool shouldShowHistoryBadge() const;
 
     // The description text of a picture-description answer; invalid base64 or UTF-8 completes with the

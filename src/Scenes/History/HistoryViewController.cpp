@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -31,6 +32,9 @@ constexpr int topContentInset = 4;
 class HistoryTableView final : public QListWidget {
 public:
     using QListWidget::QListWidget;
+
+    // Called whenever other rows may have come into view.
+    std::function<void()> visibleRowsChanged;
 
     void setTopContentInset(int inset) { setViewportMargins(0, inset, 0, 0); }
 
@@ -49,6 +53,9 @@ protected:
     {
         QListWidget::resizeEvent(event);
         updateRowHeights();
+        if (visibleRowsChanged) {
+            visibleRowsChanged();
+        }
     }
 };
 
@@ -93,7 +100,9 @@ QWidget* HistoryViewController::loadView()
     bar->addWidget(m_closeButton);
     layout->addLayout(bar);
 
-    m_historyTableView = new HistoryTableView(view);
+    auto* table = new HistoryTableView(view);
+    table->visibleRowsChanged = [this] { showVisibleRows(); };
+    m_historyTableView = table;
     m_historyTableView->setFrameShape(QFrame::NoFrame);
     // The row stays selected after its sharing screen closes: a pink frame around its card.
     AppStyle::setFramedSelection(*m_historyTableView, UIColor::pink(), 20);
@@ -122,6 +131,8 @@ QWidget* HistoryViewController::loadView()
     connect(m_placeholderButton, &QPushButton::clicked, this, &HistoryViewController::placeholderButtonTapped);
     connect(m_historyTableView, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { didSelectRow(m_historyTableView->row(item)); });
+    connect(m_historyTableView->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &HistoryViewController::showVisibleRows);
     return view;
 }
 
@@ -157,11 +168,29 @@ void HistoryViewController::loadHistory()
 void HistoryViewController::reloadData()
 {
     m_historyTableView->clear();
+    // Every row gets an empty card of the right height at once; a card is filled (its pictures decoded)
+    // only when its row comes into view.
+    m_shownRows.assign(static_cast<std::size_t>(numberOfRows()), false);
     for (int row = 0; row < numberOfRows(); ++row) {
         auto* item = new QListWidgetItem(m_historyTableView);
-        m_historyTableView->setItemWidget(item, cellForRow(row));
+        m_historyTableView->setItemWidget(item, new HistoryTableViewCell);
     }
     static_cast<HistoryTableView*>(m_historyTableView.data())->updateRowHeights();
+    showVisibleRows();
+}
+
+void HistoryViewController::showVisibleRows()
+{
+    const QRect visibleArea = m_historyTableView->viewport()->rect();
+    for (int row = 0; row < static_cast<int>(m_shownRows.size()); ++row) {
+        QListWidgetItem* item = m_historyTableView->item(row);
+        if (m_shownRows[static_cast<std::size_t>(row)] || !item ||
+            !m_historyTableView->visualItemRect(item).intersects(visibleArea)) {
+            continue;
+        }
+        m_shownRows[static_cast<std::size_t>(row)] = true;
+        m_historyTableView->setItemWidget(item, cellForRow(row));
+    }
 }
 
 void HistoryViewController::viewWillAppear()
@@ -212,7 +241,9 @@ int HistoryViewController::numberOfRows() const
 
 HistoryTableViewCell* HistoryViewController::cellForRow(int row)
 {
-    const GeneratedBaby& baby = requireHistory().at(static_cast<std::size_t>(row));
+    requireHistory();
+    GeneratedBaby& baby = m_history->at(static_cast<std::size_t>(row));
+    m_babyGenerationManager.fillParentPictures(baby);
     auto* cell = new HistoryTableViewCell;
     cell->babyResultView()->configure(baby, false);
     return cell;
@@ -224,7 +255,8 @@ void HistoryViewController::didSelectRow(int row)
     if (row < 0 || row >= static_cast<int>(history.size())) {
         return;
     }
-    const GeneratedBaby& baby = history[static_cast<std::size_t>(row)];
+    GeneratedBaby& baby = (*m_history)[static_cast<std::size_t>(row)];
+    m_babyGenerationManager.fillParentPictures(baby);
     m_analyticsManager.send(
         QStringLiteral("historyItem_button"),
         AnalyticsManager::Properties{{"items_count", static_cast<int>(history.size())}, {"index", row}});

@@ -56,6 +56,8 @@ private:
     void setupTableView();
     void loadHistory();
     void reloadData();
+    // Fills the cards of the rows in view that are still empty.
+    void showVisibleRows();
     void storeLastOpenDate();
     // The row whose sharing screen just closed takes back the record that screen ended with (another
     // gender or the family made there), so reopening it shows what is stored.
@@ -73,4 +75,6 @@ private:
     // The sharing screen opened from a row, and that row.
     QPointer<SharingViewController> m_openedSharing;
     int m_openedRow = -1;
+    // Which rows' cards have been filled.
+    std::vector<bool> m_shownRows;
 };

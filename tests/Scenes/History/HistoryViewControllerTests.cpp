@@ -58,6 +58,26 @@ TEST_F(HistoryScreenTest, ListsTheBabiesNewestFirst)
     EXPECT_TRUE(screen.placeholderView()->isHidden());
 }
 
+TEST_F(HistoryScreenTest, ARowReadsItsParentsPicturesWhenItComesIntoView)
+{
+    for (int hour = 0; hour < 8; ++hour) {
+        harness.storeBaby(Gender::boy, {{Gender::boy, Qt::green}}, at(hour), QString::number(hour));
+    }
+    auto& screen = open();
+    const auto hasParentPictures = [&](std::size_t row) {
+        const GeneratedBaby& baby = screen.history()->at(row);
+        return !baby.firstParent.isEmpty() && !baby.secondParent.isEmpty();
+    };
+    ASSERT_EQ(screen.history()->size(), 8u);
+    EXPECT_TRUE(hasParentPictures(0));
+    EXPECT_FALSE(hasParentPictures(7)) << "a row out of view is not read";
+
+    screen.historyTableView()->scrollToBottom();
+    runMainQueueFor(20ms);
+
+    EXPECT_TRUE(hasParentPictures(7));
+}
+
 TEST_F(HistoryScreenTest, ChoosingARowOpensItsSharingScreen)
 {
     for (const auto& [hour, uid] : {std::pair{10, "ten"}, {12, "twelve"}, {11, "eleven"}}) {
