@@ -36,6 +36,9 @@ public:
     // are asked to stop and waited for, their threads ended.
     void stop();
 
+    // Requested by `stop()`, for work of the handlers that outlives their call or sits below them.
+    std::stop_token stopToken() const { return m_stopSource.get_token(); }
+
     // What a handler that saw the stop answers; nobody waits for it any more.
     static BackendError stoppedError();
 
