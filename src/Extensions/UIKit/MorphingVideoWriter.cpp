@@ -49,7 +49,8 @@ std::optional<int> MorphingVideoWriter::frameCount(double durationSeconds)
 }
 
 std::optional<QUrl> MorphingVideoWriter::write(const QString& fileName, const std::vector<Image>& images,
-                                               const std::optional<Image>& watermark, double durationSeconds) const
+                                               const std::optional<Image>& watermark, double durationSeconds,
+                                               const std::atomic_bool& cancelled) const
 {
     if (images.empty()) {
         logError(QStringLiteral("Cannot write a morphing video without pictures"));
@@ -82,6 +83,15 @@ std::optional<QUrl> MorphingVideoWriter::write(const QString& fileName, const st
     // Leaving early drops the encoder, which removes the partial file.
     const MorphingFrameRenderer renderer(images, watermark, format.frameSize);
     for (int frameIndex = 0; frameIndex < *totalFrames; ++frameIndex) {
+        if (cancelled.load()) {
+            m_logLibrary->write(
+                LogLevel::info,
+                QStringLiteral("Stopped writing the video at %1 before frame %2: it is no longer wanted")
+                    .arg(path)
+                    .arg(frameIndex),
+                SourceLocation::current());
+            return std::nullopt;
+        }
         std::optional<Yuv420Frame> frame;
         for (int attempt = 0; attempt < maxAttemptsPerFrame && !frame; ++attempt) {
             frame = (*encoder)->makeFrameBuffer();

@@ -7,6 +7,7 @@
 
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,10 +37,15 @@ public:
     // when that is no number or does not fit a 32-bit frame index.
     static std::optional<int> frameCount(double durationSeconds);
 
+    // For a video nobody can stop.
+    static inline const std::atomic_bool neverCancelled{false};
+
     // Blocks until "<documents>/<fileName>.mp4" is complete and answers its address; none when the video
-    // could not be written completely (nothing is left at the address then).
+    // could not be written completely (nothing is left at the address then). `cancelled` is looked at
+    // before each frame: once it is set, writing stops there and the video is not written either.
     std::optional<QUrl> write(const QString& fileName, const std::vector<Image>& images,
-                              const std::optional<Image>& watermark, double durationSeconds) const;
+                              const std::optional<Image>& watermark, double durationSeconds,
+                              const std::atomic_bool& cancelled = neverCancelled) const;
 
 private:
     void logError(const QString& message, const SourceLocation& location = SourceLocation::current()) const;

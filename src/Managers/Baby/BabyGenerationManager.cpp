@@ -378,7 +378,7 @@ std::optional<BabyMediaPaths> BabyGenerationManager::storeMedia(const Dependenci
     // Each file is kept by `written` as soon as it exists, and the next one is started only while the step
     // is still wanted.
     const auto video = dependencies.videoWriter.write(BabyMediaFiles::baseName(babyId, gender, MediaFile::video),
-                                                      images, std::nullopt, duration);
+                                                      images, std::nullopt, duration, abandoned);
     if (!video) {
         return std::nullopt;
     }
@@ -387,9 +387,9 @@ std::optional<BabyMediaPaths> BabyGenerationManager::storeMedia(const Dependenci
         return std::nullopt;
     }
     const AssetImage watermark = AssetCatalog::named(watermarkAssetName);
-    const auto videoWatermarked =
-        dependencies.videoWriter.write(BabyMediaFiles::baseName(babyId, gender, MediaFile::videoWatermarked), images,
-                                       watermark.isEmpty() ? std::nullopt : std::optional(watermark.image), duration);
+    const auto videoWatermarked = dependencies.videoWriter.write(
+        BabyMediaFiles::baseName(babyId, gender, MediaFile::videoWatermarked), images,
+        watermark.isEmpty() ? std::nullopt : std::optional(watermark.image), duration, abandoned);
     if (!videoWatermarked) {
         return std::nullopt;
     }

@@ -65,9 +65,12 @@ void LocalCallableFunctions::call(const QString& name, const nlohmann::json& dat
         pending->settle(std::unexpected(BackendError(BackendError::Code::deadlineExceeded,
                                                      QStringLiteral("The function did not answer in time."))));
     });
-    const CallContext context{m_currentUserId ? m_currentUserId() : std::nullopt};
+    const CallContext context{.userId = m_currentUserId ? m_currentUserId() : std::nullopt,
+                              .stop = m_stopSource.get_token()};
     m_workers.start([pending, function = *function, context, data] {
-        auto outcome = function(context, data);
+        // A call still queued when the functions stop is not started at all.
+        std::expected<nlohmann::json, BackendError> outcome =
+            context.stop.stop_requested() ? std::unexpected(stoppedError()) : function(context, data);
         Dispatch::onMain([pending, outcome = std::move(outcome)]() mutable { pending->settle(std::move(outcome)); });
     });
 }
@@ -83,7 +86,13 @@ void LocalCallableFunctions::stop()
         const std::lock_guard lock(m_mutex);
         m_stopped = true;
     }
+    m_stopSource.request_stop();
     m_workers.waitForDone();
+}
+
+BackendError LocalCallableFunctions::stoppedError()
+{
+    return BackendError(BackendError::Code::cancelled, QStringLiteral("The app is closing."));
 }
 
 bool LocalCallableFunctions::isStopped() const

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 
 // Callable functions run in-process on worker threads. Each function is registered by name; its handler
 // sees the caller's user id and returns the result data or an error.
@@ -14,6 +15,9 @@ class LocalCallableFunctions final : public CallableFunctions {
 public:
     struct CallContext {
         std::optional<QString> userId;
+        // Requested when the functions are stopped: a long handler looks at it between its expensive steps
+        // and then answers with `stoppedError()`, keeping nothing it made.
+        std::stop_token stop;
     };
     using Handler =
         std::function<std::expected<nlohmann::json, BackendError>(const CallContext&, const nlohmann::json&)>;
@@ -28,9 +32,15 @@ public:
 
     // Waits until every running handler has returned; their threads are ended.
     void waitForIdle();
-    // For the end of the process: calls from now on are dropped without an answer, and the running
-    // handlers are waited for, their threads ended.
+    // For the end of the process: calls from now on are dropped without an answer, the running handlers
+    // are asked to stop and waited for, their threads ended.
     void stop();
+
+    // Requested by `stop()`, for work of the handlers that outlives their call or sits below them.
+    std::stop_token stopToken() const { return m_stopSource.get_token(); }
+
+    // What a handler that saw the stop answers; nobody waits for it any more.
+    static BackendError stoppedError();
 
 private:
     std::optional<Handler> handler(const QString& name) const;
@@ -40,5 +50,6 @@ private:
     mutable std::mutex m_mutex;
     std::map<QString, Handler> m_handlers;
     bool m_stopped = false;
+    std::stop_source m_stopSource;
     QThreadPool m_workers;
 };

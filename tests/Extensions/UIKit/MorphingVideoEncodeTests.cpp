@@ -6,7 +6,10 @@
 #include "Support/CaseName.h"
 #include "Support/VideoReadback.h"
 
+#include <QDir>
 #include <QTemporaryDir>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +141,74 @@ TEST_F(MorphingVideoEncodeTest, WatermarkAssetShowsInTheUpperRightOnly)
     EXPECT_FALSE(differs(QRect(0, 0, badge.left() - 8, 512)));
     EXPECT_FALSE(differs(QRect(0, badge.bottom() + 8, 512, 512 - badge.bottom() - 8)));
     EXPECT_FALSE(differs(QRect(504, 0, 8, 512)));
+}
+
+// The real encoder, with the writer's cancel flag set once a given frame is appended, as a closing app
+// sets it while a video is being written.
+class CancellingEncoderFactory final : public VideoEncoderFactory {
+public:
+    CancellingEncoderFactory(std::atomic_bool& cancel, std::int64_t cancelAfterFrame)
+        : m_cancel(cancel)
+        , m_cancelAfterFrame(cancelAfterFrame)
+    {
+    }
+
+    std::expected<std::unique_ptr<VideoEncoder>, QString> makeEncoder(const QString& path,
+                                                                      const VideoFormat& format) override
+    {
+        auto real = m_real.makeEncoder(path, format);
+        if (!real) {
+            return std::unexpected(real.error());
+        }
+        return std::make_unique<Encoder>(std::move(*real), *this);
+    }
+
+    std::int64_t framesAppended = 0;
+
+private:
+    class Encoder final : public VideoEncoder {
+    public:
+        Encoder(std::unique_ptr<VideoEncoder> real, CancellingEncoderFactory& factory)
+            : m_real(std::move(real))
+            , m_factory(factory)
+        {
+        }
+        std::optional<Yuv420Frame> makeFrameBuffer() override { return m_real->makeFrameBuffer(); }
+        bool appendFrame(const Yuv420Frame& frame, std::int64_t frameIndex) override
+        {
+            const bool appended = m_real->appendFrame(frame, frameIndex);
+            ++m_factory.framesAppended;
+            if (frameIndex == m_factory.m_cancelAfterFrame) {
+                m_factory.m_cancel = true;
+            }
+            return appended;
+        }
+        bool finish() override { return m_real->finish(); }
+        QString lastError() const override { return m_real->lastError(); }
+
+    private:
+        std::unique_ptr<VideoEncoder> m_real;
+        CancellingEncoderFactory& m_factory;
+    };
+
+    FfmpegVideoEncoderFactory m_real;
+    std::atomic_bool& m_cancel;
+    std::int64_t m_cancelAfterFrame;
+};
+
+TEST_F(MorphingVideoEncodeTest, CancelledMidVideoAnswersNoFileAndLeavesNothingBehind)
+{
+    std::atomic_bool cancel = false;
+    const auto encoders = std::make_shared<CancellingEncoderFactory>(cancel, 30);
+    const MorphingVideoWriter cancellable(
+        encoders, [this] { return std::optional(documents.path()); }, std::make_shared<FakeLogLibrary>(),
+        std::make_shared<FakeConsole>());
+
+    EXPECT_FALSE(cancellable.write("closing", pictures, std::nullopt, 3, cancel));
+
+    // Stopped at the next frame, not after the whole video.
+    EXPECT_EQ(encoders->framesAppended, 31);
+    EXPECT_EQ(QDir(documents.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <QThread>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 namespace LocalCallableFunctionsTests {
@@ -70,6 +72,34 @@ TEST_F(LocalCallableFunctionsTest, TimeoutRacingALateAnswerGivesExactlyOneOutcom
     ASSERT_EQ(outcomes.size(), 1u);
     ASSERT_FALSE(outcomes.front().has_value());
     EXPECT_EQ(outcomes.front().error().code(), BackendError::Code::deadlineExceeded);
+}
+
+TEST_F(LocalCallableFunctionsTest, StopEndsALongHandlerWhichAnswersStopped)
+{
+    std::atomic_bool started = false;
+    std::atomic_bool sawStop = false;
+    functions.registerFunction("Long", [&](const auto& context, const auto&) {
+        started = true;
+        // Bounded, so a stop that never arrives fails the test instead of hanging it.
+        for (int step = 0; step < 10'000 && !context.stop.stop_requested(); ++step) {
+            QThread::msleep(1);
+        }
+        sawStop = context.stop.stop_requested();
+        return sawStop ? std::expected<nlohmann::json, BackendError>(
+                             std::unexpected(LocalCallableFunctions::stoppedError()))
+                       : std::expected<nlohmann::json, BackendError>(nlohmann::json{{"finished", true}});
+    });
+    functions.call("Long", {}, std::chrono::seconds(30), record());
+    while (!started) {
+        QThread::msleep(1);
+    }
+
+    functions.stop();
+
+    EXPECT_TRUE(sawStop);
+    ASSERT_TRUE(runMainQueueUntil([&] { return !outcomes.empty(); }));
+    ASSERT_FALSE(outcomes.front().has_value());
+    EXPECT_EQ(outcomes.front().error().code(), BackendError::Code::cancelled);
 }
 
 } // namespace

@@ -123,6 +123,10 @@ GenerateBabyFunction::operator()(const LocalCallableFunctions::CallContext& cont
     if (!picture) {
         return std::unexpected(picture.error());
     }
+    // Making the picture is the long step; once the functions are stopped, nothing of it is stored.
+    if (context.stop.stop_requested()) {
+        return std::unexpected(LocalCallableFunctions::stoppedError());
+    }
     const QString id = FunctionArguments::newIdentifier();
     const auto stored =
         m_storage.store(QStringLiteral("baby-%1.jpg").arg(id), Image(*picture).jpegData(babyPictureJpegQuality));

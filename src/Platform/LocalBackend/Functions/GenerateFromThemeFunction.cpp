@@ -19,6 +19,8 @@ struct ThemedJob {
     QString themeId;
     QString title;
     std::vector<QUrl> inputs;
+    // The functions' stop: a job that sees it ends before its next expensive step and stores nothing.
+    std::stop_token stop;
 };
 
 nlohmann::json failedAnswer(const QString& message)
@@ -74,9 +76,15 @@ void finish(LocalDocumentDatabase& documents, const LocalStorageFolder& storage,
         }
         pictures.push_back(std::move(picture));
     }
+    if (job.stop.stop_requested()) {
+        return;
+    }
     const auto output = ThemedTreatment::render(job.themeId, job.title, pictures, faceTools);
     if (!output) {
         fail(output.error().localizedDescription());
+        return;
+    }
+    if (job.stop.stop_requested()) {
         return;
     }
     const auto stored = storage.store(QStringLiteral("generation-%1.jpg").arg(job.generationId),
@@ -130,7 +138,7 @@ GenerateFromThemeFunction::operator()(const LocalCallableFunctions::CallContext&
                   fields.contains("title") && fields["title"].is_string()
                       ? QString::fromStdString(fields["title"].get<std::string>())
                       : *themeId,
-                  *inputs};
+                  *inputs, context.stop};
     const auto written = m_documents->setDocument(QStringLiteral("generations/") + job.generationId,
                                                   {{"id", job.generationId.toStdString()},
                                                    {"theme_id", themeId->toStdString()},

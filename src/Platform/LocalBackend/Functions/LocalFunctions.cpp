@@ -4,23 +4,77 @@
 #include "Platform/LocalBackend/Functions/GetImageDescriptionFunction.h"
 #include "Platform/LocalBackend/Functions/UploadCharacterFunction.h"
 
+namespace {
+
+AnyError stoppedFaceStep()
+{
+    return AnyError(QStringLiteral("corvel.LocalFunctions"), 1, LocalCallableFunctions::stoppedError().message());
+}
+
+// Once the functions are stopped, every further face step of a picture being made fails at once, so the
+// picture ends at its next face step instead of running to its end.
+class StoppableFaceDetector final : public FaceDetector {
+public:
+    StoppableFaceDetector(std::shared_ptr<FaceDetector> detector, std::stop_token stop)
+        : m_detector(std::move(detector))
+        , m_stop(std::move(stop))
+    {
+    }
+
+    std::expected<std::vector<FaceObservation>, AnyError> detectFaces(const QImage& bitmap) override
+    {
+        return m_stop.stop_requested() ? std::unexpected(stoppedFaceStep()) : m_detector->detectFaces(bitmap);
+    }
+    void prepare() override { m_detector->prepare(); }
+    std::optional<int> sufficientLongestSide() const override { return m_detector->sufficientLongestSide(); }
+
+private:
+    std::shared_ptr<FaceDetector> m_detector;
+    std::stop_token m_stop;
+};
+
+class StoppableFaceLandmarks final : public FaceLandmarks {
+public:
+    StoppableFaceLandmarks(std::shared_ptr<FaceLandmarks> landmarks, std::stop_token stop)
+        : m_landmarks(std::move(landmarks))
+        , m_stop(std::move(stop))
+    {
+    }
+
+    std::expected<FaceShape, AnyError> fitShape(const QImage& bitmap, const QRectF& faceBox) override
+    {
+        return m_stop.stop_requested() ? std::unexpected(stoppedFaceStep()) : m_landmarks->fitShape(bitmap, faceBox);
+    }
+
+private:
+    std::shared_ptr<FaceLandmarks> m_landmarks;
+    std::stop_token m_stop;
+};
+
+FaceTools stoppableFaceTools(const LocalFunctions::Options& options, const std::stop_token& stop)
+{
+    return FaceTools{
+        options.faceDetector ? std::make_shared<StoppableFaceDetector>(options.faceDetector, stop) : nullptr,
+        options.faceLandmarks ? std::make_shared<StoppableFaceLandmarks>(options.faceLandmarks, stop) : nullptr};
+}
+
+} // namespace
+
 namespace LocalFunctions {
 
 void registerAll(LocalCallableFunctions& functions, const std::shared_ptr<LocalDocumentDatabase>& documents,
                  const LocalStorageFolder& storage, const Options& options)
 {
+    const FaceTools faceTools = stoppableFaceTools(options, functions.stopToken());
     functions.registerFunction(UploadCharacterFunction::name, UploadCharacterFunction(documents, storage));
     functions.registerFunction(GenerateFromThemeFunction::name,
-                               GenerateFromThemeFunction(documents, storage,
-                                                         FaceTools{options.faceDetector, options.faceLandmarks},
-                                                         options.themedGenerationDelay));
+                               GenerateFromThemeFunction(documents, storage, faceTools, options.themedGenerationDelay));
     functions.registerFunction(GetImageDescriptionFunction::name, GetImageDescriptionFunction());
     for (const auto& [name, kind] :
          {std::pair{GenerateBabyFunction::generateName, GenerateBabyFunction::Kind::baby},
           std::pair{GenerateBabyFunction::generateFamilyName, GenerateBabyFunction::Kind::family}}) {
-        functions.registerFunction(name, GenerateBabyFunction(kind, documents, storage,
-                                                              FaceTools{options.faceDetector, options.faceLandmarks},
-                                                              options.babyGeneration));
+        functions.registerFunction(name,
+                                   GenerateBabyFunction(kind, documents, storage, faceTools, options.babyGeneration));
     }
 }
 
