@@ -3,6 +3,7 @@
 #  - the core (Models, Services, Managers, Extensions/UIKit) includes a widget header or the UI layer;
 #  - product code outside src/Platform includes FFmpeg, dlib, SQLite, spdlog, rlottie or Qt Multimedia;
 #  - the core includes the local backend, which only the composition root may choose;
+#  - a screen includes more of the application than AppManager.h and StoryboardFactory.h;
 #  - the includes between layers form a loop (see `layer_of`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,15 +36,18 @@ report "Only src/Platform may include FFmpeg, dlib, SQLite, spdlog, rlottie or Q
     "$(includes "[<\"](libav[a-z]*/|libsw[a-z]*/|dlib/|sqlite3\.h|spdlog/|rlottie|QtMultimedia|($multimedia)>)" \
         src | grep -v '^src/Platform/' || true)"
 report "The core includes the local backend" "$(includes '"Platform/LocalBackend/' "${core[@]}")"
+report "A screen includes the application beyond AppManager.h and StoryboardFactory.h" \
+    "$(includes '"App/' src/Scenes | grep -vE '"App/(AppManager|StoryboardFactory)\.h"' || true)"
 
 # The unit a file belongs to when looking for loops. Each layer is one, with two refinements: an extension
 # is a unit of its own, standing on the type it extends (the UI kit's controllers include the layer and
-# application extensions, and the controller extensions include those controllers); the screens and the
-# application name each other on purpose (the screen factory, the root controllers), so they are one.
+# application extensions, and the controller extensions include those controllers); the application stands
+# on the screens, which see of it only the two headers it gives them (the shared state and the screen
+# factory), a unit of their own under both.
 layer_of() {
     sed -E -e 's#^src/##' \
-        -e 's#^(Platform|Models|Services|Managers|UIComponents)/.*#\1#' \
-        -e 's#^(Scenes|App)/.*#Screens#' \
+        -e 's#^App/(AppManager|StoryboardFactory)\.h$#AppInterface#' \
+        -e 's#^(Platform|Models|Services|Managers|UIComponents|Scenes|App)/.*#\1#' \
         -e 's#^Extensions/UIKit/.*#Extensions/UIKit#' \
         -e 's#^Extensions/([^/]+)/.*#Extensions/\1#' \
         -e 's#^Extensions/([^/]+)\.(h|cpp)$#Extensions/\1#'

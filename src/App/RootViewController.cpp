@@ -68,14 +68,6 @@ void presentStorageAlerts(ViewController& presenter)
 
 } // namespace
 
-const QString& writeReviewURL()
-{
-    static const QString address =
-        QStringLiteral("https://%1/app/Corvel/%2?action=write-review")
-            .arg(AppConfiguration::shared().appStoreHost, AppConfiguration::shared().appStoreIdentifier);
-    return address;
-}
-
 // The shared managers come first: the braced list takes them in its order, before the graph is built.
 RootViewController::RootViewController(QObject* parent)
     : RootViewController({AnalyticsManager::shared(), ParentsManager::shared(), CelebritiesManager::shared(),
@@ -118,6 +110,14 @@ RootViewController::ServiceGraph RootViewController::makeServiceGraph()
                                                    std::move(functions), std::move(logger));
     auto socialManager = std::make_shared<SocialManager>(std::move(tikTok), std::move(snap), std::move(instagram));
     return {std::move(appManager), std::move(socialManager)};
+}
+
+std::unique_ptr<ViewController> RootViewController::makeMainTabs(AnalyticsManager& analyticsManager)
+{
+    auto [appManager, socialManager] = makeServiceGraph();
+    auto tabs = std::make_unique<RootTabBarController>(*appManager, analyticsManager, *socialManager);
+    QObject::connect(tabs.get(), &QObject::destroyed, [appManager, socialManager] {});
+    return tabs;
 }
 
 void RootViewController::viewDidLoad()

@@ -11,9 +11,6 @@
 
 #include <memory>
 
-// The store's page where the user writes a review.
-const QString& writeReviewURL();
-
 // The root of the window for the whole life of the process. It builds the services the screens share,
 // shows the launch screen, brings the celebrity catalogue up to date when it must, and then routes once
 // to the onboarding, the picture-upload screen or the tab controller.
@@ -43,12 +40,14 @@ public:
     ViewController* currentChild() const { return m_child.get(); }
 
     // The services a root builds, each made in its turn: the logger, the three backend services, the three
-    // sharing services, then the two managers over them. The picture-upload screen builds a second graph.
+    // sharing services, then the two managers over them.
     struct ServiceGraph {
         std::shared_ptr<AppManager> appManager;
         std::shared_ptr<SocialManager> socialManager;
     };
     static ServiceGraph makeServiceGraph();
+    // The main tabs of the picture-upload screen, over a second graph that lives exactly as long as they do.
+    static std::unique_ptr<ViewController> makeMainTabs(AnalyticsManager& analyticsManager);
 
 private:
     RootViewController(Managers managers, ServiceGraph services, QObject* parent);

@@ -1,14 +1,23 @@
 #include "App/StoryboardFactory.h"
 
+#include "App/RootViewController.h"
+#include "Managers/AdjustManager.h"
+#include "Managers/AnalyticsManager.h"
+#include "Managers/Baby/BabyGenerationManager.h"
+#include "Managers/ParentsManager.h"
+#include "Managers/UserDefaultsManager.h"
 #include "Scenes/BrowseCelebrities/BrowseCelebritiesViewController.h"
 #include "Scenes/ChooseParents/ChooseParentsViewController.h"
 #include "Scenes/GenderSwitch/GenderSwitchViewController.h"
 #include "Scenes/GeneratingBaby/GeneratingBabyViewController.h"
 #include "Scenes/History/HistoryViewController.h"
+#include "Scenes/MediaPicker/DesktopImagePickerSource.h"
+#include "Scenes/MediaPicker/MediaPermissionsManager.h"
 #include "Scenes/PushNotification/PushNotificationViewController.h"
 #include "Scenes/Sharing/SharingViewController.h"
 #include "Scenes/UploadPicture/UploadPictureViewController.h"
 #include "Scenes/Welcome/WelcomeViewController.h"
+#include "Services/RemoteConfigService.h"
 
 #include <QHash>
 
@@ -20,15 +29,41 @@ QHash<QString, Storyboards::InitialController>& registry()
     return storyboards;
 }
 
-// The storyboard's initial controller when it is of the expected class, else a new one made in code.
-template <class Controller> std::unique_ptr<Controller> make(const QString& storyboardName)
+// The storyboard's initial controller when it is of the expected class, else a new one made in code by
+// `makeNew`.
+template <class Controller, class MakeNew>
+std::unique_ptr<Controller> make(const QString& storyboardName, const MakeNew& makeNew)
 {
     std::unique_ptr<ViewController> initial = Storyboards::instantiateInitialController(storyboardName);
     if (auto* expected = qobject_cast<Controller*>(initial.get())) {
         initial.release();
         return std::unique_ptr<Controller>(expected);
     }
-    return std::make_unique<Controller>();
+    return makeNew();
+}
+
+// A new one with its plain initialiser.
+template <class Controller> std::unique_ptr<Controller> make(const QString& storyboardName)
+{
+    return make<Controller>(storyboardName, [] { return std::make_unique<Controller>(); });
+}
+
+// The picture-upload screen over the process's managers; the tabs it shows get a service graph of their own.
+std::unique_ptr<UploadPictureViewController> newUploadPicture()
+{
+    return std::make_unique<UploadPictureViewController>(UploadPictureViewController::Dependencies{
+        .parentsManager = ParentsManager::shared(),
+        .userDefaultsManager = UserDefaultsManager::shared(),
+        .adjustManager = AdjustManager::shared(),
+        .remoteConfigService = RemoteConfigService::shared(),
+        .analyticsManager = AnalyticsManager::shared(),
+        .mediaPermissionsManager = MediaPermissionsManager::shared(),
+        .babyGenerationManager = BabyGenerationManager::shared(),
+        .pickerSource = DesktopImagePickerSource::shared(),
+        .faceVerificationManager = FaceVerificationManager(),
+        .functionsService = FunctionsService(),
+        .makeMainTabs = RootViewController::makeMainTabs,
+    });
 }
 
 } // namespace
@@ -62,7 +97,7 @@ std::unique_ptr<WelcomeViewController> welcome()
 
 std::unique_ptr<UploadPictureViewController> uploadPicture()
 {
-    return make<UploadPictureViewController>(QStringLiteral("UploadPicture"));
+    return make<UploadPictureViewController>(QStringLiteral("UploadPicture"), newUploadPicture);
 }
 
 std::unique_ptr<PushNotificationViewController> pushNotification()

@@ -3,6 +3,7 @@
 #include "Fakes/FakePlatform.h"
 #include "Managers/AdjustManager.h"
 #include "Managers/AnalyticsManager.h"
+#include "Managers/Baby/GenerationHarness.h"
 #include "Managers/FaceVerificationManager.h"
 #include "Managers/LoggerManager.h"
 #include "Managers/ParentsManager.h"
@@ -10,6 +11,7 @@
 #include "Platform/Settings/SettingsStore.h"
 #include "Scenes/MediaPicker/MediaPermissionsManager.h"
 #include "Scenes/UploadPicture/UploadPictureViewController.h"
+#include "Services/FunctionsService.h"
 #include "Services/RemoteConfigService.h"
 #include "UIComponents/Framework/AnimationTiming.h"
 
@@ -44,19 +46,20 @@ struct SceneManagers {
 
     std::vector<QString> eventNames() const { return FakePlatform::shared().analytics->eventNames(); }
 
-    // The upload screen over these managers; it picks from the given source, describes nothing and shows
-    // plain tabs unless a test says otherwise.
+    // The upload screen over these managers; it picks from the given source, gets no description (the
+    // functions answer nothing unless a test scripts them) and shows plain tabs unless a test says otherwise.
     UploadPictureViewController::Dependencies uploadDependencies(std::shared_ptr<ImagePickerSource> pickerSource = {})
     {
         return {.parentsManager = parents,
-                .faceVerificationManager = faces,
                 .userDefaultsManager = userDefaults,
                 .adjustManager = adjust,
                 .remoteConfigService = remoteConfig,
                 .analyticsManager = analytics,
                 .mediaPermissionsManager = mediaPermissions,
+                .babyGenerationManager = *generation.manager,
                 .pickerSource = std::move(pickerSource),
-                .describePicture = [](const QString&, auto completion) { completion(std::nullopt); },
+                .faceVerificationManager = faces,
+                .functionsService = functionsService,
                 .makeMainTabs = [](AnalyticsManager&) { return std::make_unique<ViewController>(); }};
     }
 
@@ -70,5 +73,11 @@ struct SceneManagers {
     std::shared_ptr<FakeRemoteConfigSource> remoteConfigSource = std::make_shared<FakeRemoteConfigSource>();
     RemoteConfigService remoteConfig{remoteConfigSource, std::make_shared<FakeConsole>()};
     MediaPermissionsManager mediaPermissions{analytics};
+    // Callable functions of these managers alone, so no other test's calls or answers show here.
+    std::shared_ptr<FakeCallableFunctions> functions = std::make_shared<FakeCallableFunctions>();
+    FunctionsService functionsService{functions, FakePlatform::shared().crashReporter, FakePlatform::shared().console};
+    // The generation manager decodes the descriptions.
+    GenerationHarness generation{functions, FakePlatform::shared().documentDatabase,
+                                 FakePlatform::shared().videoEncoders, 0.1};
     QMainWindow window;
 };

@@ -1,6 +1,5 @@
 #include "Scenes/ChooseParents/ChooseParentsModel.h"
 
-#include "Extensions/UIKit/UIImagePreparation.h"
 #include "Managers/AnalyticsManager.h"
 #include "Managers/Baby/BabyGenerationManager.h"
 #include "Managers/Celebrities/CelebritiesManager.h"
@@ -10,7 +9,7 @@
 #include "Managers/ParentsManager.h"
 #include "Managers/StorageError.h"
 #include "Platform/Foundation/Dispatch.h"
-#include "Platform/PlatformSet.h"
+#include "Platform/Network/HttpClient.h"
 #include "Services/RemoteConfigService.h"
 
 #include <QPointer>
@@ -58,7 +57,8 @@ std::optional<QString> descriptionOf(const ChooseParentsModel::ShownParent& show
 
 ChooseParentsModel::ChooseParentsModel(Dependencies dependencies, QObject* parent)
     : QObject(parent)
-    , m_dependencies(dependencies)
+    , m_dependencies(std::move(dependencies))
+    , m_photoIntake(PhotoIntake::Dependencies::of(m_dependencies))
 {
 }
 
@@ -102,7 +102,7 @@ void ChooseParentsModel::fetchCelebrity(Section section, std::function<void()> c
     if (!url) {
         return;
     }
-    PlatformSet::current().httpClient->get(
+    m_dependencies.httpClient->get(
         *url, [self = QPointer(this), celebrity = *celebrity, section,
                completion = std::move(completion)](std::expected<QByteArray, HttpError> data) {
             if (!self) {
@@ -126,50 +126,12 @@ void ChooseParentsModel::fetchCelebrity(Section section, std::function<void()> c
 void ChooseParentsModel::takePhoto(const Image& picked, Section section,
                                    std::function<void(const std::optional<QString>& refusal)> checked)
 {
-    const QByteArray imageData = picked.isNull() ? QByteArray() : UIImage::fixedOrientation(picked).jpegData(1.0);
-    if (imageData.isEmpty()) {
-        checked(std::nullopt);
-        Log::error(QStringLiteral("Error while retrieving image picked up"));
-        return;
-    }
-    m_faceVerificationManager.verifyFace(
-        imageData, FaceCheckCompletion::onMain([self = QPointer(this), section, checked = std::move(checked)](
-                                                   std::expected<QByteArray, AnyError> cropped) {
-            if (!self) {
-                return;
-            }
-            if (!cropped) {
-                checked(cropped.error().localizedDescription());
-                return;
-            }
-            checked(std::nullopt);
-            self->storePhotoParent({
-                .picture = *cropped,
-                .parentSectionValue = rawValue(section),
-                .parentTypeValue = rawValue(SelectedParent::ParentType::importedPicture),
-            });
-        }));
-}
-
-void ChooseParentsModel::storePhotoParent(SelectedParent parent)
-{
-    if (m_dependencies.remoteConfigService.string(QString::fromLatin1(modelNameKey)) == QLatin1String("legacy")) {
-        storeParent(std::move(parent));
-        return;
-    }
-    const QString image = QString::fromLatin1(parent.picture.toBase64());
-    m_functionsService.getImageDescription(
-        image, [self = QPointer(this), parent](std::expected<GetImageDescriptionReponse, AnyError> answer) mutable {
-            if (!self) {
-                return;
-            }
-            self->m_dependencies.babyGenerationManager.decodeDescriptionResult(
-                answer, [&parent](std::expected<QString, AnyError> description) {
-                    if (description) {
-                        parent.imgDescription = *description;
-                    }
-                });
-            self->storeParent(std::move(parent));
+    // The intake is a member: while it runs its handlers, this model exists.
+    m_photoIntake.take(
+        picked, section,
+        {
+            .checked = [checked = std::move(checked)](const PhotoIntake::Check& check) { checked(check.refusal); },
+            .stored = [this](bool stored) { parentStored(stored); },
         });
 }
 
@@ -225,9 +187,9 @@ void ChooseParentsModel::storeCelebrity(const QByteArray& picture, Section secti
 void ChooseParentsModel::checkCelebrityFace(const QByteArray& data, std::function<void(const QByteArray&)> store)
 {
     // The detection runs on the global queue; the store comes back to the main queue.
-    Dispatch::onGlobal([data, store = std::move(store)] {
-        FaceVerificationManager().verifyFace(data, [cropOrWhole = FaceCheckCompletion::celebrityOnMain(data, store)](
-                                                       std::expected<QByteArray, AnyError> cropped) {
+    Dispatch::onGlobal([data, store = std::move(store), verifier = m_dependencies.faceVerificationManager] {
+        verifier.verifyFace(data, [cropOrWhole = FaceCheckCompletion::celebrityOnMain(data, store)](
+                                      std::expected<QByteArray, AnyError> cropped) {
             // Bytes that are no picture would count as the section's celebrity for good while nothing can
             // show them: they are not stored, and the fill tries again at the next rebuild.
             if (!cropped && cropped.error() == AnyError(FaceVerificationError::imageNotFound)) {
@@ -241,7 +203,11 @@ void ChooseParentsModel::checkCelebrityFace(const QByteArray& data, std::functio
 
 void ChooseParentsModel::storeParent(SelectedParent parent)
 {
-    const bool stored = m_dependencies.parentsManager.storeParentLocally(std::move(parent)).has_value();
+    parentStored(m_dependencies.parentsManager.storeParentLocally(std::move(parent)).has_value());
+}
+
+void ChooseParentsModel::parentStored(bool stored)
+{
     reloadParentOptions();
     if (!stored) {
         emit parentNotStored();

@@ -6,26 +6,28 @@
 #include "Models/SelectedParents.h"
 #include "Platform/Foundation/Image.h"
 #include "Scenes/ChooseParents/ParentOptionsUI.h"
+#include "Scenes/MediaPicker/PhotoIntake.h"
 #include "Services/FunctionsService.h"
 
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AnalyticsManager;
 class BabyGenerationManager;
 class CelebritiesManager;
 class FilesManager;
+class HttpClient;
 class LoggerManagerLogic;
 class ParentsManager;
 class RemoteConfigService;
 
 // The choose-parents screen without its widgets: what the two carousels offer, how a picture becomes one of
-// the parents, and what the create step hands over. A photo becomes a parent only as the one face it shows,
-// with its description unless the backend model is "legacy"; a celebrity picture becomes one as its face
-// when it shows exactly one, else whole. Every store is followed by a rebuild of the options, announced by
-// `optionsChanged`.
+// the parents, and what the create step hands over. A photo goes through the photo intake; a celebrity
+// picture becomes a parent as its face when it shows exactly one, else whole. Every store is followed by a
+// rebuild of the options, announced by `optionsChanged`.
 class ChooseParentsModel final : public QObject {
     Q_OBJECT
 
@@ -40,9 +42,13 @@ public:
         RemoteConfigService& remoteConfigService;
         FilesManager& filesManager;
         LoggerManagerLogic& logger;
+        // The fill's downloads.
+        std::shared_ptr<HttpClient> httpClient;
+        // The photos' descriptions.
+        FunctionsService functionsService;
+        // The screen's own face check; each celebrity check runs on a copy over the same detector.
+        FaceVerificationManager faceVerificationManager;
     };
-
-    static constexpr auto modelNameKey = "backend_ml_model_name";
 
     explicit ChooseParentsModel(Dependencies dependencies, QObject* parent = nullptr);
 
@@ -59,7 +65,7 @@ public:
 
     // The photo intake of a picked or captured picture for `section`. `checked` runs once the face check
     // has decided (synchronously when there is no usable picture), with the text to show when the check
-    // refused the photo; an accepted photo is stored afterwards.
+    // refused the photo; an accepted photo is stored afterwards and the options rebuilt.
     void takePhoto(const Image& picked, Section section,
                    std::function<void(const std::optional<QString>& refusal)> checked);
     // The celebrity picked in the browser, stored for `section` with what the browser handed over.
@@ -90,11 +96,11 @@ private:
     // The face of a celebrity picture when it shows exactly one, else the picture whole, given to `store` on
     // the main queue; the detection runs on the global queue.
     void checkCelebrityFace(const QByteArray& data, std::function<void(const QByteArray&)> store);
-    void storePhotoParent(SelectedParent parent);
     void storeParent(SelectedParent parent);
+    // Rebuilds the options after a store and announces a store that failed.
+    void parentStored(bool stored);
 
     Dependencies m_dependencies;
     ParentOptionsUI m_options;
-    FaceVerificationManager m_faceVerificationManager;
-    FunctionsService m_functionsService;
+    PhotoIntake m_photoIntake;
 };

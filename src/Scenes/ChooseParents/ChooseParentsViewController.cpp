@@ -1,8 +1,5 @@
 #include "Scenes/ChooseParents/ChooseParentsViewController.h"
 
-#include "App/Bundle.h"
-#include "App/LightBarNavigationController.h"
-#include "App/RootViewController.h"
 #include "App/StoryboardFactory.h"
 #include "Extensions/UIDevice/UIDeviceModelName.h"
 #include "Extensions/UIKit/UIColor.h"
@@ -17,19 +14,21 @@
 #include "Managers/FilesManager.h"
 #include "Managers/LoggerManager.h"
 #include "Managers/ParentsManager.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/PlatformSet.h"
 #include "Scenes/BrowseCelebrities/BrowseCelebritiesViewController.h"
-#include "Scenes/ChooseParents/StoreLinks.h"
 #include "Scenes/GeneratingBaby/GeneratingBabyViewController.h"
 #include "Scenes/History/HistoryViewController.h"
 #include "Scenes/MediaPicker/DesktopImagePickerSource.h"
 #include "Services/RemoteConfigService.h"
+#include "Services/StoreLinks.h"
 #include "UIComponents/Buttons/QvButton.h"
 #include "UIComponents/Carousel/CarouselView.h"
 #include "UIComponents/Designable/QvDesignableView.h"
 #include "UIComponents/Framework/AlertController.h"
+#include "UIComponents/Framework/LightBarNavigationController.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Notification/NotificationManager.h"
 #include "UIComponents/Style/AppFont.h"
@@ -105,6 +104,10 @@ ChooseParentsViewController::ChooseParentsViewController(QObject* parent)
               .mediaPermissionsManager = MediaPermissionsManager::shared(),
               .appLovinAdManager = AppLovinAdManager::shared(),
               .pickerSource = DesktopImagePickerSource::shared(),
+              .httpClient = PlatformSet::current().httpClient,
+              .functionsService = FunctionsService(),
+              .faceVerificationManager = FaceVerificationManager(),
+              .authentication = PlatformSet::current().authentication,
           },
           parent)
 {
@@ -122,6 +125,9 @@ ChooseParentsViewController::ChooseParentsViewController(Dependencies dependenci
           .remoteConfigService = m_dependencies.remoteConfigService,
           .filesManager = m_dependencies.filesManager,
           .logger = m_dependencies.logger,
+          .httpClient = m_dependencies.httpClient,
+          .functionsService = m_dependencies.functionsService,
+          .faceVerificationManager = m_dependencies.faceVerificationManager,
       })
 {
     // Rebuilt options reach both carousels on the next turn of the main queue.
@@ -564,14 +570,9 @@ void ChooseParentsViewController::createBabyTapped()
     present(std::move(navigation), PresentationStyle::fullScreen);
 }
 
-void ChooseParentsViewController::sendAction(const QString& event, const std::optional<nlohmann::json>& properties)
-{
-    m_dependencies.analyticsManager.send(event, properties);
-}
-
 void ChooseParentsViewController::showMenu()
 {
-    sendAction(QStringLiteral("chooseParentsMenu_button"));
+    m_dependencies.analyticsManager.send(QStringLiteral("chooseParentsMenu_button"));
     m_dependencies.adjustManager.track(AdjustEvent::menuButton);
     auto sheet = std::make_unique<AlertController>(std::nullopt, std::nullopt, AlertController::Style::actionSheet);
     QPointer self(this);
@@ -581,7 +582,7 @@ void ChooseParentsViewController::showMenu()
             if (!self) {
                 return;
             }
-            self->sendAction(QString::fromLatin1(event));
+            self->m_dependencies.analyticsManager.send(QString::fromLatin1(event));
             if (attribution) {
                 self->m_dependencies.adjustManager.track(*attribution);
             }
@@ -605,7 +606,7 @@ void ChooseParentsViewController::showMenu()
                                  [](ChooseParentsViewController& screen) { screen.sendSupportMail(); })});
     sheet->addAction({localized(QStringLiteral("common.cancel")), AlertController::ActionStyle::cancel,
                       menuAction("menuCancel_button", std::nullopt, {})});
-    sendAction(QStringLiteral("menu_bottomSheet"));
+    m_dependencies.analyticsManager.send(QStringLiteral("menu_bottomSheet"));
     AlertController::show(*this, std::move(sheet));
 }
 
@@ -630,7 +631,7 @@ void ChooseParentsViewController::sendSupportMail()
     if (version.isEmpty()) {
         return;
     }
-    const std::optional<AuthUser> user = PlatformSet::current().authentication->currentUser();
+    const std::optional<AuthUser> user = m_dependencies.authentication->currentUser();
     const QString body = localized(QStringLiteral("mail.body"))
                              .arg(productName, version, UIDevice::modelName(), user ? user->uid : QStringLiteral("-"));
     const QString subject = localized(QStringLiteral("mail.subject")).arg(productName);

@@ -22,9 +22,11 @@
 
 class AdjustManager;
 class AppLovinAdManager;
+class Authentication;
 class BabyGenerationManager;
 class CelebritiesManager;
 class FilesManager;
+class HttpClient;
 class LoggerManagerLogic;
 class NotificationManager;
 class ParentsManager;
@@ -53,6 +55,11 @@ public:
         MediaPermissionsManager& mediaPermissionsManager;
         AppLovinAdManager& appLovinAdManager;
         std::shared_ptr<ImagePickerSource> pickerSource;
+        std::shared_ptr<HttpClient> httpClient;
+        FunctionsService functionsService;
+        FaceVerificationManager faceVerificationManager;
+        // The signed-in user named in the support mail.
+        std::shared_ptr<Authentication> authentication;
     };
 
     static constexpr auto cellReuseIdentifier = "ChooseParentCollectionViewCell";
@@ -128,7 +135,6 @@ private:
                          const std::optional<QString>& license, Section section);
     void sendSupportMail();
     void presentShareSheet();
-    void sendAction(const QString& event, const std::optional<nlohmann::json>& properties = std::nullopt);
 
     Dependencies m_dependencies;
     ChooseParentsModel m_model;

@@ -1,7 +1,5 @@
 #include "Scenes/Sharing/SharingViewController.h"
 
-#include "App/Bundle.h"
-#include "App/RootViewController.h"
 #include "App/StoryboardFactory.h"
 #include "Extensions/UIKit/AppImage.h"
 #include "Extensions/UIKit/UIColor.h"
@@ -14,6 +12,7 @@
 #include "Managers/Baby/BabyGenerationManager.h"
 #include "Managers/LoggerManager.h"
 #include "Managers/UserDefaultsManager.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Localization.h"
 #include "Scenes/GenderSwitch/GenderSwitchViewController.h"
@@ -24,6 +23,7 @@
 #include "Scenes/Sharing/Social/SocialManager.h"
 #include "Services/AppConfiguration.h"
 #include "Services/RemoteConfigService.h"
+#include "Services/StoreLinks.h"
 #include "UIComponents/Designable/QvDesignableView.h"
 #include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"

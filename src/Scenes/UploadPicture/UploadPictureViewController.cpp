@@ -1,29 +1,14 @@
 #include "Scenes/UploadPicture/UploadPictureViewController.h"
 
-#include "App/AppManager.h"
-#include "App/RootTabBarController.h"
-#include "App/RootViewController.h"
-#include "App/StoryboardFactory.h"
-#include "Extensions/UIKit/UIImagePreparation.h"
 #include "Extensions/UIViewControllerLoading.h"
 #include "Extensions/UIViewControllerPopup.h"
 #include "Managers/AdjustManager.h"
 #include "Managers/AnalyticsManager.h"
-#include "Managers/Baby/BabyGenerationManager.h"
-#include "Managers/FaceCheckCompletion.h"
-#include "Managers/FaceVerificationManager.h"
 #include "Managers/ParentsManager.h"
 #include "Managers/UserDefaultsManager.h"
-#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Localization.h"
-#include "Platform/Logging/LogLibrary.h"
 #include "Platform/Settings/SettingsStore.h"
-#include "Scenes/MediaPicker/DesktopImagePickerSource.h"
 #include "Scenes/MediaPicker/ImagePickerController.h"
-#include "Scenes/MediaPicker/MediaPermissionsManager.h"
-#include "Scenes/Sharing/Social/SocialManager.h"
-#include "Services/FunctionsService.h"
-#include "Services/RemoteConfigService.h"
 #include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
 
@@ -33,48 +18,11 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-namespace {
-
-FaceVerificationManager& processFaceVerificationManager()
-{
-    static FaceVerificationManager manager;
-    return manager;
-}
-
-// The picture description through the "GetImageDescription" function, decoded as the generation does.
-void describeWithBackend(const QString& base64Image, std::function<void(std::optional<QString>)> completion)
-{
-    static const FunctionsService functions;
-    functions.getImageDescription(
-        base64Image, [completion = std::move(completion)](std::expected<GetImageDescriptionReponse, AnyError> result) {
-            BabyGenerationManager::shared().decodeDescriptionResult(
-                result, [&completion](std::expected<QString, AnyError> description) {
-                    completion(description ? std::optional<QString>(*description) : std::nullopt);
-                });
-        });
-}
-
-} // namespace
-
-UploadPictureViewController::UploadPictureViewController(QObject* parent)
-    : UploadPictureViewController(Dependencies{.parentsManager = ParentsManager::shared(),
-                                               .faceVerificationManager = processFaceVerificationManager(),
-                                               .userDefaultsManager = UserDefaultsManager::shared(),
-                                               .adjustManager = AdjustManager::shared(),
-                                               .remoteConfigService = RemoteConfigService::shared(),
-                                               .analyticsManager = AnalyticsManager::shared(),
-                                               .mediaPermissionsManager = MediaPermissionsManager::shared(),
-                                               .pickerSource = DesktopImagePickerSource::shared(),
-                                               .describePicture = describeWithBackend,
-                                               .makeMainTabs = makeMainTabs},
-                                  parent)
-{
-}
-
 UploadPictureViewController::UploadPictureViewController(Dependencies dependencies, QObject* parent)
     : MediaPickerController(dependencies.analyticsManager, dependencies.mediaPermissionsManager,
                             dependencies.pickerSource, parent)
     , m_dependencies(std::move(dependencies))
+    , m_photoIntake(PhotoIntake::Dependencies::of(m_dependencies))
 {
 }
 
@@ -168,52 +116,28 @@ void UploadPictureViewController::imagePickerControllerDidFinishPicking(ImagePic
 
 void UploadPictureViewController::handlePickedPicture(const Image& picked)
 {
-    const QByteArray imageData = picked.isNull() ? QByteArray() : UIImage::fixedOrientation(picked).jpegData(1.0);
-    if (imageData.isEmpty()) {
-        UIViewController::hideLoading(*this);
-        Log::error(QStringLiteral("Error while retrieving image picked up"));
-        return;
-    }
-    m_dependencies.faceVerificationManager.verifyFace(
-        imageData, FaceCheckCompletion::onMain([screen = QPointer(this)](std::expected<QByteArray, AnyError> result) {
-            if (screen) {
-                screen->faceCheckAnswered(std::move(result));
-            }
-        }));
+    // The intake is a member: while it runs its handlers, this screen exists. The parent is always the top
+    // one, and the overlay stays up until it is stored.
+    m_photoIntake.take(picked, SelectedParent::ParentSection::top,
+                       {
+                           .checked = [this](const PhotoIntake::Check& check) { faceCheckAnswered(check); },
+                           .stored = [this](bool stored) { parentStored(stored); },
+                       });
 }
 
-void UploadPictureViewController::faceCheckAnswered(std::expected<QByteArray, AnyError> result)
+void UploadPictureViewController::faceCheckAnswered(const PhotoIntake::Check& check)
 {
-    if (!result) {
-        UIViewController::hideLoading(*this);
-        UIViewController::presentPopup(*this, QvPopupViewModel::error(result.error().localizedDescription()));
+    if (check.accepted) {
         return;
     }
-    SelectedParent parent{.picture = *result,
-                          .imgDescription = std::nullopt,
-                          .license = std::nullopt,
-                          .parentSectionValue = rawValue(SelectedParent::ParentSection::top),
-                          .parentTypeValue = rawValue(SelectedParent::ParentType::importedPicture)};
-    if (m_dependencies.remoteConfigService.string(QLatin1String(backendModelKey)) == QLatin1String(legacyModel)) {
-        storeParent(std::move(parent));
-        return;
+    UIViewController::hideLoading(*this);
+    if (check.refusal) {
+        UIViewController::presentPopup(*this, QvPopupViewModel::error(*check.refusal));
     }
-    m_dependencies.describePicture(
-        QString::fromLatin1(parent.picture.toBase64()),
-        [screen = QPointer(this), parent](std::optional<QString> description) mutable {
-            Dispatch::onMain([screen, parent = std::move(parent), description = std::move(description)]() mutable {
-                if (!screen) {
-                    return;
-                }
-                parent.imgDescription = std::move(description);
-                screen->storeParent(std::move(parent));
-            });
-        });
 }
 
-void UploadPictureViewController::storeParent(SelectedParent parent)
+void UploadPictureViewController::parentStored(bool stored)
 {
-    const bool stored = m_dependencies.parentsManager.storeParentLocally(std::move(parent)).has_value();
     UIViewController::hideLoading(*this);
     showMainTabs();
     if (!stored) {
@@ -236,13 +160,4 @@ void UploadPictureViewController::showMainTabs()
     m_mainTabs = child;
     child->runAppearanceStep(AppearanceStep::willAppear);
     child->runAppearanceStep(AppearanceStep::didAppear);
-}
-
-std::unique_ptr<ViewController> UploadPictureViewController::makeMainTabs(AnalyticsManager& analyticsManager)
-{
-    auto [appManager, socialManager] = RootViewController::makeServiceGraph();
-    auto tabs = std::make_unique<RootTabBarController>(*appManager, analyticsManager, *socialManager);
-    // The second graph lives exactly as long as the tabs that use it.
-    QObject::connect(tabs.get(), &QObject::destroyed, [appManager, socialManager] {});
-    return tabs;
 }

@@ -1,19 +1,17 @@
 #pragma once
 
-#include "Models/SelectedParent.h"
-#include "Platform/Foundation/Error.h"
+#include "Managers/FaceVerificationManager.h"
 #include "Platform/Foundation/Image.h"
 #include "Scenes/MediaPicker/MediaPickerController.h"
+#include "Scenes/MediaPicker/PhotoIntake.h"
+#include "Services/FunctionsService.h"
 
-#include <expected>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class AdjustManager;
 class AnalyticsManager;
-class AppManager;
-class FaceVerificationManager;
+class BabyGenerationManager;
 class MediaPermissionsManager;
 class ParentsManager;
 class QPushButton;
@@ -22,41 +20,35 @@ class RemoteConfigService;
 class UserDefaultsManager;
 
 // The last onboarding screen: asks for a first picture of the user, from the camera or the photo library,
-// checks that it shows exactly one face, stores it as the top parent and then shows the main tabs, for
-// which it stays the container.
+// takes it through the photo intake as the top parent under the loading overlay and then shows the main
+// tabs, for which it stays the container.
 class UploadPictureViewController final : public MediaPickerController {
     Q_OBJECT
 
 public:
     static constexpr auto uploadPictureAlreadyShownKey = "uploadPictureAlreadyShown";
-    static constexpr auto backendModelKey = "backend_ml_model_name";
-    static constexpr auto legacyModel = "legacy";
 
-    // The description of a picture (base64 of its bytes); none when the request failed.
-    using DescribePicture =
-        std::function<void(const QString& base64Image, std::function<void(std::optional<QString>)> completion)>;
     // The main tabs over their own service graph; the graph lives as long as the returned controller.
     using MakeMainTabs = std::function<std::unique_ptr<ViewController>(AnalyticsManager& analyticsManager)>;
 
     struct Dependencies {
         ParentsManager& parentsManager;
-        FaceVerificationManager& faceVerificationManager;
         UserDefaultsManager& userDefaultsManager;
         AdjustManager& adjustManager;
         RemoteConfigService& remoteConfigService;
         AnalyticsManager& analyticsManager;
         MediaPermissionsManager& mediaPermissionsManager;
+        // Decodes the photo's description as the generation does.
+        BabyGenerationManager& babyGenerationManager;
         std::shared_ptr<ImagePickerSource> pickerSource;
-        DescribePicture describePicture;
+        // The screen's own face check.
+        FaceVerificationManager faceVerificationManager;
+        FunctionsService functionsService;
         MakeMainTabs makeMainTabs;
     };
 
-    explicit UploadPictureViewController(QObject* parent = nullptr);
     explicit UploadPictureViewController(Dependencies dependencies, QObject* parent = nullptr);
     ~UploadPictureViewController() override;
-
-    // The main tabs built over a second, separate service graph.
-    static std::unique_ptr<ViewController> makeMainTabs(AnalyticsManager& analyticsManager);
 
     QPushButton* cameraButton() const { return m_cameraButton; }
     QPushButton* pictureButton() const { return m_pictureButton; }
@@ -77,11 +69,12 @@ protected:
 
 private:
     void handlePickedPicture(const Image& picked);
-    void faceCheckAnswered(std::expected<QByteArray, AnyError> result);
-    void storeParent(SelectedParent parent);
+    void faceCheckAnswered(const PhotoIntake::Check& check);
+    void parentStored(bool stored);
     void showMainTabs();
 
     Dependencies m_dependencies;
+    PhotoIntake m_photoIntake;
     QStackedLayout* m_layers = nullptr;
     QPushButton* m_cameraButton = nullptr;
     QPushButton* m_pictureButton = nullptr;

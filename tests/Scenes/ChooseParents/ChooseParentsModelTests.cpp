@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Sqlite/SqliteDatabase.h"
 #include "Scenes/ChooseParents/ChooseParentsModel.h"
+#include "Support/DetectorAnswers.h"
 #include "Support/ParentsAndCelebrities.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,7 @@ namespace ChooseParentsModelTests {
 namespace {
 
 using Section = SelectedParent::ParentSection;
-using Faces = std::expected<std::vector<FaceObservation>, AnyError>;
-
-const Faces noFace = std::vector<FaceObservation>{};
-const Faces oneFace = std::vector<FaceObservation>{{QRectF(0.3, 0.3, 0.4, 0.4), 1}};
-const Faces twoFaces = std::vector<FaceObservation>{{QRectF(0.1, 0.1, 0.2, 0.2), 1}, {QRectF(0.6, 0.6, 0.2, 0.2), 1}};
-const Faces detectorFails = std::unexpected(AnyError("FaceDetector", 1, "The detector is not available"));
+using namespace DetectorAnswers;
 
 // A picture of 40 x 40 pixels stored as its face is the smaller portrait cut around it.
 bool isCutPortrait(const QByteArray& picture)
@@ -30,7 +26,7 @@ protected:
     void SetUp() override
     {
         FakePlatform::shared().clear();
-        m_managers.harness.remoteConfigSource->active.insert(ChooseParentsModel::modelNameKey, "legacy");
+        m_managers.harness.remoteConfigSource->active.insert(PhotoIntake::modelNameKey, "legacy");
     }
     void TearDown() override { FakePlatform::shared().clear(); }
 
@@ -63,6 +59,9 @@ protected:
 
     ParentsAndCelebrities m_managers;
     ParentsManager& m_parents = m_managers.parents;
+    // The model's own, so that it cannot reach the platform's instead.
+    std::shared_ptr<FakeHttpClient> m_http = std::make_shared<FakeHttpClient>();
+    std::shared_ptr<FakeCallableFunctions> m_functions = std::make_shared<FakeCallableFunctions>();
     ChooseParentsModel m_model{{
         .parentsManager = m_managers.parents,
         .celebritiesManager = m_managers.celebrities,
@@ -71,112 +70,43 @@ protected:
         .remoteConfigService = m_managers.harness.remoteConfig,
         .filesManager = m_managers.harness.files,
         .logger = m_managers.harness.logger,
+        .httpClient = m_http,
+        .functionsService =
+            FunctionsService(m_functions, FakePlatform::shared().crashReporter, FakePlatform::shared().console),
+        .faceVerificationManager = FaceVerificationManager(FakePlatform::shared().faceDetector),
     }};
 };
 
-// MARK: - Photo intake
+// MARK: - Photo intake (the intake itself is tested on its own)
 
-struct PhotoCase {
-    const char* name;
-    Faces faces;
-    // The localisation key or text shown; none when the photo is accepted.
-    std::optional<QString> refusal;
-};
-
-class PhotoCheckTest : public ChooseParentsModelTest, public testing::WithParamInterface<PhotoCase> {};
-
-TEST_P(PhotoCheckTest, OnlyAPhotoWithExactlyOneFaceIsStoredAsThatFace)
+TEST_F(ChooseParentsModelTest, AnAcceptedPhotoShowsAsItsSectionsPhotoWithItsDescriptionAndARefusalIsHandedOn)
 {
-    const PhotoCase& row = GetParam();
-    FakePlatform::shared().faceDetector->answer(row.faces);
-
-    const std::optional<QString> refusal = takePhoto(Image::decode(jpegPicture()), Section::bottom);
-    runMainQueueFor(std::chrono::milliseconds(30));
-
-    EXPECT_EQ(refusal, row.refusal.transform([](const QString& text) { return localized(text); }));
-    const auto photos = m_parents.storedPhotoParents();
-    ASSERT_EQ(photos.size(), row.refusal ? 0U : 1U);
-    if (!row.refusal) {
-        EXPECT_EQ(photos[0].parentSectionValue, "bottom");
-        EXPECT_EQ(photos[0].parentTypeValue, "importedPicture");
-        EXPECT_TRUE(isCutPortrait(photos[0].picture));
-        EXPECT_FALSE(photos[0].license);
-        EXPECT_EQ(m_model.options().bottom[0].picture, photos[0].picture);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Outcomes, PhotoCheckTest,
-                         testing::Values(PhotoCase{"oneFace", oneFace, std::nullopt},
-                                         PhotoCase{"noFace", noFace, "faceVerification.error.noFace"},
-                                         PhotoCase{"twoFaces", twoFaces, "faceVerification.error.multipleFaces"},
-                                         PhotoCase{"detectorFails", detectorFails, "The detector is not available"}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
-
-TEST_F(ChooseParentsModelTest, APickWithoutPictureIsLoggedAndAnsweredAtOnce)
-{
-    bool checked = false;
-    std::optional<QString> refusal = "unset";
-    m_model.takePhoto(Image(), Section::top, [&](const std::optional<QString>& answer) {
-        checked = true;
-        refusal = answer;
-    });
-
-    EXPECT_TRUE(checked) << "the overlay goes at once";
-    EXPECT_FALSE(refusal) << "the user is told nothing";
-    EXPECT_TRUE(loggedToFile("Error while retrieving image picked up"));
-    EXPECT_TRUE(FakePlatform::shared().faceDetector->bitmapSizes().empty());
-    runMainQueueFor(std::chrono::milliseconds(30));
-    EXPECT_TRUE(m_parents.storedPhotoParents().empty());
-}
-
-struct DescriptionCase {
-    const char* name;
-    const char* backendModel;
-    std::optional<nlohmann::json> answer; // none: the call fails
-    std::optional<QString> description;
-    std::size_t calls;
-};
-
-class PhotoDescriptionTest : public ChooseParentsModelTest, public testing::WithParamInterface<DescriptionCase> {};
-
-TEST_P(PhotoDescriptionTest, TheStoredPhotoCarriesTheFetchedDescriptionUnlessTheModelIsLegacy)
-{
-    const DescriptionCase& row = GetParam();
-    m_managers.harness.remoteConfigSource->active.insert(ChooseParentsModel::modelNameKey, row.backendModel);
+    m_managers.harness.remoteConfigSource->active.insert(PhotoIntake::modelNameKey, "v2");
+    m_functions->answerWith(
+        "GetImageDescription",
+        {{"success", true}, {"data", {{"description", QByteArray("A smiling face").toBase64().toStdString()}}}});
     FakePlatform::shared().faceDetector->answer(oneFace);
-    auto& functions = *FakePlatform::shared().callableFunctions;
-    if (row.answer) {
-        functions.answerWith("GetImageDescription", *row.answer);
-    } else {
-        functions.failWith("GetImageDescription", BackendError(BackendError::Code::unavailable, "offline"));
-    }
-    const std::size_t callsBefore = functions.calls.size();
+    int rebuilds = 0;
+    QObject::connect(&m_model, &ChooseParentsModel::optionsChanged, [&] { ++rebuilds; });
 
-    EXPECT_FALSE(takePhoto(Image::decode(jpegPicture()), Section::top));
-    ASSERT_TRUE(runMainQueueUntil([&] { return !m_parents.storedPhotoParents().empty(); }));
+    EXPECT_FALSE(takePhoto(Image::decode(jpegPicture()), Section::bottom));
+    ASSERT_TRUE(runMainQueueUntil([&] { return m_model.options().bottom[0].picture.has_value(); }));
 
-    const SelectedParent stored = m_parents.storedPhotoParents()[0];
-    EXPECT_EQ(stored.imgDescription, row.description);
-    EXPECT_EQ(m_model.options().top[0].description, row.description);
-    ASSERT_EQ(functions.calls.size() - callsBefore, row.calls);
-    if (row.calls > 0) {
-        EXPECT_EQ(functions.calls.back().name, "GetImageDescription");
-        EXPECT_EQ(QString::fromStdString(functions.calls.back().data["image"].get<std::string>()),
-                  QString::fromLatin1(stored.picture.toBase64()));
-    }
+    const auto photos = m_parents.storedPhotoParents();
+    ASSERT_EQ(photos.size(), 1U);
+    EXPECT_EQ(photos[0].parentSectionValue, "bottom");
+    EXPECT_EQ(m_model.options().bottom[0],
+              (ParentOptionsUI::ParentOption{photos[0].picture, ParentOptionsUI::ParentType::photo, "A smiling face"}));
+    EXPECT_FALSE(m_model.options().top[0].picture);
+    EXPECT_EQ(m_functions->calls.size(), 1U) << "through the functions it was given";
+    EXPECT_GE(rebuilds, 1);
+
+    FakePlatform::shared().faceDetector->answer(twoFaces);
+    EXPECT_EQ(takePhoto(Image::decode(jpegPicture(Qt::blue)), Section::top),
+              localized("faceVerification.error.multipleFaces"));
+    runMainQueueFor(std::chrono::milliseconds(30));
+    EXPECT_EQ(m_parents.storedPhotoParents().size(), 1U);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Backends, PhotoDescriptionTest,
-    testing::Values(DescriptionCase{"legacyAsksNothing", "legacy", std::nullopt, std::nullopt, 0},
-                    DescriptionCase{
-                        "described", "v2",
-                        nlohmann::json{
-                            {"success", true},
-                            {"data", {{"description", QByteArray("A smiling face").toBase64().toStdString()}}}},
-                        "A smiling face", 1},
-                    DescriptionCase{"descriptionFails", "v2", std::nullopt, std::nullopt, 1}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ChooseParentsModelTest, ARefusedStoreIsLoggedAndTheOptionsKeepThePreviousPhoto)
 {
@@ -261,14 +191,14 @@ TEST_F(ChooseParentsModelTest, WithoutCatalogueTheRebuildOffersEmptyOptionsAndOn
     }
     EXPECT_EQ(FakePlatform::shared().analytics->eventNames(),
               (std::vector<QString>{"chooseParentsFetchCelebrityNeeded", "chooseParentsFetchCelebrityNeeded"}));
-    EXPECT_TRUE(FakePlatform::shared().httpClient->requested.empty());
+    EXPECT_TRUE(m_http->requested.empty());
 }
 
 TEST_F(ChooseParentsModelTest, TheFillStoresADownloadedCelebrityForEachEmptySectionAndRebuilds)
 {
     storeCatalogue(
         {{.name = "Ada", .imgDescription = "curls", .imageUrl = "https://p.test/ada.jpg", .license = "CC0"}});
-    FakePlatform::shared().httpClient->answer = jpegPicture(Qt::blue);
+    m_http->answer = jpegPicture(Qt::blue);
 
     m_model.reloadParentOptions();
     ASSERT_TRUE(
@@ -279,7 +209,7 @@ TEST_F(ChooseParentsModelTest, TheFillStoresADownloadedCelebrityForEachEmptySect
     EXPECT_EQ(m_model.options().top[1], filled);
     EXPECT_EQ(m_model.options().bottom[1], filled);
     EXPECT_FALSE(m_model.options().top[0].picture);
-    EXPECT_EQ(FakePlatform::shared().httpClient->requested.front(), QUrl("https://p.test/ada.jpg"));
+    EXPECT_EQ(m_http->requested.front(), QUrl("https://p.test/ada.jpg"));
 }
 
 TEST_F(ChooseParentsModelTest, AFailedFillDownloadIsLoggedAndStoresNothing)
@@ -299,7 +229,7 @@ TEST_F(ChooseParentsModelTest, AFailedFillDownloadIsLoggedAndStoresNothing)
 TEST_F(ChooseParentsModelTest, AFillWhoseBytesAreNoPictureStoresNothingAndRunsAgainAtTheNextRebuild)
 {
     storeCatalogue({{.name = "Ada", .imageUrl = "https://p.test/ada.jpg"}});
-    FakePlatform::shared().httpClient->answer = QByteArray("<html>not a picture</html>");
+    m_http->answer = QByteArray("<html>not a picture</html>");
     bool completed = false;
 
     m_model.fetchCelebrity(Section::top, [&] { completed = true; });
@@ -308,7 +238,7 @@ TEST_F(ChooseParentsModelTest, AFillWhoseBytesAreNoPictureStoresNothingAndRunsAg
     EXPECT_FALSE(completed);
     EXPECT_TRUE(m_parents.storedCelebrityParents().empty());
 
-    FakePlatform::shared().httpClient->answer = jpegPicture(Qt::blue);
+    m_http->answer = jpegPicture(Qt::blue);
     m_model.reloadParentOptions();
     ASSERT_TRUE(runMainQueueUntil([&] { return m_model.options().top[1].picture.has_value(); }));
     EXPECT_EQ(m_model.options().top[1].picture, jpegPicture(Qt::blue));

@@ -1,4 +1,3 @@
-#include "App/Bundle.h"
 #include "Extensions/UIDevice/UIDeviceModelName.h"
 #include "Managers/AdjustManager.h"
 #include "Managers/AnalyticsManager.h"
@@ -7,6 +6,7 @@
 #include "Managers/Baby/GenerationHarness.h"
 #include "Managers/Celebrities/CelebritiesManager.h"
 #include "Managers/ParentsManager.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Localization.h"
 #include "Scenes/BrowseCelebrities/BrowseCelebritiesViewController.h"
 #include "Scenes/ChooseParents/ChooseParentsViewController.h"
@@ -74,6 +74,12 @@ protected:
                 .mediaPermissionsManager = MediaPermissionsManager::shared(),
                 .appLovinAdManager = AppLovinAdManager::shared(),
                 .pickerSource = m_picker,
+                .httpClient = FakePlatform::shared().httpClient,
+                .functionsService =
+                    FunctionsService(FakePlatform::shared().callableFunctions, FakePlatform::shared().crashReporter,
+                                     FakePlatform::shared().console),
+                .faceVerificationManager = FaceVerificationManager(FakePlatform::shared().faceDetector),
+                .authentication = m_authentication,
             });
             m_screen->view()->resize(390, 800);
             m_screen->view()->show();
@@ -153,6 +159,8 @@ protected:
     ParentsManager& m_parents = m_managers.parents;
     CelebritiesManager& m_celebrities = m_managers.celebrities;
     std::shared_ptr<ScriptedPickerSource> m_picker = std::make_shared<ScriptedPickerSource>();
+    // The screen's own: the platform's user is not the one the mail names.
+    std::shared_ptr<FakeAuthentication> m_authentication = std::make_shared<FakeAuthentication>();
     std::unique_ptr<ChooseParentsViewController> m_screen;
 };
 
@@ -383,9 +391,9 @@ TEST_F(ChooseParentsTest, TheInfoButtonShowsTheCentredCelebritysLicenceInAnAlert
     EXPECT_EQ(alert->actions()[0].style, AlertController::ActionStyle::cancel);
 }
 
-TEST_F(ChooseParentsTest, TheMenuOffersItsFourActionsAndTheMailNamesNoUserWithADash)
+TEST_F(ChooseParentsTest, TheMenuOffersItsFourActionsAndTheMailNamesTheSignedInUserOrADash)
 {
-    FakePlatform::shared().authentication->setUser(std::nullopt);
+    FakePlatform::shared().authentication->setUser(AuthUser{.uid = "platform-user"});
     setRemote("support_email", "help@corvel.test");
     auto& chooseParents = screen();
     FakePlatform::shared().analytics->clear();
@@ -413,11 +421,22 @@ TEST_F(ChooseParentsTest, TheMenuOffersItsFourActionsAndTheMailNamesNoUserWithAD
     EXPECT_TRUE(mail.isHTML);
     runMainQueueFor(std::chrono::milliseconds(400));
 
+    m_authentication->setUser(AuthUser{.uid = "user-42"});
+    chooseParents.showMenu();
+    ASSERT_TRUE(presented<AlertController>()->chooseAction(localized("chooseParents.contact.action.title")));
+    ASSERT_TRUE(runMainQueueUntil([] { return FakePlatform::shared().mailComposer->composed.size() == 2; }));
+    EXPECT_EQ(FakePlatform::shared().mailComposer->composed[1].body,
+              localized("mail.body")
+                  .arg("Corvel", Bundle::infoString("CFBundleShortVersionString"), UIDevice::modelName(), "user-42"));
+    runMainQueueFor(std::chrono::milliseconds(400));
+
     chooseParents.showMenu();
     ASSERT_TRUE(presented<AlertController>()->chooseAction(localized("common.cancel")));
     ASSERT_TRUE(runMainQueueUntil([&] { return count("menuCancel_button") == 1; }));
     EXPECT_EQ(events(), (std::vector<QString>{"chooseParentsMenu_button", "menu_bottomSheet", "menuContact_button",
+                                              "chooseParentsMenu_button", "menu_bottomSheet", "menuContact_button",
                                               "chooseParentsMenu_button", "menu_bottomSheet", "menuCancel_button"}));
+    FakePlatform::shared().authentication->setUser(std::nullopt);
 }
 
 TEST_F(ChooseParentsTest, HistorySearchAndTheChosenCelebrityReportAndStoreForTheirSection)

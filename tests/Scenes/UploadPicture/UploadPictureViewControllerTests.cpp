@@ -9,6 +9,7 @@
 #include "UIComponents/Buttons/QvButton.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Framework/TabBarController.h"
+#include "UIComponents/Loading/LoadingView.h"
 #include "UIComponents/Popup/QvPopupViewController.h"
 
 #include <QDir>
@@ -47,25 +48,29 @@ public:
     std::optional<Pick> answer = Pick{pictureOfAFace()};
 };
 
-// The upload screen presented full screen over a root, picking from a recording source.
+// The upload screen presented full screen over a root, picking from a recording source; the backend
+// describes every picture as "a smiling man".
 struct UploadScreen {
     explicit UploadScreen(SceneManagers& managers, QByteArray backendModel = "v2")
+        : functions(*managers.functions)
     {
-        auto dependencies = managers.uploadDependencies(picker);
-        dependencies.describePicture = [this](const QString& base64, auto completion) {
-            described << base64;
-            completion(QStringLiteral("a smiling man"));
-        };
+        functions.answerWith(
+            "GetImageDescription",
+            {{"success", true}, {"data", {{"description", QByteArray("a smiling man").toBase64().toStdString()}}}});
         managers.remoteConfigSource->active["backend_ml_model_name"] = backendModel;
         managers.show(root);
-        root.present(std::make_unique<UploadPictureViewController>(std::move(dependencies)));
+        root.present(std::make_unique<UploadPictureViewController>(managers.uploadDependencies(picker)));
         screen = qobject_cast<UploadPictureViewController*>(root.presentedController());
     }
 
     void pickPhoto() const { QTest::mouseClick(screen->pictureButton(), Qt::LeftButton); }
+    bool showsLoading() const
+    {
+        return screen->view()->findChild<LoadingView*>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
+    }
 
+    FakeCallableFunctions& functions;
     std::shared_ptr<RecordingPickerSource> picker = std::make_shared<RecordingPickerSource>();
-    QStringList described;
     ViewController root;
     UploadPictureViewController* screen = nullptr;
 };
@@ -155,15 +160,39 @@ TEST(UploadPictureTest, AnAcceptedPictureIsStoredAsTheTopParentAndTheTabsCoverTh
         EXPECT_EQ(stored[0].parentSectionValue, "top");
         EXPECT_EQ(stored[0].parentTypeValue, "importedPicture");
         EXPECT_FALSE(stored[0].license);
-        EXPECT_EQ(upload.described.size(), backend.describes ? 1 : 0);
+        ASSERT_EQ(upload.functions.calls.size(), backend.describes ? 1U : 0U);
         EXPECT_EQ(stored[0].imgDescription, backend.describes ? std::optional<QString>("a smiling man") : std::nullopt);
         if (backend.describes) {
-            EXPECT_EQ(QByteArray::fromBase64(upload.described[0].toLatin1()), stored[0].picture);
+            EXPECT_EQ(QByteArray::fromBase64(upload.functions.calls[0].data["image"].get<std::string>().c_str()),
+                      stored[0].picture);
         }
         QCoreApplication::processEvents();
         EXPECT_EQ(upload.screen->mainTabs()->view()->geometry(), upload.screen->view()->rect());
         EXPECT_EQ(upload.screen->mainTabs()->parentController(), upload.screen);
     }
+}
+
+TEST(UploadPictureTest, TheOverlayStaysUpUntilTheDescribedPictureIsStored)
+{
+    SceneManagers managers;
+    FakePlatform::shared().faceDetector->answer(std::vector<FaceObservation>{faceAt({0.3, 0.3, 0.4, 0.4})});
+    UploadScreen upload(managers);
+    upload.functions.holdAnswers = true;
+    upload.pickPhoto();
+
+    ASSERT_TRUE(runMainQueueUntil([&] { return !upload.functions.calls.empty(); }));
+    runMainQueueFor(std::chrono::milliseconds(50));
+    EXPECT_TRUE(upload.showsLoading()) << "the face check answered, the description did not";
+    EXPECT_TRUE(managers.parents.storedPhotoParents().empty());
+    EXPECT_EQ(upload.screen->mainTabs(), nullptr);
+
+    upload.functions.answer(0, std::unexpected(BackendError(BackendError::Code::unavailable, "offline")));
+    ASSERT_TRUE(runMainQueueUntil([&] { return upload.screen->mainTabs() != nullptr; }));
+    EXPECT_FALSE(upload.showsLoading());
+    const auto stored = managers.parents.storedPhotoParents();
+    ASSERT_EQ(stored.size(), 1U);
+    EXPECT_FALSE(stored[0].imgDescription) << "a failed description is not reported";
+    EXPECT_EQ(upload.screen->presentedController(), nullptr);
 }
 
 TEST(UploadPictureTest, APictureThatCannotBeStoredShowsTheTabsUnderItsOwnError)

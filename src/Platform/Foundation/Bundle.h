@@ -7,7 +7,5 @@ namespace Bundle {
 
 // The text under `key`, or empty when the key or a text value is missing.
 QString infoString(const QString& key);
-// "<name> <version> (<build>)".
-QString versionSummary();
 
 } // namespace Bundle

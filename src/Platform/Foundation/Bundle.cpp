@@ -1,4 +1,4 @@
-#include "App/Bundle.h"
+#include "Platform/Foundation/Bundle.h"
 
 #include "Platform/Foundation/Resources.h"
 #include "Platform/Json/StrictJson.h"
@@ -13,13 +13,6 @@ QString infoString(const QString& key)
     }
     const auto value = info->find(key.toStdString());
     return value != info->end() && value->is_string() ? QString::fromStdString(value->get<std::string>()) : QString();
-}
-
-QString versionSummary()
-{
-    return QStringLiteral("%1 %2 (%3)")
-        .arg(infoString(QStringLiteral("CFBundleName")), infoString(QStringLiteral("CFBundleShortVersionString")),
-             infoString(QStringLiteral("CFBundleVersion")));
 }
 
 } // namespace Bundle
