@@ -3,16 +3,24 @@
 #include "App/StoryboardFactory.h"
 #include "Fakes/FakePlatform.h"
 #include "Managers/AnalyticsManager.h"
+#include "Scenes/BrowseCelebrities/BrowseCelebritiesViewController.h"
 #include "Scenes/ChooseParents/ChooseParentsViewController.h"
 #include "Scenes/GenderSwitch/GenderSwitchViewController.h"
+#include "Scenes/GeneratingBaby/GeneratingBabyViewController.h"
+#include "Scenes/History/HistoryViewController.h"
+#include "Scenes/PushNotification/PushNotificationViewController.h"
 #include "Scenes/Results/ResultsViewController.h"
+#include "Scenes/Sharing/SharingViewController.h"
 #include "Scenes/Sharing/Social/SocialManager.h"
 #include "Scenes/SuperApp/SuperAppViewController.h"
+#include "Scenes/UploadPicture/UploadPictureViewController.h"
+#include "Scenes/Welcome/WelcomeViewController.h"
 #include "Services/RemoteConfigService.h"
 #include "TestSupport.h"
 #include "UIComponents/Framework/NavigationController.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTabBar>
 #include <QTest>
 
@@ -127,25 +135,63 @@ TEST_F(RootTabsTest, WithTheFlagOffTheTabsExistButTheBarIsHidden)
     EXPECT_EQ(tabs.selectedViewController()->view()->height(), 844) << "the home screen takes the bar's place";
 }
 
-TEST(StoryboardFactoryTest, UsesTheStoryboardsControllerOnlyWhenItIsOfTheExpectedClass)
+// One factory of the storyboard-built screens: the storyboard it reads and the class it makes.
+struct FactoryCase {
+    const char* storyboard;
+    std::function<std::unique_ptr<ViewController>()> make;
+    const QMetaObject* screenClass;
+};
+
+template <class Screen> FactoryCase factoryCase(const char* storyboard, std::unique_ptr<Screen> (*make)())
 {
-    GenderSwitchViewController* registered = nullptr;
-    Storyboards::registerInitialController("GenderSwitch", [&registered]() -> std::unique_ptr<ViewController> {
-        auto made = std::make_unique<GenderSwitchViewController>();
-        registered = made.get();
+    return {storyboard, [make] { return std::unique_ptr<ViewController>(make()); }, &Screen::staticMetaObject};
+}
+
+class StoryboardFactoryTest : public testing::TestWithParam<FactoryCase> {
+protected:
+    void TearDown() override { Storyboards::unregister(GetParam().storyboard); }
+};
+
+TEST_P(StoryboardFactoryTest, TakesItsStoryboardsControllerOfItsClassElseMakesANewOne)
+{
+    const FactoryCase& row = GetParam();
+    const auto isNewScreen = [&](const std::unique_ptr<ViewController>& made, const ViewController* notThis) {
+        return made && made.get() != notThis && made->metaObject() == row.screenClass;
+    };
+
+    const std::unique_ptr<ViewController> unregistered = row.make();
+    EXPECT_TRUE(isNewScreen(unregistered, nullptr)) << "no storyboard: a new screen of the class";
+
+    std::unique_ptr<ViewController> prepared = row.make();
+    const ViewController* preparedScreen = prepared.get();
+    Storyboards::registerInitialController(row.storyboard, [&prepared] { return std::move(prepared); });
+    EXPECT_EQ(row.make().get(), preparedScreen) << "the storyboard's own controller, under its name";
+
+    QPointer<ViewController> otherClass;
+    Storyboards::registerInitialController(row.storyboard, [&otherClass] {
+        auto made = std::make_unique<ViewController>();
+        otherClass = made.get();
         return made;
     });
-    const std::unique_ptr<GenderSwitchViewController> fromStoryboard = StoryboardFactory::genderSwitch();
-    EXPECT_EQ(fromStoryboard.get(), registered);
+    const std::unique_ptr<ViewController> insteadOfOtherClass = row.make();
+    EXPECT_TRUE(isNewScreen(insteadOfOtherClass, otherClass)) << "a controller of another class gives way";
+    EXPECT_TRUE(otherClass.isNull()) << "and is not kept";
 
-    Storyboards::registerInitialController("GenderSwitch", [] { return std::make_unique<ViewController>(); });
-    EXPECT_NE(StoryboardFactory::genderSwitch(), nullptr) << "a controller of another class gives way to a new one";
-
-    Storyboards::registerInitialController("GenderSwitch", [] { return std::unique_ptr<ViewController>(); });
-    EXPECT_NE(StoryboardFactory::genderSwitch(), nullptr) << "no initial controller: a new one";
-    Storyboards::unregister("GenderSwitch");
-    EXPECT_NE(StoryboardFactory::genderSwitch(), nullptr);
+    Storyboards::registerInitialController(row.storyboard, [] { return std::unique_ptr<ViewController>(); });
+    EXPECT_TRUE(isNewScreen(row.make(), nullptr)) << "a storyboard without initial controller";
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, StoryboardFactoryTest,
+                         testing::Values(factoryCase("Welcome", StoryboardFactory::welcome),
+                                         factoryCase("UploadPicture", StoryboardFactory::uploadPicture),
+                                         factoryCase("PushNotification", StoryboardFactory::pushNotification),
+                                         factoryCase("ChooseParents", StoryboardFactory::chooseParents),
+                                         factoryCase("BrowseCelebrities", StoryboardFactory::browseCelebrities),
+                                         factoryCase("History", StoryboardFactory::history),
+                                         factoryCase("GeneratingBaby", StoryboardFactory::generatingBaby),
+                                         factoryCase("Sharing", StoryboardFactory::sharing),
+                                         factoryCase("GenderSwitch", StoryboardFactory::genderSwitch)),
+                         [](const auto& testInfo) { return std::string(testInfo.param.storyboard); });
 
 } // namespace
 } // namespace RootTabBarControllerTests

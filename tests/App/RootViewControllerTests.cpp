@@ -1,6 +1,7 @@
 #include "App/RootTabBarController.h"
 #include "App/RootViewController.h"
 #include "Fakes/FakePlatform.h"
+#include "Managers/AnalyticsManager.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/Resources.h"
 #include "Platform/Foundation/StorageAlerts.h"
@@ -196,6 +197,91 @@ TEST_F(RootFixture, ASecondStartOnTheTabsShowsTheHomeScreenAgainAfterEveryFullSc
         EXPECT_EQ(homeAppearances(), step.appearancesAfterClosing);
     }
     m_window.takeCentralWidget();
+}
+
+// What the services of a graph ask of the platform while they are built, one timeline for both surfaces
+// that building touches; the fakes answer.
+class TimelineAuthentication final : public Authentication {
+public:
+    explicit TimelineAuthentication(std::vector<QString>& timeline)
+        : m_timeline(timeline)
+    {
+    }
+    std::optional<AuthUser> currentUser() const override { return fake->currentUser(); }
+    void signInAnonymously(SignInCompletion completion) override
+    {
+        m_timeline.push_back("sign in");
+        fake->signInAnonymously(std::move(completion));
+    }
+    ListenerRegistration addStateListener(StateListener listener) override
+    {
+        m_timeline.push_back("authentication listener");
+        return fake->addStateListener(std::move(listener));
+    }
+    std::expected<void, BackendError> useUserAccessGroup(const QString& accessGroup) override
+    {
+        m_timeline.push_back("access group");
+        return fake->useUserAccessGroup(accessGroup);
+    }
+
+    std::shared_ptr<FakeAuthentication> fake = std::make_shared<FakeAuthentication>();
+
+private:
+    std::vector<QString>& m_timeline;
+};
+
+class TimelineSocialSdk final : public SocialSdk {
+public:
+    explicit TimelineSocialSdk(std::vector<QString>& timeline)
+        : m_timeline(timeline)
+    {
+    }
+    void applicationDidFinishLaunching() override { m_timeline.push_back("launched"); }
+    bool openURL(const QUrl& url, const std::optional<QString>& sourceApplication,
+                 const std::optional<QString>& annotation) override
+    {
+        return m_fake.openURL(url, sourceApplication, annotation);
+    }
+    bool handleTikTokURL(const std::optional<QUrl>& url) override { return m_fake.handleTikTokURL(url); }
+    void initializeSnapKit() override { m_timeline.push_back("snap initialised"); }
+    void sendSnapSticker(const QImage& sticker, SnapCompletion completion) override
+    {
+        m_fake.sendSnapSticker(sticker, std::move(completion));
+    }
+    void sendTikTokShare(const QStringList& localIdentifiers, int mediaType, const QString& redirectURI,
+                         TikTokAnswer answer) override
+    {
+        m_fake.sendTikTokShare(localIdentifiers, mediaType, redirectURI, std::move(answer));
+    }
+
+private:
+    std::vector<QString>& m_timeline;
+    FakeSocialSdk m_fake;
+};
+
+TEST(ServiceGraphTest, EachGraphBuildsItsAuthenticationBeforeItsSharingServicesAndStandsOnThem)
+{
+    std::vector<QString> timeline;
+    auto authentication = std::make_shared<TimelineAuthentication>(timeline);
+    PlatformSet platform = FakePlatform::shared().platformSet();
+    platform.authentication = authentication;
+    platform.socialSdk = std::make_shared<TimelineSocialSdk>(timeline);
+    PlatformSet::install(platform);
+    const RootViewController::ServiceGraph graph = RootViewController::makeServiceGraph();
+    AnalyticsManager analytics{FakePlatform::shared().analytics, FakePlatform::shared().logLibrary};
+    const std::unique_ptr<ViewController> uploadTabs = RootViewController::makeMainTabs(analytics);
+    FakePlatform::install();
+
+    const std::vector<QString> oneGraph{"authentication listener", "access group", "snap initialised"};
+    std::vector<QString> twoGraphs = oneGraph;
+    twoGraphs.insert(twoGraphs.end(), oneGraph.begin(), oneGraph.end());
+    EXPECT_EQ(timeline, twoGraphs) << "the picture-upload screen's tabs stand on a second graph of the same shape";
+    EXPECT_NE(qobject_cast<RootTabBarController*>(uploadTabs.get()), nullptr);
+
+    authentication->fake->setUser(AuthUser{.uid = "user-7"});
+    ASSERT_TRUE(runMainQueueUntil([&] {
+        return graph.appManager->authenticationService().userId() == QString("user-7");
+    })) << "the shared state follows the graph's own authentication";
 }
 
 } // namespace
