@@ -37,6 +37,7 @@ void PhotoIntake::take(const Image& picked, SelectedParent::ParentSection sectio
                 return;
             }
             handlers.checked({.accepted = true});
+            // The screen's handling may have taken its intake away.
             if (self) {
                 self->describeAndStore(
                     {
