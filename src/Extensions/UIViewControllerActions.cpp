@@ -69,6 +69,17 @@ void detachFromParent(ViewController& controller)
     controller.removeFromParent();
 }
 
+bool dismissPresentedContainer(ViewController& controller)
+{
+    for (ViewController* holder = &controller; holder != nullptr; holder = holder->parentController()) {
+        if (holder->presentingController() != nullptr) {
+            holder->dismiss();
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace UIViewController
 
 namespace SKStoreReviewController {

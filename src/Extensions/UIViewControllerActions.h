@@ -8,7 +8,8 @@
 
 class ViewController;
 
-// What every screen can do: go back, open an address, write the support mail, leave its parent.
+// What every screen can do: go back, open an address, write the support mail, leave its parent or its
+// presentation.
 namespace UIViewController {
 
 // Pops the top screen when the controller sits in a navigation controller; otherwise nothing.
@@ -22,6 +23,10 @@ void sendMail(ViewController& controller, const std::optional<QStringList>& reci
               const QString& body, bool isHTML);
 // Takes the controller and its view out of its parent; without a parent nothing happens.
 void detachFromParent(ViewController& controller);
+// Dismisses the nearest presented controller that holds the controller: itself, or the container it sits in
+// (a screen pushed onto a presented navigation controller goes with it). False, dismissing nothing, when it
+// sits in no presentation.
+bool dismissPresentedContainer(ViewController& controller);
 
 } // namespace UIViewController
 

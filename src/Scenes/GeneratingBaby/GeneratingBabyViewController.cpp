@@ -3,6 +3,7 @@
 #include "App/StoryboardFactory.h"
 #include "Extensions/AttributedString.h"
 #include "Extensions/UITextView.h"
+#include "Extensions/UIViewControllerActions.h"
 #include "Extensions/UIViewControllerPopup.h"
 #include "Managers/AdjustManager.h"
 #include "Managers/AnalyticsManager.h"
@@ -383,6 +384,10 @@ void GeneratingBabyViewController::handOff()
     if (!navigation || !qobject_cast<GeneratingBabyViewController*>(navigation->topViewController())) {
         return;
     }
+    if (m_notSavedPopup != NotSavedPopup::none) {
+        m_notSavedPopup = NotSavedPopup::openWithHandOffDue;
+        return;
+    }
     m_adjustManager.trackFullFlow();
     pushSharingScreen();
 }
@@ -408,39 +413,30 @@ void GeneratingBabyViewController::displayAlertError(const AnyError& error)
 {
     const QString description = error.localizedDescription();
     m_logger.log(description, QStringLiteral(__FILE__), QStringLiteral("displayAlertError(_:)"), __LINE__);
-    QvPopupViewModel popup{.icon = QvIcon::alert,
-                           .popupTemplate = QvPopupTemplate::red,
-                           .title = QStringLiteral("common.error"),
-                           .message = description,
-                           .close = QStringLiteral("common.ok"),
-                           .action = std::nullopt,
-                           .closeCompletion =
-                               [screen = QPointer(this)] {
-                                   if (screen) {
-                                       screen->dismissScreen();
-                                   }
-                               },
-                           .actionCompletion = {},
-                           .autoHide = true,
-                           .isInverted = false,
-                           .isDismissible = false};
-    UIViewController::presentPopup(*this, std::move(popup));
+    UIViewController::presentPopup(
+        *this, QvPopupViewModel::error(description, QvPopupTemplate::red, [screen = QPointer(this)] {
+            if (screen) {
+                screen->dismissScreen();
+            }
+        }));
 }
 
 void GeneratingBabyViewController::displayNotSavedToHistory()
 {
     // The baby is made and shows on: closing the popup leaves the reveal running.
-    UIViewController::presentPopup(*this,
-                                   QvPopupViewModel::error(localized(BabyGenerationManager::notSavedToHistoryKey)));
+    m_notSavedPopup = NotSavedPopup::open;
+    UIViewController::presentPopup(
+        *this, QvPopupViewModel::error(localized(BabyGenerationManager::notSavedToHistoryKey), QvPopupTemplate::red,
+                                       [screen = QPointer(this)] {
+                                           if (screen && std::exchange(screen->m_notSavedPopup, NotSavedPopup::none) ==
+                                                             NotSavedPopup::openWithHandOffDue) {
+                                               screen->handOff();
+                                           }
+                                       }));
 }
 
 void GeneratingBabyViewController::dismissScreen()
 {
-    // The screen sits in a navigation controller that was presented: dismiss the presented container.
-    for (ViewController* controller = this; controller != nullptr; controller = controller->parentController()) {
-        if (controller->presentingController() != nullptr) {
-            controller->dismiss();
-            return;
-        }
-    }
+    // The screen sits in a navigation controller that was presented; outside a presentation nothing closes.
+    UIViewController::dismissPresentedContainer(*this);
 }

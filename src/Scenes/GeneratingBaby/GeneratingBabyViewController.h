@@ -115,6 +115,10 @@ private:
     QTimer* m_progressTimer = nullptr;
     QTimer* m_sentenceTimer = nullptr;
     bool m_scanning = false;
+    // While the popup saying the history could not record the baby is open, the hand-off waits, so the
+    // sharing screen is never pushed under it; closing the popup runs a hand-off that came due meanwhile.
+    enum class NotSavedPopup { none, open, openWithHandOffDue };
+    NotSavedPopup m_notSavedPopup = NotSavedPopup::none;
 
     QWidget* m_scanView = nullptr;
     ScanningPictureView* m_leftScanningView = nullptr;

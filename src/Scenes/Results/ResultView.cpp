@@ -13,6 +13,7 @@
 #include "Scenes/ThemeInputs/ShrinkingLabel.h"
 #include "Scenes/ThemeInputs/TextGlow.h"
 #include "Scenes/ThemeInputs/ThemeStyle.h"
+#include "UIComponents/Framework/AlertPresenter.h"
 #include "UIComponents/Loading/ActivityIndicatorView.h"
 #include "UIComponents/RemoteImage/RemoteImageView.h"
 #include "UIComponents/Style/AppStyle.h"
@@ -152,8 +153,8 @@ ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, Ana
     m_shareRowModel = new ShareCircleButtonsModel(
         appManager, socialManager, analyticsManager, PlatformSet::current().photoLibrary,
         [this] { return m_imageToShare; }, this);
-    m_shareRow =
-        new ShareCircleButtonsView(*m_shareRowModel, QSize(60, 60), PlatformSet::current().urlOpener, shareHolder);
+    m_shareRow = new ShareCircleButtonsView(*m_shareRowModel, QSize(60, 60), PlatformSet::current().urlOpener,
+                                            AlertPresenter::desktop(), shareHolder);
     shareLayout->addWidget(m_shareRow);
     layout->addWidget(shareHolder);
 
@@ -173,7 +174,7 @@ ResultView::ResultView(AppManager& appManager, SocialManager& socialManager, Ana
     shareHolder->installEventFilter(this);
 
     connect(m_picture, &RemoteImageView::pictureLoaded, this, &ResultView::takeLoadedImage);
-    connect(&m_imageCapturingViewModel, &ShareImageCapture::imageChanged, this, &ResultView::receiveCapture);
+    connect(&m_imageCapturingViewModel, &ImageCapturingViewModel::imageChanged, this, &ResultView::receiveCapture);
     receiveCapture(m_imageCapturingViewModel.image());
     connect(&m_appManager, &AppManager::generationThemesChanged, this, &ResultView::updateTitle);
     if (m_generation) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/Generation.h"
-#include "Scenes/Results/ShareImageCapture.h"
+#include "Scenes/Sharing/ShareCard/ImageCapturingViewModel.h"
 #include "Services/DocumentStream.h"
 #include "UIComponents/Framework/HostingController.h"
 
@@ -83,7 +83,7 @@ private:
     std::function<void()> m_dismissNavigation;
     std::optional<Generation> m_generation;
     std::optional<QImage> m_loadedImage;
-    ShareImageCapture m_imageCapturingViewModel;
+    ImageCapturingViewModel m_imageCapturingViewModel;
     bool m_imageIsRendering = true;
     std::optional<QImage> m_imageToShare;
     bool m_showWatermark = true;

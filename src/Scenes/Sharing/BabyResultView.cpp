@@ -3,12 +3,11 @@
 #include "Extensions/CALayer.h"
 #include "Extensions/UIKit/AppImage.h"
 #include "Extensions/UIKit/UIColor.h"
-#include "Extensions/UIKit/UIImagePreparation.h"
+#include "Extensions/UIKit/UIImageDecoding.h"
 #include "Platform/Foundation/Localization.h"
 #include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
 
-#include <QFile>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -23,25 +22,6 @@ constexpr double childCornerRadius = 20;
 constexpr int bottomMargin = 8;
 
 const LayerShadow parentShadow{Qt::black, 0.3, QPointF(0, 0), 8};
-
-Image pictureFromFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return UIImage::fixedOrientation(Image::decode(file.readAll()));
-}
-
-// Strict base64: a text with any character outside the alphabet gives no picture.
-Image pictureFromBase64(const QString& text)
-{
-    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || text.isEmpty()) {
-        return {};
-    }
-    return UIImage::fixedOrientation(Image::decode(*decoded));
-}
 
 int parentSide(int width)
 {
@@ -103,13 +83,13 @@ void BabyResultView::configure(const GeneratedBaby& baby, bool isFamily)
 {
     const Gender ownVariant = baby.gender() == Gender::boy ? Gender::boy : Gender::girl;
     if (const auto& media = baby.media(ownVariant)) {
-        if (Image picture = pictureFromFile(media->picturePath); !picture.isNull()) {
+        if (Image picture = UIImage::uprightFromFile(media->picturePath); !picture.isNull()) {
             m_childBlurableImageView->setImage(AssetImage{std::move(picture)});
         }
     }
 
-    m_leftParentImageView->setImage(AssetImage{pictureFromBase64(baby.firstParent)});
-    m_rightParentImageView->setImage(AssetImage{pictureFromBase64(baby.secondParent)});
+    m_leftParentImageView->setImage(AssetImage{UIImage::uprightFromBase64(baby.firstParent)});
+    m_rightParentImageView->setImage(AssetImage{UIImage::uprightFromBase64(baby.secondParent)});
 
     for (QvDesignableView* shadowLayer : m_parentShadowLayers) {
         CALayer::applyShadowKeepingCorners(*shadowLayer, parentShadow);

@@ -21,12 +21,10 @@ QString askWhereToSave(QWidget& parent, const QString& suggestedPath)
     // On the heap and watched: the sheet that parents the dialog can be closed, and deleted with its children,
     // while the dialog runs its own event loop.
     const bool isText = suggestedPath.endsWith(QLatin1String(".txt"));
-    const QPointer dialog = new QFileDialog(&parent, localized(QStringLiteral("shareSheet.saveCopy")), suggestedPath,
-                                            isText ? QStringLiteral("Text (*.txt)") : QStringLiteral("PNG (*.png)"));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    const QPointer dialog = FileDialogs::make(&parent, localized(QStringLiteral("shareSheet.saveCopy")), suggestedPath,
+                                              isText ? QStringLiteral("Text (*.txt)") : QStringLiteral("PNG (*.png)"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(isText ? QStringLiteral("txt") : QStringLiteral("png"));
-    FileDialogs::fitToScreen(*dialog, &parent);
     const bool accepted = dialog->exec() == QDialog::Accepted;
     if (dialog.isNull()) {
         return {};

@@ -3,7 +3,7 @@
 #include "App/StoryboardFactory.h"
 #include "Extensions/UIKit/AppImage.h"
 #include "Extensions/UIKit/UIColor.h"
-#include "Extensions/UIKit/UIImagePreparation.h"
+#include "Extensions/UIKit/UIImageDecoding.h"
 #include "Extensions/UIViewControllerActions.h"
 #include "Extensions/UIViewControllerLoading.h"
 #include "Extensions/UIViewControllerPopup.h"
@@ -28,7 +28,6 @@
 #include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
 
-#include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QResizeEvent>
@@ -39,12 +38,6 @@ namespace {
 constexpr int switchContainerHeight = AppStyle::minimumTapSide;
 constexpr int socialButtonSide = 56;
 constexpr double disabledFamilyButtonAlpha = 0.3;
-
-QByteArray fileContents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 std::optional<Image> shownPicture(const QvImageView& view)
 {
@@ -341,8 +334,7 @@ void SharingViewController::updateResultImage(Gender gender)
         qFatal("Unable to get generatedBaby");
     }
     if (const auto& media = m_generatedBaby->media(gender)) {
-        if (Image picture = UIImage::fixedOrientation(Image::decode(fileContents(media->picturePath)));
-            !picture.isNull()) {
+        if (Image picture = UIImage::uprightFromFile(media->picturePath); !picture.isNull()) {
             m_babyResultView->childBlurableImageView()->setImage(AssetImage{std::move(picture)});
         }
         m_babyResultView->revealView()->hide();
@@ -398,7 +390,7 @@ void SharingViewController::shareContent(std::optional<SocialNetwork> network)
     const Gender variant = m_familyMode == FamilyMode::family ? familyVariant(m_genderSelected) : m_genderSelected;
     const std::optional<BabyMediaPaths> media =
         m_generatedBaby ? m_generatedBaby->media(variant) : std::optional<BabyMediaPaths>();
-    const QByteArray picture = media ? fileContents(media->picturePath) : QByteArray();
+    const QByteArray picture = media ? UIImage::fileContents(media->picturePath) : QByteArray();
     if (!m_generatedBaby || !media || picture.isEmpty()) {
         m_services.logger.log(QStringLiteral("Default baby media paths are empty."), QStringLiteral(__FILE__),
                               QStringLiteral("shareContent(for:)"), __LINE__);
@@ -412,14 +404,14 @@ void SharingViewController::shareContent(std::optional<SocialNetwork> network)
         QString::fromLatin1(picture.toBase64()), m_generatedBaby->firstParent, m_generatedBaby->secondParent));
     // The subscription lives with the screen: a picture that arrives after the screen is gone is dropped.
     m_cancellables.push_back(connect(&m_imageCapturingViewModel, &ImageCapturingViewModel::imageChanged, this,
-                                     [this, network](const QImage& card) {
-                                         if (card.isNull()) {
+                                     [this, network](const std::optional<QImage>& card) {
+                                         if (!card || card->isNull()) {
                                              return;
                                          }
                                          for (const auto& connection : std::exchange(m_cancellables, {})) {
                                              disconnect(connection);
                                          }
-                                         share(card, network);
+                                         share(*card, network);
                                      }));
 }
 
@@ -589,9 +581,8 @@ void SharingViewController::genderSwitch(Gender didSelect)
 
 void SharingViewController::dismissScreen()
 {
-    ViewController* presented = this;
-    while (presented && !presented->presentingController()) {
-        presented = presented->parentController();
+    // Outside any presentation the screen dismisses what it presented itself.
+    if (!UIViewController::dismissPresentedContainer(*this)) {
+        dismiss();
     }
-    (presented ? presented : this)->dismiss();
 }

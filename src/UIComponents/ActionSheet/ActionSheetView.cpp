@@ -1,16 +1,10 @@
 #include "UIComponents/ActionSheet/ActionSheetView.h"
 
-#include "UIComponents/Framework/InputGate.h"
-#include "UIComponents/Framework/KeyboardSurfaces.h"
-
 #include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -56,7 +50,7 @@ QWidget* makeCard(QWidget* parent)
 
 ActionSheetView::ActionSheetView(std::optional<QString> title, std::optional<QString> message,
                                  std::vector<Action> actions, const QColor& tint, QWidget* parent)
-    : QWidget(parent)
+    : ChoiceOverlay(parent)
     , m_panel(new QWidget(this))
 {
     setObjectName(QStringLiteral("actionSheet"));
@@ -126,56 +120,21 @@ ActionSheetView::ActionSheetView(std::optional<QString> title, std::optional<QSt
     column->addWidget(m_panel);
 }
 
+QAbstractButton* ActionSheetView::escapeButton() const
+{
+    return m_cancelButton;
+}
+
+QAbstractButton* ActionSheetView::enterButton() const
+{
+    return m_buttons.size() == 1 ? m_buttons.front() : nullptr;
+}
+
 ActionSheetView* ActionSheetView::showOver(QWidget& window, std::optional<QString> title,
                                            std::optional<QString> message, std::vector<Action> actions,
                                            const QColor& tint, std::function<void(std::size_t)> chosen)
 {
     auto* sheet = new ActionSheetView(std::move(title), std::move(message), std::move(actions), tint, &window);
-    sheet->setGeometry(window.rect());
-    window.installEventFilter(sheet);
-    connect(sheet, &ActionSheetView::actionChosen, sheet, [sheet, chosen = std::move(chosen)](std::size_t index) {
-        // The sheet is gone before the action runs, as after a dismissal.
-        KeyboardSurfaces::close(*sheet);
-        InputGate::holdForTransition(*sheet);
-        sheet->hide();
-        sheet->deleteLater();
-        if (chosen) {
-            chosen(index);
-        }
-    });
-    sheet->show();
-    sheet->raise();
-    InputGate::holdForTransition(window);
-    const auto clickIfAny = [](QPushButton* button) {
-        if (button != nullptr) {
-            button->click();
-        }
-        return button != nullptr;
-    };
-    KeyboardSurfaces::open(*sheet, {.cancel = [sheet, clickIfAny] { return clickIfAny(sheet->m_cancelButton); },
-                                    .accept =
-                                        [sheet, clickIfAny] {
-                                            return clickIfAny(sheet->m_buttons.size() == 1 ? sheet->m_buttons.front()
-                                                                                           : nullptr);
-                                        }});
+    ChoiceOverlay::showOver(*sheet, window, std::move(chosen));
     return sheet;
-}
-
-void ActionSheetView::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), AppStyle::dimming());
-}
-
-void ActionSheetView::mousePressEvent(QMouseEvent* event)
-{
-    // The dimmed screen takes the tap so nothing underneath gets it.
-    event->accept();
-}
-
-bool ActionSheetView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -1,11 +1,7 @@
 #include "UIComponents/Framework/AlertController.h"
 
 #include "UIComponents/ActionSheet/ActionSheetView.h"
-#include "UIComponents/Style/AppStyle.h"
-
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include "UIComponents/Framework/AlertView.h"
 
 #include <algorithm>
 
@@ -37,11 +33,12 @@ bool AlertController::chooseAction(const QString& title)
 bool AlertController::cancelFromKeyboard()
 {
     const auto cancel = std::ranges::find(m_actions, ActionStyle::cancel, &Action::style);
-    if (cancel == m_actions.end()) {
-        return false;
+    if (cancel != m_actions.end()) {
+        choose(static_cast<std::size_t>(cancel - m_actions.begin()));
+        return true;
     }
-    choose(static_cast<std::size_t>(cancel - m_actions.begin()));
-    return true;
+    // An alert's only button is its way out; a sheet without a cancel action stays.
+    return m_style == Style::alert && acceptFromKeyboard();
 }
 
 bool AlertController::acceptFromKeyboard()
@@ -73,63 +70,25 @@ void AlertController::show(ViewController& presenter, std::unique_ptr<AlertContr
     presenter.present(std::move(alert), PresentationStyle::overFullScreen, std::move(completion));
 }
 
-QWidget* AlertController::loadView()
+template <typename Surface> std::vector<typename Surface::Action> AlertController::surfaceActions() const
 {
-    if (m_style == Style::actionSheet) {
-        return loadSheetView();
+    std::vector<typename Surface::Action> actions;
+    for (const Action& action : m_actions) {
+        actions.push_back({action.title, action.style == ActionStyle::cancel        ? Surface::Role::cancel
+                                         : action.style == ActionStyle::destructive ? Surface::Role::destructive
+                                                                                    : Surface::Role::normal});
     }
-    auto* backdrop = new QWidget;
-    backdrop->setObjectName(QStringLiteral("alertBackdrop"));
-    AppStyle::setBackground(*backdrop, AppStyle::dimming());
-    auto* outer = new QVBoxLayout(backdrop);
-    auto* card = new QWidget;
-    card->setObjectName(QStringLiteral("alertCard"));
-    AppStyle::setBackground(*card, AppStyle::raisedSurface(), 14);
-    card->setMaximumWidth(300);
-    auto* column = new QVBoxLayout(card);
-    for (const auto& [text, bold] : {std::pair{m_title, true}, std::pair{m_message, false}}) {
-        if (!text) {
-            continue;
-        }
-        auto* label = new QLabel(*text);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignCenter);
-        AppStyle::setTextColor(*label, AppStyle::text());
-        if (bold) {
-            QFont font = label->font();
-            font.setBold(true);
-            label->setFont(font);
-        }
-        column->addWidget(label);
-    }
-    for (std::size_t index = 0; index < m_actions.size(); ++index) {
-        const Action& action = m_actions[index];
-        auto* button = new QPushButton(action.title);
-        button->setFlat(true);
-        button->setMinimumHeight(44);
-        QFont font = button->font();
-        font.setBold(action.style == ActionStyle::cancel);
-        button->setFont(font);
-        AppStyle::setButtonLook(
-            *button, {.title = action.style == ActionStyle::destructive ? AppStyle::destructive() : m_tintColor,
-                      .padding = {10, 10, 10, 10}});
-        connect(button, &QPushButton::clicked, this, [this, index] { choose(index); });
-        column->addWidget(button);
-    }
-    outer->addWidget(card, 0, Qt::AlignCenter);
-    return backdrop;
+    return actions;
 }
 
-QWidget* AlertController::loadSheetView()
+QWidget* AlertController::loadView()
 {
-    std::vector<ActionSheetView::Action> actions;
-    for (const Action& action : m_actions) {
-        actions.push_back({action.title, action.style == ActionStyle::cancel        ? ActionSheetView::Role::cancel
-                                         : action.style == ActionStyle::destructive ? ActionSheetView::Role::destructive
-                                                                                    : ActionSheetView::Role::normal});
+    ChoiceOverlay* view = nullptr;
+    if (m_style == Style::actionSheet) {
+        view = new ActionSheetView(m_title, m_message, surfaceActions<ActionSheetView>(), m_tintColor);
+    } else {
+        view = new AlertView(m_title, m_message, surfaceActions<AlertView>(), m_tintColor);
     }
-    auto* sheet = new ActionSheetView(m_title, m_message, std::move(actions), m_tintColor);
-    connect(sheet, &ActionSheetView::actionChosen, this, [this](std::size_t index) { choose(index); });
-    return sheet;
+    connect(view, &ChoiceOverlay::actionChosen, this, [this](std::size_t index) { choose(index); });
+    return view;
 }

@@ -38,7 +38,7 @@ public:
     // What a tap on the button of that title does; false when there is no such button.
     bool chooseAction(const QString& title);
 
-    // Escape chooses the cancel action; Enter the only action, when there is one.
+    // Escape chooses the cancel action, or an alert's only action; Enter the only action, when there is one.
     bool cancelFromKeyboard() override;
     bool acceptFromKeyboard() override;
 
@@ -50,7 +50,8 @@ protected:
     QWidget* loadView() override;
 
 private:
-    QWidget* loadSheetView();
+    // The actions as the drawn sheet or alert takes them.
+    template <typename Surface> std::vector<typename Surface::Action> surfaceActions() const;
     void choose(std::size_t index);
 
     std::optional<QString> m_title;

@@ -1,55 +1,48 @@
 #include "UIComponents/Framework/AlertPresenter.h"
 
 #include "UIComponents/ActionSheet/ActionSheetView.h"
+#include "UIComponents/Framework/AlertView.h"
 #include "UIComponents/Style/AppStyle.h"
 
-#include <QMessageBox>
-#include <QPushButton>
+#include <QWidget>
 
 namespace {
 
-class MessageBoxAlertPresenter final : public AlertPresenter {
+// The app's own alert and action sheet over the whole window of the widget they are shown over, as the
+// phone lays its system alerts over the screen.
+class WindowAlertPresenter final : public AlertPresenter {
 public:
     void present(QWidget* over, Alert alert) override
     {
+        QWidget& window = *over->window();
+        const auto text = [](const QString& value) { return value.isEmpty() ? std::nullopt : std::optional(value); };
+        std::vector<std::function<void()>> handlers;
+        for (auto& action : alert.actions) {
+            handlers.push_back(std::move(action.handler));
+        }
+        const auto run = [handlers = std::move(handlers)](std::size_t index) {
+            if (handlers[index]) {
+                handlers[index]();
+            }
+        };
         if (alert.style == Alert::Style::confirmationDialog) {
-            presentSheet(*over->window(), std::move(alert));
+            ActionSheetView::showOver(window, text(alert.title), text(alert.message), actionsOf<ActionSheetView>(alert),
+                                      AppStyle::text(), run);
             return;
         }
-        auto* box = new QMessageBox(over);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::WindowModal);
-        box->setTextFormat(Qt::PlainText);
-        box->setText(alert.title);
-        box->setInformativeText(alert.message);
-        for (const auto& action : alert.actions) {
-            QPushButton* button =
-                box->addButton(action.title, action.role == AlertAction::Role::cancel ? QMessageBox::RejectRole
-                                                                                      : QMessageBox::AcceptRole);
-            if (action.handler) {
-                QObject::connect(button, &QPushButton::clicked, box, action.handler);
-            }
-        }
-        box->open();
+        AlertView::showOver(window, text(alert.title), text(alert.message), actionsOf<AlertView>(alert),
+                            AppStyle::text(), run);
     }
 
 private:
-    static void presentSheet(QWidget& window, Alert alert)
+    template <typename Surface> static std::vector<typename Surface::Action> actionsOf(const Alert& alert)
     {
-        const auto text = [](const QString& value) { return value.isEmpty() ? std::nullopt : std::optional(value); };
-        std::vector<ActionSheetView::Action> actions;
-        std::vector<std::function<void()>> handlers;
-        for (auto& action : alert.actions) {
-            actions.push_back({action.title, action.role == AlertAction::Role::cancel ? ActionSheetView::Role::cancel
-                                                                                      : ActionSheetView::Role::normal});
-            handlers.push_back(std::move(action.handler));
+        std::vector<typename Surface::Action> actions;
+        for (const AlertAction& action : alert.actions) {
+            actions.push_back({action.title, action.role == AlertAction::Role::cancel ? Surface::Role::cancel
+                                                                                      : Surface::Role::normal});
         }
-        ActionSheetView::showOver(window, text(alert.title), text(alert.message), std::move(actions), AppStyle::text(),
-                                  [handlers = std::move(handlers)](std::size_t index) {
-                                      if (handlers[index]) {
-                                          handlers[index]();
-                                      }
-                                  });
+        return actions;
     }
 };
 
@@ -57,6 +50,6 @@ private:
 
 std::shared_ptr<AlertPresenter> AlertPresenter::desktop()
 {
-    static const auto presenter = std::make_shared<MessageBoxAlertPresenter>();
+    static const auto presenter = std::make_shared<WindowAlertPresenter>();
     return presenter;
 }

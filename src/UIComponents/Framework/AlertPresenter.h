@@ -33,6 +33,7 @@ public:
     virtual ~AlertPresenter() = default;
     virtual void present(QWidget* over, Alert alert) = 0;
 
-    // The desktop's message boxes, window-modal over the given widget.
+    // The app's alerts and action sheets, laid over the whole window of the given widget. An alert holds the
+    // keyboard while it shows: Escape takes its cancel button (or its only one), Enter its only button.
     static std::shared_ptr<AlertPresenter> desktop();
 };

@@ -24,4 +24,16 @@ void fitToScreen(QFileDialog& dialog, const QWidget* over)
     dialog.move(placed.topLeft());
 }
 
+QFileDialog* make(QWidget* over, const QString& caption, const QString& directory, const QString& filter)
+{
+    QWidget* window = over != nullptr ? over->window() : nullptr;
+    auto* dialog = new QFileDialog(window, caption, directory, filter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    if (over != nullptr && over != window) {
+        QObject::connect(over, &QObject::destroyed, dialog, [dialog] { delete dialog; });
+    }
+    fitToScreen(*dialog, over);
+    return dialog;
+}
+
 } // namespace FileDialogs

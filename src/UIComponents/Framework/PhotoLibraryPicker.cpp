@@ -35,14 +35,12 @@ class FileDialogPhotoLibraryPicker final : public PhotoLibraryPicker {
 public:
     void pickImage(QWidget* over, Completion completion) override
     {
-        auto* dialog = new QFileDialog(over, QString(), m_folder);
+        QFileDialog* dialog = FileDialogs::make(over, QString(), m_folder);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setOption(QFileDialog::DontUseNativeDialog);
         dialog->setFileMode(QFileDialog::ExistingFile);
         const QStringList filters = pictureFilters();
         dialog->setNameFilters(filters);
         dialog->selectNameFilter(filters.contains(m_filter) ? m_filter : filters.value(0));
-        FileDialogs::fitToScreen(*dialog, over);
         QObject::connect(dialog, &QFileDialog::finished, dialog, [this, dialog, completion](int result) {
             // The folder and the filter stay as the user left them, for the next pick of this run.
             m_folder = dialog->directory().absolutePath();

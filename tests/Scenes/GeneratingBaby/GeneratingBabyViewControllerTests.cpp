@@ -192,6 +192,26 @@ TEST_F(GeneratingBabyTest, ABabyTheHistoryCouldNotRecordIsRevealedWithItsOwnPopu
     EXPECT_EQ(resultPlayer()->path, "/media/girl.mp4");
 }
 
+TEST_F(GeneratingBabyTest, TheHandOffWaitsUntilTheNotSavedPopupIsClosedSoNothingIsPushedUnderIt)
+{
+    m_completion(babyWithVideo(Gender::boy, "/media/boy.mp4"), AnyError("corvel.DatabaseError", 1, "disk full"));
+    ASSERT_TRUE(runMainQueueUntil([&] { return popup() != nullptr && resultPlayer() != nullptr; }));
+    resultPlayer()->reachEnd();
+
+    // Well past the hand-off (5 s at the tests' speed): the popup is still open over the reveal.
+    runMainQueueFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(navigation()->viewControllers().size(), 1u) << "the sharing screen went under the popup";
+    EXPECT_EQ(fullFlows(), 0);
+    ASSERT_NE(popup(), nullptr);
+
+    QTest::mouseClick(popup()->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(runMainQueueUntil(
+        [&] { return qobject_cast<SharingViewController*>(navigation()->topViewController()) != nullptr; }));
+    EXPECT_EQ(navigation()->viewControllers().size(), 2u);
+    EXPECT_EQ(fullFlows(), 1);
+    EXPECT_EQ(m_screen->presentedController(), nullptr);
+}
+
 TEST_F(GeneratingBabyTest, ABabyWithoutAVideoForItsGenderIsReportedWithoutSuccess)
 {
     m_completion(babyWithVideo(Gender::boy, std::nullopt), std::nullopt);

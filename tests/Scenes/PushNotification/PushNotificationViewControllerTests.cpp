@@ -138,20 +138,22 @@ TEST_F(PushNotificationTest, SendsItsScreenEventAndAsksForAlertsSoundsAndBadges)
 
 TEST(PushNotificationArrowTest, SitsThirtyPointsUnderTheAlertAndCentredUnderOk)
 {
+    // Worked by hand. Tall: the alert spans 337.6 to 557.6 of 844, so the arrow's centre is at 587.6, 165.6
+    // under the view's middle; each button is (320 - 28 - 10) / 2 = 141 wide, OK's centre lies
+    // 14 + 141 + 10 + 70.5 = 235.5 into the alert, 75.5 right of its middle. Short: 227.2 + 240 + 30 - 284
+    // = 213.2; buttons of 106, OK's centre at 183 of 250, 58 right of the middle.
     struct Case {
         double viewHeight;
         double alertHeight;
         double alertWidth;
+        double centerYConstant;
+        double centerXConstant;
     };
-    for (const Case& screen : {Case{844, 220, 320}, Case{568, 240, 250}}) {
-        const double top = 0.4 * screen.viewHeight;
-        const auto placement = PushNotificationViewController::arrowPlacement(top, screen.alertHeight,
-                                                                              screen.alertWidth, screen.viewHeight);
-        EXPECT_DOUBLE_EQ(screen.viewHeight / 2 + placement.centerYConstant, top + screen.alertHeight + 30);
-        // OK is the right half of the row: 14 inside, 10 between the two buttons.
-        const double buttonWidth = (screen.alertWidth - 38) / 2;
-        const double okCentreInAlert = 14 + buttonWidth + 10 + buttonWidth / 2;
-        EXPECT_DOUBLE_EQ(screen.alertWidth / 2 + placement.centerXConstant, okCentreInAlert);
+    for (const Case& screen : {Case{844, 220, 320, 165.6, 75.5}, Case{568, 240, 250, 213.2, 58}}) {
+        const auto placement = PushNotificationViewController::arrowPlacement(
+            0.4 * screen.viewHeight, screen.alertHeight, screen.alertWidth, screen.viewHeight);
+        EXPECT_NEAR(placement.centerYConstant, screen.centerYConstant, 1e-9) << screen.viewHeight;
+        EXPECT_NEAR(placement.centerXConstant, screen.centerXConstant, 1e-9) << screen.viewHeight;
     }
 }
 

@@ -37,8 +37,8 @@ QImage render(const QString& baby, const QString& first, const QString& second)
     QSignalSpy published(&capture, &ImageCapturingViewModel::imageChanged);
     capture.render(std::make_unique<ShareCardView>(baby, first, second));
     EXPECT_TRUE(published.isEmpty()) << "rendered on a later turn of the main queue";
-    EXPECT_TRUE(runMainQueueUntil([&] { return !capture.image().isNull(); }));
-    return capture.image();
+    EXPECT_TRUE(runMainQueueUntil([&] { return capture.image().has_value(); }));
+    return capture.image().value_or(QImage());
 }
 
 TEST(ShareCardTest, RendersOneOpaqueBitmapOfTheFixedCardSize)
@@ -84,11 +84,8 @@ TEST(ShareCardTest, PicturesFillTheirFramesKeepingTheTopOrTheCentre)
 TEST(ShareCardTest, BadTextsGiveEmptyPicturesWithoutChangingTheLayout)
 {
     const QString valid = base64Png(halves({10, 10}, Qt::Vertical));
-    for (const QString& text : {QString(), valid.left(8) + "\n" + valid.mid(8), "data:image/png;base64," + valid,
-                                valid + "*", QString::fromLatin1(QByteArray("not a picture").toBase64())}) {
-        EXPECT_TRUE(ShareCardView::decodePicture(text).isNull()) << text.left(40).toStdString();
-    }
-    EXPECT_FALSE(ShareCardView::decodePicture(valid).isNull());
+    EXPECT_EQ(render(valid.left(8) + "\n" + valid.mid(8), "data:image/png;base64," + valid, valid + "*"),
+              render("", "", ""));
 
     const QImage empty = render("", "%%", "");
     const QImage background = render("", "", "");

@@ -2,6 +2,7 @@
 #include "Scenes/Sharing/ShareButtons/ShareCircleButtonsView.h"
 
 #include "App/AppManager.h"
+#include "Fakes/FakeAlertPresenter.h"
 #include "Fakes/FakePlatform.h"
 #include "Managers/AnalyticsManager.h"
 #include "Managers/Logger.h"
@@ -39,7 +40,8 @@ protected:
     AnalyticsManager analytics{fakes.analytics, fakes.logLibrary};
     std::optional<QImage> picture;
     ShareCircleButtonsModel model{appManager, socialManager, analytics, fakes.photoLibrary, [this] { return picture; }};
-    ShareCircleButtonsView row{model, QSize(60, 60), fakes.urlOpener};
+    std::shared_ptr<FakeAlertPresenter> alerts = std::make_shared<FakeAlertPresenter>();
+    ShareCircleButtonsView row{model, QSize(60, 60), fakes.urlOpener, alerts};
 };
 
 QImage card()
@@ -68,12 +70,14 @@ TEST_P(ShareRowDownloadTest, SavesOnlyWithAccessOrBeforeTheQuestion)
     EXPECT_EQ(fakes.photoLibrary->photos.size(), entry.saves ? 1u : 0u);
     EXPECT_EQ(events(), entry.saves ? std::vector<QString>{"download_image"} : std::vector<QString>{});
     EXPECT_EQ(model.isNoAccessGalleryAlertPresented(), !entry.saves);
-    EXPECT_EQ(row.permissionAlert() != nullptr, !entry.saves);
+    ASSERT_EQ(alerts->alerts.size(), entry.saves ? 0u : 1u);
     if (!entry.saves) {
-        EXPECT_EQ(row.permissionAlert()->text(), "Please allow access to the photo library in settings");
-        EXPECT_EQ(row.permissionAlert()->buttons().size(), 2);
-        row.permissionAlert()->reject();
-        EXPECT_FALSE(model.isNoAccessGalleryAlertPresented());
+        const Alert& alert = alerts->alerts.back();
+        EXPECT_EQ(alert.style, Alert::Style::alert);
+        EXPECT_EQ(alert.title, "Permission denied");
+        EXPECT_EQ(alert.message, "Please allow access to the photo library in settings");
+        EXPECT_EQ(alerts->actionTitles(), (std::vector<QString>{"Settings", "Cancel"}));
+        EXPECT_EQ(alert.actions[1].role, AlertAction::Role::cancel);
     }
 }
 
@@ -84,6 +88,21 @@ INSTANTIATE_TEST_SUITE_P(Statuses, ShareRowDownloadTest,
                                          DownloadCase{"Restricted", Status::restricted, false},
                                          DownloadCase{"Limited", Status::limited, false}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(ShareRowTest, EitherButtonOfThePermissionAlertClosesItAndOnlySettingsOpensThePage)
+{
+    fakes.photoLibrary->status = Status::denied;
+    for (const QString button : {"Cancel", "Settings"}) {
+        QTest::mouseClick(row.downloadButton(), Qt::LeftButton);
+        ASSERT_TRUE(model.isNoAccessGalleryAlertPresented());
+
+        ASSERT_TRUE(alerts->tap(button));
+        EXPECT_FALSE(model.isNoAccessGalleryAlertPresented()) << button.toStdString();
+    }
+    EXPECT_EQ(alerts->alerts.size(), 2u) << "each denied tap asks again";
+    // The desktop shows the application's settings as its settings folder.
+    EXPECT_EQ(fakes.urlOpener->opened, std::vector<QUrl>{QUrl::fromLocalFile("/home/someone/corvel/Settings")});
+}
 
 TEST_F(ShareRowTest, WithoutAPictureInstagramAndDownloadDoNothingMore)
 {

@@ -369,22 +369,57 @@ TEST_F(SharingScreenTest, WithoutABabyTheScreenLogsAndDismissesItself)
     EXPECT_NE(std::ranges::find(messages, QString("Generated baby nil")), messages.end());
 }
 
-TEST_F(SharingScreenTest, TheReviewPopupIsAskedOnceWhicheverWayItCloses)
+struct ReviewAnswerCase {
+    const char* name;
+    QvButton* (QvPopupViewController::*button)() const;
+    const char* event;
+    // The attribution tokens of the answer: its first-time one, then its regular one.
+    std::vector<QString> tokens;
+    std::size_t pagesOpened;
+};
+
+class SharingReviewPopupTest : public SharingScreenTest, public testing::WithParamInterface<ReviewAnswerCase> {};
+
+TEST_P(SharingReviewPopupTest, TheReviewPopupIsAskedOnceWhicheverWayItCloses)
 {
+    const ReviewAnswerCase& answer = GetParam();
     harness.generation.userDefaults.userDefaults().setBool(false, SharingViewController::hasSeenReviewPopupKey);
     auto& screen = open(harness.storeBaby(Gender::boy, {{Gender::boy, Qt::green}}));
     QvPopupViewController* popup = popupOver(screen);
     ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->viewModel().close, "common.later");
     EXPECT_EQ(popup->viewModel().action, "askForReview.button");
+    FakePlatform::shared().attribution->trackedTokens.clear();
 
-    popup->viewModel().actionCompletion();
+    // Past the cross-dissolve, when the popup takes taps.
+    runMainQueueFor(50ms);
+    QTest::mouseClick((popup->*answer.button)(), Qt::LeftButton);
+    ASSERT_TRUE(runMainQueueUntil([&] { return screen.presentedController() == nullptr; }));
     screen.viewDidAppear();
+    runMainQueueFor(50ms);
 
+    EXPECT_EQ(screen.presentedController(), nullptr) << "asked again";
     EXPECT_EQ(harness.eventsNamed("storeReview_alert").size(), 1u);
-    EXPECT_EQ(harness.eventsNamed("storeReviewReview_button").size(), 1u);
-    ASSERT_EQ(FakePlatform::shared().urlOpener->openedInApp.size(), 1u);
-    EXPECT_TRUE(FakePlatform::shared().urlOpener->openedInApp[0].toString().endsWith("?action=write-review"));
+    EXPECT_EQ(harness.eventsNamed(answer.event).size(), 1u);
+    EXPECT_EQ(harness.eventsNamed("storeReviewLater_button").size() +
+                  harness.eventsNamed("storeReviewReview_button").size(),
+              1u);
+    EXPECT_EQ(FakePlatform::shared().attribution->trackedTokens, answer.tokens);
+    const auto& opened = FakePlatform::shared().urlOpener->openedInApp;
+    ASSERT_EQ(opened.size(), answer.pagesOpened);
+    if (!opened.empty()) {
+        EXPECT_TRUE(opened[0].toString().endsWith("?action=write-review"));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SharingReviewPopupTest,
+    testing::Values(
+        ReviewAnswerCase{
+            "Later", &QvPopupViewController::closeButton, "storeReviewLater_button", {"rhvjgs", "1yf6r4"}, 0},
+        ReviewAnswerCase{
+            "Review", &QvPopupViewController::actionButton, "storeReviewReview_button", {"agbezd", "leufte"}, 1}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SharingScreenTest, CloseSendsItsEventAndDismisses)
 {

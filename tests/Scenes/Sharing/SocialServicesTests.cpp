@@ -2,10 +2,14 @@
 #include "Fakes/FakeSharingPlatform.h"
 #include "Fakes/FakeSocialSdk.h"
 #include "Fakes/FakeUrlOpener.h"
+#include "Platform/Foundation/Localization.h"
+#include "Scenes/Sharing/Social/ShareContentError.h"
 #include "Scenes/Sharing/Social/SocialManager.h"
 #include "Scenes/Sharing/Social/SocialNetwork.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace SocialServicesTests {
 namespace {
@@ -117,6 +121,21 @@ TEST(SocialNetworkTest, RawValuesAreExactAndInstalledChecksNeedAValidScheme)
     EXPECT_TRUE(isAppInstalled("instagram", opener));
     EXPECT_FALSE(isAppInstalled("snapchat", opener));
     EXPECT_FALSE(isAppInstalled("insta gram", opener));
+}
+
+TEST(ShareContentErrorTest, EachCaseDescribesItselfWithTheTextOfItsOwnKey)
+{
+    const std::vector<std::tuple<ShareContentError, const char*, QString>> cases{
+        {ShareContentError::failed, "sharing.error.failed", "The picture could not be shared."},
+        {ShareContentError::appNotInstalled, "sharing.error.appNotInstalled", "This app is not installed."},
+        {ShareContentError::missingPermissions, "sharing.error.missingPermissions",
+         "Sharing needs access to your photos."},
+        {ShareContentError::emptyURL, "sharing.error.emptyURL", "There is nothing to share yet."},
+    };
+    for (const auto& [error, key, text] : cases) {
+        EXPECT_EQ(localized(QString::fromLatin1(key)), text) << key;
+        EXPECT_EQ(localizedDescription(error), text) << key;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "UIComponents/ActionSheet/ActionSheetView.h"
 #include "UIComponents/Framework/AlertController.h"
+#include "UIComponents/Framework/AlertView.h"
 #include "UIComponents/Framework/AnimationTiming.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Framework/TabBarController.h"
@@ -351,6 +352,25 @@ TEST(AlertControllerKeyTest, EscapeRunsTheCancelActionAndEnterTheOnlyOne)
         EXPECT_EQ(ran, std::vector<QString>{withCancel ? "cancel" : "save"});
         EXPECT_EQ(home.presentedController(), nullptr);
     }
+}
+
+TEST(AlertControllerKeyTest, AnAlertsOnlyButtonIsItsWayOutAsTheSystemAlertsIs)
+{
+    ViewController home;
+    ActiveWindow window(home);
+    std::vector<QString> ran;
+    auto alert =
+        std::make_unique<AlertController>(QStringLiteral("Licence"), std::nullopt, AlertController::Style::alert);
+    alert->addAction({QStringLiteral("OK"), AlertController::ActionStyle::defaultStyle, [&] { ran.push_back("ok"); }});
+    AlertController::show(home, std::move(alert));
+    ASSERT_TRUE(waitUntilInputIsTaken(window.window));
+    EXPECT_NE(qobject_cast<AlertView*>(home.presentedController()->view()), nullptr)
+        << "drawn as the desktop presenter draws its alerts";
+
+    pressKey(window.window, Qt::Key_Escape);
+    ASSERT_TRUE(runMainQueueUntil([&] { return !ran.empty(); }));
+    EXPECT_EQ(ran, std::vector<QString>{"ok"});
+    EXPECT_TRUE(runMainQueueUntil([&] { return home.presentedController() == nullptr; }));
 }
 
 TEST(PresentationTest, PresentedScreenCoversTheWindowUntilDismissed)

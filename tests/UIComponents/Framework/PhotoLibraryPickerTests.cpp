@@ -3,7 +3,9 @@
 #include "TestSupport.h"
 #include "UIComponents/Framework/FileDialogs.h"
 #include "UIComponents/Framework/PhotoLibraryPicker.h"
+#include "UIComponents/Style/AppStyle.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -105,6 +108,39 @@ TEST(FileDialogsTest, ADialogGetsRoomToBrowseAndStaysInsideTheScreen)
         EXPECT_TRUE(available.contains(QRect(dialog.pos(), dialog.size())))
             << dialog.pos().x() << "," << dialog.pos().y();
     }
+}
+
+// The themes road's pages clear their backgrounds with a style sheet that reaches every widget inside them;
+// the baby road's screens set none. A dialog asked for from either has the app's one dialog look.
+TEST(FileDialogsTest, EveryScreensDialogHasTheAppsLook)
+{
+    const QString appSheet = qApp->styleSheet();
+    qApp->setStyleSheet(AppStyle::styleSheet());
+    QMainWindow window;
+    window.resize(390, 844);
+    auto* screens = new QWidget(&window);
+    window.setCentralWidget(screens);
+    auto* babyScreen = new QWidget(screens);
+    auto* themesPage = new QWidget(screens);
+    AppStyle::clearBackgrounds(*themesPage);
+    auto* themesSlot = new QWidget(themesPage);
+    window.show();
+
+    std::vector<QColor> backgrounds;
+    for (QWidget* asking : {babyScreen, themesSlot}) {
+        const QPointer<QFileDialog> dialog = FileDialogs::make(asking, QString(), QDir::tempPath());
+        dialog->show();
+        QCoreApplication::processEvents();
+        backgrounds.push_back(dialog->grab().toImage().pixelColor(3, 3));
+        if (asking == themesSlot) {
+            delete themesPage;
+            EXPECT_TRUE(dialog.isNull()) << "it goes with the screen that asked for it";
+        }
+        delete dialog.data();
+    }
+    qApp->setStyleSheet(appSheet);
+
+    EXPECT_EQ(backgrounds, (std::vector<QColor>{AppStyle::sheetBackground(), AppStyle::sheetBackground()}));
 }
 
 } // namespace

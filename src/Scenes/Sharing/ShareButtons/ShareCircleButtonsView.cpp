@@ -4,16 +4,18 @@
 #include "Platform/Foundation/AssetImage.h"
 #include "Platform/Foundation/Localization.h"
 #include "Scenes/Sharing/ShareSheetView.h"
+#include "UIComponents/Framework/AlertPresenter.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 ShareCircleButtonsView::ShareCircleButtonsView(ShareCircleButtonsModel& model, QSize imageSize,
-                                               std::shared_ptr<UrlOpener> urlOpener, QWidget* parent)
+                                               std::shared_ptr<UrlOpener> urlOpener,
+                                               std::shared_ptr<AlertPresenter> alerts, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_urlOpener(std::move(urlOpener))
+    , m_alerts(std::move(alerts))
 {
     setFixedHeight(rowHeight);
     auto* column = new QVBoxLayout(this);
@@ -75,26 +77,31 @@ void ShareCircleButtonsView::presentShareSheet(bool presented)
     m_shareSheet->open();
 }
 
+// Each button clears the flag as the alert closes; the alert has no other way to close.
 void ShareCircleButtonsView::presentPermissionAlert(bool presented)
 {
     if (!presented) {
-        if (m_permissionAlert) {
-            m_permissionAlert->close();
-        }
         return;
     }
-    m_permissionAlert =
-        new QMessageBox(QMessageBox::Warning, localized(ShareCircleButtonsModel::permissionAlertTitle),
-                        localized(ShareCircleButtonsModel::permissionAlertMessage), QMessageBox::NoButton, this);
-    m_permissionAlert->setTextFormat(Qt::PlainText);
-    m_permissionAlert->setAttribute(Qt::WA_DeleteOnClose);
+    const auto closed = [model = QPointer(&m_model)] {
+        if (model) {
+            model->setNoAccessGalleryAlertPresented(false);
+        }
+    };
+    Alert alert{.style = Alert::Style::alert,
+                .title = localized(ShareCircleButtonsModel::permissionAlertTitle),
+                .message = localized(ShareCircleButtonsModel::permissionAlertMessage),
+                .actions = {}};
     if (const auto settings = ShareCircleButtonsModel::settingsUrl()) {
-        QPushButton* link = m_permissionAlert->addButton(localized(ShareCircleButtonsModel::settingsActionTitle),
-                                                         QMessageBox::AcceptRole);
-        connect(link, &QPushButton::clicked, this, [this, url = *settings] { m_urlOpener->open(url); });
+        alert.actions.push_back({.title = localized(ShareCircleButtonsModel::settingsActionTitle),
+                                 .role = AlertAction::Role::normal,
+                                 .handler = [closed, opener = m_urlOpener, url = *settings] {
+                                     opener->open(url);
+                                     closed();
+                                 }});
     }
-    m_permissionAlert->addButton(localized(ShareCircleButtonsModel::cancelActionTitle), QMessageBox::RejectRole);
-    connect(m_permissionAlert, &QDialog::finished, &m_model,
-            [this] { m_model.setNoAccessGalleryAlertPresented(false); });
-    m_permissionAlert->open();
+    alert.actions.push_back({.title = localized(ShareCircleButtonsModel::cancelActionTitle),
+                             .role = AlertAction::Role::cancel,
+                             .handler = closed});
+    m_alerts->present(this, std::move(alert));
 }

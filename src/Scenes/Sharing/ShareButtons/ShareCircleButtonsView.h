@@ -4,10 +4,10 @@
 #include "Scenes/Sharing/ShareSheetView.h"
 #include "UIComponents/Styles/GrowingCircleButton.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
+class AlertPresenter;
 class UrlOpener;
 
 // The row of three round share buttons (Instagram, download, more), 60 points high with 20 points between
@@ -20,13 +20,12 @@ public:
     static constexpr int buttonSpacing = 20;
 
     ShareCircleButtonsView(ShareCircleButtonsModel& model, QSize imageSize, std::shared_ptr<UrlOpener> urlOpener,
-                           QWidget* parent = nullptr);
+                           std::shared_ptr<AlertPresenter> alerts, QWidget* parent = nullptr);
 
     GrowingCircleButton* instagramButton() const { return m_instagramButton; }
     GrowingCircleButton* downloadButton() const { return m_downloadButton; }
     GrowingCircleButton* moreButton() const { return m_moreButton; }
     ShareSheetView* shareSheet() const { return m_shareSheet; }
-    QMessageBox* permissionAlert() const { return m_permissionAlert; }
 
 private:
     GrowingCircleButton* makeButton(const QString& assetName, QSize imageSize);
@@ -35,9 +34,9 @@ private:
 
     ShareCircleButtonsModel& m_model;
     std::shared_ptr<UrlOpener> m_urlOpener;
+    std::shared_ptr<AlertPresenter> m_alerts;
     QPointer<GrowingCircleButton> m_instagramButton;
     QPointer<GrowingCircleButton> m_downloadButton;
     QPointer<GrowingCircleButton> m_moreButton;
     QPointer<ShareSheetView> m_shareSheet;
-    QPointer<QMessageBox> m_permissionAlert;
 };

@@ -9,20 +9,26 @@
 
 void ImageCapturingViewModel::clearImage()
 {
-    m_image = QImage();
+    m_image.reset();
     emit imageChanged(m_image);
+}
+
+void ImageCapturingViewModel::render(Drawing drawing)
+{
+    Dispatch::onMain([self = QPointer(this), drawing = std::move(drawing)] {
+        if (!self) {
+            return;
+        }
+        self->m_image = drawing();
+        emit self->imageChanged(self->m_image);
+    });
 }
 
 void ImageCapturingViewModel::render(std::unique_ptr<QWidget> view)
 {
-    auto shared = std::shared_ptr<QWidget>(std::move(view));
-    Dispatch::onMain([self = QPointer(this), shared] {
-        if (!self) {
-            return;
-        }
+    render([view = std::shared_ptr<QWidget>(std::move(view))] {
         const QScreen* screen = QGuiApplication::primaryScreen();
-        self->m_image = capture(*shared, screen ? screen->devicePixelRatio() : 1.0);
-        emit self->imageChanged(self->m_image);
+        return capture(*view, screen ? screen->devicePixelRatio() : 1.0);
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include "Extensions/UIKit/AppImage.h"
 #include "Extensions/UIKit/UIColor.h"
-#include "Extensions/UIKit/UIImagePreparation.h"
+#include "Extensions/UIKit/UIImageDecoding.h"
 #include "Platform/Foundation/Image.h"
 #include "Platform/Foundation/Localization.h"
 #include "Scenes/Sharing/ShareCard/WatermarkView.h"
@@ -74,18 +74,6 @@ ShareCardView::ShareCardView(QString generatedBase64Image, QString firstParentBa
     setFixedSize(cardSize);
 }
 
-QImage ShareCardView::decodePicture(const QString& base64Text)
-{
-    if (base64Text.isEmpty()) {
-        return {};
-    }
-    const auto bytes = QByteArray::fromBase64Encoding(base64Text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!bytes) {
-        return {};
-    }
-    return UIImage::fixedOrientation(Image::decode(*bytes)).bitmap();
-}
-
 // The column sits in the vertical middle: title, baby, then the parents block drawn 150 points higher
 // (over the baby's lower part) with the badge tucked 50 points under the rings.
 ShareCardView::Frames ShareCardView::frames()
@@ -118,9 +106,9 @@ ShareCardView::Frames ShareCardView::frames()
 void ShareCardView::paintEvent(QPaintEvent*)
 {
     // Decoded at every build of the content and never cached: the card is drawn once per share.
-    const QImage baby = decodePicture(m_generatedBase64Image);
-    const QImage firstParent = decodePicture(m_firstParentBase64Image);
-    const QImage secondParent = decodePicture(m_secondParentBase64Image);
+    const QImage baby = UIImage::uprightFromBase64(m_generatedBase64Image).bitmap();
+    const QImage firstParent = UIImage::uprightFromBase64(m_firstParentBase64Image).bitmap();
+    const QImage secondParent = UIImage::uprightFromBase64(m_secondParentBase64Image).bitmap();
     const Frames layout = frames();
 
     QPainter painter(this);

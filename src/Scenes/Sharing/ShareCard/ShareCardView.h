@@ -35,13 +35,10 @@ public:
         QRectF badge;
     };
 
-    // The three pictures as base64 text of their file bytes.
+    // The three pictures as strict base64 text of their file bytes; a text that gives no picture draws
+    // nothing in its frame.
     ShareCardView(QString generatedBase64Image, QString firstParentBase64Image, QString secondParentBase64Image,
                   QWidget* parent = nullptr);
-
-    // Strict base64 of an image file; anything else (white space, a data-address prefix, bytes that are no
-    // picture) gives an empty picture.
-    static QImage decodePicture(const QString& base64Text);
     static Frames frames();
 
     QSize sizeHint() const override { return cardSize; }
