@@ -1087,13 +1087,17 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
         blended.green[index] = k * blended.green[index] + (1 - k) * smooth.green[index];
         blended.blue[index] = k * blended.blue[index] + (1 - k) * smooth.blue[index];
     }
+    // Both of a pair of features (the brows, the eyes): the left's points, then the right's.
+    const auto pairMask = [&](int firstLeft, int firstRight, int count, double grow) {
+        Plane both = featureMask(firstLeft, firstLeft + count - 1, grow);
+        const Plane right = featureMask(firstRight, firstRight + count - 1, grow);
+        std::ranges::transform(both, right, both.begin(), [](float a, float b) { return std::max(a, b); });
+        return both;
+    };
     // A small child's brows are finer than an adult's. A girl's are fainter: each brow is taken
-    // toward the skin around it.
     // toward the skin around it; a boy's are drawn a little darker than the skin instead.
     {
-        Plane brows = featureMask(17, 21, 1.25);
-        const Plane right = featureMask(22, 26, 1.25);
-        std::ranges::transform(brows, right, brows.begin(), [](float a, float b) { return std::max(a, b); });
+        const Plane brows = pairMask(17, 22, 5, 1.25);
         Plane* planes[3] = {&blended.red, &blended.green, &blended.blue};
         for (int channel = 0; channel < 3; ++channel) {
             Plane& plane = *planes[channel];
@@ -1134,10 +1138,8 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     PortraitFilters::sharpen(blended, detail, 2);
     PortraitFilters::sharpen(blended, contrast, int(0.1 * unit));
     // A small child's eyes are clear, the whites light and the irises dark, where an adult's are veiled.
-    {
-        Plane eyeMask = featureMask(36, 41, 1.1);
-        const Plane right = featureMask(42, 47, 1.1);
-        std::ranges::transform(eyeMask, right, eyeMask.begin(), [](float a, float b) { return std::max(a, b); });
+    if (look.eyeClarity > 0) {
+        const Plane eyeMask = pairMask(36, 42, 6, 1.1);
         Plane* planes[3] = {&blended.red, &blended.green, &blended.blue};
         for (int channel = 0; channel < 3; ++channel) {
             Plane& plane = *planes[channel];
