@@ -41,6 +41,7 @@ struct ChildLook {
     double mouthWidth;
     double mouthHeight;
     float browFade;       // how far the parents' brows are taken toward the skin (0 to 1), or darkened (below 0)
+    float eyeClarity;     // how much the eyes' own contrast is raised: a girl's lashes read darker
     QColor cheekColour;   // a soft warmth on the cheeks
     float skinLightening; // a child's skin is lighter than its parents', a girl's the most
     QColor skinTint;      // laid over the whole face: a small girl's skin reads a little rosier
@@ -61,6 +62,7 @@ ChildLook lookOf(BabyBlend::Tint tint)
                 .mouthWidth = 0.72,
                 .mouthHeight = 0.95,
                 .browFade = 0.5f,
+                .eyeClarity = 0.3f,
                 .cheekColour = QColor(235, 120, 120, 85),
                 .skinLightening = 1.06f,
                 .skinTint = QColor(255, 160, 165, 38),
@@ -78,6 +80,7 @@ ChildLook lookOf(BabyBlend::Tint tint)
             .mouthWidth = 0.8,
             .mouthHeight = 0.72,
             .browFade = -0.9f,
+            .eyeClarity = 0.0f,
             .cheekColour = QColor(226, 130, 110, 0),
             .skinLightening = 0.98f,
             .skinTint = QColor(255, 214, 170, 0),
@@ -524,8 +527,6 @@ bool isLightGrey(const QColor& colour)
     return colour.hsvSaturationF() < 0.2f && colour.valueF() > 0.45f;
 }
 
-// A parent's hair colour: the darkest hair-like colour a little above the forehead, where short hair, long
-// hair and a hairline all are (a background or a hat may be there too).
 // The mean colour of the part of `picture` within `size` around `centre`, if any of it is inside.
 std::optional<QColor> meanColourAround(const QImage& picture, QPointF centre, QSize size)
 {
@@ -1086,13 +1087,17 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
         blended.green[index] = k * blended.green[index] + (1 - k) * smooth.green[index];
         blended.blue[index] = k * blended.blue[index] + (1 - k) * smooth.blue[index];
     }
+    // Both of a pair of features (the brows, the eyes): the left's points, then the right's.
+    const auto pairMask = [&](int firstLeft, int firstRight, int count, double grow) {
+        Plane both = featureMask(firstLeft, firstLeft + count - 1, grow);
+        const Plane right = featureMask(firstRight, firstRight + count - 1, grow);
+        std::ranges::transform(both, right, both.begin(), [](float a, float b) { return std::max(a, b); });
+        return both;
+    };
     // A small child's brows are finer than an adult's. A girl's are fainter: each brow is taken
-    // toward the skin around it.
     // toward the skin around it; a boy's are drawn a little darker than the skin instead.
     {
-        Plane brows = featureMask(17, 21, 1.25);
-        const Plane right = featureMask(22, 26, 1.25);
-        std::ranges::transform(brows, right, brows.begin(), [](float a, float b) { return std::max(a, b); });
+        const Plane brows = pairMask(17, 22, 5, 1.25);
         Plane* planes[3] = {&blended.red, &blended.green, &blended.blue};
         for (int channel = 0; channel < 3; ++channel) {
             Plane& plane = *planes[channel];
@@ -1132,6 +1137,19 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     std::ranges::transform(features, contrast.begin(), [](float feature) { return 0.05f + 0.45f * feature; });
     PortraitFilters::sharpen(blended, detail, 2);
     PortraitFilters::sharpen(blended, contrast, int(0.1 * unit));
+    // A small child's eyes are clear, the whites light and the irises dark, where an adult's are veiled.
+    if (look.eyeClarity > 0) {
+        const Plane eyeMask = pairMask(36, 42, 6, 1.1);
+        Plane* planes[3] = {&blended.red, &blended.green, &blended.blue};
+        for (int channel = 0; channel < 3; ++channel) {
+            Plane& plane = *planes[channel];
+            const Plane around = PortraitFilters::boxFilter(plane, babySide, babySide, int(0.25 * unit));
+            for (size_t index = 0; index < plane.size(); ++index) {
+                plane[index] = std::clamp(
+                    plane[index] + look.eyeClarity * eyeMask[index] * (plane[index] - around[index]), 0.f, 1.f);
+            }
+        }
+    }
     // Toward the face's edge the photographs give way to the child's own skin, so the face has no rim of a
     // parent's jaw, beard or backdrop and grows out of the head without a visible edge.
     const QPainterPath faceShape = faceOutline(target);
