@@ -76,7 +76,7 @@ void ResultsView::Section::setSection(const ResultsModel::Section& section)
     m_cards->setItems(cardItems(m_generations));
 }
 
-int ResultsView::Section::height()
+int ResultsView::Section::extent()
 {
     return ThemeStyle::sectionTitleHeight() + headerSpacing + ThemeStyle::lineHeight(countFontName, countPointSize) +
            headerSpacing + GenerationCard::side;
@@ -210,7 +210,7 @@ std::vector<LazyStack::Item> ResultsView::sectionItems() const
 {
     std::vector<LazyStack::Item> items;
     for (const ResultsModel::Section& section : m_shown) {
-        items.push_back({section.themeId, Section::height()});
+        items.push_back({section.themeId, Section::extent()});
     }
     return items;
 }

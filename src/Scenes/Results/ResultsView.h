@@ -74,7 +74,8 @@ public:
 
     // The same theme's section in a newer list: cards of kept generations stay.
     void setSection(const ResultsModel::Section& section);
-    static int height();
+    // Known before the section is made.
+    static int extent();
 
     QLabel* title() const { return m_title; }
     QLabel* count() const { return m_count; }

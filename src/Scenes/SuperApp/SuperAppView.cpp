@@ -42,7 +42,8 @@ public:
 
     void setTitle(const QString& title) { m_title->setText(title); }
 
-    static int height() { return ThemeStyle::sectionTitleHeight() + titleSpacing + ThemeCard::cardSize.height(); }
+    // Known before the section is made.
+    static int extent() { return ThemeStyle::sectionTitleHeight() + titleSpacing + ThemeCard::cardSize.height(); }
 
 private:
     QLabel* m_title;
@@ -92,7 +93,7 @@ std::vector<LazyStack::Item> SuperAppView::sectionItems() const
 {
     std::vector<LazyStack::Item> items;
     for (const SuperAppViewModel::Section& section : m_shown) {
-        items.push_back({section.category.id, CategorySection::height()});
+        items.push_back({section.category.id, CategorySection::extent()});
     }
     return items;
 }
