@@ -9,9 +9,11 @@
 // Answers every request with the set result, on the main queue, and records the addresses asked for.
 class FakePictureCache final : public PictureCache {
 public:
-    void retrieveImage(const QUrl& url, Completion completion) override
+    using PictureCache::retrieveImage;
+    void retrieveImage(const QUrl& url, Priority priority, Completion completion) override
     {
         requested.push_back(url);
+        priorities.push_back(priority);
         Dispatch::onMain([completion = std::move(completion), answer = answer] { completion(answer); });
     }
 
@@ -24,5 +26,6 @@ public:
     std::expected<Image, PictureCacheError> answer =
         std::unexpected(PictureCacheError(PictureCacheError::Kind::downloadFailed, "no answer set"));
     std::vector<QUrl> requested;
+    std::vector<Priority> priorities; // beside `requested`
     std::vector<QList<QUrl>> prefetched;
 };

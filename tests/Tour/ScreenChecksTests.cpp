@@ -1,8 +1,8 @@
 #include "Extensions/UIKit/UIColor.h"
-#include "Scenes/ThemeInputs/TextGlow.h"
 #include "Tour/ScreenChecks.h"
 #include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
+#include "UIComponents/Text/GlowEffect.h"
 
 #include <QApplication>
 #include <QLabel>

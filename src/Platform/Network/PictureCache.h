@@ -42,9 +42,15 @@ public:
         QList<QUrl> completed{};
     };
     using PrefetchHandler = std::function<void(const PrefetchProgress&)>;
+    // A download of high priority starts before every waiting one of normal priority.
+    enum class Priority { normal, high };
 
     virtual ~PictureCache() = default;
-    virtual void retrieveImage(const QUrl& url, Completion completion) = 0;
+    virtual void retrieveImage(const QUrl& url, Priority priority, Completion completion) = 0;
+    void retrieveImage(const QUrl& url, Completion completion)
+    {
+        retrieveImage(url, Priority::normal, std::move(completion));
+    }
     // Fills the cache with the pictures of `urls`: `progress` after each address (downloaded, failed, or
     // skipped because it was cached), `completion` once all are finished.
     virtual void prefetch(const QList<QUrl>& urls, PrefetchHandler progress, PrefetchHandler completion) = 0;

@@ -44,9 +44,9 @@ RemotePictureCache::RemotePictureCache(QString diskFolder, LocalStorageFolder st
 
 RemotePictureCache::~RemotePictureCache() = default;
 
-void RemotePictureCache::retrieveImage(const QUrl& url, Completion completion)
+void RemotePictureCache::retrieveImage(const QUrl& url, Priority priority, Completion completion)
 {
-    fetch(url, [completion = std::move(completion)](Result result, bool) { completion(std::move(result)); });
+    fetch(url, priority, [completion = std::move(completion)](Result result, bool) { completion(std::move(result)); });
 }
 
 void RemotePictureCache::prefetch(const QList<QUrl>& urls, PrefetchHandler progress, PrefetchHandler completion)
@@ -62,7 +62,7 @@ void RemotePictureCache::prefetch(const QList<QUrl>& urls, PrefetchHandler progr
         return;
     }
     for (const QUrl& url : urls) {
-        fetch(url, [run, url, progress, completion](Result result, bool wasCached) {
+        fetch(url, Priority::normal, [run, url, progress, completion](Result result, bool wasCached) {
             (wasCached ? run->progress.skipped : result ? run->progress.completed : run->progress.failed).append(url);
             progress(run->progress);
             if (--run->remaining == 0) {
@@ -72,7 +72,7 @@ void RemotePictureCache::prefetch(const QList<QUrl>& urls, PrefetchHandler progr
     }
 }
 
-void RemotePictureCache::fetch(const QUrl& url, Fetched fetched)
+void RemotePictureCache::fetch(const QUrl& url, Priority priority, Fetched fetched)
 {
     const auto deliver = [&fetched](Result result, bool wasCached) {
         Dispatch::onMain([fetched, result = std::move(result), wasCached] { fetched(result, wasCached); });
@@ -89,9 +89,29 @@ void RemotePictureCache::fetch(const QUrl& url, Fetched fetched)
     auto& waiting = m_waiting[key];
     waiting.push_back(std::move(fetched));
     if (waiting.size() == 1) {
-        m_queue.push_back(url);
+        enqueue(url, priority);
         startDownloads();
+    } else if (priority == Priority::high) {
+        raise(url);
     }
+}
+
+void RemotePictureCache::enqueue(const QUrl& url, Priority priority)
+{
+    const auto place =
+        priority == Priority::high ? std::ranges::find(m_queue, Priority::normal, &Queued::priority) : m_queue.end();
+    m_queue.insert(place, Queued{url, priority});
+}
+
+void RemotePictureCache::raise(const QUrl& url)
+{
+    // Not found: its download already runs.
+    const auto waiting = std::ranges::find(m_queue, url, &Queued::url);
+    if (waiting == m_queue.end() || waiting->priority == Priority::high) {
+        return;
+    }
+    m_queue.erase(waiting);
+    enqueue(url, Priority::high);
 }
 
 std::expected<void, PictureCacheError> RemotePictureCache::checkAddress(const QUrl& url) const
@@ -125,7 +145,7 @@ std::optional<Image> RemotePictureCache::cached(const QString& key)
 void RemotePictureCache::startDownloads()
 {
     while (m_running < maxConcurrentDownloads && !m_queue.empty()) {
-        const QUrl url = m_queue.front();
+        const QUrl url = m_queue.front().url;
         m_queue.pop_front();
         ++m_running;
         download(url);

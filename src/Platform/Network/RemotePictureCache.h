@@ -26,7 +26,8 @@ public:
     RemotePictureCache(QString diskFolder, LocalStorageFolder storage);
     ~RemotePictureCache() override;
 
-    void retrieveImage(const QUrl& url, Completion completion) override;
+    using PictureCache::retrieveImage;
+    void retrieveImage(const QUrl& url, Priority priority, Completion completion) override;
     void prefetch(const QList<QUrl>& urls, PrefetchHandler progress, PrefetchHandler completion) override;
 
 private:
@@ -34,9 +35,13 @@ private:
     // The picture and whether it was already cached.
     using Fetched = std::function<void(Result, bool cached)>;
 
-    void fetch(const QUrl& url, Fetched fetched);
+    void fetch(const QUrl& url, Priority priority, Fetched fetched);
     std::expected<void, PictureCacheError> checkAddress(const QUrl& url) const;
     std::optional<Image> cached(const QString& key);
+    // High before normal, each in the order asked.
+    void enqueue(const QUrl& url, Priority priority);
+    // A waiting download asked for again at high priority goes ahead of the normal ones.
+    void raise(const QUrl& url);
     void startDownloads();
     void download(const QUrl& url);
     void finishDownload(const QString& key, std::expected<QByteArray, PictureCacheError> bytes);
@@ -47,7 +52,11 @@ private:
     LocalStorageFolder m_storage;
     QCache<QString, Image> m_memory;
     QHash<QString, std::vector<Fetched>> m_waiting;
-    std::deque<QUrl> m_queue;
+    struct Queued {
+        QUrl url;
+        Priority priority;
+    };
+    std::deque<Queued> m_queue;
     int m_running = 0;
     std::unique_ptr<QNetworkAccessManager> m_network;
 };

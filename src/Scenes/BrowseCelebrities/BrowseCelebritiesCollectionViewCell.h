@@ -2,8 +2,8 @@
 
 #include "Models/Celebrity.h"
 #include "Platform/Foundation/Image.h"
-#include "Scenes/ThemeInputs/ShrinkingLabel.h"
 #include "UIComponents/Designable/QvImageView.h"
+#include "UIComponents/Text/ShrinkingLabel.h"
 
 #include <QPointer>
 #include <QWidget>

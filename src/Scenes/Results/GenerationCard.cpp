@@ -4,8 +4,6 @@
 
 #include <QHBoxLayout>
 
-#include <cmath>
-
 GenerationCard::GenerationCard(const Generation& generation, QWidget* parent)
     : QAbstractButton(parent)
     , m_picture(new RemoteImageView(this))
@@ -15,8 +13,8 @@ GenerationCard::GenerationCard(const Generation& generation, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_picture->setShape(RemoteImageView::Shape::roundedRectangle, 10);
-    // 140 points wide: as many pixels as the screen shows in those points, so a sharp screen gets a sharp cover.
-    m_picture->setMaximumPictureWidth(static_cast<int>(std::ceil(side * devicePixelRatioF())));
+    m_picture->setMaximumPictureWidth(side);
+    m_picture->setPriority(PictureCache::Priority::high);
     m_picture->setFadeInSeconds(0); // the card's state changes are not animated
     layout->addWidget(m_picture);
     setGeneration(generation);

@@ -10,14 +10,14 @@
 #include "Scenes/Sharing/ShareButtons/ShareCircleButtonsModel.h"
 #include "Scenes/Sharing/ShareButtons/ShareCircleButtonsView.h"
 #include "Scenes/Sharing/ShareCard/WatermarkView.h"
-#include "Scenes/ThemeInputs/ShrinkingLabel.h"
-#include "Scenes/ThemeInputs/TextGlow.h"
-#include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/Framework/AlertPresenter.h"
 #include "UIComponents/Loading/ActivityIndicatorView.h"
 #include "UIComponents/RemoteImage/RemoteImageView.h"
 #include "UIComponents/Style/AppStyle.h"
+#include "UIComponents/Style/ThemeStyle.h"
 #include "UIComponents/Styles/LinearGradient.h"
+#include "UIComponents/Text/GlowEffect.h"
+#include "UIComponents/Text/ShrinkingLabel.h"
 
 #include <QAbstractButton>
 #include <QEvent>

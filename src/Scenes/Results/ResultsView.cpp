@@ -6,9 +6,9 @@
 #include "Platform/Foundation/Localization.h"
 #include "Scenes/Results/GenerationCard.h"
 #include "Scenes/Results/ResultView.h"
-#include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/Designable/QvImageView.h"
 #include "UIComponents/Style/AppStyle.h"
+#include "UIComponents/Style/ThemeStyle.h"
 #include "UIComponents/Styles/LinearGradient.h"
 
 #include <QLabel>
@@ -17,33 +17,70 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include <utility>
-
 namespace {
 
-QScrollArea* makeScrollArea(QWidget* parent, Qt::Orientation orientation)
-{
-    QScrollArea* scroll = ThemeStyle::makeScrollArea(parent);
-    if (orientation == Qt::Horizontal) {
-        scroll->setFixedHeight(GenerationCard::side);
-    }
-    return scroll;
-}
-
-// Detaches every item of `layout` and deletes the spacers; the widgets stay where they are.
-void detachItems(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item;
-    }
-}
+const QString countFontName = QStringLiteral("Fredoka-Regular");
+constexpr double countPointSize = 14;
 
 QString photoCount(std::size_t count)
 {
     return localized(QStringLiteral("%lld photos"), static_cast<long long>(count));
 }
 
+std::vector<LazyStack::Item> cardItems(const std::vector<Generation>& generations)
+{
+    std::vector<LazyStack::Item> items;
+    for (const Generation& generation : generations) {
+        items.push_back({generation.id, GenerationCard::side});
+    }
+    return items;
+}
+
 } // namespace
+
+ResultsView::Section::Section(const ResultsModel::Section& section, ResultsView& results, QWidget* parent)
+    : QWidget(parent)
+    , m_results(results)
+    , m_title(ThemeStyle::makeSectionTitle({}, this))
+    , m_count(ThemeStyle::makeLabel({}, countFontName, countPointSize, this))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(headerSpacing);
+    m_count->setFixedHeight(ThemeStyle::lineHeight(countFontName, countPointSize));
+    m_count->setContentsMargins(m_title->contentsMargins()); // in line with the title
+    column->addWidget(m_title);
+    column->addWidget(m_count);
+    const ThemeStyle::CardRow row = ThemeStyle::makeCardRow(
+        this, GenerationCard::side,
+        [this](std::size_t index, LazyStack& cards) {
+            auto* card = new GenerationCard(m_generations[index], &cards);
+            connect(card, &QAbstractButton::clicked, &m_results,
+                    [results = &m_results, card] { results->select(card->generation()); });
+            return card;
+        },
+        [this](QWidget* card, std::size_t index) {
+            static_cast<GenerationCard*>(card)->setGeneration(m_generations[index]);
+        });
+    m_row = row.scrollArea;
+    m_cards = row.cards;
+    column->addWidget(m_row);
+    setSection(section);
+}
+
+void ResultsView::Section::setSection(const ResultsModel::Section& section)
+{
+    m_generations = section.generations;
+    m_title->setText(section.title);
+    m_count->setText(photoCount(m_generations.size()));
+    m_cards->setItems(cardItems(m_generations));
+}
+
+int ResultsView::Section::extent()
+{
+    return ThemeStyle::sectionTitleHeight() + headerSpacing + ThemeStyle::lineHeight(countFontName, countPointSize) +
+           headerSpacing + GenerationCard::side;
+}
 
 ResultsView::ResultsView(AppManager& appManager, SocialManager& socialManager, AnalyticsManager& analyticsManager,
                          ViewController& presenter, QWidget* parent)
@@ -80,14 +117,8 @@ ResultsView::ResultsView(AppManager& appManager, SocialManager& socialManager, A
     empty->addStretch();
     m_stack->addWidget(m_emptyState);
 
-    QScrollArea* scroll = makeScrollArea(this, Qt::Vertical);
-    m_listScroll = scroll;
-    m_list = new QWidget(scroll);
-    m_sectionsLayout = new QVBoxLayout(m_list);
-    m_sectionsLayout->setSpacing(20);
-    m_sectionsLayout->setContentsMargins(0, 100, 0, 120);
-    scroll->setWidget(m_list);
-    m_stack->addWidget(scroll);
+    m_listScroll = ThemeStyle::makeScrollArea(this);
+    m_stack->addWidget(m_listScroll);
 
     // The current values first, then every change.
     connect(&m_appManager, &AppManager::generationsChanged, this, &ResultsView::receiveGenerations);
@@ -101,9 +132,37 @@ bool ResultsView::showsEmptyState() const
     return m_stack->currentWidget() == m_emptyState;
 }
 
+std::vector<ResultsView::Section*> ResultsView::sections() const
+{
+    std::vector<Section*> sections;
+    for (std::size_t index = 0; m_list != nullptr && index < m_list->count(); ++index) {
+        if (auto* section = static_cast<Section*>(m_list->widgetAt(index))) {
+            sections.push_back(section);
+        }
+    }
+    return sections;
+}
+
+std::vector<GenerationCard*> ResultsView::cards() const
+{
+    std::vector<GenerationCard*> cards;
+    for (const Section* section : sections()) {
+        for (std::size_t index = 0; index < section->cards()->count(); ++index) {
+            if (auto* card = static_cast<GenerationCard*>(section->cards()->widgetAt(index))) {
+                cards.push_back(card);
+            }
+        }
+    }
+    return cards;
+}
+
 std::vector<std::pair<QString, QString>> ResultsView::sectionHeaders() const
 {
-    return m_headers;
+    std::vector<std::pair<QString, QString>> headers;
+    for (const Section* section : sections()) {
+        headers.emplace_back(section->title()->text(), section->count()->text());
+    }
+    return headers;
 }
 
 void ResultsView::receiveGenerations()
@@ -127,88 +186,33 @@ void ResultsView::refresh(bool forceRebuild)
         return;
     }
     m_stack->setCurrentWidget(m_listScroll);
+    m_shown = m_model.sections(m_appManager.generationThemes());
     // A new identity builds every section and card anew; any other change updates the list in place.
-    if (forceRebuild || m_model.scrollViewID() != m_builtIdentity) {
+    if (forceRebuild || m_list == nullptr || m_model.scrollViewID() != m_builtIdentity) {
         m_builtIdentity = m_model.scrollViewID();
-        clearList();
+        rebuildList();
+    } else {
+        m_list->setItems(sectionItems());
     }
-    layOutSections(m_model.sections(m_appManager.generationThemes()));
 }
 
-void ResultsView::clearList()
+void ResultsView::rebuildList()
 {
-    for (auto& [themeId, section] : m_sectionViews) {
-        delete section.view;
-    }
-    m_sectionViews.clear();
-    m_cardsById.clear();
+    m_list = ThemeStyle::makeSectionList(
+        [this](std::size_t index, LazyStack& stack) { return new Section(m_shown[index], *this, &stack); },
+        [this](QWidget* section, std::size_t index) { static_cast<Section*>(section)->setSection(m_shown[index]); });
+    m_list->setItems(sectionItems());
+    delete m_listScroll->takeWidget();
+    m_listScroll->setWidget(m_list);
 }
 
-ResultsView::SectionView ResultsView::makeSectionView()
+std::vector<LazyStack::Item> ResultsView::sectionItems() const
 {
-    SectionView section;
-    section.view = new QWidget(m_list);
-    // Never taller than its header and its row, so the header stays right above its cards however much room
-    // the list has.
-    section.view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto* column = new QVBoxLayout(section.view);
-    column->setContentsMargins(0, 0, 0, 0);
-    section.title = ThemeStyle::makeLabel({}, QStringLiteral("Fredoka-Medium"), 22, section.view);
-    section.title->setContentsMargins(20, 0, 0, 0);
-    column->addWidget(section.title);
-    section.count = ThemeStyle::makeLabel({}, QStringLiteral("Fredoka-Regular"), 14, section.view);
-    section.count->setContentsMargins(20, 0, 0, 0);
-    column->addWidget(section.count);
-    QScrollArea* rowScroll = makeScrollArea(section.view, Qt::Horizontal);
-    section.row = new QWidget(rowScroll);
-    section.cards = new QHBoxLayout(section.row);
-    section.cards->setSpacing(15);
-    section.cards->setContentsMargins(20, 0, 20, 0);
-    rowScroll->setWidget(section.row);
-    column->addWidget(rowScroll);
-    return section;
-}
-
-void ResultsView::layOutSections(const std::vector<ResultsModel::Section>& sections)
-{
-    // Sections and cards already built are kept by theme and generation id and take the new versions.
-    auto oldSections = std::exchange(m_sectionViews, {});
-    auto oldCards = std::exchange(m_cardsById, {});
-    detachItems(m_sectionsLayout);
-    m_cards.clear();
-    m_headers.clear();
-    for (const auto& section : sections) {
-        auto kept = oldSections.extract(section.themeId);
-        SectionView view = kept ? kept.mapped() : makeSectionView();
-        const QString count = photoCount(section.generations.size());
-        view.title->setText(section.title);
-        view.count->setText(count);
-        m_headers.emplace_back(section.title, count);
-        detachItems(view.cards);
-        for (const Generation& generation : section.generations) {
-            auto keptCard = oldCards.extract(generation.id);
-            GenerationCard* card = keptCard ? keptCard.mapped() : nullptr;
-            if (card) {
-                card->setGeneration(generation);
-            } else {
-                card = new GenerationCard(generation, view.row);
-                connect(card, &QAbstractButton::clicked, this, [this, card] { select(card->generation()); });
-            }
-            view.cards->addWidget(card); // takes a card over from another section's row
-            m_cards.push_back(card);
-            m_cardsById.emplace(generation.id, card);
-        }
-        view.cards->addStretch();
-        m_sectionsLayout->addWidget(view.view);
-        m_sectionViews.emplace(section.themeId, view);
+    std::vector<LazyStack::Item> items;
+    for (const ResultsModel::Section& section : m_shown) {
+        items.push_back({section.themeId, Section::extent()});
     }
-    m_sectionsLayout->addStretch();
-    for (auto& [id, card] : oldCards) {
-        delete card;
-    }
-    for (auto& [themeId, section] : oldSections) {
-        delete section.view;
-    }
+    return items;
 }
 
 void ResultsView::select(const Generation& generation)

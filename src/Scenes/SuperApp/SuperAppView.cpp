@@ -1,89 +1,59 @@
 #include "Scenes/SuperApp/SuperAppView.h"
 
-#include "Scenes/SuperApp/SuperAppViewModel.h"
 #include "Scenes/SuperApp/ThemeCard.h"
-#include "Scenes/ThemeInputs/ThemeStyle.h"
+#include "UIComponents/Style/ThemeStyle.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int sectionSpacing = 20;
-constexpr int topPadding = 100;
-constexpr int bottomPadding = 120;
-constexpr int edgePadding = 20;
-constexpr int cardSpacing = 15;
-
-QScrollArea* makeScrollArea(Qt::Orientation orientation, QWidget* parent)
-{
-    QScrollArea* area = ThemeStyle::makeScrollArea(parent);
-    if (orientation == Qt::Horizontal) {
-        area->setFixedHeight(ThemeCard::cardSize.height());
-    }
-    return area;
-}
+// Between a category's title and its row, as between sections.
+constexpr int titleSpacing = 20;
 
 } // namespace
 
-// One category's row of cards, as wide as all its cards; a card is made only when it comes into view.
-class SuperAppView::CardRow final : public QWidget {
+// A category's title over its row of cards.
+class SuperAppView::CategorySection final : public QWidget {
 public:
-    CardRow(std::vector<GenerationTheme> themes, SuperAppView& home, QWidget* parent)
+    CategorySection(const SuperAppViewModel::Section& section, SuperAppView& home, QWidget* parent)
         : QWidget(parent)
-        , m_themes(std::move(themes))
-        , m_home(home)
-        , m_cards(m_themes.size(), nullptr)
+        , m_title(ThemeStyle::makeSectionTitle(section.category.title, this))
     {
-        const int count = static_cast<int>(m_themes.size());
-        setFixedSize(2 * edgePadding + count * ThemeCard::cardSize.width() + (count - 1) * cardSpacing,
-                     ThemeCard::cardSize.height());
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(titleSpacing);
+        m_title->setObjectName(QStringLiteral("categoryTitle"));
+        column->addWidget(m_title);
+
+        const ThemeStyle::CardRow row = ThemeStyle::makeCardRow(
+            this, ThemeCard::cardSize.height(), [&home, themes = section.themes](std::size_t index, LazyStack& cards) {
+                return home.makeCard(themes[index], cards);
+            });
+        std::vector<LazyStack::Item> cards;
+        for (const GenerationTheme& theme : section.themes) {
+            cards.push_back({theme.id, ThemeCard::cardSize.width()});
+        }
+        row.cards->setItems(std::move(cards));
+        column->addWidget(row.scrollArea);
     }
 
-    void buildVisibleCards()
-    {
-        const QRect visible = visibleRegion().boundingRect();
-        if (visible.isEmpty()) {
-            return;
-        }
-        for (std::size_t index = 0; index < m_themes.size(); ++index) {
-            const QRect frame(
-                QPoint(edgePadding + static_cast<int>(index) * (ThemeCard::cardSize.width() + cardSpacing), 0),
-                ThemeCard::cardSize);
-            if (m_cards[index] || !frame.intersects(visible)) {
-                continue;
-            }
-            const GenerationTheme& theme = m_themes[index];
-            auto* button = new QPushButton(this);
-            button->setObjectName(theme.id);
-            button->setFlat(true);
-            button->setGeometry(frame);
-            AppStyle::setButtonLook(*button, AppStyle::ButtonLook{});
-            auto* card = new ThemeCard(theme, m_home.m_cache, button);
-            card->setAttribute(Qt::WA_TransparentForMouseEvents); // the button takes the tap
-            connect(button, &QPushButton::clicked, &m_home,
-                    [home = &m_home, theme] { home->m_model.openTheme(theme); });
-            button->show();
-            m_cards[index] = button;
-        }
-    }
+    void setTitle(const QString& title) { m_title->setText(title); }
+
+    // Known before the section is made.
+    static int extent() { return ThemeStyle::sectionTitleHeight() + titleSpacing + ThemeCard::cardSize.height(); }
 
 private:
-    std::vector<GenerationTheme> m_themes;
-    SuperAppView& m_home;
-    std::vector<QPushButton*> m_cards; // by position; null until in view
+    QLabel* m_title;
 };
 
 SuperAppView::SuperAppView(SuperAppViewModel& model, std::shared_ptr<PictureCache> cache, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_cache(std::move(cache))
-    , m_scrollView(makeScrollArea(Qt::Vertical, this))
+    , m_scrollView(ThemeStyle::makeScrollArea(this))
 {
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -92,61 +62,55 @@ SuperAppView::SuperAppView(SuperAppViewModel& model, std::shared_ptr<PictureCach
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_scrollView);
-    m_scrollView->viewport()->installEventFilter(this);
-    connect(m_scrollView->verticalScrollBar(), &QScrollBar::valueChanged, this, &SuperAppView::buildVisibleCards);
 
-    build(false);
-    connect(&model, &SuperAppViewModel::contentChanged, this, [this] { build(true); });
-    connect(&model, &SuperAppViewModel::contentRebuilt, this, [this] { build(false); });
+    rebuild();
+    connect(&model, &SuperAppViewModel::contentChanged, this, &SuperAppView::updateSections);
+    connect(&model, &SuperAppViewModel::contentRebuilt, this, &SuperAppView::rebuild);
 }
 
 SuperAppView::~SuperAppView() = default;
 
-void SuperAppView::build(bool keepScrollPosition)
+void SuperAppView::rebuild()
 {
-    const int scrolled = m_scrollView->verticalScrollBar()->value();
-    auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setSpacing(sectionSpacing);
-    stack->setContentsMargins(0, topPadding, 0, bottomPadding);
-    m_rows.clear();
-    for (const SuperAppViewModel::Section& section : m_model.sections()) {
-        auto* title = new QLabel(section.category.title, content);
-        title->setObjectName(QStringLiteral("categoryTitle"));
-        title->setTextFormat(Qt::PlainText);
-        title->setFont(ThemeStyle::fredoka(QStringLiteral("Medium"), 22));
-        AppStyle::setTextColor(*title, AppStyle::text());
-        title->setContentsMargins(edgePadding, 0, 0, 0);
-        stack->addWidget(title);
-
-        QScrollArea* scroller = makeScrollArea(Qt::Horizontal, content);
-        auto* row = new CardRow(section.themes, *this, scroller);
-        scroller->setWidget(row);
-        connect(scroller->horizontalScrollBar(), &QScrollBar::valueChanged, row, [row] { row->buildVisibleCards(); });
-        m_rows.push_back(row);
-        stack->addWidget(scroller);
-    }
-    stack->addStretch();
+    m_shown = m_model.sections();
+    m_sections =
+        ThemeStyle::makeSectionList([this](std::size_t index, LazyStack& stack) { return makeSection(index, stack); },
+                                    [this](QWidget* section, std::size_t index) {
+                                        static_cast<CategorySection*>(section)->setTitle(m_shown[index].category.title);
+                                    });
+    m_sections->setItems(sectionItems());
     delete m_scrollView->takeWidget();
-    m_scrollView->setWidget(content);
-    if (keepScrollPosition) {
-        m_scrollView->verticalScrollBar()->setValue(scrolled);
-    }
-    // The rows have their places once the new content is laid out.
-    QTimer::singleShot(0, this, &SuperAppView::buildVisibleCards);
+    m_scrollView->setWidget(m_sections);
 }
 
-void SuperAppView::buildVisibleCards()
+void SuperAppView::updateSections()
 {
-    for (CardRow* row : m_rows) {
-        row->buildVisibleCards();
-    }
+    m_shown = m_model.sections();
+    m_sections->setItems(sectionItems());
 }
 
-bool SuperAppView::eventFilter(QObject* watched, QEvent* event)
+std::vector<LazyStack::Item> SuperAppView::sectionItems() const
 {
-    if (watched == m_scrollView->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
-        QTimer::singleShot(0, this, &SuperAppView::buildVisibleCards);
+    std::vector<LazyStack::Item> items;
+    for (const SuperAppViewModel::Section& section : m_shown) {
+        items.push_back({section.category.id, CategorySection::extent()});
     }
-    return QWidget::eventFilter(watched, event);
+    return items;
+}
+
+QWidget* SuperAppView::makeSection(std::size_t index, LazyStack& stack)
+{
+    return new CategorySection(m_shown[index], *this, &stack);
+}
+
+QWidget* SuperAppView::makeCard(const GenerationTheme& theme, LazyStack& row)
+{
+    auto* button = new QPushButton(&row);
+    button->setObjectName(theme.id);
+    button->setFlat(true);
+    AppStyle::setButtonLook(*button, AppStyle::ButtonLook{});
+    auto* card = new ThemeCard(theme, m_cache, button);
+    card->setAttribute(Qt::WA_TransparentForMouseEvents); // the button takes the tap
+    connect(button, &QPushButton::clicked, this, [this, theme] { m_model.openTheme(theme); });
+    return button;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Scenes/SuperApp/SuperAppViewModel.h"
+#include "UIComponents/LazyStack/LazyStack.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -7,11 +10,10 @@
 
 class PictureCache;
 class QScrollArea;
-class SuperAppViewModel;
 
 // The themes home: on its dark background, one title and one horizontal row of theme cards per shown
-// category. Cards are made only as they scroll into view; a tap on a card opens its theme through the
-// model.
+// category. Sections are made as they scroll into view, and so are the cards of a row; a tap on a card
+// opens its theme through the model.
 class SuperAppView final : public QWidget {
     Q_OBJECT
 
@@ -19,18 +21,20 @@ public:
     SuperAppView(SuperAppViewModel& model, std::shared_ptr<PictureCache> cache, QWidget* parent = nullptr);
     ~SuperAppView() override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    class CardRow;
+    class CategorySection;
 
-    // Lays out the model's sections; `keepScrollPosition` unless the theme list itself changed.
-    void build(bool keepScrollPosition);
-    void buildVisibleCards();
+    // Every section and card anew, at the top of the list.
+    void rebuild();
+    // The same theme list under other categories: sections of a kept category stay as they are.
+    void updateSections();
+    std::vector<LazyStack::Item> sectionItems() const;
+    QWidget* makeSection(std::size_t index, LazyStack& stack);
+    QWidget* makeCard(const GenerationTheme& theme, LazyStack& row);
 
     SuperAppViewModel& m_model;
     std::shared_ptr<PictureCache> m_cache;
     QScrollArea* m_scrollView;
-    std::vector<CardRow*> m_rows; // owned by the content
+    LazyStack* m_sections = nullptr; // the scroll view's content
+    std::vector<SuperAppViewModel::Section> m_shown;
 };

@@ -1,10 +1,10 @@
 #include "Scenes/SuperApp/ThemeCard.h"
 
 #include "Scenes/SuperApp/ThemeAddress.h"
-#include "Scenes/ThemeInputs/ShrinkingLabel.h"
-#include "Scenes/ThemeInputs/TextGlow.h"
-#include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/RemoteImage/RemoteImageView.h"
+#include "UIComponents/Style/ThemeStyle.h"
+#include "UIComponents/Text/GlowEffect.h"
+#include "UIComponents/Text/ShrinkingLabel.h"
 
 #include <QPainterPath>
 #include <QRegion>
@@ -17,8 +17,9 @@ ThemeCard::ThemeCard(const GenerationTheme& theme, std::shared_ptr<PictureCache>
     setFixedSize(cardSize);
     m_cover->setPlaceholder(ThemeStyle::placeholder());
     m_cover->setFadeInSeconds(0);
-    // Cards hold small bitmaps only: the cover is scaled down to the card's width in pixels.
-    m_cover->setMaximumPictureWidth(static_cast<int>(cardSize.width() * devicePixelRatioF()));
+    // Cards hold small bitmaps only: the cover is scaled down to the card's width.
+    m_cover->setMaximumPictureWidth(cardSize.width());
+    m_cover->setPriority(PictureCache::Priority::high);
     m_cover->setRemoteUrl(coverUrl(theme));
     m_cover->setGeometry(rect());
 

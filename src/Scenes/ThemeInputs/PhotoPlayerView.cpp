@@ -1,7 +1,7 @@
 #include "Scenes/ThemeInputs/PhotoPlayerView.h"
 
-#include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/RemoteImage/RemoteImageView.h"
+#include "UIComponents/Style/ThemeStyle.h"
 
 #include <QAbstractButton>
 #include <QVBoxLayout>

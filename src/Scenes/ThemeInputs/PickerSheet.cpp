@@ -1,9 +1,9 @@
 #include "Scenes/ThemeInputs/PickerSheet.h"
 
 #include "Platform/Foundation/Localization.h"
-#include "Scenes/ThemeInputs/ShrinkingLabel.h"
-#include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/RemoteImage/RemoteImageView.h"
+#include "UIComponents/Style/ThemeStyle.h"
+#include "UIComponents/Text/ShrinkingLabel.h"
 
 #include <QAbstractButton>
 #include <QEvent>

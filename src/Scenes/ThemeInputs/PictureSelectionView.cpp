@@ -10,13 +10,13 @@
 #include "Scenes/ThemeInputs/CharactersView.h"
 #include "Scenes/ThemeInputs/PhotoPlayerView.h"
 #include "Scenes/ThemeInputs/ThemeBuilderBinding.h"
-#include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/Designable/QvImageView.h"
 #include "UIComponents/Framework/AlertPresenter.h"
 #include "UIComponents/Framework/PhotoLibraryPicker.h"
 #include "UIComponents/RemoteImage/RemoteImageView.h"
 #include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
+#include "UIComponents/Style/ThemeStyle.h"
 #include "UIComponents/Styles/LinearGradient.h"
 
 #include <QLabel>

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QVariantAnimation>
 
+#include <cmath>
+
 RemoteImageView::RemoteImageView(QWidget* parent)
     : RemoteImageView(PlatformSet::current().pictureCache, parent)
 {
@@ -51,9 +53,14 @@ void RemoteImageView::setFadeInSeconds(double seconds)
     m_fadeInSeconds = seconds;
 }
 
-void RemoteImageView::setMaximumPictureWidth(std::optional<int> width)
+void RemoteImageView::setMaximumPictureWidth(std::optional<int> points)
 {
-    m_maximumPictureWidth = width;
+    m_maximumPictureWidth = points;
+}
+
+void RemoteImageView::setPriority(PictureCache::Priority priority)
+{
+    m_priority = priority;
 }
 
 void RemoteImageView::setRemoteUrl(const std::optional<QUrl>& url)
@@ -84,7 +91,8 @@ void RemoteImageView::requestIfNeeded()
     }
     m_requested = true;
     m_pictureCache->retrieveImage(
-        *m_url, [self = QPointer(this), request = m_request](std::expected<Image, PictureCacheError> answer) {
+        *m_url, m_priority,
+        [self = QPointer(this), request = m_request](std::expected<Image, PictureCacheError> answer) {
             if (!self || request != self->m_request) {
                 return;
             }
@@ -93,8 +101,13 @@ void RemoteImageView::requestIfNeeded()
                 return;
             }
             QImage picture = answer->uprightBitmap();
-            if (self->m_maximumPictureWidth && picture.width() > *self->m_maximumPictureWidth) {
-                picture = picture.scaledToWidth(*self->m_maximumPictureWidth, Qt::SmoothTransformation);
+            if (self->m_maximumPictureWidth) {
+                // Measured now: the view is on its screen once it has been painted.
+                const int pixels =
+                    static_cast<int>(std::ceil(*self->m_maximumPictureWidth * self->devicePixelRatioF()));
+                if (picture.width() > pixels) {
+                    picture = picture.scaledToWidth(pixels, Qt::SmoothTransformation);
+                }
             }
             self->display(std::move(picture), true);
         });

@@ -40,8 +40,11 @@ public:
     // How long a loaded picture takes to fade in (ease-in); zero shows it at once.
     void setFadeInSeconds(double seconds);
     double fadeInSeconds() const { return m_fadeInSeconds; }
-    // Downscales remote pictures wider than this many pixels, keeping the aspect ratio; never enlarges.
-    void setMaximumPictureWidth(std::optional<int> width);
+    // Downscales remote pictures wider than this many points at the scale of the screen the view is on,
+    // keeping the aspect ratio; never enlarges.
+    void setMaximumPictureWidth(std::optional<int> points);
+    // The priority of the next request.
+    void setPriority(PictureCache::Priority priority);
 
     // A missing or invalid address requests nothing and shows the placeholder.
     void setRemoteUrl(const std::optional<QUrl>& url);
@@ -72,7 +75,8 @@ private:
     QColor m_loadingColor = defaultPlaceholder;
     QColor m_failedColor = defaultPlaceholder;
     double m_fadeInSeconds = defaultFadeInSeconds;
-    std::optional<int> m_maximumPictureWidth;
+    std::optional<int> m_maximumPictureWidth; // points
+    PictureCache::Priority m_priority = PictureCache::Priority::normal;
 
     std::optional<QUrl> m_url;
     bool m_requested = false;

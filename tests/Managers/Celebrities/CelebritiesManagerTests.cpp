@@ -21,7 +21,8 @@ using License = CodableCelebrity::PictureLicense;
 // Records what is asked of it; a test reports the prefetch's progress and end itself.
 class ScriptedPictureCache final : public PictureCache {
 public:
-    void retrieveImage(const QUrl& url, Completion completion) override
+    using PictureCache::retrieveImage;
+    void retrieveImage(const QUrl& url, Priority, Completion completion) override
     {
         requested.push_back(url);
         Dispatch::onMain([completion = std::move(completion), answer = answer] { completion(answer); });

@@ -117,5 +117,34 @@ TEST_F(RemotePictureCacheTest, PrefetchReportsEachAddressOnceAndThenCompletes)
     EXPECT_TRUE(runMainQueueUntil([&] { return empty.has_value(); }));
 }
 
+TEST_F(RemotePictureCacheTest, HighPriorityRequestsStartBeforeWaitingNormalOnes)
+{
+    for (const QString name : {"n1.png", "n2.png", "h1.png"}) {
+        ASSERT_TRUE(QFile::copy(QDir(storage()).filePath("a.png"), QDir(storage()).filePath(name)));
+    }
+    RemotePictureCache cache = makeCache();
+    // GIVEN every download slot taken by a transfer that will fail: a refused connection on this machine.
+    int failed = 0;
+    for (int slot = 0; slot < RemotePictureCache::maxConcurrentDownloads; ++slot) {
+        cache.retrieveImage(QUrl(QString("https://127.0.0.1:1/slot%1.png").arg(slot)), [&](auto) { ++failed; });
+    }
+    std::vector<QString> answered;
+    const auto record = [&](const QString& name) {
+        return [&answered, name](const std::expected<Image, PictureCacheError>& answer) {
+            EXPECT_TRUE(answer) << name.toStdString();
+            answered.push_back(name);
+        };
+    };
+    cache.retrieveImage(stored("n1.png"), record("n1"));
+    cache.retrieveImage(stored("n2.png"), record("n2"));
+    cache.retrieveImage(stored("h1.png"), PictureCache::Priority::high, record("h1"));
+    cache.retrieveImage(stored("n2.png"), PictureCache::Priority::high, record("n2 again"));
+
+    ASSERT_TRUE(runMainQueueUntil([&] { return answered.size() == 4; }));
+    EXPECT_EQ(answered, (std::vector<QString>{"h1", "n2", "n2 again", "n1"}))
+        << "the high ones first, in the order asked; an address asked for again at high priority moves up";
+    EXPECT_TRUE(runMainQueueUntil([&] { return failed == RemotePictureCache::maxConcurrentDownloads; }));
+}
+
 } // namespace
 } // namespace RemotePictureCacheTests

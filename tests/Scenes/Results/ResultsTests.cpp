@@ -4,14 +4,16 @@
 #include "Scenes/Results/ResultsView.h"
 #include "Scenes/Results/ResultsViewController.h"
 #include "Scenes/Sharing/ShareButtons/ShareCircleButtonsView.h"
-#include "Scenes/ThemeInputs/ShrinkingLabel.h"
-#include "Scenes/ThemeInputs/TextGlow.h"
 #include "Support/SceneFixture.h"
 #include "UIComponents/Framework/HostingController.h"
 #include "UIComponents/RemoteImage/RemoteImageView.h"
+#include "UIComponents/Text/GlowEffect.h"
+#include "UIComponents/Text/ShrinkingLabel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace ResultsTests {
@@ -92,14 +94,21 @@ protected:
         documents->setDocument(QString::fromStdString("generations/" + id),
                                generationDocument(id, themeId, status, created, url));
     }
+
+    // The tab on its own at the window's size: sections and cards are made once they are in view.
+    ResultsView* showTab(ResultsViewController& tab)
+    {
+        root.addChild(&tab);
+        tab.view()->resize(390, 844);
+        tab.view()->show();
+        return tab.resultsView();
+    }
 };
 
 TEST_F(ResultsTest, TabShowsTheEmptyStateThenGroupsAndATapOpensThatGeneration)
 {
     ResultsViewController tab(*appManager, socialManager, analyticsManager);
-    root.addChild(&tab);
-    tab.view();
-    ResultsView* results = tab.resultsView();
+    ResultsView* results = showTab(tab);
     ASSERT_NE(results, nullptr);
     EXPECT_TRUE(results->showsEmptyState());
 
@@ -145,9 +154,7 @@ TEST_F(ResultsTest, TabShowsTheEmptyStateThenGroupsAndATapOpensThatGeneration)
 TEST_F(ResultsTest, CountsAreSingularOrPluralAndOnlyAGrowingListIsBuiltAnew)
 {
     ResultsViewController tab(*appManager, socialManager, analyticsManager);
-    root.addChild(&tab);
-    tab.view();
-    ResultsView* results = tab.resultsView();
+    ResultsView* results = showTab(tab);
     publish("a", "t1", "completed", 3, "https://x/a.jpg");
     publish("b", "t1", "pending", 2);
     publish("c", "t2", "pending", 1);
@@ -175,9 +182,7 @@ TEST_F(ResultsTest, CountsAreSingularOrPluralAndOnlyAGrowingListIsBuiltAnew)
 TEST_F(ResultsTest, TwoQuickTapsOpenOneResultScreen)
 {
     ResultsViewController tab(*appManager, socialManager, analyticsManager);
-    root.addChild(&tab);
-    tab.view();
-    ResultsView* results = tab.resultsView();
+    ResultsView* results = showTab(tab);
     publish("a", "t1", "completed", 1, "https://x/a.jpg");
     ASSERT_TRUE(runMainQueueUntil([&] { return results->cards().size() == 1; }));
     GenerationCard* card = results->cards()[0];
@@ -187,6 +192,69 @@ TEST_F(ResultsTest, TwoQuickTapsOpenOneResultScreen)
     QTest::mouseClick(card, Qt::LeftButton);
     EXPECT_EQ(tab.presentedController(), first);
     EXPECT_EQ(eventNames(), (std::vector<QString>{"result_open_click", "generation_theme_screen"}));
+}
+
+TEST_F(ResultsTest, EachHeaderSitsRightAboveItsCardsAndSectionsAreMadeAsTheyScrollIn)
+{
+    ResultsViewController tab(*appManager, socialManager, analyticsManager);
+    ResultsView* results = showTab(tab);
+    constexpr int themeCount = 9;
+    for (int number = 0; number < themeCount; ++number) {
+        const std::string id = std::to_string(number);
+        publish("g" + id, "theme" + id, "completed", number, "https://x/" + id + ".jpg");
+    }
+    ASSERT_TRUE(runMainQueueUntil([&] { return results->sections().size() >= 2; }));
+    runMainQueueFor(std::chrono::milliseconds(30));
+    const std::vector<ResultsView::Section*> shown = results->sections();
+    EXPECT_LT(shown.size(), std::size_t{themeCount}) << "sections below the window are not made yet";
+
+    // GIVEN far more room than one section needs, the header still sits right on its row.
+    const ResultsView::Section* first = shown[0];
+    const QWidget* list = first->parentWidget();
+    EXPECT_EQ(first->mapTo(list, QPoint()).y(), 100);
+    EXPECT_EQ(first->title()->mapTo(first, QPoint()).y(), 0);
+    EXPECT_EQ(first->count()->mapTo(first, QPoint()).y(),
+              first->title()->height() + ResultsView::Section::headerSpacing);
+    EXPECT_EQ(first->row()->mapTo(first, QPoint()).y(), first->count()->mapTo(first, QPoint()).y() +
+                                                            first->count()->height() +
+                                                            ResultsView::Section::headerSpacing);
+    EXPECT_EQ(first->row()->height(), 140);
+    EXPECT_EQ(first->height(), first->row()->mapTo(first, QPoint()).y() + 140) << "nothing under the row";
+    EXPECT_EQ(shown[1]->mapTo(list, QPoint()).y(), first->mapTo(list, QPoint()).y() + first->height() + 20);
+    EXPECT_GE(first->title()->height(), first->title()->fontMetrics().height()) << "the title is not cut";
+
+    auto* scroll = qobject_cast<QScrollArea*>(list->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    while (bar->value() < bar->maximum()) {
+        bar->setValue(bar->value() + 100);
+    }
+    ASSERT_EQ(results->sections().size(), std::size_t{themeCount});
+    EXPECT_EQ(results->sections()[0], first) << "made sections stay where they are";
+}
+
+TEST(GenerationCardTest, LoadsAtHighPriorityAndScalesTo140PointsWithoutEnlarging)
+{
+    const std::vector<std::pair<QSize, QSize>> cases{
+        {{1400, 700}, {140, 70}},
+        {{700, 1400}, {140, 280}},
+        {{100, 50}, {100, 50}},
+    };
+    auto& cache = *FakePlatform::shared().pictureCache;
+    const auto answer = cache.answer; // set-up state the other tests keep
+    for (const auto& [loaded, shown] : cases) {
+        cache.priorities.clear();
+        QImage picture(loaded, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        cache.answer = Image(picture);
+        GenerationCard card(generationOf("g", "t", GenerationStatus::completed, "https://x/g.jpg"));
+        card.show();
+        ASSERT_TRUE(runMainQueueUntil([&] { return card.picture()->state() == RemoteImageView::State::loaded; }));
+        EXPECT_EQ(card.picture()->picture().size(), shown * card.devicePixelRatioF()) << loaded.width();
+        EXPECT_EQ(card.size(), QSize(140, 140));
+        EXPECT_EQ(cache.priorities, std::vector{PictureCache::Priority::high});
+    }
+    cache.answer = answer;
 }
 
 class ResultViewTest : public ResultsTest {

@@ -2,12 +2,11 @@
 #include "Scenes/SuperApp/SuperAppViewModel.h"
 #include "Scenes/SuperApp/ThemeCard.h"
 #include "Scenes/SuperApp/ThemeRoadServices.h"
-#include "Scenes/ThemeInputs/ShrinkingLabel.h"
-#include "Scenes/ThemeInputs/TextGlow.h"
 #include "UIComponents/RemoteImage/RemoteImageView.h"
+#include "UIComponents/Text/ShrinkingLabel.h"
 
 #include <QLabel>
-#include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -160,21 +159,6 @@ TEST(ThemeCardTest, ScalesAWideCoverDownToTheCardWidth)
     EXPECT_EQ(card.cover()->picture().width(), static_cast<int>(140 * card.devicePixelRatioF()));
 }
 
-TEST(TextGlowTest, SpreadsTheColourAroundTheTextAndKeepsTheTextOnTop)
-{
-    const int side = 2 * GlowEffect::reach + 10;
-    QImage text(side, side, QImage::Format_ARGB32_Premultiplied);
-    text.fill(Qt::transparent);
-    QPainter(&text).fillRect(QRect(GlowEffect::reach, GlowEffect::reach, 10, 10), Qt::white);
-
-    const QImage glowing = GlowEffect::glowing(text, QColor(227, 12, 128));
-    EXPECT_EQ(glowing.pixelColor(side / 2, side / 2), QColor(Qt::white));
-    const QColor halo = glowing.pixelColor(GlowEffect::reach - 6, side / 2);
-    EXPECT_GT(halo.alpha(), 0) << "the blurred shadows reach beyond the text";
-    EXPECT_GT(halo.red(), halo.green());
-    EXPECT_EQ(glowing.pixelColor(0, 0).alpha(), 0);
-}
-
 TEST_F(SuperAppTest, CardsAreMadeAsTheyComeIntoViewAndAnEqualListRebuildsNothing)
 {
     services.documents->setDocument("categories/a", {{"id", "a"}, {"order", 1}, {"title", "Family"}});
@@ -188,7 +172,7 @@ TEST_F(SuperAppTest, CardsAreMadeAsTheyComeIntoViewAndAnEqualListRebuildsNothing
     view.resize(390, 844);
     view.show();
     ASSERT_TRUE(runMainQueueUntil([&] { return view.findChild<QPushButton*>("t0") != nullptr; }));
-    QPushButton* first = view.findChild<QPushButton*>("t0");
+    const QPointer<QPushButton> first = view.findChild<QPushButton*>("t0");
     EXPECT_NE(view.findChild<QPushButton*>("t2"), nullptr) << "in view at 390 points";
     EXPECT_EQ(view.findChild<QPushButton*>("t9"), nullptr) << "far off to the right: not made yet";
 
@@ -197,12 +181,74 @@ TEST_F(SuperAppTest, CardsAreMadeAsTheyComeIntoViewAndAnEqualListRebuildsNothing
     row->horizontalScrollBar()->setValue(row->horizontalScrollBar()->maximum());
     EXPECT_NE(view.findChild<QPushButton*>("t9"), nullptr);
 
+    // AppManager itself publishes only changed lists: the same lists are published again from here.
     const QUuid identity = model.scrollViewID();
-    services.documents->setDocument("themes/t3", themeDocument("t3", "a", false, 3)); // the same theme again
-    services.documents->setDocument("categories/a", {{"id", "a"}, {"order", 1}, {"title", "Family"}});
-    runMainQueueFor(std::chrono::milliseconds(50));
+    const int scrolled = row->horizontalScrollBar()->value();
+    emit appManager->generationCategoriesChanged();
+    emit appManager->generationThemesChanged();
     EXPECT_EQ(model.scrollViewID(), identity);
-    EXPECT_EQ(view.findChild<QPushButton*>("t0"), first) << "the same card, not a rebuilt one";
+    EXPECT_EQ(view.findChild<QPushButton*>("t0"), first.data()) << "the same card, not a rebuilt one";
+    EXPECT_EQ(row->horizontalScrollBar()->value(), scrolled);
+}
+
+TEST_F(SuperAppTest, SectionsAreMadeAsTheyScrollIntoViewEachRightUnderThePrevious)
+{
+    constexpr int categoryCount = 8;
+    for (int number = 0; number < categoryCount; ++number) {
+        const std::string id = "c" + std::to_string(number);
+        services.documents->setDocument(QString::fromStdString("categories/" + id),
+                                        {{"id", id}, {"order", number}, {"title", "Category " + id}});
+        services.documents->setDocument(QString::fromStdString("themes/t" + id),
+                                        themeDocument("t" + id, id, false, number));
+    }
+    const auto appManager = services.makeAppManager();
+    SuperAppViewModel model(*appManager, services.analyticsManager, *services.analytics);
+    SuperAppView view(model, services.pictureCache);
+    view.resize(390, 844);
+    view.show();
+    ASSERT_TRUE(runMainQueueUntil([&] { return view.findChild<QPushButton*>("tc0") != nullptr; }));
+    auto* scroll = view.findChild<QScrollArea*>();
+    QWidget* content = scroll->widget();
+    const auto titleTops = [&] {
+        std::vector<int> tops;
+        for (const QLabel* title : content->findChildren<QLabel*>("categoryTitle")) {
+            tops.push_back(title->mapTo(content, QPoint()).y());
+        }
+        std::ranges::sort(tops);
+        return tops;
+    };
+    const std::vector<int> shown = titleTops();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_LT(shown.size(), std::size_t{categoryCount}) << "sections below the window are not made yet";
+    EXPECT_EQ(view.findChild<QPushButton*>("tc7"), nullptr);
+    EXPECT_EQ(shown[0], 100) << "100 points above the first title";
+    const QPushButton* firstCard = view.findChild<QPushButton*>("tc0");
+    EXPECT_EQ(shown[1], firstCard->mapTo(content, QPoint(0, firstCard->height())).y() + 20)
+        << "the next title 20 points under the previous row";
+    const int fullHeight = content->height();
+
+    QScrollBar* bar = scroll->verticalScrollBar();
+    while (bar->value() < bar->maximum()) {
+        bar->setValue(bar->value() + 100);
+    }
+    EXPECT_NE(view.findChild<QPushButton*>("tc7"), nullptr);
+    const std::vector<int> all = titleTops();
+    ASSERT_EQ(all.size(), std::size_t{categoryCount});
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), all.begin())) << "nothing moved";
+    EXPECT_EQ(content->height(), fullHeight) << "the list was as long before its sections were made";
+    const QPushButton* lastCard = view.findChild<QPushButton*>("tc7");
+    EXPECT_EQ(content->height() - lastCard->mapTo(content, QPoint(0, lastCard->height())).y(), 120);
+}
+
+TEST(ThemeCardTest, LoadsItsCoverAtHighPriority)
+{
+    auto cache = std::make_shared<FakePictureCache>();
+    GenerationTheme theme = themeOf("t", {});
+    theme.coverImgUrls = {"https://example.org/a.jpg"};
+    ThemeCard card(theme, cache);
+    card.show();
+    ASSERT_TRUE(runMainQueueUntil([&] { return !cache->priorities.empty(); }));
+    EXPECT_EQ(cache->priorities, std::vector{PictureCache::Priority::high});
 }
 
 TEST(ThemeCardTest, ATitleOverTwoLinesEndsWithAnEllipsis)

@@ -7,12 +7,12 @@
 #include "Scenes/ThemeInputs/CharactersView.h"
 #include "Scenes/ThemeInputs/PhotoPlayerView.h"
 #include "Scenes/ThemeInputs/PictureSelectionView.h"
-#include "Scenes/ThemeInputs/ShrinkingLabel.h"
 #include "Scenes/ThemeInputs/ThemeBuilderBinding.h"
 #include "Support/SceneFixture.h"
 #include "TestSupport.h"
 #include "UIComponents/Framework/HostingController.h"
 #include "UIComponents/RemoteImage/RemoteImageView.h"
+#include "UIComponents/Text/ShrinkingLabel.h"
 
 #include <QAbstractButton>
 #include <QApplication>

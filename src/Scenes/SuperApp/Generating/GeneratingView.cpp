@@ -2,10 +2,10 @@
 
 #include "Extensions/UIApplication.h"
 #include "Platform/Foundation/Localization.h"
-#include "Scenes/ThemeInputs/ShrinkingLabel.h"
-#include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/Lottie/LottieView.h"
+#include "UIComponents/Style/ThemeStyle.h"
 #include "UIComponents/Styles/LinearGradient.h"
+#include "UIComponents/Text/ShrinkingLabel.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -2,10 +2,10 @@
 
 #include "Platform/Foundation/Localization.h"
 #include "Scenes/SuperApp/PicturesSelection/PicturesSelectionViewModel.h"
-#include "Scenes/ThemeInputs/ShrinkingLabel.h"
-#include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/Style/AppStyle.h"
+#include "UIComponents/Style/ThemeStyle.h"
 #include "UIComponents/Styles/CapsuleButton.h"
+#include "UIComponents/Text/ShrinkingLabel.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>

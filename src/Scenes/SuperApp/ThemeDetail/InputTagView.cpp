@@ -2,8 +2,8 @@
 
 #include "Extensions/UIKit/AppImage.h"
 #include "Platform/Foundation/Localization.h"
-#include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/Designable/QvImageView.h"
+#include "UIComponents/Style/ThemeStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

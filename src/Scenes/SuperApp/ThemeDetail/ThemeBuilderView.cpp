@@ -3,12 +3,12 @@
 #include "Platform/Foundation/Localization.h"
 #include "Scenes/SuperApp/ThemeDetail/InputTagView.h"
 #include "Scenes/SuperApp/ThemeDetail/ThemeBuilderViewModel.h"
-#include "Scenes/ThemeInputs/ShrinkingLabel.h"
-#include "Scenes/ThemeInputs/TextGlow.h"
-#include "Scenes/ThemeInputs/ThemeStyle.h"
 #include "UIComponents/RemoteImage/RemoteImageView.h"
+#include "UIComponents/Style/ThemeStyle.h"
 #include "UIComponents/Styles/CapsuleButton.h"
 #include "UIComponents/TagCloud/TagCloudView.h"
+#include "UIComponents/Text/GlowEffect.h"
+#include "UIComponents/Text/ShrinkingLabel.h"
 
 #include <QPainter>
 #include <QPainterPath>

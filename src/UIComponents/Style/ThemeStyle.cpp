@@ -1,8 +1,9 @@
-#include "Scenes/ThemeInputs/ThemeStyle.h"
+#include "UIComponents/Style/ThemeStyle.h"
 
 #include "Platform/Foundation/AssetImage.h"
 #include "UIComponents/Designable/QvImageView.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,6 +19,15 @@ QLabel* makeLabel(const QString& text, const QString& fontName, double pointSize
     label->setFont(AppFont::named(fontName, pointSize));
     AppStyle::setTextColor(*label, AppStyle::text());
     return label;
+}
+
+int lineHeight(const QString& fontName, double pointSize)
+{
+    // As a label measures its text; a single line's height does not depend on the letters.
+    constexpr int unbounded = 1 << 20;
+    return QFontMetrics(AppFont::named(fontName, pointSize))
+        .boundingRect(QRect(0, 0, unbounded, unbounded), Qt::AlignLeft, QStringLiteral("X"))
+        .height();
 }
 
 QScrollArea* makeScrollArea(QWidget* parent)
@@ -47,6 +57,48 @@ QWidget* makeScrollingPage(QWidget& owner)
     AppStyle::clearBackgrounds(*content);
     scroll->setWidget(content);
     return content;
+}
+
+namespace {
+
+const QString sectionTitleFontName = QStringLiteral("Fredoka-Medium");
+constexpr double sectionTitlePointSize = 22;
+// How far titles and rows stand from the leading edge.
+constexpr int edgePadding = 20;
+
+} // namespace
+
+LazyStack* makeSectionList(LazyStack::MakeItem makeSection, LazyStack::UpdateItem updateSection)
+{
+    constexpr int sectionSpacing = 20;
+    constexpr int topPadding = 100;
+    constexpr int bottomPadding = 120;
+    return new LazyStack(Qt::Vertical, sectionSpacing, QMargins(0, topPadding, 0, bottomPadding),
+                         std::move(makeSection), std::move(updateSection));
+}
+
+QLabel* makeSectionTitle(const QString& text, QWidget* parent)
+{
+    QLabel* title = makeLabel(text, sectionTitleFontName, sectionTitlePointSize, parent);
+    title->setFixedHeight(sectionTitleHeight());
+    title->setContentsMargins(edgePadding, 0, 0, 0);
+    return title;
+}
+
+int sectionTitleHeight()
+{
+    return lineHeight(sectionTitleFontName, sectionTitlePointSize);
+}
+
+CardRow makeCardRow(QWidget* parent, int height, LazyStack::MakeItem makeCard, LazyStack::UpdateItem updateCard)
+{
+    constexpr int cardSpacing = 15;
+    QScrollArea* scroll = makeScrollArea(parent);
+    scroll->setFixedHeight(height);
+    auto* cards = new LazyStack(Qt::Horizontal, cardSpacing, QMargins(edgePadding, 0, edgePadding, 0),
+                                std::move(makeCard), std::move(updateCard));
+    scroll->setWidget(cards);
+    return {scroll, cards};
 }
 
 namespace {

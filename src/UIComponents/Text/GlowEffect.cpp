@@ -1,4 +1,4 @@
-#include "Scenes/ThemeInputs/TextGlow.h"
+#include "UIComponents/Text/GlowEffect.h"
 
 #include <QPainter>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "Scenes/ThemeInputs/ShrinkingLabel.h"
+#include "UIComponents/Text/ShrinkingLabel.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>

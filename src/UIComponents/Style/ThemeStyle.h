@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Extensions/UIKit/UIColor.h"
+#include "UIComponents/LazyStack/LazyStack.h"
 #include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
 
@@ -55,12 +56,30 @@ inline QFont fredoka(const QString& weight, double pointSize)
 
 // Plain text in white straight on the view behind it, in the named face of AppFont.
 QLabel* makeLabel(const QString& text, const QString& fontName, double pointSize, QWidget* parent);
+// The height of one line of `makeLabel`'s text: what a lazy list needs to place a row before it is made.
+int lineHeight(const QString& fontName, double pointSize);
 
 // A frameless scroll area without bars that shows the page behind it, as the themed screens scroll.
 QScrollArea* makeScrollArea(QWidget* parent);
 // Paints `owner` with the theme background and fills it with a frameless scroll area without bars; the
 // returned page is the scroll area's content, for the caller's layout.
 QWidget* makeScrollingPage(QWidget& owner);
+
+// The content of a themed tab's vertical scroll area: sections 20 points apart, the first 100 points under
+// the top, the last 120 points above the bottom, each made by `makeSection` as it comes into view.
+LazyStack* makeSectionList(LazyStack::MakeItem makeSection, LazyStack::UpdateItem updateSection);
+// A section's title: one line, white, Fredoka "medium" 22 points, 20 points in from the leading edge.
+QLabel* makeSectionTitle(const QString& text, QWidget* parent);
+int sectionTitleHeight();
+
+// A row of cards that scrolls sideways without bars, `height` points high: the cards 15 apart and 20 from
+// the row's ends, each made by `makeCard` as it comes into view. The caller lists the cards in `cards` and
+// lays out `scrollArea`.
+struct CardRow {
+    QScrollArea* scrollArea;
+    LazyStack* cards;
+};
+CardRow makeCardRow(QWidget* parent, int height, LazyStack::MakeItem makeCard, LazyStack::UpdateItem updateCard = {});
 
 // A flat button showing the "xmark" symbol in `color`, `side` points square.
 QAbstractButton* makeCloseButton(QWidget* parent, const QColor& color, int side);
