@@ -164,18 +164,20 @@ bool keepsParentPicturesInline(SqliteDatabase& database)
            columns->contains(QStringLiteral("secondParent"));
 }
 
+std::expected<void, SqliteError> runWhereParentPicturesAreInline(SqliteDatabase& database, const QString& script)
+{
+    return keepsParentPicturesInline(database) ? database.executeScript(script) : std::expected<void, SqliteError>();
+}
+
 // Every baby's inline pictures become its row of GeneratedBabyParents, and the columns go, so that the
 // baby rows shrink to their small fields.
 std::expected<void, SqliteError> moveParentPicturesOut(SqliteDatabase& database)
 {
-    if (!keepsParentPicturesInline(database)) {
-        return {};
-    }
-    return database.executeScript(
-        QStringLiteral("INSERT INTO GeneratedBabyParents (baby, firstParent, secondParent) "
-                       "SELECT id, coalesce(firstParent, ''), coalesce(secondParent, '') FROM GeneratedBaby; "
-                       "ALTER TABLE GeneratedBaby DROP COLUMN firstParent; "
-                       "ALTER TABLE GeneratedBaby DROP COLUMN secondParent;"));
+    return runWhereParentPicturesAreInline(
+        database, QStringLiteral("INSERT INTO GeneratedBabyParents (baby, firstParent, secondParent) "
+                                 "SELECT id, coalesce(firstParent, ''), coalesce(secondParent, '') FROM GeneratedBaby; "
+                                 "ALTER TABLE GeneratedBaby DROP COLUMN firstParent; "
+                                 "ALTER TABLE GeneratedBaby DROP COLUMN secondParent;"));
 }
 
 } // namespace
@@ -238,11 +240,9 @@ std::expected<void, SqliteError> checkComplete(SqliteDatabase& database)
 
 std::expected<void, SqliteError> showAsCurrent(SqliteDatabase& database)
 {
-    if (!keepsParentPicturesInline(database)) {
-        return {};
-    }
     // A view in the connection's own temporary schema, kept in memory: nothing is written to any file.
-    return database.executeScript(
+    return runWhereParentPicturesAreInline(
+        database,
         QStringLiteral("PRAGMA temp_store = MEMORY; "
                        "CREATE TEMP VIEW IF NOT EXISTS GeneratedBabyParents (id, baby, firstParent, secondParent) "
                        "AS SELECT id, id, firstParent, secondParent FROM main.GeneratedBaby;"));

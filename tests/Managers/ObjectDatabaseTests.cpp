@@ -370,6 +370,14 @@ QByteArray contentsOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+void overwriteLastPage(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(file.size() - 4096);
+    file.write(QByteArray(4096, '\xff'));
+}
+
 // Babies as version 5 wrote them, the parents' pictures inline: 520-pixel photos as base64 JPEG, with
 // every other field set, and a baby whose record names no media at all.
 std::vector<GeneratedBaby> storeVersionFiveBabies(const QString& path)
@@ -487,12 +495,7 @@ TEST(RealmManagerTest, ADamagedVersionFiveFileKeepsTheParentsPicturesOfTheBabies
         }
         ASSERT_TRUE(database->executeScript("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        file.seek(file.size() - 4096);
-        file.write(QByteArray(4096, '\xff'));
-    }
+    overwriteLastPage(path);
     FakePlatform::shared().clear();
 
     RealmManager manager(path);
@@ -608,12 +611,7 @@ TEST(RealmManagerTest, ADamagedPageIsMovedAsideAndTheRowsThatStillReadAreKept)
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath("default.realm");
     storeBabiesThenACatalogue(path);
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        file.seek(file.size() - 4096);
-        file.write(QByteArray(4096, '\xff'));
-    }
+    overwriteLastPage(path);
     FakePlatform::shared().clear();
 
     RealmManager manager(path);
