@@ -4,20 +4,18 @@
 // the videos on one processor and on all of them.
 #include "CoreLimit.h"
 #include "Extensions/UIKit/UIImagePreparation.h"
+#include "ManagerFixture.h"
 #include "Managers/Baby/BabyGenerationManager.h"
 #include "Managers/Baby/BabyMediaFiles.h"
-#include "Managers/RealmManager.h"
 #include "Platform/Faces/DlibFaceDetector.h"
 #include "Platform/Foundation/AssetImage.h"
 #include "Platform/LocalBackend/Functions/GenerateBabyFunction.h"
 #include "Platform/LocalBackend/Functions/LocalFunctions.h"
 #include "Platform/Network/BlockingDownload.h"
 #include "Platform/PlatformSet.h"
-#include "Platform/Settings/SettingsStore.h"
 #include "Platform/Video/FfmpegVideoEncoder.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QRandomGenerator>
@@ -33,11 +31,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class NoLogger final : public LoggerManagerLogic {
-public:
-    void log(const QString&, const QString&, const QString&, int) override {}
-};
-
 Image face(const char* name)
 {
     const Image picture = Image::load(QStringLiteral(CORVEL_FIXTURES_DIR "/faces/") + name);
@@ -47,15 +40,9 @@ Image face(const char* name)
 // A manager over the local backend's own functions and documents, the real detector and H.264 writer.
 struct Road {
     Road()
-        : documents(LocalDocumentDatabase::open(QDir(folder.path()).filePath("documents.sqlite")))
-        , storage(QDir(folder.path()).filePath("storage"))
-        , realm(std::move(
-              *ObjectDatabase::open({QDir(folder.path()).filePath("default.realm"), RealmManager::schemaVersion})))
-        , userDefaults(std::make_shared<SettingsStore>(QDir(folder.path()).filePath("settings.json")))
-        , files(documentsPath(), PlatformSet::current().pictureCache, logger)
-        , remoteConfig(PlatformSet::current().remoteConfig, PlatformSet::current().console)
+        : documents(LocalDocumentDatabase::open(base.path("documents.sqlite")))
+        , storage(base.path("storage"))
     {
-        QDir().mkpath(documentsPath());
         // The generation function, timed, so its share can be taken out of the whole road.
         functions->registerFunction(
             GenerateBabyFunction::generateName,
@@ -68,16 +55,10 @@ struct Road {
                 functionNanoseconds += (Clock::now() - start).count();
                 return answer;
             });
-        manager = std::make_unique<BabyGenerationManager>(BabyGenerationManager::Dependencies{
-            .realm = realm,
-            .userDefaultsManager = userDefaults,
-            .filesManager = files,
-            .remoteConfig = remoteConfig,
+        manager = base.generationManager({
             .functions = functions,
             .documents = documents,
             .downloadPolicy = DownloadPolicy(storage.path()),
-            .logger = logger,
-            .console = PlatformSet::current().console,
             .videoWriter = MorphingVideoWriter(
                 std::make_shared<FfmpegVideoEncoderFactory>(), [this] { return std::optional(documentsPath()); },
                 PlatformSet::current().logLibrary, PlatformSet::current().console),
@@ -85,18 +66,13 @@ struct Road {
         });
     }
 
-    QString documentsPath() const { return QDir(folder.path()).filePath("Documents"); }
+    QString documentsPath() const { return base.documentsPath(); }
 
-    QTemporaryDir folder;
+    ManagerFixture base{PlatformSet::current().pictureCache};
     std::shared_ptr<LocalDocumentDatabase> documents;
     std::shared_ptr<LocalCallableFunctions> functions =
         std::make_shared<LocalCallableFunctions>([] { return std::optional<QString>("bench"); });
     LocalStorageFolder storage;
-    ObjectDatabase realm;
-    UserDefaultsManager userDefaults;
-    NoLogger logger;
-    FilesManager files;
-    RemoteConfigService remoteConfig;
     std::unique_ptr<BabyGenerationManager> manager;
     std::atomic<std::int64_t> functionNanoseconds = 0;
 };
@@ -186,11 +162,11 @@ void FilesAndRecord(benchmark::State& state)
     int index = 0;
     for (auto _ : state) {
         const QString uid = QStringLiteral("b%1").arg(++index);
-        const auto picture = road.files.saveMediaToDisk(
+        const auto picture = road.base.files.saveMediaToDisk(
             png, BabyMediaFiles::fileName(uid, Gender::boy, BabyMediaFiles::MediaFile::picture));
         GeneratedBaby baby{.uid = uid};
         baby.boy = BabyMediaPaths{.picturePath = picture->toLocalFile(), .videoPath = "v", .videoWatermarkedPath = "w"};
-        benchmark::DoNotOptimize(road.realm.write([&](auto& transaction) { transaction.add(baby); }));
+        benchmark::DoNotOptimize(road.base.realm.write([&](auto& transaction) { transaction.add(baby); }));
     }
 }
 

@@ -1,12 +1,11 @@
 // Stores and lists generated babies whose parent pictures are 520-pixel JPEGs in base64, as the
 // generation stores them, and lists the history with its file look-ups; replaces celebrity catalogues of
 // growing size.
+#include "ManagerFixture.h"
 #include "Managers/Baby/BabyGenerationManager.h"
 #include "Managers/Baby/BabyMediaFiles.h"
 #include "Managers/RealmManager.h"
 #include "Platform/Foundation/Image.h"
-#include "Platform/PlatformSet.h"
-#include "Platform/Settings/SettingsStore.h"
 #include "Platform/Sqlite/SqliteDatabase.h"
 
 #include <QDir>
@@ -49,6 +48,21 @@ GeneratedBaby babyNumber(int index, const QString& first, const QString& second,
     return baby;
 }
 
+// `count` babies with boy media, each with its three media files in the documents folder.
+void storeHistory(ObjectDatabase& realm, const FilesManager& files, const QString& documents, int count)
+{
+    const QString first = parentPicture(1);
+    const QString second = parentPicture(2);
+    for (int index = 0; index < count; ++index) {
+        GeneratedBaby baby = babyNumber(index, first, second, documents);
+        (void)realm.write([&](auto& transaction) { transaction.add(baby); });
+        for (const auto file : {BabyMediaFiles::MediaFile::picture, BabyMediaFiles::MediaFile::video,
+                                BabyMediaFiles::MediaFile::videoWatermarked}) {
+            (void)files.saveMediaToDisk("x", BabyMediaFiles::fileName(baby.uid, Gender::boy, file));
+        }
+    }
+}
+
 void storeAndList(benchmark::State& state)
 {
     const QString first = parentPicture(1);
@@ -78,25 +92,12 @@ BENCHMARK(storeAndList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void historyListing(benchmark::State& state)
 {
-    const QString first = parentPicture(1);
-    const QString second = parentPicture(2);
-    QTemporaryDir folder;
-    const QString documents = QDir(folder.path()).filePath("Documents");
-    QDir().mkpath(documents);
-    auto database = ObjectDatabase::open({QDir(folder.path()).filePath("default.realm"), RealmManager::schemaVersion});
-    FilesManager files(documents, nullptr, LoggerManager::shared());
-    for (int index = 0; index < babyCount; ++index) {
-        GeneratedBaby baby = babyNumber(index, first, second, documents);
-        (void)database->write([&](auto& transaction) { transaction.add(baby); });
-        for (const auto file : {BabyMediaFiles::MediaFile::picture, BabyMediaFiles::MediaFile::video,
-                                BabyMediaFiles::MediaFile::videoWatermarked}) {
-            (void)files.saveMediaToDisk("x", BabyMediaFiles::fileName(baby.uid, Gender::boy, file));
-        }
-    }
+    ManagerFixture stored;
+    storeHistory(stored.realm, stored.files, stored.documentsPath(), babyCount);
     for (auto _ : state) {
         std::vector<GeneratedBaby> history;
-        for (const GeneratedBaby& stored : database->generatedBabies()) {
-            if (auto copy = BabyMediaFiles::historyCopy(stored, files)) {
+        for (const GeneratedBaby& baby : stored.realm.generatedBabies()) {
+            if (auto copy = BabyMediaFiles::historyCopy(baby, stored.files)) {
                 history.push_back(std::move(*copy));
             }
         }
@@ -170,55 +171,22 @@ BENCHMARK(catalogueReplacementWithoutLinkIndexes)->Arg(2'500)->Arg(5'000)->Unit(
 // The generation manager's listing and badge over 100 and 1,000 stored babies with their media files, as
 // the parents screen asks for them each time it appears (the badge) and the history screen (the listing).
 
-class NoLogger final : public LoggerManagerLogic {
-public:
-    void log(const QString&, const QString&, const QString&, int) override {}
-};
-
 struct StoredHistory {
     explicit StoredHistory(int babies)
-        : realm(std::move(
-              *ObjectDatabase::open({QDir(folder.path()).filePath("default.realm"), RealmManager::schemaVersion})))
-        , userDefaults(std::make_shared<SettingsStore>(QDir(folder.path()).filePath("settings.json")))
-        , files(documentsPath(), nullptr, logger)
-        , remoteConfig(PlatformSet::current().remoteConfig, PlatformSet::current().console)
     {
-        QDir().mkpath(documentsPath());
-        const QString first = parentPicture(1);
-        const QString second = parentPicture(2);
-        for (int index = 0; index < babies; ++index) {
-            GeneratedBaby baby = babyNumber(index, first, second, documentsPath());
-            (void)realm.write([&](auto& transaction) { transaction.add(baby); });
-            for (const auto file : {BabyMediaFiles::MediaFile::picture, BabyMediaFiles::MediaFile::video,
-                                    BabyMediaFiles::MediaFile::videoWatermarked}) {
-                (void)files.saveMediaToDisk("x", BabyMediaFiles::fileName(baby.uid, Gender::boy, file));
-            }
-        }
+        storeHistory(base.realm, base.files, base.documentsPath(), babies);
         // Opened after every baby was made: the badge looks for a newer one through the whole history.
-        (void)userDefaults.setObject(DateTime::now(), UserDefaultsKey::lastHistoryOpenDate);
-        manager = std::make_unique<BabyGenerationManager>(BabyGenerationManager::Dependencies{
-            .realm = realm,
-            .userDefaultsManager = userDefaults,
-            .filesManager = files,
-            .remoteConfig = remoteConfig,
+        (void)base.userDefaults.setObject(DateTime::now(), UserDefaultsKey::lastHistoryOpenDate);
+        manager = base.generationManager({
             .functions = nullptr,
             .documents = nullptr,
-            .downloadPolicy = DownloadPolicy(folder.path()),
-            .logger = logger,
-            .console = PlatformSet::current().console,
+            .downloadPolicy = DownloadPolicy(base.folder.path()),
             .videoWriter = MorphingVideoWriter::makeDefault(),
             .drawPercent = [] { return 0; },
         });
     }
 
-    QString documentsPath() const { return QDir(folder.path()).filePath("Documents"); }
-
-    QTemporaryDir folder;
-    ObjectDatabase realm;
-    UserDefaultsManager userDefaults;
-    NoLogger logger;
-    FilesManager files;
-    RemoteConfigService remoteConfig;
+    ManagerFixture base;
     std::unique_ptr<BabyGenerationManager> manager;
 };
 

@@ -9,18 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <source_location>
-
-namespace {
-
-// Log lines name the operation as callers know it rather than its C++ signature.
-SourceLocation at(const char* operation, std::source_location location = std::source_location::current())
-{
-    return {QString::fromUtf8(location.file_name()), QString::fromLatin1(operation), static_cast<int>(location.line())};
-}
-
-} // namespace
-
 FilesManager::FilesManager(QString documentsDirectory, std::shared_ptr<PictureCache> pictureCache,
                            LoggerManagerLogic& logger)
     : m_documentsDirectory(std::move(documentsDirectory))
@@ -48,12 +36,14 @@ std::optional<QUrl> FilesManager::getFilePath(const QString& name, FileExtension
 {
     const auto directory = documentsDirectory();
     if (!directory) {
-        Log::error(QStringLiteral("Error while generating file path."), at("getFilePath(from:fileExtension:)"));
+        Log::error(QStringLiteral("Error while generating file path."),
+                   ManagerLog::site(QStringLiteral("getFilePath(from:fileExtension:)")));
         return std::nullopt;
     }
     const QString fileName = name + rawValue(fileExtension);
     if (!FileSystem::isPlainFileName(fileName)) {
-        Log::error(QStringLiteral("Refused file name: ") + fileName, at("getFilePath(from:fileExtension:)"));
+        Log::error(QStringLiteral("Refused file name: ") + fileName,
+                   ManagerLog::site(QStringLiteral("getFilePath(from:fileExtension:)")));
         return std::nullopt;
     }
     return QUrl::fromLocalFile(QDir(*directory).filePath(fileName));
@@ -61,13 +51,20 @@ std::optional<QUrl> FilesManager::getFilePath(const QString& name, FileExtension
 
 std::optional<QUrl> FilesManager::retrieveURL(const QString& name, FileExtension fileExtension) const
 {
-    const auto url = getFilePath(name, fileExtension);
-    if (url && QFileInfo::exists(url->toLocalFile())) {
-        Log::info(QStringLiteral("File exists at path: ") + url->toString() + QStringLiteral(", retrieves it"),
-                  at("retrieveURL(for:fileExtension:)"));
+    // A file that exists lies in a folder that exists: the documents folder is looked at only for a file that
+    // is not there, where getFilePath logs what keeps it from making the path. The history looks up every
+    // media file of every baby, so this is one look-up a file instead of two.
+    const QString fileName = name + rawValue(fileExtension);
+    if (const QString path = QDir(m_documentsDirectory).filePath(fileName);
+        !m_documentsDirectory.isEmpty() && FileSystem::isPlainFileName(fileName) && QFileInfo::exists(path)) {
+        const QUrl url = QUrl::fromLocalFile(path);
+        Log::info(QStringLiteral("File exists at path: ") + url.toString() + QStringLiteral(", retrieves it"),
+                  ManagerLog::site(QStringLiteral("retrieveURL(for:fileExtension:)")));
         return url;
     }
-    Log::info(QStringLiteral("File does not exist, fail to retrieve"), at("retrieveURL(for:fileExtension:)"));
+    (void)getFilePath(name, fileExtension);
+    Log::info(QStringLiteral("File does not exist, fail to retrieve"),
+              ManagerLog::site(QStringLiteral("retrieveURL(for:fileExtension:)")));
     return std::nullopt;
 }
 
@@ -75,28 +72,32 @@ std::optional<QUrl> FilesManager::saveMediaToDisk(const QByteArray& media, const
 {
     const auto directory = documentsDirectory();
     if (!directory) {
-        Log::error(QStringLiteral("Cannot reach file manager directory"), at("saveMediaToDisk(media:fileURL:)"));
+        Log::error(QStringLiteral("Cannot reach file manager directory"),
+                   ManagerLog::site(QStringLiteral("saveMediaToDisk(media:fileURL:)")));
         return std::nullopt;
     }
     if (!FileSystem::isPlainFileName(fileURL)) {
         Log::error(QStringLiteral("error saving file: ") +
                        QStringLiteral("\"%1\" is not a plain file name").arg(fileURL),
-                   at("saveMediaToDisk(media:fileURL:)"));
+                   ManagerLog::site(QStringLiteral("saveMediaToDisk(media:fileURL:)")));
         return std::nullopt;
     }
     const QString path = QDir(*directory).filePath(fileURL);
     QString error;
     switch (FileSystem::writeNewAtomically(path, media, &error)) {
     case FileSystem::NewFileResult::alreadyExists:
-        Log::info(QStringLiteral("File retrieved locally"), at("saveMediaToDisk(media:fileURL:)"));
+        Log::info(QStringLiteral("File retrieved locally"),
+                  ManagerLog::site(QStringLiteral("saveMediaToDisk(media:fileURL:)")));
         return QUrl::fromLocalFile(path);
     case FileSystem::NewFileResult::failed:
-        Log::error(QStringLiteral("error saving file: ") + error, at("saveMediaToDisk(media:fileURL:)"));
+        Log::error(QStringLiteral("error saving file: ") + error,
+                   ManagerLog::site(QStringLiteral("saveMediaToDisk(media:fileURL:)")));
         return std::nullopt;
     case FileSystem::NewFileResult::written:
         break;
     }
-    Log::info(QStringLiteral("File stored locally"), at("saveMediaToDisk(media:fileURL:)"));
+    Log::info(QStringLiteral("File stored locally"),
+              ManagerLog::site(QStringLiteral("saveMediaToDisk(media:fileURL:)")));
     return QUrl::fromLocalFile(path);
 }
 
@@ -115,7 +116,7 @@ void FilesManager::retrieveImage(const QString& address,
         }
         const QByteArray jpeg = image->jpegData(retrievedImageQuality);
         if (jpeg.isEmpty()) {
-            const SourceLocation location = at("retrieveImage(from:completion:)");
+            const SourceLocation location = ManagerLog::site(QStringLiteral("retrieveImage(from:completion:)"));
             logger.log(QStringLiteral("Image was not retrieved from image cache"), location.file, location.function,
                        location.line);
             completion(std::unexpected(AnyError(StorageError::fileWithoutData)));

@@ -36,3 +36,18 @@ void LoggerManager::log(const QString& message, const QString& file, const QStri
                      {ReportedError::failureReasonKey, message}},
     });
 }
+
+namespace ManagerLog {
+
+SourceLocation site(const QString& function, const SourceLocation& location)
+{
+    return {location.file, function.isEmpty() ? location.function : function, location.line};
+}
+
+void write(LoggerManagerLogic& logger, const QString& message, const QString& function, const SourceLocation& location)
+{
+    const SourceLocation where = site(function, location);
+    logger.log(message, where.file, where.function, where.line);
+}
+
+} // namespace ManagerLog

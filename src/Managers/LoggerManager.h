@@ -26,3 +26,14 @@ private:
     std::shared_ptr<LogLibrary> m_logLibrary;
     std::shared_ptr<CrashReporter> m_crashlytics;
 };
+
+// How the managers write their diagnostic lines. The file and line are the caller's; the function is the
+// name a line is known by where one is fixed for it ("storeParentLocally(_:)"), else the caller's own.
+namespace ManagerLog {
+
+SourceLocation site(const QString& function = {}, const SourceLocation& location = SourceLocation::current());
+// Through `logger`, so also to the crash reporter.
+void write(LoggerManagerLogic& logger, const QString& message, const QString& function = {},
+           const SourceLocation& location = SourceLocation::current());
+
+} // namespace ManagerLog

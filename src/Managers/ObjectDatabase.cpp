@@ -72,6 +72,11 @@ std::expected<void, SqliteError> ObjectDatabase::prepare(SqliteDatabase& sqlite,
     // found before anything is written, so the file is moved aside as it was. A file read as it is (an
     // older one that cannot be migrated now) is read when it has every one.
     if (!migrates) {
+        if (!writable) {
+            if (auto shown = ObjectDatabaseSchema::showAsCurrent(sqlite); !shown) {
+                return shown;
+            }
+        }
         if (auto complete = ObjectDatabaseSchema::checkComplete(sqlite); !complete) {
             return complete;
         }
@@ -137,6 +142,7 @@ ObjectDatabase ObjectDatabase::openKeepingWhatReads(const Configuration& configu
          .prepare = [version](SqliteDatabase& sqlite,
                               SqliteDatabase::Access access) { return prepare(sqlite, access, version); },
          .tables = ObjectDatabaseSchema::tableNames(),
+         .formerPlaces = ObjectDatabaseSchema::formerPlaces(),
          .currentVersion = version,
          .logLocation = logLocation});
     state = opened.state;
@@ -193,14 +199,31 @@ std::vector<GeneratedBaby> ObjectDatabase::generatedBabiesWithoutParentPictures(
     return babies;
 }
 
+std::optional<GeneratedBaby> ObjectDatabase::generatedBaby(const BabyLookup& lookup)
+{
+    std::vector<GeneratedBaby> babies;
+    const bool byRow = std::holds_alternative<std::int64_t>(lookup);
+    const SqliteValue key =
+        byRow ? SqliteValue(std::get<std::int64_t>(lookup)) : SqliteValue(std::get<QString>(lookup));
+    auto read = readBabies(babies, ParentPicturesRead::with,
+                           byRow ? QStringLiteral("WHERE baby.id = ?") : QStringLiteral("WHERE baby.uid = ?"), {key});
+    if (!read) {
+        Log::error(read.error().message);
+        return std::nullopt;
+    }
+    return babies.empty() ? std::nullopt : std::optional(std::move(babies.front()));
+}
+
 std::optional<ObjectDatabase::ParentPictures> ObjectDatabase::parentPictures(const QString& uid)
 {
     std::optional<ParentPictures> pictures;
-    auto read = m_database.query(
-        QStringLiteral("SELECT firstParent, secondParent FROM GeneratedBaby WHERE uid = ? ORDER BY id LIMIT 1"), {uid},
-        [&](const SqliteStatement& row) {
-            pictures = ParentPictures{row.text(0), row.text(1)};
-        });
+    auto read =
+        m_database.query(QStringLiteral("SELECT parents.firstParent, parents.secondParent FROM GeneratedBaby AS baby "
+                                        "LEFT JOIN GeneratedBabyParents AS parents ON parents.baby = baby.id "
+                                        "WHERE baby.uid = ? ORDER BY baby.id LIMIT 1"),
+                         {uid}, [&](const SqliteStatement& row) {
+                             pictures = ParentPictures{row.text(0), row.text(1)};
+                         });
     if (!read) {
         Log::error(read.error().message);
         return std::nullopt;
@@ -214,7 +237,9 @@ std::optional<ObjectDatabase::ParentPictures> ObjectDatabase::parentPictures(con
 }
 
 std::expected<void, SqliteError> ObjectDatabase::readBabies(std::vector<GeneratedBaby>& babies,
-                                                            ParentPicturesRead parentPicturesRead)
+                                                            ParentPicturesRead parentPicturesRead,
+                                                            const QString& filter,
+                                                            const std::vector<SqliteValue>& parameters)
 {
     QHash<std::int64_t, BabyMediaPaths> media;
     auto readMedia = m_database.query(
@@ -225,21 +250,26 @@ std::expected<void, SqliteError> ObjectDatabase::readBabies(std::vector<Generate
     if (!readMedia) {
         return readMedia;
     }
-    // Without the pictures, SQLite never reads their text: it lies in the rows' overflow pages.
-    const QString parentColumns = parentPicturesRead == ParentPicturesRead::with
-                                      ? QStringLiteral("firstParent, secondParent")
-                                      : QStringLiteral("'', ''");
+    // The pictures live in a table of their own, joined only when they are wanted. A baby without its row
+    // there (nothing writes one so) reads with empty pictures.
+    const bool withPictures = parentPicturesRead == ParentPicturesRead::with;
+    const QString parentColumns =
+        withPictures ? QStringLiteral("parents.firstParent, parents.secondParent") : QStringLiteral("NULL, NULL");
+    const QString parentsJoin = withPictures ? QStringLiteral("LEFT JOIN GeneratedBabyParents AS parents "
+                                                              "ON parents.baby = baby.id")
+                                             : QString();
     return m_database.query(
-        QStringLiteral("SELECT id, uid, createdAt, %1, firstParentDescription, secondParentDescription, boy, girl, "
-                       "boyandfamily, girlandfamily, genderValue FROM GeneratedBaby ORDER BY id")
-            .arg(parentColumns),
-        {}, [&](const SqliteStatement& row) {
+        QStringLiteral("SELECT baby.id, baby.uid, baby.createdAt, %1, baby.firstParentDescription, "
+                       "baby.secondParentDescription, baby.boy, baby.girl, baby.boyandfamily, baby.girlandfamily, "
+                       "baby.genderValue FROM GeneratedBaby AS baby %2 %3 ORDER BY baby.id")
+            .arg(parentColumns, parentsJoin, filter),
+        parameters, [&](const SqliteStatement& row) {
             GeneratedBaby baby{
                 .rowId = row.integer(0),
                 .uid = row.text(1),
                 .createdAt = dateFromStorage(row.integer(2)),
-                .firstParent = row.text(3),
-                .secondParent = row.text(4),
+                .firstParent = row.optionalText(3).value_or(QString()),
+                .secondParent = row.optionalText(4).value_or(QString()),
                 .firstParentDescription = row.optionalText(5),
                 .secondParentDescription = row.optionalText(6),
                 .genderValue = row.text(11),
@@ -409,13 +439,23 @@ void ObjectDatabase::WriteTransaction::add(GeneratedBaby& baby)
         }
         storeMedia(baby.media(variant));
     }
-    insert(QStringLiteral("INSERT INTO GeneratedBaby (uid, createdAt, firstParent, secondParent, "
-                          "firstParentDescription, secondParentDescription, boy, girl, boyandfamily, girlandfamily, "
-                          "genderValue) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-           {baby.uid, storedDate(baby.createdAt), baby.firstParent, baby.secondParent,
-            sqliteValue(baby.firstParentDescription), sqliteValue(baby.secondParentDescription), linkValue(baby.boy),
-            linkValue(baby.girl), linkValue(baby.boyandfamily), linkValue(baby.girlandfamily), baby.genderValue},
-           baby.rowId);
+    if (insert(QStringLiteral("INSERT INTO GeneratedBaby (uid, createdAt, firstParentDescription, "
+                              "secondParentDescription, boy, girl, boyandfamily, girlandfamily, genderValue) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {baby.uid, storedDate(baby.createdAt), sqliteValue(baby.firstParentDescription),
+                sqliteValue(baby.secondParentDescription), linkValue(baby.boy), linkValue(baby.girl),
+                linkValue(baby.boyandfamily), linkValue(baby.girlandfamily), baby.genderValue},
+               baby.rowId)) {
+        storeParentPictures(baby);
+    }
+}
+
+bool ObjectDatabase::WriteTransaction::storeParentPictures(const GeneratedBaby& baby)
+{
+    return run(QStringLiteral("INSERT INTO GeneratedBabyParents (baby, firstParent, secondParent) VALUES (?, ?, ?) "
+                              "ON CONFLICT (baby) DO UPDATE SET firstParent = excluded.firstParent, "
+                              "secondParent = excluded.secondParent"),
+               {*baby.rowId, baby.firstParent, baby.secondParent});
 }
 
 void ObjectDatabase::WriteTransaction::update(GeneratedBaby& baby)
@@ -446,13 +486,15 @@ void ObjectDatabase::WriteTransaction::update(GeneratedBaby& baby)
     for (const Gender variant : variants) {
         storeMedia(baby.media(variant));
     }
-    run(QStringLiteral("UPDATE GeneratedBaby SET uid = ?, createdAt = ?, firstParent = ?, secondParent = ?, "
-                       "firstParentDescription = ?, secondParentDescription = ?, boy = ?, girl = ?, "
-                       "boyandfamily = ?, girlandfamily = ?, genderValue = ? WHERE id = ?"),
-        {baby.uid, storedDate(baby.createdAt), baby.firstParent, baby.secondParent,
-         sqliteValue(baby.firstParentDescription), sqliteValue(baby.secondParentDescription), linkValue(baby.boy),
-         linkValue(baby.girl), linkValue(baby.boyandfamily), linkValue(baby.girlandfamily), baby.genderValue,
-         *baby.rowId});
+    run(QStringLiteral("UPDATE GeneratedBaby SET uid = ?, createdAt = ?, firstParentDescription = ?, "
+                       "secondParentDescription = ?, boy = ?, girl = ?, boyandfamily = ?, girlandfamily = ?, "
+                       "genderValue = ? WHERE id = ?"),
+        {baby.uid, storedDate(baby.createdAt), sqliteValue(baby.firstParentDescription),
+         sqliteValue(baby.secondParentDescription), linkValue(baby.boy), linkValue(baby.girl),
+         linkValue(baby.boyandfamily), linkValue(baby.girlandfamily), baby.genderValue, *baby.rowId});
+    if (!m_error) {
+        storeParentPictures(baby);
+    }
     for (const std::int64_t link : previousMedia) {
         const bool stillUsed = std::ranges::any_of(variants, [&](Gender variant) {
             const auto& media = baby.media(variant);

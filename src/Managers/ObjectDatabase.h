@@ -11,6 +11,7 @@
 #include <expected>
 #include <functional>
 #include <optional>
+#include <variant>
 #include <vector>
 
 // The object database's handle: the stored babies, parents and celebrity catalogues. Confined to the
@@ -47,6 +48,8 @@ public:
         // Inserts a row and gives its id to `rowId`; the id is taken back when the transaction rolls back.
         bool insert(const QString& sql, const std::vector<SqliteValue>& parameters, std::optional<std::int64_t>& rowId);
         bool storeMedia(std::optional<BabyMediaPaths>& media);
+        // Writes the parents' pictures of a baby that has its row id.
+        bool storeParentPictures(const GeneratedBaby& baby);
         void add(Celebrity& celebrity);
         void fail(const QString& message);
         void revertRowIds();
@@ -76,6 +79,10 @@ public:
     // The stored babies with empty `firstParent` and `secondParent`: a listing that shows few of the
     // pictures reads them one baby at a time with `parentPictures`.
     std::vector<GeneratedBaby> generatedBabiesWithoutParentPictures();
+    // The stored baby with this row id, or the first one with this uid, with its parents' pictures; none
+    // when there is no such baby or the read fails (logged).
+    using BabyLookup = std::variant<std::int64_t, QString>;
+    std::optional<GeneratedBaby> generatedBaby(const BabyLookup& lookup);
     // The parents' pictures of the first stored baby with this uid; none when there is no such baby, the
     // read fails (logged) or a text is too long to be a parent's picture (logged).
     struct ParentPictures {
@@ -100,8 +107,10 @@ private:
                                                     int schemaVersion);
 
     enum class ParentPicturesRead { with, without };
+    // The babies that `filter` (a WHERE clause over the table aliased "baby") admits, in their stored order.
     std::expected<void, SqliteError> readBabies(std::vector<GeneratedBaby>& babies,
-                                                ParentPicturesRead parentPicturesRead);
+                                                ParentPicturesRead parentPicturesRead, const QString& filter = {},
+                                                const std::vector<SqliteValue>& parameters = {});
     std::expected<void, SqliteError> readCatalogues(std::vector<CelebritiesDatabase>& catalogues);
 
     SqliteDatabase m_database;

@@ -18,11 +18,13 @@ struct Column {
 struct Table {
     const char* name;
     std::span<const Column> columns;
-    // The unique position index of a list table.
+    // The unique index of a list table's positions, or of a table with one row per linked object.
     const char* uniqueIndex = nullptr;
     // The link column that a delete of the linked object looks up: without an index every cascading
     // delete scans the whole table, and replacing a catalogue grows with the square of its size.
     const char* lookupIndex = nullptr;
+    // The end of the unique index's name.
+    const char* uniqueIndexSuffix = "position";
 };
 
 constexpr std::array babyMediaPathsColumns{
@@ -33,8 +35,6 @@ constexpr std::array babyMediaPathsColumns{
 constexpr std::array generatedBabyColumns{
     Column{"uid", "TEXT NOT NULL DEFAULT ''"},
     Column{"createdAt", "INTEGER NOT NULL DEFAULT 0"},
-    Column{"firstParent", "TEXT NOT NULL DEFAULT ''"},
-    Column{"secondParent", "TEXT NOT NULL DEFAULT ''"},
     Column{"firstParentDescription", "TEXT"},
     Column{"secondParentDescription", "TEXT"},
     Column{"boy", "INTEGER REFERENCES BabyMediaPaths(id) ON DELETE SET NULL"},
@@ -42,6 +42,14 @@ constexpr std::array generatedBabyColumns{
     Column{"boyandfamily", "INTEGER REFERENCES BabyMediaPaths(id) ON DELETE SET NULL"},
     Column{"girlandfamily", "INTEGER REFERENCES BabyMediaPaths(id) ON DELETE SET NULL"},
     Column{"genderValue", "TEXT NOT NULL DEFAULT ''"},
+};
+// A baby's parents' pictures, each some 100 KB of base64 text, in a table of their own: inline they filled
+// every baby row's overflow pages, which a listing of the babies had to walk through to reach the columns
+// after them.
+constexpr std::array parentPicturesColumns{
+    Column{"baby", "INTEGER NOT NULL REFERENCES GeneratedBaby(id) ON DELETE CASCADE"},
+    Column{"firstParent", "TEXT NOT NULL DEFAULT ''"},
+    Column{"secondParent", "TEXT NOT NULL DEFAULT ''"},
 };
 constexpr std::array selectedParentColumns{
     Column{"picture", "BLOB NOT NULL DEFAULT x''"},
@@ -77,6 +85,7 @@ constexpr std::array catalogueCelebritiesColumns{
 const std::array tables{
     Table{"BabyMediaPaths", babyMediaPathsColumns},
     Table{"GeneratedBaby", generatedBabyColumns},
+    Table{"GeneratedBabyParents", parentPicturesColumns, "baby", nullptr, "baby"},
     Table{"SelectedParent", selectedParentColumns},
     Table{"Picture", pictureColumns},
     Table{"Celebrity", celebrityColumns},
@@ -147,6 +156,30 @@ std::span<const NulledProperty> nulledProperties(int oldVersion)
     }
 }
 
+// Versions up to 5 kept the parents' pictures inline in GeneratedBaby.
+bool keepsParentPicturesInline(SqliteDatabase& database)
+{
+    const auto columns = existingColumns(database, QStringLiteral("GeneratedBaby"));
+    return columns && columns->contains(QStringLiteral("firstParent")) &&
+           columns->contains(QStringLiteral("secondParent"));
+}
+
+std::expected<void, SqliteError> runWhereParentPicturesAreInline(SqliteDatabase& database, const QString& script)
+{
+    return keepsParentPicturesInline(database) ? database.executeScript(script) : std::expected<void, SqliteError>();
+}
+
+// Every baby's inline pictures become its row of GeneratedBabyParents, and the columns go, so that the
+// baby rows shrink to their small fields.
+std::expected<void, SqliteError> moveParentPicturesOut(SqliteDatabase& database)
+{
+    return runWhereParentPicturesAreInline(
+        database, QStringLiteral("INSERT INTO GeneratedBabyParents (baby, firstParent, secondParent) "
+                                 "SELECT id, coalesce(firstParent, ''), coalesce(secondParent, '') FROM GeneratedBaby; "
+                                 "ALTER TABLE GeneratedBaby DROP COLUMN firstParent; "
+                                 "ALTER TABLE GeneratedBaby DROP COLUMN secondParent;"));
+}
+
 } // namespace
 
 std::expected<void, SqliteError> createMissing(SqliteDatabase& database)
@@ -173,9 +206,9 @@ std::expected<void, SqliteError> createMissing(SqliteDatabase& database)
             }
         }
         if (table.uniqueIndex != nullptr) {
-            auto indexed =
-                database.executeScript(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1_position ON %1 (%2)")
-                                           .arg(name, QLatin1String(table.uniqueIndex)));
+            auto indexed = database.executeScript(
+                QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1_%2 ON %1 (%3)")
+                    .arg(name, QLatin1String(table.uniqueIndexSuffix), QLatin1String(table.uniqueIndex)));
             if (!indexed) {
                 return indexed;
             }
@@ -205,6 +238,25 @@ std::expected<void, SqliteError> checkComplete(SqliteDatabase& database)
     return {};
 }
 
+std::expected<void, SqliteError> showAsCurrent(SqliteDatabase& database)
+{
+    // A view in the connection's own temporary schema, kept in memory: nothing is written to any file.
+    return runWhereParentPicturesAreInline(
+        database,
+        QStringLiteral("PRAGMA temp_store = MEMORY; "
+                       "CREATE TEMP VIEW IF NOT EXISTS GeneratedBabyParents (id, baby, firstParent, secondParent) "
+                       "AS SELECT id, id, firstParent, secondParent FROM main.GeneratedBaby;"));
+}
+
+std::vector<SqliteStore::FormerPlace> formerPlaces()
+{
+    return {{.table = QStringLiteral("GeneratedBabyParents"),
+             .from = QStringLiteral("GeneratedBaby"),
+             .columns = {{QStringLiteral("baby"), QStringLiteral("id")},
+                         {QStringLiteral("firstParent"), QStringLiteral("firstParent")},
+                         {QStringLiteral("secondParent"), QStringLiteral("secondParent")}}}};
+}
+
 QStringList tableNames()
 {
     QStringList names;
@@ -224,13 +276,18 @@ QStringList tableNames()
 //   version 3 adds GeneratedBaby.boyandfamily and girlandfamily;
 //   version 4 adds Celebrity.imageUrl and license;
 //   version 5 adds the indexes of Celebrity_imgs.picture and CelebritiesDatabase_celebrities.celebrity, and
-//     nulls nothing.
+//     nulls nothing;
+//   version 6 moves GeneratedBaby.firstParent and secondParent into GeneratedBabyParents, one row per baby.
 // A property a file lacks is added null on every existing object; the branch of the file's version then
-// nulls its properties even where an in-between build had already written them.
+// nulls its properties even where an in-between build had already written them. The parents' pictures of
+// every older file move whatever its version, with their content.
 std::expected<void, SqliteError> migrate(SqliteDatabase& database, int oldVersion)
 {
     if (auto created = createMissing(database); !created) {
         return created;
+    }
+    if (auto moved = moveParentPicturesOut(database); !moved) {
+        return moved;
     }
     for (const NulledProperty& property : nulledProperties(oldVersion)) {
         auto nulled = database.executeScript(QStringLiteral("UPDATE %1 SET %2 = NULL")

@@ -39,8 +39,7 @@ std::expected<void, DatabaseError> ParentsManager::storeParentLocally(SelectedPa
 {
     auto written = m_realm.write([&](ObjectDatabase::WriteTransaction& transaction) { transaction.add(parent); });
     if (!written) {
-        m_logger.log(written.error().localizedDescription(), QString::fromUtf8(__FILE__),
-                     QStringLiteral("storeParentLocally(_:)"), __LINE__);
+        ManagerLog::write(m_logger, written.error().localizedDescription(), QStringLiteral("storeParentLocally(_:)"));
     }
     return written;
 }

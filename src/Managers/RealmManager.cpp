@@ -1,5 +1,6 @@
 #include "Managers/RealmManager.h"
 
+#include "Managers/LoggerManager.h"
 #include "Platform/Foundation/Home.h"
 #include "Platform/Foundation/StorageAlerts.h"
 
@@ -20,8 +21,8 @@ ObjectDatabase RealmManager::openOrStartEmpty(const ObjectDatabase::Configuratio
 {
     ObjectDatabase::setDefaultConfiguration(configuration);
     SqliteStore::State state = SqliteStore::State::writable;
-    ObjectDatabase database = ObjectDatabase::openKeepingWhatReads(
-        configuration, state, {QString::fromUtf8(__FILE__), QStringLiteral("init()"), __LINE__});
+    ObjectDatabase database =
+        ObjectDatabase::openKeepingWhatReads(configuration, state, ManagerLog::site(QStringLiteral("init()")));
     if (state == SqliteStore::State::newerVersionInMemory) {
         StorageAlerts::report(StorageAlert::newerHistory);
     }

@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <array>
+#include <set>
+
 #include <gtest/gtest.h>
 
 namespace AdjustManagerTests {
@@ -27,16 +31,47 @@ protected:
     static QString firstTimeToken(AdjustEvent event) { return *AdjustEventTokens::of(event).firstTimeToken; }
 };
 
-TEST_F(AdjustManagerTest, EveryCaseHasATokenAndFirstTimeTokensWhereTheTableSaysSo)
+// The cases that the attribution table marks without a first-time token; every other case has one.
+constexpr std::array casesWithoutFirstTimeToken{
+    AdjustEvent::appLaunched,
+    AdjustEvent::homeContinueButton,
+    AdjustEvent::trackingAllow,
+    AdjustEvent::trackingDenied,
+    AdjustEvent::onboardingChooseCameraButton,
+    AdjustEvent::fullFlow2,
+    AdjustEvent::fullFlow5,
+    AdjustEvent::menuShareButton,
+    AdjustEvent::menuRateButton,
+    AdjustEvent::menuContactButton,
+};
+
+TEST_F(AdjustManagerTest, EachCaseSendsItsFirstTimeTokenOnlyWhereTheTableMarksOneAndOnlyTheFirstTime)
 {
-    int withFirstTime = 0;
+    std::set<QString> seenTokens;
     for (const AdjustEvent event : allCases<AdjustEvent>()) {
+        SCOPED_TRACE(rawValue(event).toStdString());
+        const bool marked = std::ranges::find(casesWithoutFirstTimeToken, event) == casesWithoutFirstTimeToken.end();
         const auto tokens = AdjustEventTokens::of(event);
-        EXPECT_EQ(tokens.token.size(), 6) << rawValue(event).toStdString();
-        withFirstTime += tokens.firstTimeToken.has_value();
+        ASSERT_EQ(tokens.token.size(), 6);
+        ASSERT_EQ(tokens.firstTimeToken.has_value(), marked);
+        // Every token names its own case and moment to the attribution service.
+        EXPECT_TRUE(seenTokens.insert(tokens.token).second);
+        if (marked) {
+            EXPECT_EQ(tokens.firstTimeToken->size(), 6);
+            EXPECT_TRUE(seenTokens.insert(*tokens.firstTimeToken).second);
+        }
+        attribution->trackedTokens.clear();
+
+        manager.track(event);
+        manager.track(event);
+
+        const std::vector<QString> expected = marked ? std::vector{*tokens.firstTimeToken, tokens.token, tokens.token}
+                                                     : std::vector{tokens.token, tokens.token};
+        EXPECT_EQ(attribution->trackedTokens, expected);
+        const auto remembered = userDefaults.getObject<std::vector<AdjustEvent>>(UserDefaultsKey::firstTimeAdjustEvents)
+                                    .value_or(std::vector<AdjustEvent>{});
+        EXPECT_EQ(std::ranges::find(remembered, event) != remembered.end(), marked);
     }
-    EXPECT_EQ(withFirstTime, 30);
-    EXPECT_FALSE(AdjustEventTokens::of(AdjustEvent::appLaunched).firstTimeToken.has_value());
 }
 
 TEST_F(AdjustManagerTest, FirstTimeTokenIsSentOnceAndRemembered)

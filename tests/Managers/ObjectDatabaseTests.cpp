@@ -4,6 +4,7 @@
 #include "Platform/Foundation/StorageAlerts.h"
 #include "Platform/Sqlite/SqliteDatabase.h"
 #include "Support/FailingDisk.h"
+#include "Support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,6 +84,12 @@ TEST_F(ObjectDatabaseTest, StoresABabyWithItsFourVariantsAndReadsItBack)
     EXPECT_EQ(pictures->firstParent, "QUJD");
     EXPECT_EQ(pictures->secondParent, "REVG");
     EXPECT_FALSE(reopened.parentPictures("missing"));
+
+    // One baby, found by its row or its uid, with its pictures.
+    EXPECT_EQ(reopened.generatedBaby(*baby.rowId), baby);
+    EXPECT_EQ(reopened.generatedBaby(QString("abc")), baby);
+    EXPECT_FALSE(reopened.generatedBaby(*baby.rowId + 1));
+    EXPECT_FALSE(reopened.generatedBaby(QString("missing")));
 }
 
 TEST_F(ObjectDatabaseTest, UpdateFillsEmptyVariantsAndDropsReplacedMedia)
@@ -94,6 +101,7 @@ TEST_F(ObjectDatabaseTest, UpdateFillsEmptyVariantsAndDropsReplacedMedia)
 
     baby.girl = mediaNamed("girl");
     baby.boy->videoPath.reset();
+    baby.secondParent = "R0hJ";
     ASSERT_TRUE(database.write([&](auto& transaction) { transaction.update(baby); }));
     EXPECT_EQ(database.generatedBabies(), std::vector{baby});
 
@@ -311,6 +319,7 @@ TEST_P(MigrationTest, NullsWhatTheBranchOfTheOldVersionNamesAndKeepsTheRest)
     EXPECT_EQ(baby.uid, "abc");
     EXPECT_EQ(baby.createdAt.time_since_epoch().count(), 1'000'000);
     EXPECT_EQ(baby.firstParent, "QQ==");
+    EXPECT_EQ(baby.secondParent, "Qg==");
     ASSERT_TRUE(baby.boy);
     EXPECT_EQ(baby.boy->picturePath, "/old/boy.jpg");
     EXPECT_EQ(baby.boy->videoWatermarkedPath, "/old/boyW.mp4");
@@ -343,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(OldVersions, MigrationTest,
                              // Properties the file lacks start null.
                              MigrationCase{0, 0, false, false, false}, MigrationCase{1, 0, false, false, false},
                              MigrationCase{2, 0, true, false, false}, MigrationCase{3, 0, true, true, false},
-                             MigrationCase{4, 0, true, true, true},
+                             MigrationCase{4, 0, true, true, true}, MigrationCase{5, 0, true, true, true},
                              // Each branch nulls its own properties even where the file has them, and
                              // does not run the branches of other versions.
                              MigrationCase{1, 2, false, false, false}, MigrationCase{2, 3, true, false, false},
@@ -355,12 +364,156 @@ INSTANTIATE_TEST_SUITE_P(OldVersions, MigrationTest,
                                                   : std::string());
                          });
 
-TEST(RealmManagerTest, FreshFileIsCreatedAtVersionFiveInWalModeWithItsLinkIndexes)
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void overwriteLastPage(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(file.size() - 4096);
+    file.write(QByteArray(4096, '\xff'));
+}
+
+// Babies as version 5 wrote them, the parents' pictures inline: 520-pixel photos as base64 JPEG, with
+// every other field set, and a baby whose record names no media at all.
+std::vector<GeneratedBaby> storeVersionFiveBabies(const QString& path)
+{
+    std::vector<GeneratedBaby> babies;
+    auto database = SqliteDatabase::open(path);
+    const auto photo = [](const char* name) {
+        QFile file(TestPaths::fixture(QString("faces/") + name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toBase64()) : QString();
+    };
+    const std::array photos{photo("astronaut.jpg"), photo("grace_hopper.jpg"), photo("chelsea.jpg")};
+    for (int index = 0; index < 6; ++index) {
+        GeneratedBaby baby{.uid = QString("baby%1").arg(index),
+                           .createdAt = Date(std::chrono::microseconds(1'000'000 + index)),
+                           .firstParent = photos[index % 3],
+                           .secondParent = photos[(index + 1) % 3],
+                           .firstParentDescription = index % 2 ? std::optional<QString>("curly hair") : std::nullopt,
+                           .secondParentDescription = QString("freckles %1").arg(index)};
+        baby.setGender(index % 2 ? Gender::girl : Gender::boyandfamily);
+        std::optional<std::int64_t> media;
+        if (index != 5) {
+            EXPECT_TRUE(database->execute("INSERT INTO BabyMediaPaths (picturePath, videoPath, videoWatermarkedPath) "
+                                          "VALUES (?, ?, NULL)",
+                                          {QString("/old/%1.jpg").arg(index), QString("/old/%1.mp4").arg(index)}));
+            media = database->lastInsertRowId();
+            baby.girl = BabyMediaPaths{.rowId = media,
+                                       .picturePath = QString("/old/%1.jpg").arg(index),
+                                       .videoPath = QString("/old/%1.mp4").arg(index)};
+        }
+        EXPECT_TRUE(database->execute(
+            "INSERT INTO GeneratedBaby (uid, createdAt, firstParent, secondParent, firstParentDescription, "
+            "secondParentDescription, boy, girl, boyandfamily, girlandfamily, genderValue) "
+            "VALUES (?, ?, ?, ?, ?, ?, NULL, ?, NULL, NULL, ?)",
+            {baby.uid, std::int64_t{1'000'000 + index}, baby.firstParent, baby.secondParent,
+             sqliteValue(baby.firstParentDescription), sqliteValue(baby.secondParentDescription),
+             media ? SqliteValue(*media) : SqliteValue(nullptr), baby.genderValue}));
+        baby.rowId = database->lastInsertRowId();
+        babies.push_back(baby);
+    }
+    return babies;
+}
+
+QStringList columnsOf(const QString& path, const QString& table)
+{
+    return *SqliteDatabase::open(path)->columnNames(table);
+}
+
+TEST(RealmManagerTest, AVersionFiveFileKeepsEveryBabyWithItsParentsPicturesOutOfItsRow)
+{
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("default.realm");
+    writeOldFile(path, 5, 0);
+    auto expected = storeVersionFiveBabies(path);
+    ASSERT_GT(expected.front().firstParent.size(), 10'000);
+
+    RealmManager manager(path);
+
+    EXPECT_EQ(manager.realm().schemaVersion(), RealmManager::schemaVersion);
+    auto babies = manager.realm().generatedBabies();
+    ASSERT_EQ(babies.size(), expected.size() + 1);
+    babies.erase(babies.begin()); // the baby of writeOldFile, checked by the migration cases
+    EXPECT_EQ(babies, expected);
+    EXPECT_EQ(manager.realm().parentPictures("baby4")->secondParent, expected[4].secondParent);
+    EXPECT_FALSE(columnsOf(path, "GeneratedBaby").contains("firstParent"));
+    EXPECT_FALSE(columnsOf(path, "GeneratedBaby").contains("secondParent"));
+    EXPECT_FALSE(QFile::exists(path + ".corrupt"));
+    // The baby rows are small again: the listing reads none of the pictures' pages.
+    std::int64_t largestRow = 0;
+    ASSERT_TRUE(SqliteDatabase::open(path)->query(
+        "SELECT max(length(uid) + length(coalesce(secondParentDescription, ''))) FROM GeneratedBaby", {},
+        [&](const SqliteStatement& row) { largestRow = row.integer(0); }));
+    EXPECT_LT(largestRow, 100);
+}
+
+TEST(RealmManagerTest, AVersionFiveFileThatCannotBeMigratedNowIsReadAsItIs)
+{
+    for (const DiskFaultCase& row : diskFaultCases) {
+        if (!row.readsStored) {
+            continue;
+        }
+        SCOPED_TRACE(row.name);
+        QTemporaryDir folder;
+        const QString path = QDir(folder.path()).filePath("default.realm");
+        writeOldFile(path, 5, 0);
+        const auto expected = storeVersionFiveBabies(path);
+        const QByteArray before = contentsOf(path);
+        FakePlatform::shared().clear();
+        (void)StorageAlerts::take();
+        {
+            const FailingDisk disk(row.fault);
+            RealmManager manager(path);
+            const auto babies = manager.realm().generatedBabies();
+            ASSERT_EQ(babies.size(), expected.size() + 1);
+            EXPECT_EQ(babies.back(), expected.back());
+            EXPECT_EQ(manager.realm().generatedBabiesWithoutParentPictures().size(), expected.size() + 1);
+            EXPECT_EQ(manager.realm().parentPictures("baby2")->firstParent, expected[2].firstParent);
+        }
+        EXPECT_EQ(contentsOf(path), before) << "nothing is written";
+        EXPECT_EQ(StorageAlerts::take(), std::vector{StorageAlert::cannotSave});
+    }
+}
+
+TEST(RealmManagerTest, ADamagedVersionFiveFileKeepsTheParentsPicturesOfTheBabiesThatStillRead)
+{
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("default.realm");
+    writeOldFile(path, 5, 0);
+    const auto expected = storeVersionFiveBabies(path);
+    {
+        // A catalogue that fills the pages at the end of the file, one of which is then overwritten.
+        auto database = SqliteDatabase::open(path);
+        for (int index = 0; index < 300; ++index) {
+            ASSERT_TRUE(database->execute("INSERT INTO Celebrity (name) VALUES (?)",
+                                          {QString("celebrity %1").arg(index).repeated(8)}));
+        }
+        ASSERT_TRUE(database->executeScript("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    overwriteLastPage(path);
+    FakePlatform::shared().clear();
+
+    RealmManager manager(path);
+
+    EXPECT_TRUE(QFile::exists(path + ".corrupt"));
+    EXPECT_EQ(manager.realm().schemaVersion(), RealmManager::schemaVersion);
+    auto babies = manager.realm().generatedBabies();
+    ASSERT_EQ(babies.size(), expected.size() + 1);
+    babies.erase(babies.begin());
+    EXPECT_EQ(babies, expected);
+}
+
+TEST(RealmManagerTest, FreshFileIsCreatedAtVersionSixInWalModeWithItsLinkIndexes)
 {
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath("default.realm");
     RealmManager manager(path);
-    EXPECT_EQ(manager.realm().schemaVersion(), 5);
+    EXPECT_EQ(manager.realm().schemaVersion(), 6);
     EXPECT_TRUE(manager.realm().generatedBabies().empty());
     EXPECT_EQ(ObjectDatabase::defaultConfiguration().filePath, path);
     QString mode;
@@ -373,7 +526,8 @@ TEST(RealmManagerTest, FreshFileIsCreatedAtVersionFiveInWalModeWithItsLinkIndexe
                               {}, [&](const SqliteStatement& row) { indexes << row.text(0); }));
     EXPECT_EQ(indexes,
               (QStringList{"CelebritiesDatabase_celebrities_celebrity", "CelebritiesDatabase_celebrities_position",
-                           "Celebrity_imgs_picture", "Celebrity_imgs_position"}));
+                           "Celebrity_imgs_picture", "Celebrity_imgs_position", "GeneratedBabyParents_baby"}));
+    EXPECT_EQ(columnsOf(path, "GeneratedBabyParents"), (QStringList{"id", "baby", "firstParent", "secondParent"}));
 }
 
 struct DamagedFileCase {
@@ -434,12 +588,6 @@ INSTANTIATE_TEST_SUITE_P(DamagedFiles, RealmManagerDamageTest,
                                          DamagedFileCase{"truncated", truncateToHalf}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Two babies, then a catalogue large enough to fill the pages at the end of the file.
 void storeBabiesThenACatalogue(const QString& path)
 {
@@ -463,12 +611,7 @@ TEST(RealmManagerTest, ADamagedPageIsMovedAsideAndTheRowsThatStillReadAreKept)
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath("default.realm");
     storeBabiesThenACatalogue(path);
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        file.seek(file.size() - 4096);
-        file.write(QByteArray(4096, '\xff'));
-    }
+    overwriteLastPage(path);
     FakePlatform::shared().clear();
 
     RealmManager manager(path);

@@ -25,6 +25,7 @@ constexpr auto nothingGeneratedMessage =
     "Both genders are nil or missing BabyId, we don't have anything generated & downloaded.";
 constexpr auto generationFailedStatus = "failed";
 constexpr auto nothingInHistoryMessage = "Both genders are nil, we don't have anything generated & downloaded.";
+constexpr auto notStoredMessage = "The baby is not stored";
 
 // A parent picture at most 520 points on its larger side as JPEG towards 200 KB; none without JPEG data.
 std::optional<QByteArray> preparedJpeg(const std::optional<Image>& picture)
@@ -135,11 +136,6 @@ BabyGenerationManager& BabyGenerationManager::shared()
     return instance;
 }
 
-void BabyGenerationManager::log(const QString& message, const SourceLocation& location) const
-{
-    m_dependencies->logger.log(message, location.file, location.function, location.line);
-}
-
 // ---- Generation ----------------------------------------------------------------------------------------
 
 void BabyGenerationManager::generateBaby(const std::optional<GeneratedBaby>& existingBaby, std::optional<Gender> gender,
@@ -157,7 +153,8 @@ void BabyGenerationManager::generateBaby(const std::optional<GeneratedBaby>& exi
         return;
     }
     generation->existingBaby = existingBaby;
-    generation->gender = gender.value_or(randomGender());
+    // Drawn only when none is given: the draw reads the remote configuration.
+    generation->gender = gender ? *gender : randomGender();
     generation->firstParent = *firstParent;
     generation->secondParent = *secondParent;
     generation->firstParentJpeg = *firstJpeg;
@@ -247,7 +244,7 @@ void BabyGenerationManager::handleResponse(const std::shared_ptr<Generation>& ge
     const GenerateBabyResponseData& data = *response->data;
     // The id names a document and the media files: anything but a plain identifier is refused.
     if (!FileSystem::isSafeIdentifier(data.generationId)) {
-        log(QStringLiteral("Refused generation id: ") + data.generationId);
+        ManagerLog::write(m_dependencies->logger, QStringLiteral("Refused generation id: ") + data.generationId);
         generation->finish(std::unexpected(AnyError(GenerateBabyError::cannotGenerate)));
         return;
     }
@@ -279,7 +276,7 @@ void BabyGenerationManager::listenGeneration(const std::shared_ptr<Generation>& 
             current->listener.remove();
             std::erase(m_waitingGenerations, current);
             if (!hasUrl) {
-                log(QStringLiteral("The generation failed: ") + id);
+                ManagerLog::write(m_dependencies->logger, QStringLiteral("The generation failed: ") + id);
                 current->finish(std::unexpected(AnyError(GenerateBabyError::cannotGenerate)));
                 return;
             }
@@ -294,7 +291,7 @@ void BabyGenerationManager::downloadAndStore(const std::shared_ptr<Generation>& 
 {
     const QUrl address(response.imageUrl, QUrl::StrictMode);
     if (response.imageUrl.isEmpty() || !address.isValid() || !m_dependencies->downloadPolicy.allows(address)) {
-        log(QStringLiteral("Refused picture address: ") + response.imageUrl);
+        ManagerLog::write(m_dependencies->logger, QStringLiteral("Refused picture address: ") + response.imageUrl);
         generation->finish(std::unexpected(AnyError(GenerateBabyError::cannotGenerate)));
         return;
     }
@@ -302,60 +299,58 @@ void BabyGenerationManager::downloadAndStore(const std::shared_ptr<Generation>& 
                                ? generation->existingBaby->uid
                                : response.generationId;
     if (!FileSystem::isSafeIdentifier(babyId)) {
-        log(QStringLiteral("Refused baby id: ") + babyId);
+        ManagerLog::write(m_dependencies->logger, QStringLiteral("Refused baby id: ") + babyId);
         generation->finish(std::unexpected(AnyError(GenerateBabyError::cannotGenerate)));
         return;
     }
-    // The step holds the dependencies, not the manager, which may be gone before it ends.
-    const Dispatch::Lifetime::Watch alive = m_lifetime.watch();
-    Dispatch::onGlobal(
-        [this, alive, dependencies = m_dependencies, abandoned = m_abandoned, generation, address, babyId] {
-            const auto bytes = BlockingDownload::contentsOf(address);
+    // The step holds the dependencies, not the manager, which may be gone before it ends: it records the
+    // baby and completes all the same.
+    Dispatch::onGlobal([dependencies = m_dependencies, abandoned = m_abandoned, generation, address, babyId] {
+        const auto bytes = BlockingDownload::contentsOf(address);
+        if (abandoned->load()) {
+            return;
+        }
+        if (!bytes) {
+            generation->finish(std::unexpected(AnyError(bytes.error())));
+            return;
+        }
+        const Image picture = Image::decode(*bytes);
+        auto written = std::make_shared<UnrecordedMedia>();
+        const auto paths = storeMedia(*dependencies, picture, generation->firstParent, generation->secondParent,
+                                      generation->gender, babyId, *abandoned, *written);
+        if (abandoned->load()) {
+            return;
+        }
+        if (!paths) {
+            ManagerLog::write(dependencies->logger, nothingGeneratedMessage);
+            generation->finish(std::unexpected(AnyError(GenerateBabyError::downloadFailed)));
+            return;
+        }
+        GeneratedBaby baby{
+            .uid = babyId,
+            .createdAt = DateTime::now(),
+            .firstParent = QString::fromLatin1(generation->firstParentJpeg.toBase64()),
+            .secondParent = QString::fromLatin1(generation->secondParentJpeg.toBase64()),
+            .firstParentDescription = generation->firstParentDescription,
+            .secondParentDescription = generation->secondParentDescription,
+            .genderValue = rawValue(generation->gender),
+        };
+        baby.media(generation->gender) = paths;
+        Dispatch::onMain([dependencies, abandoned, written, generation, baby = std::move(baby)]() mutable {
             if (abandoned->load()) {
                 return;
             }
-            if (!bytes) {
-                generation->finish(std::unexpected(AnyError(bytes.error())));
-                return;
+            written->recorded();
+            if (generation->existingBaby) {
+                GeneratedBaby existing = *generation->existingBaby;
+                auto writeError = fillNewGender(*dependencies, existing, baby);
+                generation->finish(std::move(existing), std::move(writeError));
+            } else {
+                auto writeError = storeBabyLocally(*dependencies, baby);
+                generation->finish(std::move(baby), std::move(writeError));
             }
-            const Image picture = Image::decode(*bytes);
-            auto written = std::make_shared<UnrecordedMedia>();
-            const auto paths = storeMedia(*dependencies, picture, generation->firstParent, generation->secondParent,
-                                          generation->gender, babyId, *abandoned, *written);
-            if (abandoned->load()) {
-                return;
-            }
-            if (!paths) {
-                const SourceLocation location = SourceLocation::current();
-                dependencies->logger.log(nothingGeneratedMessage, location.file, location.function, location.line);
-                generation->finish(std::unexpected(AnyError(GenerateBabyError::downloadFailed)));
-                return;
-            }
-            GeneratedBaby baby{
-                .uid = babyId,
-                .createdAt = DateTime::now(),
-                .firstParent = QString::fromLatin1(generation->firstParentJpeg.toBase64()),
-                .secondParent = QString::fromLatin1(generation->secondParentJpeg.toBase64()),
-                .firstParentDescription = generation->firstParentDescription,
-                .secondParentDescription = generation->secondParentDescription,
-                .genderValue = rawValue(generation->gender),
-            };
-            baby.media(generation->gender) = paths;
-            Dispatch::onMain([this, alive, abandoned, written, generation, baby = std::move(baby)]() mutable {
-                if (alive.expired() || abandoned->load()) {
-                    return;
-                }
-                written->recorded();
-                if (generation->existingBaby) {
-                    GeneratedBaby existing = *generation->existingBaby;
-                    auto writeError = fillNewGender(existing, baby);
-                    generation->finish(std::move(existing), std::move(writeError));
-                } else {
-                    auto writeError = storeBabyLocally(baby);
-                    generation->finish(std::move(baby), std::move(writeError));
-                }
-            });
         });
+    });
 }
 
 std::optional<BabyMediaPaths> BabyGenerationManager::storeMedia(const Dependencies& dependencies, const Image& picture,
@@ -417,52 +412,41 @@ std::optional<BabyMediaPaths> BabyGenerationManager::storeMedia(const Dependenci
     };
 }
 
-std::optional<AnyError> BabyGenerationManager::storeBabyLocally(GeneratedBaby& baby)
+std::optional<AnyError> BabyGenerationManager::storeBabyLocally(const Dependencies& dependencies, GeneratedBaby& baby)
 {
     const auto written =
-        m_dependencies->realm.write([&](ObjectDatabase::WriteTransaction& transaction) { transaction.add(baby); });
+        dependencies.realm.write([&](ObjectDatabase::WriteTransaction& transaction) { transaction.add(baby); });
     if (!written) {
-        log(written.error().localizedDescription());
+        ManagerLog::write(dependencies.logger, written.error().localizedDescription());
         return AnyError(written.error());
     }
     return std::nullopt;
 }
 
-std::optional<AnyError> BabyGenerationManager::fillNewGender(GeneratedBaby& existingBaby, const GeneratedBaby& newBaby)
+std::optional<AnyError> BabyGenerationManager::fillNewGender(const Dependencies& dependencies,
+                                                             GeneratedBaby& existingBaby, const GeneratedBaby& newBaby)
 {
-    const auto fill = [&newBaby](GeneratedBaby& baby) {
-        for (const Gender variant : BabyMediaFiles::historyVariantOrder) {
-            if (!baby.media(variant)) {
-                baby.media(variant) = newBaby.media(variant);
-            }
-        }
-    };
-    fill(existingBaby);
     // The variant goes onto the record as it is stored now, never onto the caller's copy, which may predate
     // variants stored since: writing the copy back would drop them. A history copy has no row id and is
     // found by its uid.
-    auto babies = m_dependencies->realm.generatedBabies();
-    const auto found = existingBaby.rowId ? std::ranges::find(babies, existingBaby.rowId, &GeneratedBaby::rowId)
-                                          : std::ranges::find(babies, existingBaby.uid, &GeneratedBaby::uid);
-    std::optional<GeneratedBaby> stored;
-    if (found != babies.end()) {
-        stored = std::move(*found);
-        fill(*stored);
-    } else if (existingBaby.rowId) {
-        // A record that is no longer stored: the update says so.
-        stored = existingBaby;
-    }
-    if (!stored) {
-        return std::nullopt;
-    }
-    const auto written = m_dependencies->realm.write(
-        [&](ObjectDatabase::WriteTransaction& transaction) { transaction.update(*stored); });
-    if (!written) {
-        log(written.error().localizedDescription());
-        return AnyError(written.error());
-    }
-    if (existingBaby.rowId) {
+    auto stored = dependencies.realm.generatedBaby(existingBaby.rowId ? ObjectDatabase::BabyLookup(*existingBaby.rowId)
+                                                                      : ObjectDatabase::BabyLookup(existingBaby.uid));
+    if (stored) {
         existingBaby = std::move(*stored);
+    }
+    for (const Gender variant : BabyMediaFiles::historyVariantOrder) {
+        if (!existingBaby.media(variant)) {
+            existingBaby.media(variant) = newBaby.media(variant);
+        }
+    }
+    const auto written = stored ? dependencies.realm.write([&](ObjectDatabase::WriteTransaction& transaction) {
+        transaction.update(existingBaby);
+    })
+                                : std::expected<void, DatabaseError>(std::unexpected(
+                                      DatabaseError(DatabaseError::Kind::operationFailed, notStoredMessage)));
+    if (!written) {
+        ManagerLog::write(dependencies.logger, written.error().localizedDescription());
+        return AnyError(written.error());
     }
     return std::nullopt;
 }
@@ -480,7 +464,7 @@ std::vector<GeneratedBaby> BabyGenerationManager::getHistory() const
     for (const GeneratedBaby& stored : m_dependencies->realm.generatedBabiesWithoutParentPictures()) {
         auto copy = BabyMediaFiles::historyCopy(stored, m_dependencies->filesManager);
         if (!copy) {
-            log(nothingInHistoryMessage);
+            ManagerLog::write(m_dependencies->logger, nothingInHistoryMessage);
             continue;
         }
         // The result screen passes the descriptions on to the baby's later variants.

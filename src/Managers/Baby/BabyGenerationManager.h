@@ -30,7 +30,8 @@
 // writes the media files and records the baby (new, or a further variant of a stored one). Also lists the
 // history, decides the history badge and decodes picture descriptions. Used from the main queue; the
 // download and the media run on the global queue. The managers and the database the dependencies name
-// must outlive the generations in flight; the manager itself need not.
+// must outlive the generations in flight; the manager itself need not: a generation past its cloud step
+// records its baby and completes through them.
 class BabyGenerationManager {
 public:
     static constexpr std::chrono::seconds timeoutInterval{180};
@@ -130,11 +131,14 @@ private:
                                                     const Image& firstParent, const Image& secondParent, Gender gender,
                                                     const QString& babyId, const std::atomic_bool& abandoned,
                                                     UnrecordedMedia& written);
-    // The two database writes: a failure is logged and returned.
-    std::optional<AnyError> storeBabyLocally(GeneratedBaby& baby);
-    std::optional<AnyError> fillNewGender(GeneratedBaby& existingBaby, const GeneratedBaby& newBaby);
+    // The two database writes, through the dependencies alone: a failure is logged and returned.
+    static std::optional<AnyError> storeBabyLocally(const Dependencies& dependencies, GeneratedBaby& baby);
+    // Re-reads the stored record of `existingBaby`, fills its empty variants from `newBaby`, writes it and
+    // leaves in `existingBaby` what was written; a record no longer stored is logged, and `existingBaby`
+    // gets the variants all the same.
+    static std::optional<AnyError> fillNewGender(const Dependencies& dependencies, GeneratedBaby& existingBaby,
+                                                 const GeneratedBaby& newBaby);
     QByteArray existingPicture(const std::optional<GeneratedBaby>& existingBaby, Gender gender) const;
-    void log(const QString& message, const SourceLocation& location = SourceLocation::current()) const;
 
     // Shared with the background download-and-render step, which may outlive the manager.
     std::shared_ptr<const Dependencies> m_dependencies;

@@ -218,8 +218,8 @@ void CelebritiesManager::storeCelebritiesLocally(const CodableCelebritiesDatabas
         transaction.add(catalogue);
     });
     if (!written) {
-        m_logger.log(written.error().localizedDescription(), QString::fromUtf8(__FILE__),
-                     QStringLiteral("storeCelebritiesLocally(from:)"), __LINE__);
+        ManagerLog::write(m_logger, written.error().localizedDescription(),
+                          QStringLiteral("storeCelebritiesLocally(from:)"));
         return;
     }
     m_userDefaultManager.userDefaults().setString(m_remoteConfig.string(QString::fromLatin1(remoteVersionKey)),
@@ -250,7 +250,7 @@ void CelebritiesManager::prefetchPopular()
         },
         [](const PictureCache::PrefetchProgress&) {
             Log::info(QStringLiteral("Popular celebrities imgs prefetch done"),
-                      {QString::fromUtf8(__FILE__), QStringLiteral("prefetchPopular()"), __LINE__});
+                      ManagerLog::site(QStringLiteral("prefetchPopular()")));
         });
 }
 
@@ -298,27 +298,27 @@ void CelebritiesManager::addCelebrityAsDefault(const std::optional<QUrl>& resour
 {
     const QString function = QStringLiteral("addCelebrityAsDefault(resourceURL:section:pictureDescription:license:)");
     if (!resourceURL) {
-        m_logger.log(QStringLiteral("ResourceURL nil"), QString::fromUtf8(__FILE__), function, __LINE__);
+        ManagerLog::write(m_logger, QStringLiteral("ResourceURL nil"), function);
         return;
     }
-    m_files.retrieveImage(resourceURL->toString(QUrl::FullyEncoded), [this, alive = m_lifetime.watch(), section,
-                                                                      pictureDescription, license, function](
-                                                                         std::expected<QByteArray, AnyError> picture) {
-        if (alive.expired()) {
-            return;
-        }
-        if (!picture) {
-            m_logger.log(QStringLiteral("Failure to set default celebrity ") + picture.error().localizedDescription(),
-                         QString::fromUtf8(__FILE__), function, __LINE__);
-            return;
-        }
-        // The whole picture: default parents pass no face check.
-        m_parents.storeParentLocally({
-            .picture = *picture,
-            .imgDescription = pictureDescription,
-            .license = license,
-            .parentSectionValue = rawValue(section),
-            .parentTypeValue = rawValue(SelectedParent::ParentType::celebrity),
+    m_files.retrieveImage(
+        resourceURL->toString(QUrl::FullyEncoded), [this, alive = m_lifetime.watch(), section, pictureDescription,
+                                                    license, function](std::expected<QByteArray, AnyError> picture) {
+            if (alive.expired()) {
+                return;
+            }
+            if (!picture) {
+                const QString failure = picture.error().localizedDescription();
+                ManagerLog::write(m_logger, QStringLiteral("Failure to set default celebrity ") + failure, function);
+                return;
+            }
+            // The whole picture: default parents pass no face check.
+            m_parents.storeParentLocally({
+                .picture = *picture,
+                .imgDescription = pictureDescription,
+                .license = license,
+                .parentSectionValue = rawValue(section),
+                .parentTypeValue = rawValue(SelectedParent::ParentType::celebrity),
+            });
         });
-    });
 }

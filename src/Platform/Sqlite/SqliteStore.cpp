@@ -22,11 +22,14 @@ QString quoted(const QString& name)
     return '"' + QString(name).replace('"', QLatin1String("\"\"")) + '"';
 }
 
-// The rows of one table that still read in a damaged file, "rowid" first among the columns.
+// The rows of one table that still read in a damaged file, "rowid" first among the columns, read from
+// `source`'s columns of the same position in `selected`.
 struct ReadableTable {
     QString name;
     QStringList columns;
     std::vector<std::vector<SqliteValue>> rows;
+    QString source = name;
+    QStringList selected = columns;
 };
 
 // Reads one direction of a table until its end or the first page that no longer reads; a damaged page in
@@ -34,12 +37,12 @@ struct ReadableTable {
 void readRows(SqliteDatabase& database, ReadableTable& table, bool backward, QSet<std::int64_t>& seen)
 {
     QStringList selected;
-    for (const QString& column : table.columns) {
+    for (const QString& column : table.selected) {
         selected << (column == QLatin1String("rowid") ? column : quoted(column));
     }
     auto statement = database.prepare(
         QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid %3")
-            .arg(selected.join(", "), quoted(table.name), backward ? QStringLiteral("DESC") : QStringLiteral("ASC")));
+            .arg(selected.join(", "), quoted(table.source), backward ? QStringLiteral("DESC") : QStringLiteral("ASC")));
     if (!statement) {
         return;
     }
@@ -61,21 +64,48 @@ void readRows(SqliteDatabase& database, ReadableTable& table, bool backward, QSe
     }
 }
 
-// Every row of `tables` that still reads in the file, read before the file is moved aside so that its
-// write-ahead log is read with it.
-std::vector<ReadableTable> readWhatReads(const QString& path, const QStringList& tables)
+// A table the file lacks, read from where the file's version kept its columns; none when it kept them
+// nowhere.
+std::optional<ReadableTable> formerTable(SqliteDatabase& database, const QString& name,
+                                         const std::vector<SqliteStore::FormerPlace>& formerPlaces)
+{
+    const auto place = std::ranges::find(formerPlaces, name, &SqliteStore::FormerPlace::table);
+    if (place == formerPlaces.end()) {
+        return std::nullopt;
+    }
+    const auto present = database.columnNames(place->from);
+    ReadableTable table{name, {QStringLiteral("rowid")}, {}, place->from, {QStringLiteral("rowid")}};
+    for (const auto& [column, formerColumn] : place->columns) {
+        if (!present || !present->contains(formerColumn)) {
+            return std::nullopt;
+        }
+        table.columns << column;
+        table.selected << formerColumn;
+    }
+    return table;
+}
+
+// Every row of the schema's tables that still reads in the file, read before the file is moved aside so
+// that its write-ahead log is read with it.
+std::vector<ReadableTable> readWhatReads(const QString& path, const SqliteStore::Schema& schema)
 {
     std::vector<ReadableTable> readable;
     auto database = SqliteDatabase::open(path, Access::readOnly);
     if (!database) {
         return readable;
     }
-    for (const QString& name : tables) {
+    for (const QString& name : schema.tables) {
         const auto columns = database->columnNames(name);
-        if (!columns || columns->isEmpty()) {
+        if (!columns) {
             continue;
         }
-        ReadableTable table{name, QStringList{QStringLiteral("rowid")} + *columns, {}};
+        std::optional<ReadableTable> found =
+            columns->isEmpty() ? formerTable(*database, name, schema.formerPlaces)
+                               : ReadableTable{name, QStringList{QStringLiteral("rowid")} + *columns, {}};
+        if (!found) {
+            continue;
+        }
+        ReadableTable& table = *found;
         QSet<std::int64_t> seen;
         readRows(*database, table, false, seen);
         readRows(*database, table, true, seen);
@@ -231,7 +261,7 @@ SqliteStore::Opened SqliteStore::open(const QString& path, const Schema& schema)
     }
     SqliteError failure = opened.error();
     if (failure.isDamage()) {
-        const std::vector<ReadableTable> readable = readWhatReads(path, schema.tables);
+        const std::vector<ReadableTable> readable = readWhatReads(path, schema);
         if (const QString aside = moveAsideWithCompanions(path); !aside.isEmpty()) {
             auto fresh = openPrepared(path, Access::readWrite, schema);
             if (fresh) {

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // Opens a database file that the app keeps its records in, and never gives up on it: a damaged file is
 // moved aside after what still reads of it is copied into its replacement; a file that cannot be written
@@ -26,6 +28,15 @@ struct SqliteStore {
         newerVersionInMemory,
     };
 
+    // Where an older version kept the columns of a table it did not have: the rows of `from`, one per row
+    // of `table` with the same row id, each column of `table` read from a column of `from`.
+    struct FormerPlace {
+        QString table;
+        QString from;
+        // Pairs of the column's name in `table` and in `from`.
+        std::vector<std::pair<QString, QString>> columns;
+    };
+
     struct Schema {
         // How the store is named in log lines: "The object database".
         QString description{};
@@ -35,6 +46,8 @@ struct SqliteStore {
         std::function<std::expected<void, SqliteError>(SqliteDatabase&, SqliteDatabase::Access)> prepare{};
         // The tables copied out of a damaged file, referenced ones first.
         QStringList tables{};
+        // For a damaged file without one of `tables`: where its version kept that table's columns.
+        std::vector<FormerPlace> formerPlaces{};
         // Whether a row read out of a damaged file still decodes as its record.
         std::function<bool(const QString& table, const Row& row)> decodes = [](const QString&, const Row&) {
             return true;

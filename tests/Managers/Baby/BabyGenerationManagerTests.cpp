@@ -333,28 +333,75 @@ TEST_F(BabyGenerationManagerTest, AWaitingGenerationOutlivesTheBackendsHoldOnThe
 
 TEST_F(BabyGenerationManagerTest, TheBackgroundStepFinishesWithWhatItHoldsWhenTheManagerIsGone)
 {
-    // The encoder factory lives only as long as what the manager handed to the step.
-    auto onlyTheManagersEncoders = std::make_shared<FakeVideoEncoderFactory>();
-    std::binary_semaphore managerGone{0};
-    std::atomic<bool> rendering = false;
-    onlyTheManagersEncoders->beforeEncoding = [&] {
-        if (!rendering.exchange(true)) {
-            managerGone.acquire();
-        }
+    struct Case {
+        const char* name;
+        bool historyRefuses;
     };
-    GenerationHarness gone{functions, documents, std::move(onlyTheManagersEncoders), 0.05};
-    const QUrl address = *gone.storage.store("generated.png", generatedPicture.pngData());
-    functions->answerWith("Generate", answer("gen-1", address.toString()));
-    const auto outcome = gone.start(std::nullopt, Gender::boy, firstParent, secondParent);
-    ASSERT_TRUE(runMainQueueUntil([&] { return rendering.load(); }));
+    for (const Case& row : {Case{"recorded", false}, Case{"the history refuses the record", true}}) {
+        SCOPED_TRACE(row.name);
+        // The encoder factory lives only as long as what the manager handed to the step.
+        auto onlyTheManagersEncoders = std::make_shared<FakeVideoEncoderFactory>();
+        std::binary_semaphore managerGone{0};
+        std::atomic<bool> rendering = false;
+        onlyTheManagersEncoders->beforeEncoding = [&] {
+            if (!rendering.exchange(true)) {
+                managerGone.acquire();
+            }
+        };
+        GenerationHarness gone{functions, documents, std::move(onlyTheManagersEncoders), 0.05};
+        if (row.historyRefuses) {
+            ASSERT_TRUE(SqliteDatabase::open(gone.folder.filePath("default.realm"))
+                            ->executeScript("CREATE TRIGGER refuse BEFORE INSERT ON GeneratedBaby "
+                                            "BEGIN SELECT RAISE(ABORT, 'disk says no'); END;"));
+        }
+        const QUrl address = *gone.storage.store("generated.png", generatedPicture.pngData());
+        functions->answerWith("Generate", answer("gen-1", address.toString()));
+        const auto outcome = gone.start(std::nullopt, Gender::boy, firstParent, secondParent);
+        ASSERT_TRUE(runMainQueueUntil([&] { return rendering.load(); }));
 
-    gone.manager.reset();
-    managerGone.release();
+        gone.manager.reset();
+        managerGone.release();
 
-    const QString picture = QDir(gone.documentsPath()).filePath("gen-1_boy_picture.jpg");
-    EXPECT_TRUE(runMainQueueUntil([&] { return QFile::exists(picture); }));
-    runMainQueueFor(50ms);
-    EXPECT_EQ(outcome->completions, 0) << "nothing answers for a manager that is gone";
+        ASSERT_TRUE(runMainQueueUntil([&] { return outcome->completions > 0; }));
+        runMainQueueFor(50ms);
+        EXPECT_EQ(outcome->completions, 1) << "every path ends in one completion";
+        ASSERT_TRUE(outcome->result) << outcome->result.error().localizedDescription().toStdString();
+        EXPECT_EQ(outcome->result->uid, "gen-1");
+        EXPECT_TRUE(QFile::exists(outcome->result->boy->picturePath));
+        EXPECT_EQ(outcome->historyWriteError.has_value(), row.historyRefuses);
+        EXPECT_EQ(gone.realm.generatedBabies().size(), row.historyRefuses ? 0U : 1U);
+        if (row.historyRefuses) {
+            EXPECT_TRUE(outcome->historyWriteError->localizedDescription().contains("disk says no"));
+            EXPECT_TRUE(gone.logger.messages().back().contains("disk says no"));
+        }
+    }
+}
+
+TEST_F(BabyGenerationManagerTest, DrawsAVariantOnlyWhenNoneIsGiven)
+{
+    struct Case {
+        std::optional<Gender> given;
+        const char* probability;
+        Gender expected;
+        std::size_t draws;
+    };
+    harness.draws = {50};
+    for (const Case& row : {Case{Gender::girl, "100", Gender::girl, 0}, Case{Gender::boy, "-1", Gender::boy, 0},
+                            Case{std::nullopt, "100", Gender::boy, 1}, Case{std::nullopt, "-1", Gender::girl, 1}}) {
+        SCOPED_TRACE(row.probability);
+        harness.remoteConfigSource->active["proba_baby_is_male"] = row.probability;
+        harness.drawIndex = 0;
+        functions->calls.clear();
+        functions->answerWith("Generate", answer("gen-1", pictureUrl.toString()));
+
+        const auto outcome = harness.generate(std::nullopt, row.given, firstParent, secondParent);
+
+        ASSERT_TRUE(outcome->result);
+        EXPECT_EQ(outcome->result->gender(), row.expected);
+        ASSERT_EQ(functions->calls.size(), 1U);
+        EXPECT_EQ(functions->calls[0].data["gender"], rawValue(row.expected).toStdString());
+        EXPECT_EQ(harness.drawIndex, row.draws);
+    }
 }
 
 // GIVEN a stored girl whose picture file exists.
@@ -403,7 +450,10 @@ TEST_F(BabyGenerationExistingBabyTest, AFurtherVariantFillsOnlyEmptyMediaUnderTh
     EXPECT_EQ(baby.girlandfamily->picturePath, QDir(harness.documentsPath()).filePath("old_girlandfamily_picture.jpg"));
     EXPECT_EQ(baby.boy->picturePath, QDir(harness.documentsPath()).filePath("old_boy_picture.jpg"));
     EXPECT_FALSE(baby.boyandfamily);
-    EXPECT_EQ(boy->result->boy->picturePath, baby.boy->picturePath);
+    // Stored record and history copy alike complete with the record as it was written.
+    EXPECT_EQ(family->result->rowId, baby.rowId);
+    EXPECT_FALSE(family->result->boy);
+    EXPECT_EQ(*boy->result, baby);
 }
 
 TEST_F(BabyGenerationExistingBabyTest, AnOutdatedCopyNeverErasesVariantsStoredSince)
