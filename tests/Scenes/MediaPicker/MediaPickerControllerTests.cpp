@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "UIComponents/Framework/AlertController.h"
 
+#include <QAbstractButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
