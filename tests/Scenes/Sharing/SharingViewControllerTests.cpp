@@ -382,6 +382,8 @@ TEST_F(SharingScreenTest, TheReviewPopupIsAskedOnceWhicheverWayItCloses)
 
     EXPECT_EQ(harness.eventsNamed("storeReview_alert").size(), 1u);
     EXPECT_EQ(harness.eventsNamed("storeReviewReview_button").size(), 1u);
+    // The desktop answers on a later turn.
+    ASSERT_TRUE(runMainQueueUntil([] { return !FakePlatform::shared().urlOpener->openedInApp.empty(); }));
     ASSERT_EQ(FakePlatform::shared().urlOpener->openedInApp.size(), 1u);
     EXPECT_TRUE(FakePlatform::shared().urlOpener->openedInApp[0].toString().endsWith("?action=write-review"));
 }
