@@ -81,19 +81,24 @@ void compositeRow(std::uint8_t* __restrict out, const std::uint8_t* __restrict c
     }
 }
 
-// Hands each chroma sample of `planes` the 2 x 2 pixels it stands for, from the picture rows `rowOf` gives: a
-// last odd row or column counts its edge twice.
-template <class RowOf, class Sample> void forEachChromaBlock(const Yuv420Buffer& planes, RowOf rowOf, Sample sample)
+// Fills the two chroma planes of `planes`: each sample is what `sample` makes of the 2 x 2 pixels it stands
+// for (its blue and red difference), from the picture rows `rowOf` gives; a last odd row or column counts its
+// edge twice.
+template <class RowOf, class Sample> void fillChroma(Yuv420Buffer& planes, RowOf rowOf, Sample sample)
 {
     const QSize size = planes.planeSize(0);
     const QSize chroma = planes.planeSize(1);
     for (int y = 0; y < chroma.height(); ++y) {
         const auto* top = rowOf(2 * y);
         const auto* bottom = rowOf(std::min(2 * y + 1, size.height() - 1));
+        std::uint8_t* blueOut = planes.row(1, y);
+        std::uint8_t* redOut = planes.row(2, y);
         for (int x = 0; x < chroma.width(); ++x) {
             const int left = 2 * x;
             const int right = std::min(left + 1, size.width() - 1);
-            sample(x, y, top[left], top[right], bottom[left], bottom[right]);
+            const auto [blue, red] = sample(top[left], top[right], bottom[left], bottom[right]);
+            blueOut[x] = blue;
+            redOut[x] = red;
         }
     }
 }
@@ -115,15 +120,15 @@ Yuv420Buffer converted(const QImage& picture)
                 clampedByte((weightedSum(luma, qRed(pixel), qGreen(pixel), qBlue(pixel), qAlpha(pixel)) + 128) >> 8);
         }
     }
-    forEachChromaBlock(
+    fillChroma(
         planes, [&pixels](int y) { return reinterpret_cast<const QRgb*>(pixels.constScanLine(y)); },
-        [&planes](int x, int y, QRgb a, QRgb b, QRgb c, QRgb d) {
+        [](QRgb a, QRgb b, QRgb c, QRgb d) {
             const int red = qRed(a) + qRed(b) + qRed(c) + qRed(d);
             const int green = qGreen(a) + qGreen(b) + qGreen(c) + qGreen(d);
             const int blue = qBlue(a) + qBlue(b) + qBlue(c) + qBlue(d);
             const int alpha = qAlpha(a) + qAlpha(b) + qAlpha(c) + qAlpha(d);
-            planes.row(1, y)[x] = clampedByte((weightedSum(blueDifference, red, green, blue, alpha) + 512) >> 10);
-            planes.row(2, y)[x] = clampedByte((weightedSum(redDifference, red, green, blue, alpha) + 512) >> 10);
+            return std::array{clampedByte((weightedSum(blueDifference, red, green, blue, alpha) + 512) >> 10),
+                              clampedByte((weightedSum(redDifference, red, green, blue, alpha) + 512) >> 10)};
         });
     return planes;
 }
@@ -141,12 +146,11 @@ Yuv420Buffer alphaPlanes(const QImage& picture)
             out[x] = static_cast<std::uint8_t>(qAlpha(source[x]));
         }
     }
-    forEachChromaBlock(
+    fillChroma(
         planes, [&planes](int y) -> const std::uint8_t* { return planes.row(0, y); },
-        [&planes](int x, int y, int a, int b, int c, int d) {
+        [](int a, int b, int c, int d) {
             const auto mean = static_cast<std::uint8_t>((a + b + c + d + 2) >> 2);
-            planes.row(1, y)[x] = mean;
-            planes.row(2, y)[x] = mean;
+            return std::array{mean, mean};
         });
     return planes;
 }
