@@ -6,6 +6,7 @@
 #include "UIComponents/Framework/NavigationController.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace UIViewController {
 
@@ -14,6 +15,17 @@ namespace {
 void presentActionError(ViewController& controller, const QString& messageKey)
 {
     presentPopup(controller, QvPopupViewModel::error(messageKey, QvPopupTemplate::green));
+}
+
+// The same popup once the desktop answers that nothing took what the screen handed over: a handler can be
+// found missing only then, and the first tap must say so, not the next one.
+std::function<void(bool)> presentActionErrorUnlessTaken(ViewController& controller, const QString& messageKey)
+{
+    return [screen = QPointer(&controller), messageKey](bool taken) {
+        if (!taken && screen) {
+            presentActionError(*screen, messageKey);
+        }
+    };
 }
 
 } // namespace
@@ -36,10 +48,11 @@ void openURL(ViewController& controller, const std::optional<QUrl>& url, bool in
         presentActionError(controller, QStringLiteral("openURL.error.cannotOpen"));
         return;
     }
+    auto refused = presentActionErrorUnlessTaken(controller, QStringLiteral("openURL.error.cannotOpen"));
     if (inApp) {
-        opener.openInApp(*url);
+        opener.openInApp(*url, std::move(refused));
     } else {
-        opener.open(*url);
+        opener.open(*url, std::move(refused));
     }
 }
 
@@ -54,7 +67,8 @@ void sendMail(ViewController& controller, const std::optional<QStringList>& reci
         presentActionError(controller, QStringLiteral("mail.error.appMissing"));
         return;
     }
-    composer.compose(MailDraft{*recipients, subject, body, isHTML});
+    composer.compose(MailDraft{*recipients, subject, body, isHTML},
+                     presentActionErrorUnlessTaken(controller, QStringLiteral("mail.error.appMissing")));
 }
 
 void detachFromParent(ViewController& controller)

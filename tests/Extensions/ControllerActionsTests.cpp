@@ -24,14 +24,17 @@ protected:
     void TearDown() override
     {
         FakePlatform::shared().mailComposer->setCanSend(true);
+        opener.failingSchemes.clear();
+        FakePlatform::shared().clear();
         AnimationTiming::speedFactor = 1.0;
         window.takeCentralWidget();
     }
 
-    // The message key of the popup the screen shows, or none.
-    std::optional<QString> popupMessage()
+    // The message key of the popup the screen shows once the desktop's answers are in, or none when none has
+    // come by `wait`.
+    std::optional<QString> popupMessage(std::chrono::milliseconds wait = std::chrono::seconds(5))
     {
-        runMainQueueFor(std::chrono::milliseconds(10));
+        runMainQueueUntil([&] { return screen.presentedController() != nullptr; }, wait);
         auto* popup = qobject_cast<QvPopupViewController*>(screen.presentedController());
         if (popup == nullptr) {
             return std::nullopt;
@@ -66,25 +69,63 @@ TEST_F(ControllerActionsTest, OpenUrlHandsAnOpenableAddressOver)
 {
     UIViewController::openURL(screen, QUrl("https://example.org/terms"), true);
     UIViewController::openURL(screen, QUrl("https://example.org/rate"), false);
+    ASSERT_TRUE(runMainQueueUntil([&] { return !opener.opened.empty() && !opener.openedInApp.empty(); }));
+    EXPECT_EQ(popupMessage(std::chrono::milliseconds(30)), std::nullopt);
     EXPECT_EQ(opener.openedInApp, std::vector<QUrl>{QUrl("https://example.org/terms")});
     EXPECT_EQ(opener.opened, std::vector<QUrl>{QUrl("https://example.org/rate")});
-    EXPECT_EQ(popupMessage(), std::nullopt);
+}
+
+// The desktop says only at the hand-over that its browser did not start, or that the default application
+// is gone since it was last asked: the first tap already shows the popup, and so does the next one.
+TEST_F(ControllerActionsTest, AHandOverTheDesktopRefusesShowsThePopupAtTheFirstTap)
+{
+    for (const bool browserStarts : {false, true}) {
+        SCOPED_TRACE(browserStarts ? "browser removed since the last answer" : "browser does not start");
+        FakePlatform::shared().clear();
+        ASSERT_TRUE(opener.canOpen(QUrl("https://example.org/rate")));
+        if (browserStarts) {
+            opener.handledSchemes.remove("https");
+        } else {
+            opener.failingSchemes.insert("https");
+        }
+        ASSERT_TRUE(opener.canOpen(QUrl("https://example.org/rate")));
+
+        for (int tap = 0; tap < 2; ++tap) {
+            UIViewController::openURL(screen, QUrl("https://example.org/rate"), tap == 0);
+            EXPECT_EQ(popupMessage(), "openURL.error.cannotOpen") << "tap " << tap;
+            screen.dismiss();
+            ASSERT_TRUE(runMainQueueUntil([&] { return screen.presentedController() == nullptr; }));
+        }
+        EXPECT_TRUE(opener.opened.empty());
+        EXPECT_TRUE(opener.openedInApp.empty());
+        opener.handledSchemes.insert("https");
+        opener.failingSchemes.clear();
+    }
 }
 
 TEST_F(ControllerActionsTest, SendMailNeedsRecipientsAndAWayToSend)
 {
     auto& composer = *FakePlatform::shared().mailComposer;
     UIViewController::sendMail(screen, std::nullopt, "Hi", "Body", false);
+    EXPECT_EQ(popupMessage(std::chrono::milliseconds(30)), std::nullopt);
     EXPECT_TRUE(composer.composed.empty());
-    EXPECT_EQ(popupMessage(), std::nullopt);
 
+    // No mail program, though canSendMail has not heard so yet: the first tap already says it is missing.
+    ASSERT_TRUE(composer.canSendMail());
     composer.setCanSend(false);
-    UIViewController::sendMail(screen, QStringList{"help@example.org"}, "Hi", "Body", false);
-    EXPECT_TRUE(composer.composed.empty());
-    EXPECT_EQ(popupMessage(), "mail.error.appMissing");
+    for (int tap = 0; tap < 2; ++tap) {
+        UIViewController::sendMail(screen, QStringList{"help@example.org"}, "Hi", "Body", false);
+        EXPECT_EQ(popupMessage(), "mail.error.appMissing") << "tap " << tap;
+        EXPECT_TRUE(composer.composed.empty());
+        screen.dismiss();
+        ASSERT_TRUE(runMainQueueUntil([&] { return screen.presentedController() == nullptr; }));
+    }
 
     composer.setCanSend(true);
+    composer.clear();
     UIViewController::sendMail(screen, QStringList{"help@example.org"}, "Hi", "<p>Body</p>", true);
+    ASSERT_TRUE(runMainQueueUntil([&] { return !composer.composed.empty(); }));
+    EXPECT_EQ(popupMessage(std::chrono::milliseconds(30)), std::nullopt);
     ASSERT_EQ(composer.composed.size(), 1u);
     EXPECT_TRUE(composer.composed.front().isHTML);
 }

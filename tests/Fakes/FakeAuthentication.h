@@ -45,6 +45,13 @@ public:
 
     int activeListenerCount() const { return static_cast<int>(m_listeners.entries().size()); }
 
+    // Forgets the sign-ins and access groups asked for; the user, the answers and the listeners stay.
+    void clear()
+    {
+        accessGroups.clear();
+        signInCount = 0;
+    }
+
     std::optional<AuthUser> user;
     // What the next sign-in gives: a user, or the error when none is set.
     std::optional<AuthUser> signInResult = AuthUser{"fake-user", true};

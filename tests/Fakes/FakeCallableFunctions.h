@@ -54,6 +54,10 @@ public:
         answers[name] = [error](const nlohmann::json&) { return Outcome(std::unexpected(error)); };
     }
 
+    // Forgets the recorded calls, and with them the completions of held ones, which are never answered. The
+    // scripted answers, the delay and the holding are the test's set-up and stay.
+    void clear() { calls.clear(); }
+
     std::map<QString, std::function<Outcome(const nlohmann::json&)>> answers;
     std::vector<Call> calls;
     std::chrono::milliseconds answerDelay{0};

@@ -7,7 +7,8 @@
 #include <vector>
 
 // A camera whose authorisation, presence and photo a test sets; records the sessions it opened and the
-// photos asked for. Photos are answered on the main queue, as the real camera does.
+// photos asked for. As the desktop camera does, a session answers on the main queue, takes no photo before it
+// was started, and answers nobody once it is dropped.
 class FakeCamera final : public Camera {
 public:
     class Session final : public CameraSession {
@@ -16,15 +17,30 @@ public:
             : m_camera(camera)
         {
         }
-        void start(FrameHandler) override { ++m_camera.startCount; }
+        void start(FrameHandler) override
+        {
+            ++m_camera.startCount;
+            m_started = true;
+        }
         void capturePhoto(CaptureCompletion completion) override
         {
             ++m_camera.captureCount;
-            Dispatch::onMain([completion = std::move(completion), answer = m_camera.photo] { completion(answer); });
+            std::expected<Image, CameraError> answer =
+                m_started ? m_camera.photo
+                          : std::unexpected(CameraError(CameraError::Kind::unavailable,
+                                                        QStringLiteral("The camera is not running.")));
+            Dispatch::onMain(
+                [completion = std::move(completion), answer = std::move(answer), watch = m_lifetime.watch()] {
+                    if (!watch.expired()) {
+                        completion(answer);
+                    }
+                });
         }
 
     private:
         FakeCamera& m_camera;
+        bool m_started = false;
+        Dispatch::Lifetime m_lifetime;
     };
 
     CameraAuthorization authorizationStatus() const override { return authorization; }

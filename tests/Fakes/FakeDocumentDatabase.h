@@ -75,6 +75,9 @@ public:
         return static_cast<int>(m_queryListeners.entries().size() + m_documentListeners.entries().size());
     }
 
+    // Forgets how often it was read; the documents, the read error and the listeners stay.
+    void clear() { readCount = 0; }
+
     std::optional<BackendError> readError;
     int readCount = 0;
 

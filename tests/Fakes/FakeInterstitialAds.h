@@ -24,6 +24,14 @@ public:
     bool isReady(const QString&) const override { return ready; }
     void show(const QString& adUnitId) override { shows.push_back(adUnitId); }
 
+    // Forgets what the app asked; the delegates the app set and the readiness stay.
+    void clear()
+    {
+        initializations.clear();
+        loads.clear();
+        shows.clear();
+    }
+
     std::vector<std::pair<QString, std::optional<QString>>> initializations;
     std::map<QString, InterstitialAdDelegate*> delegates;
     std::vector<QString> loads;

@@ -23,6 +23,13 @@ public:
         Dispatch::onMain([completion = std::move(completion)] { completion({}); });
     }
 
+    // Forgets the requests; the answer is the test's set-up and stays.
+    void clear()
+    {
+        requested.clear();
+        prefetched.clear();
+    }
+
     std::expected<Image, PictureCacheError> answer =
         std::unexpected(PictureCacheError(PictureCacheError::Kind::downloadFailed, "no answer set"));
     std::vector<QUrl> requested;

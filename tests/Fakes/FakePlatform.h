@@ -52,19 +52,12 @@ struct FakePlatform {
         PlatformSet::install(shared().platformSet());
     }
 
-    // Forgets what the recording fakes recorded; the fakes that hold state a test sets up keep it.
+    // Forgets what every fake recorded; the state a test sets up (scripted answers, stored documents, a
+    // picture's answer) stays. Every fake has a clear(), so one that records cannot be skipped unnoticed.
     void clear()
     {
-#define CORVEL_CLEAR_FAKE(Interface, name) forgetRecording(*name);
+#define CORVEL_CLEAR_FAKE(Interface, name) name->clear();
         CORVEL_PLATFORM_SURFACES(CORVEL_CLEAR_FAKE)
 #undef CORVEL_CLEAR_FAKE
-    }
-
-private:
-    template <class Fake> static void forgetRecording(Fake& fake)
-    {
-        if constexpr (requires { fake.clear(); }) {
-            fake.clear();
-        }
     }
 };

@@ -3,11 +3,16 @@
 #include "Platform/Device/Pasteboard.h"
 #include "Platform/Device/PhotoLibrary.h"
 
+#include <algorithm>
 #include <vector>
 
+// Holds what the desktop clipboard would: the first item set, alone; the earlier contents are gone.
 class FakePasteboard final : public Pasteboard {
 public:
-    void setItems(const std::vector<Item>& newItems) override { items = newItems; }
+    void setItems(const std::vector<Item>& newItems) override
+    {
+        items.assign(newItems.begin(), newItems.begin() + std::min<std::ptrdiff_t>(1, std::ssize(newItems)));
+    }
     void clear() { items.clear(); }
 
     std::vector<Item> items;

@@ -31,6 +31,17 @@ public:
         answer(tikTokResponse);
     }
 
+    // Forgets what the app sent; the answers the SDKs give are the test's set-up and stay.
+    void clear()
+    {
+        launches = 0;
+        snapInitializations = 0;
+        snapStickers.clear();
+        tikTokShares.clear();
+        openedURLs.clear();
+        tikTokURLs.clear();
+    }
+
     struct TikTokShare {
         QStringList localIdentifiers;
         int mediaType;

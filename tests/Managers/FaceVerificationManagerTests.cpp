@@ -65,17 +65,9 @@ QByteArray encoded(const QImage& bitmap, const char* format)
     return QByteArray(format) == "png" ? Image(bitmap).pngData() : Image(bitmap).jpegData(0.9);
 }
 
-// The cut the manager makes for the single face the real detector finds in `imageData`.
-QRect expectedCut(const QByteArray& imageData)
-{
-    const QImage bitmap = Image::decode(imageData).bitmap();
-    const auto faces = realDetector()->detectFaces(bitmap);
-    if (!faces || faces->size() != 1) {
-        return {};
-    }
-    return FaceVerificationManager::pixelsToCut(
-        FaceVerificationManager::cropRectangle(faces->front().boundingBox, bitmap.size()), bitmap.size());
-}
+// The portrait cut from the astronaut's 512 x 512 picture, measured once and kept here, so a change in the
+// detection or the cut shows as a different size.
+const QSize astronautPortrait(164, 164);
 
 TEST(FaceVerificationCropTest, PortraitIsMeasuredFromTheFaceHeight)
 {
@@ -233,6 +225,8 @@ TEST(FaceVerificationCutTest, LargePictureIsDetectedReducedAndCutFromItsFullPixe
 struct FixtureCase {
     const char* file;
     std::optional<FaceVerificationError> error;
+    // The size of the portrait of a picture that passes, measured once.
+    QSize portrait = {};
 };
 
 class FaceVerificationFixtureTest : public testing::TestWithParam<FixtureCase> {};
@@ -251,15 +245,13 @@ TEST_P(FaceVerificationFixtureTest, VerdictOnARealPicture)
     }
     ASSERT_TRUE(result.has_value()) << result.error().localizedDescription().toStdString();
     EXPECT_TRUE(isJpeg(*result));
-    const QRect cut = expectedCut(picture);
-    ASSERT_FALSE(cut.isEmpty());
-    EXPECT_EQ(Image::decode(*result).bitmap().size(), cut.size());
+    EXPECT_EQ(Image::decode(*result).bitmap().size(), GetParam().portrait);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FaceVerificationFixtureTest,
-                         testing::Values(FixtureCase{"astronaut.jpg", std::nullopt},
-                                         FixtureCase{"grace_hopper.jpg", std::nullopt},
-                                         FixtureCase{"face_near_edge.jpg", std::nullopt},
+                         testing::Values(FixtureCase{"astronaut.jpg", std::nullopt, astronautPortrait},
+                                         FixtureCase{"grace_hopper.jpg", std::nullopt, QSize(281, 281)},
+                                         FixtureCase{"face_near_edge.jpg", std::nullopt, QSize(153, 144)},
                                          FixtureCase{"two_faces.jpg", FaceVerificationError::multipleFaces},
                                          // Group photos with turned, tilted and lowered heads.
                                          FixtureCase{"three_friends.jpg", FaceVerificationError::multipleFaces},
@@ -350,7 +342,7 @@ TEST(FaceVerificationRealTest, TwelveMegapixelPhotoGivesTheSamePortraitAtFullSiz
 
     ASSERT_TRUE(result.has_value()) << result.error().localizedDescription().toStdString();
     const QSize cropped = Image::decode(*result).bitmap().size();
-    const QSizeF expected = QSizeF(expectedCut(fixture("astronaut.jpg")).size()) * (3024.0 / 512.0);
+    const QSizeF expected = QSizeF(astronautPortrait) * (3024.0 / 512.0);
     // The detector's boxes come in steps of its pyramid's levels, so the two scans agree to about a tenth.
     EXPECT_NEAR(cropped.width(), expected.width(), expected.width() * 0.15);
     EXPECT_NEAR(cropped.height(), expected.height(), expected.height() * 0.15);

@@ -81,6 +81,28 @@ void compositeRow(std::uint8_t* __restrict out, const std::uint8_t* __restrict c
     }
 }
 
+// Fills the two chroma planes of `planes`: each sample is what `sample` makes of the 2 x 2 pixels it stands
+// for (its blue and red difference), from the picture rows `rowOf` gives; a last odd row or column counts its
+// edge twice.
+template <class RowOf, class Sample> void fillChroma(Yuv420Buffer& planes, RowOf rowOf, Sample sample)
+{
+    const QSize size = planes.planeSize(0);
+    const QSize chroma = planes.planeSize(1);
+    for (int y = 0; y < chroma.height(); ++y) {
+        const auto* top = rowOf(2 * y);
+        const auto* bottom = rowOf(std::min(2 * y + 1, size.height() - 1));
+        std::uint8_t* blueOut = planes.row(1, y);
+        std::uint8_t* redOut = planes.row(2, y);
+        for (int x = 0; x < chroma.width(); ++x) {
+            const int left = 2 * x;
+            const int right = std::min(left + 1, size.width() - 1);
+            const auto [blue, red] = sample(top[left], top[right], bottom[left], bottom[right]);
+            blueOut[x] = blue;
+            redOut[x] = red;
+        }
+    }
+}
+
 } // namespace
 
 Yuv420Buffer converted(const QImage& picture)
@@ -98,28 +120,16 @@ Yuv420Buffer converted(const QImage& picture)
                 clampedByte((weightedSum(luma, qRed(pixel), qGreen(pixel), qBlue(pixel), qAlpha(pixel)) + 128) >> 8);
         }
     }
-    // Each chroma sample from the sums of its 2 x 2 pixels; a last odd row or column counts its edge twice.
-    const QSize chroma = planes.planeSize(1);
-    for (int y = 0; y < chroma.height(); ++y) {
-        const auto* top = reinterpret_cast<const QRgb*>(pixels.constScanLine(2 * y));
-        const auto* bottom = reinterpret_cast<const QRgb*>(pixels.constScanLine(std::min(2 * y + 1, height - 1)));
-        std::uint8_t* blueOut = planes.row(1, y);
-        std::uint8_t* redOut = planes.row(2, y);
-        for (int x = 0; x < chroma.width(); ++x) {
-            const int left = 2 * x;
-            const int right = std::min(left + 1, width - 1);
-            const QRgb a = top[left];
-            const QRgb b = top[right];
-            const QRgb c = bottom[left];
-            const QRgb d = bottom[right];
+    fillChroma(
+        planes, [&pixels](int y) { return reinterpret_cast<const QRgb*>(pixels.constScanLine(y)); },
+        [](QRgb a, QRgb b, QRgb c, QRgb d) {
             const int red = qRed(a) + qRed(b) + qRed(c) + qRed(d);
             const int green = qGreen(a) + qGreen(b) + qGreen(c) + qGreen(d);
             const int blue = qBlue(a) + qBlue(b) + qBlue(c) + qBlue(d);
             const int alpha = qAlpha(a) + qAlpha(b) + qAlpha(c) + qAlpha(d);
-            blueOut[x] = clampedByte((weightedSum(blueDifference, red, green, blue, alpha) + 512) >> 10);
-            redOut[x] = clampedByte((weightedSum(redDifference, red, green, blue, alpha) + 512) >> 10);
-        }
-    }
+            return std::array{clampedByte((weightedSum(blueDifference, red, green, blue, alpha) + 512) >> 10),
+                              clampedByte((weightedSum(redDifference, red, green, blue, alpha) + 512) >> 10)};
+        });
     return planes;
 }
 
@@ -136,19 +146,12 @@ Yuv420Buffer alphaPlanes(const QImage& picture)
             out[x] = static_cast<std::uint8_t>(qAlpha(source[x]));
         }
     }
-    const QSize chroma = planes.planeSize(1);
-    for (int y = 0; y < chroma.height(); ++y) {
-        const std::uint8_t* top = planes.row(0, 2 * y);
-        const std::uint8_t* bottom = planes.row(0, std::min(2 * y + 1, height - 1));
-        for (int x = 0; x < chroma.width(); ++x) {
-            const int left = 2 * x;
-            const int right = std::min(left + 1, width - 1);
-            const auto mean =
-                static_cast<std::uint8_t>((top[left] + top[right] + bottom[left] + bottom[right] + 2) >> 2);
-            planes.row(1, y)[x] = mean;
-            planes.row(2, y)[x] = mean;
-        }
-    }
+    fillChroma(
+        planes, [&planes](int y) -> const std::uint8_t* { return planes.row(0, y); },
+        [](int a, int b, int c, int d) {
+            const auto mean = static_cast<std::uint8_t>((a + b + c + d + 2) >> 2);
+            return std::array{mean, mean};
+        });
     return planes;
 }
 

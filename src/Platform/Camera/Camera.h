@@ -34,7 +34,7 @@ private:
 };
 
 // One running camera: live preview frames and single photos. Frames and photos arrive on the main queue;
-// dropping the session stops the camera.
+// dropping the session stops the camera, and a photo still being taken then answers nobody.
 class CameraSession {
 public:
     using FrameHandler = std::function<void(const QImage&)>;
@@ -44,7 +44,8 @@ public:
     // Starts the camera; each preview frame goes to `onFrame`.
     virtual void start(FrameHandler onFrame) = 0;
     // Takes one photo at the camera's full resolution, as the camera gave it (not resized or re-encoded). A
-    // camera still starting takes it once it is ready; the completion runs once either way.
+    // camera still starting takes it once it is ready; one not started takes none ("unavailable"). The
+    // completion runs once either way, unless the session is dropped first.
     virtual void capturePhoto(CaptureCompletion completion) = 0;
 };
 

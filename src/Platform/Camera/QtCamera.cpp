@@ -1,5 +1,7 @@
 #include "Platform/Camera/Camera.h"
 
+#include "Platform/Foundation/Dispatch.h"
+
 #include <QCamera>
 #include <QCameraDevice>
 #include <QImageCapture>
@@ -57,8 +59,8 @@ public:
     {
         if (!m_capture.isReadyForCapture()) {
             if (!m_camera.isActive()) {
-                completion(std::unexpected(
-                    CameraError(CameraError::Kind::unavailable, QStringLiteral("The camera is not running."))));
+                answerLater(std::move(completion),
+                            CameraError(CameraError::Kind::unavailable, QStringLiteral("The camera is not running.")));
                 return;
             }
             m_awaitingReady.push_back(std::move(completion));
@@ -66,13 +68,24 @@ public:
         }
         const int id = m_capture.capture();
         if (id < 0) {
-            completion(std::unexpected(CameraError(CameraError::Kind::captureFailed, m_capture.errorString())));
+            answerLater(std::move(completion), CameraError(CameraError::Kind::captureFailed, m_capture.errorString()));
             return;
         }
         m_pending.emplace(id, std::move(completion));
     }
 
 private:
+    // A refusal known at once still comes on the main queue, never inside the call; a session dropped first
+    // answers nobody, as it does for the photos it was still taking.
+    void answerLater(CaptureCompletion completion, CameraError error)
+    {
+        Dispatch::onMain([completion = std::move(completion), error = std::move(error), watch = m_lifetime.watch()] {
+            if (!watch.expired()) {
+                completion(std::unexpected(error));
+            }
+        });
+    }
+
     void finish(int id, std::expected<Image, CameraError> outcome)
     {
         const auto pending = m_pending.find(id);
@@ -91,6 +104,7 @@ private:
     FrameHandler m_onFrame;
     std::map<int, CaptureCompletion> m_pending;
     std::vector<CaptureCompletion> m_awaitingReady;
+    Dispatch::Lifetime m_lifetime;
 };
 
 } // namespace

@@ -14,9 +14,9 @@ bool DesktopMailComposer::canSendMail() const
     return m_urlOpener->canOpen(QUrl(QStringLiteral("mailto:")));
 }
 
-void DesktopMailComposer::compose(const MailDraft& draft)
+void DesktopMailComposer::compose(const MailDraft& draft, ComposeCompletion completion)
 {
-    m_urlOpener->open(MailDrafts::mailtoUrl(draft));
+    m_urlOpener->open(MailDrafts::mailtoUrl(draft), std::move(completion));
 }
 
 namespace MailDrafts {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 struct MailDraft {
@@ -17,10 +18,15 @@ struct MailDraft {
 // default mail program as a mailto: address.
 class MailComposer {
 public:
+    // Whether the draft reached a composer; runs once, on the main queue, never inside the call.
+    using ComposeCompletion = std::function<void(bool composing)>;
+
     virtual ~MailComposer() = default;
-    // Whether the device can send mail at all (a mail account, a mail program).
+    // Whether the device can send mail at all (a mail account, a mail program), as far as known without waiting.
     virtual bool canSendMail() const = 0;
-    virtual void compose(const MailDraft& draft) = 0;
+    // Shows the draft in a composer. The completion learns whether one took it: a desktop may only find out
+    // that it has no mail program while handing the draft over.
+    virtual void compose(const MailDraft& draft, ComposeCompletion completion) = 0;
 };
 
 class UrlOpener;
@@ -29,7 +35,7 @@ class DesktopMailComposer final : public MailComposer {
 public:
     explicit DesktopMailComposer(std::shared_ptr<UrlOpener> urlOpener);
     bool canSendMail() const override;
-    void compose(const MailDraft& draft) override;
+    void compose(const MailDraft& draft, ComposeCompletion completion) override;
 
 private:
     std::shared_ptr<UrlOpener> m_urlOpener;

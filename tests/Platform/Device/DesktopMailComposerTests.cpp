@@ -1,5 +1,6 @@
 #include "Fakes/FakeUrlOpener.h"
 #include "Platform/Device/MailComposer.h"
+#include "TestSupport.h"
 
 #include <QUrlQuery>
 
@@ -39,6 +40,18 @@ TEST(MailDraftsTest, AnHtmlBodyGoesAsTheTextItShows)
     EXPECT_EQ(bodyOf(MailDrafts::mailtoUrl({{"help@corvel.app"}, "Hi", "<p>x</p>", false})), "<p>x</p>");
 }
 
+// Composes the draft and waits for the composer's answer.
+bool composeAndWait(DesktopMailComposer& composer, const MailDraft& draft)
+{
+    std::optional<bool> composing;
+    composer.compose(draft, [&](bool taken) { composing = taken; });
+    EXPECT_FALSE(composing.has_value()) << "answered inside the call";
+    EXPECT_TRUE(runMainQueueUntil([&] { return composing.has_value(); }));
+    return composing.value_or(false);
+}
+
+// The answer comes from the desktop's mail program as xdg-mime names it when the draft is handed over; from
+// then on canSendMail says the same.
 TEST(DesktopMailComposerTest, SendsThroughTheDesktopMailProgramOnlyWhenThereIsOne)
 {
     for (const bool hasMailProgram : {true, false}) {
@@ -48,9 +61,9 @@ TEST(DesktopMailComposerTest, SendsThroughTheDesktopMailProgramOnlyWhenThereIsOn
         }
         DesktopMailComposer composer(opener);
 
-        EXPECT_EQ(composer.canSendMail(), hasMailProgram);
-        composer.compose({{"help@corvel.app"}, "Hi", "<p>Body</p>", true});
+        EXPECT_EQ(composeAndWait(composer, {{"help@corvel.app"}, "Hi", "<p>Body</p>", true}), hasMailProgram);
 
+        EXPECT_EQ(composer.canSendMail(), hasMailProgram);
         if (hasMailProgram) {
             ASSERT_EQ(opener->opened.size(), 1u);
             EXPECT_EQ(opener->opened.front().path(), "help@corvel.app");
@@ -61,16 +74,17 @@ TEST(DesktopMailComposerTest, SendsThroughTheDesktopMailProgramOnlyWhenThereIsOn
     }
 }
 
-TEST(DesktopMailComposerTest, AMailProgramThatDoesNotStartMeansNoneFromThenOn)
+TEST(DesktopMailComposerTest, AMailProgramThatDoesNotStartIsSaidAtOnceAndMeansNoneFromThenOn)
 {
     const auto opener = std::make_shared<FakeUrlOpener>();
     opener->failingSchemes.insert("mailto");
     DesktopMailComposer composer(opener);
     ASSERT_TRUE(composer.canSendMail());
 
-    composer.compose({{"help@corvel.app"}, "Hi", "Body", false});
+    EXPECT_FALSE(composeAndWait(composer, {{"help@corvel.app"}, "Hi", "Body", false}));
 
     EXPECT_FALSE(composer.canSendMail());
+    EXPECT_TRUE(opener->opened.empty());
 }
 
 } // namespace

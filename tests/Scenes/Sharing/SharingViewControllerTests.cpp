@@ -405,7 +405,9 @@ TEST_P(SharingReviewPopupTest, TheReviewPopupIsAskedOnceWhicheverWayItCloses)
                   harness.eventsNamed("storeReviewReview_button").size(),
               1u);
     EXPECT_EQ(FakePlatform::shared().attribution->trackedTokens, answer.tokens);
+    // The desktop answers on a later turn.
     const auto& opened = FakePlatform::shared().urlOpener->openedInApp;
+    runMainQueueUntil([&] { return !opened.empty(); }, std::chrono::milliseconds(500));
     ASSERT_EQ(opened.size(), answer.pagesOpened);
     if (!opened.empty()) {
         EXPECT_TRUE(opened[0].toString().endsWith("?action=write-review"));

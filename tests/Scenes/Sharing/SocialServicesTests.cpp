@@ -6,6 +6,7 @@
 #include "Scenes/Sharing/Social/ShareContentError.h"
 #include "Scenes/Sharing/Social/SocialManager.h"
 #include "Scenes/Sharing/Social/SocialNetwork.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,11 @@ TEST_F(SocialServicesTest, InstagramPutsOneBackgroundItemOnThePasteboardAndOpens
         EXPECT_EQ(pasteboard->items.front().keys(), QStringList{"com.instagram.sharedSticker.backgroundImage"});
         EXPECT_TRUE(Image::decode(pasteboard->items.front().first()).bitmap().size() == QSize(8, 8));
         // Without the app nothing is reported: the opener drops the address and the share ends silently.
+        if (installed) {
+            ASSERT_TRUE(runMainQueueUntil([&] { return !urlOpener->opened.empty(); }));
+        } else {
+            runMainQueueFor(std::chrono::milliseconds(20));
+        }
         EXPECT_EQ(urlOpener->opened,
                   installed ? std::vector<QUrl>{QUrl("instagram-stories://share?source_application=4829105736218840")}
                             : std::vector<QUrl>{});
@@ -118,8 +124,10 @@ TEST(SocialNetworkTest, RawValuesAreExactAndInstalledChecksNeedAValidScheme)
 
     FakeUrlOpener opener;
     opener.handledSchemes = {"instagram"};
+    // Started again on that desktop, whose answers come on a later turn.
+    opener.clear();
+    ASSERT_TRUE(runMainQueueUntil([&] { return !isAppInstalled("snapchat", opener); }));
     EXPECT_TRUE(isAppInstalled("instagram", opener));
-    EXPECT_FALSE(isAppInstalled("snapchat", opener));
     EXPECT_FALSE(isAppInstalled("insta gram", opener));
 }
 

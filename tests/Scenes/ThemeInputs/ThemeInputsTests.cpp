@@ -258,7 +258,8 @@ TEST_F(ThemeInputsTest, DeniedCameraShowsThePermissionAlertAndWritesNothing)
                     return true;
                 },
             .startProgram = [](const QString&, const QStringList&) { return false; },
-            .readProgramOutput = [](const QString&, const QStringList&) { return QString(); },
+            .readProgramOutput = [](const QString&, const QStringList&,
+                                    const DesktopUrlOpener::Desktop::ProgramOutput& output) { output(QString()); },
             .findProgram =
                 [](const QString& name) { return name == "xdg-open" ? QString("/usr/bin/xdg-open") : QString(); },
             .currentDesktop = QString(),

@@ -126,6 +126,8 @@ TEST_F(WelcomeTest, LegalLinksSendTheirEventAndOpenInTheAppBrowser)
         FakePlatform::shared().urlOpener->clear();
         EXPECT_FALSE(m_welcome->shouldInteractWithUrl(tap.url));
         EXPECT_EQ(m_managers.eventNames(), tap.events) << tap.url.toString().toStdString();
+        // The desktop answers on a later turn.
+        ASSERT_TRUE(runMainQueueUntil([] { return !FakePlatform::shared().urlOpener->openedInApp.empty(); }));
         EXPECT_EQ(FakePlatform::shared().urlOpener->openedInApp, std::vector<QUrl>{tap.url});
         EXPECT_TRUE(FakePlatform::shared().urlOpener->opened.empty());
     }
