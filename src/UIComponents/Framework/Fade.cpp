@@ -3,7 +3,6 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
-#include <QPointer>
 #include <QPropertyAnimation>
 
 namespace Fade {
@@ -133,15 +132,8 @@ QPropertyAnimation* animate(QWidget& widget, double target, std::chrono::millise
     animation->setEasingCurve(QEasingCurve::InOutQuad);
     animation->setObjectName(fadeAnimationName);
     QObject::connect(animation, &QAbstractAnimation::stateChanged, animation,
-                     [animation, &widget, target, finished = std::move(finished),
-                      fading = QPointer(effect)](QAbstractAnimation::State state) {
+                     [animation, &widget, target, finished = std::move(finished)](QAbstractAnimation::State state) {
                          if (state != QAbstractAnimation::Stopped) {
-                             return;
-                         }
-                         // Its effect is being destroyed, with the widget as it is destroyed: nothing is
-                         // left to finish, and what the completion would touch is half gone.
-                         if (!fading) {
-                             animation->deleteLater();
                              return;
                          }
                          // A fully opaque widget needs no opacity effect; removing it lets the effects of

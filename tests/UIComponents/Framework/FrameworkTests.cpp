@@ -4,7 +4,6 @@
 #include "UIComponents/ActionSheet/ActionSheetView.h"
 #include "UIComponents/Framework/AlertController.h"
 #include "UIComponents/Framework/AnimationTiming.h"
-#include "UIComponents/Framework/Fade.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Framework/TabBarController.h"
 
@@ -509,23 +508,6 @@ TEST(AppearanceTransitionTest, ACrossDissolveEndsItsStepsWhenTheFadeIsOver)
     EXPECT_EQ(window.journal, (std::vector<QString>{"modal willDisappear", "stack willAppear", "home willAppear"}));
     ASSERT_TRUE(runMainQueueUntil([&] { return window.journal.size() == 6; }));
     EXPECT_EQ(window.journal, transition({"modal"}, {"stack", "home"}));
-}
-
-TEST(FadeTest, AFadeRunsItsCompletionWhenItEndsButNotWhileItsWidgetIsDestroyed)
-{
-    int completions = 0;
-    QWidget ending;
-    Fade::animate(ending, 0.5, std::chrono::milliseconds(10), [&] { ++completions; });
-    ASSERT_TRUE(runMainQueueUntil([&] { return completions == 1; }));
-
-    // Its owner goes mid-fade, as a screen closed during its scanning animation: the completion would reach
-    // into the half-destroyed owner.
-    auto owner = std::make_unique<QWidget>();
-    Fade::animate(*new QWidget(owner.get()), 0.2, std::chrono::seconds(10), [&] { ++completions; });
-    owner.reset();
-    runMainQueueFor(std::chrono::milliseconds(50));
-
-    EXPECT_EQ(completions, 1);
 }
 
 TEST(AppearanceTransitionTest, SwitchingTabsTakesTheWholeTabAwayAndTheOtherComesIn)
