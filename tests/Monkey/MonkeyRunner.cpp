@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -21,6 +22,8 @@ using namespace std::chrono_literals;
 
 constexpr auto stallLimit = 10s;
 constexpr auto endAfterCloseLimit = 3s;
+// How much longer a late process is watched, to say how late it is.
+constexpr auto lateEndLimit = 30s;
 constexpr qsizetype keptErrorBytes = 16'000;
 
 int setting(const char* name, int fallback)
@@ -63,11 +66,14 @@ struct StartOutcome {
     QString details;
 };
 
-// The threads' stacks of a process that hangs, as the debugger reads them.
+// The threads' stacks of a process that hangs, as the debugger reads them, the main thread's first. The
+// process is stopped while they are read, so one about to end is caught where it was.
 QString stacksOf(qint64 pid)
 {
+    ::kill(static_cast<pid_t>(pid), SIGSTOP);
     QProcess debugger;
     debugger.start(QStringLiteral("gdb"), {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"),
+                                           QStringLiteral("-ex"), QStringLiteral("thread apply 1 bt 40"),
                                            QStringLiteral("-ex"), QStringLiteral("thread apply all bt 25")});
     if (!debugger.waitForFinished(30'000)) {
         debugger.kill();
@@ -79,7 +85,8 @@ QString stacksOf(qint64 pid)
             stacks += line + QLatin1Char('\n');
         }
     }
-    return stacks.isEmpty() ? QStringLiteral("(no stack: the debugger could not attach)") : stacks.left(12'000);
+    ::kill(static_cast<pid_t>(pid), SIGCONT);
+    return stacks.isEmpty() ? QStringLiteral("(no stack: the debugger could not attach)") : stacks.left(16'000);
 }
 
 bool isSanitizerReport(const QByteArray& errors)
@@ -133,8 +140,18 @@ StartOutcome runStart(const SeedFolders& folders, unsigned long long seed, int s
         child.waitForReadyRead(100);
         takeOutput();
         if (sinceClose && std::chrono::milliseconds(sinceClose->elapsed()) > endAfterCloseLimit) {
-            outcome.failure = QStringLiteral("the process had not ended 3 s after its window closed");
+            QElapsedTimer stopped;
+            stopped.start();
             outcome.details = stacksOf(child.processId());
+            // How late the end is, for the report, without the time the process was stopped for its stacks;
+            // a process that never ends is killed.
+            const qint64 stoppedMs = stopped.elapsed();
+            child.waitForFinished(static_cast<int>(std::chrono::milliseconds(lateEndLimit).count()));
+            const double seconds = static_cast<double>(sinceClose->elapsed() - stoppedMs) / 1000.0;
+            outcome.failure = QStringLiteral("the process had not ended 3 s after its window closed (%1 %2 s after)")
+                                  .arg(child.state() == QProcess::NotRunning ? QStringLiteral("it ended")
+                                                                             : QStringLiteral("still there"))
+                                  .arg(seconds, 0, 'f', 1);
         } else if (!sinceClose && std::chrono::milliseconds(sinceLine.elapsed()) > stallLimit) {
             outcome.failure = QStringLiteral("the main thread handled no event for 10 s");
             outcome.details = stacksOf(child.processId());

@@ -42,13 +42,18 @@ QString base64Png(QColor colour)
 // answering through the functions service.
 class FunctionsServiceLocalBackendTest : public testing::Test {
 protected:
+    explicit FunctionsServiceLocalBackendTest(
+        std::chrono::milliseconds themedGenerationDelay = std::chrono::milliseconds(10))
+        : m_themedGenerationDelay(themedGenerationDelay)
+    {
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(documents);
         LocalCatalogueSeed::seedIfAbsent(*documents, storage);
-        LocalFunctions::registerAll(functions, documents, storage,
-                                    {.themedGenerationDelay = std::chrono::milliseconds(10)});
+        LocalFunctions::registerAll(functions, documents, storage, {.themedGenerationDelay = m_themedGenerationDelay});
     }
     // The themed pictures are rendered on the global pool, after the function answered.
     void TearDown() override
@@ -88,6 +93,19 @@ protected:
     std::shared_ptr<FakeCrashReporter> crashReporter = std::make_shared<FakeCrashReporter>();
     std::shared_ptr<FakeConsole> console = std::make_shared<FakeConsole>();
     FunctionsService service{std::shared_ptr<CallableFunctions>(&functions, [](auto*) {}), crashReporter, console};
+
+private:
+    std::chrono::milliseconds m_themedGenerationDelay;
+};
+
+// GIVEN themed pictures that wait longer than any test before they are made, as the window closes during
+// a themed generation's wait.
+class ThemedGenerationClosedTest : public FunctionsServiceLocalBackendTest {
+protected:
+    ThemedGenerationClosedTest()
+        : FunctionsServiceLocalBackendTest(std::chrono::minutes(10))
+    {
+    }
 };
 
 TEST_F(FunctionsServiceLocalBackendTest, SeededCatalogueDecodesWithPicturesInTheStorageFolder)
@@ -220,6 +238,32 @@ TEST_F(FunctionsServiceLocalBackendTest, PictureOutsideTheStorageFolderTurnsTheG
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.back().status, GenerationStatus::failed);
     EXPECT_EQ(states.back().url, std::nullopt);
+}
+
+TEST_F(ThemedGenerationClosedTest, AThemedGenerationTheCloseStoppedIsFailedAtTheNextStartAndNoneElse)
+{
+    const QString child = uploadedPicture(CharacterType::girl);
+    ASSERT_TRUE(documents->setDocument("generations/done", {{"id", "done"},
+                                                            {"theme_id", "space-explorer"},
+                                                            {"type", "theme"},
+                                                            {"user_id", "user-1"},
+                                                            {"status", "completed"},
+                                                            {"url", "file:///done.jpg"}}));
+    const auto started = await<GenerateFromThemeResponse>([&](auto completion) {
+        service.generateFromTheme("space-explorer", {{"girl", child, "", ""}}, completion);
+    });
+    ASSERT_TRUE(started && started->data);
+    const QString path = "generations/" + started->data->generationId;
+
+    // The window closes before the picture is made.
+    functions.stop();
+    ASSERT_EQ(documents->document(path)->data["status"], "pending");
+
+    LocalFunctions::failGenerationsLeftPending(*documents);
+
+    EXPECT_EQ(documents->document(path)->data["status"], "failed");
+    EXPECT_EQ(documents->document(path)->data["theme_id"], "space-explorer");
+    EXPECT_EQ(documents->document("generations/done")->data["status"], "completed");
 }
 
 TEST_F(FunctionsServiceLocalBackendTest, ImageDescriptionIsBase64Text)

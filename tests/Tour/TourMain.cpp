@@ -1,7 +1,8 @@
 // The screen tour: starts the application as a first start would (its own start-up, the desktop and
 // local-backend platform set, a fresh home folder) on the offscreen platform, walks both roads and writes
-// one picture per screen state with the checks' findings. Exit status 1 when a check fails. The callable
-// functions pass through a gate the walk holds where an answer would replace a screen before its picture.
+// one picture per screen state with the checks' findings, at the phone's window size or the one --size
+// gives. Exit status 1 when a check fails. The callable functions pass through a gate the walk holds where
+// an answer would replace a screen before its picture.
 #include "App/ApplicationLaunch.h"
 #include "HeldCallableFunctions.h"
 #include "PictureCamera.h"
@@ -47,7 +48,17 @@ int main(int argc, char* argv[])
         {QStringLiteral("report-only"),
          QStringLiteral("Checks (contrast, cut, bounds, tap) whose findings are reported without failing."),
          QStringLiteral("checks")});
+    options.addOption({QStringLiteral("size"),
+                       QStringLiteral("The window's size while the walk runs, as WIDTHxHEIGHT (390x844, the phone's)."),
+                       QStringLiteral("size"), QStringLiteral("390x844")});
     options.process(application);
+    const QStringList sides = options.value(QStringLiteral("size")).split(QLatin1Char('x'));
+    const QSize windowSize = sides.size() == 2 ? QSize(sides[0].toInt(), sides[1].toInt()) : QSize();
+    if (windowSize.isEmpty()) {
+        std::fprintf(stderr, "tour: the size \"%s\" is not WIDTHxHEIGHT\n",
+                     qPrintable(options.value(QStringLiteral("size"))));
+        return 2;
+    }
     QDir folder(options.value(QStringLiteral("out")));
     if (!folder.removeRecursively() || !QDir().mkpath(folder.path())) {
         std::fprintf(stderr, "tour: cannot make %s\n", qPrintable(folder.path()));
@@ -61,7 +72,7 @@ int main(int argc, char* argv[])
         std::make_shared<Tour::PictureCamera>(TestPaths::fixture(QStringLiteral("faces/grace_hopper.jpg")));
     const ApplicationRun run(application, std::move(platform));
     Tour::Driver driver(folder);
-    Tour::walk(driver, *functions);
+    Tour::walk(driver, *functions, windowSize);
     const QString summary = Tour::writeIndex(driver);
     const QStringList reportOnly =
         options.value(QStringLiteral("report-only")).split(QLatin1Char(','), Qt::SkipEmptyParts);

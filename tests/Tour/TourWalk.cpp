@@ -230,10 +230,18 @@ void walkThemeCamera(Driver& driver, const std::function<QWidget*(int slot, int 
 
 } // namespace
 
-void walk(Driver& driver, HeldCallableFunctions& functions)
+void walk(Driver& driver, HeldCallableFunctions& functions, QSize windowSize)
 {
     if (!driver.waitFor([&] { return driver.window() != nullptr; }, 20000, QStringLiteral("the window"))) {
         return;
+    }
+    driver.window()->resize(windowSize);
+    if (driver.window()->size() != windowSize) {
+        driver.walkError(QStringLiteral("the window cannot be %1 x %2: it stays %3 x %4")
+                             .arg(windowSize.width())
+                             .arg(windowSize.height())
+                             .arg(driver.window()->width())
+                             .arg(driver.window()->height()));
     }
     driver.waitFor([&] { return driver.widgetWithText(text("welcome.continue")) != nullptr; }, 10000,
                    QStringLiteral("the welcome screen"));

@@ -177,6 +177,12 @@ std::expected<DocumentSnapshot, BackendError> LocalDocumentDatabase::document(co
     return readDocument(documentPath);
 }
 
+std::expected<QuerySnapshot, BackendError> LocalDocumentDatabase::documents(const DocumentQuery& query)
+{
+    const std::lock_guard lock(m_mutex);
+    return runQuery(query);
+}
+
 ListenerRegistration LocalDocumentDatabase::addSnapshotListener(const DocumentQuery& query,
                                                                 Completion<QuerySnapshot> listener)
 {

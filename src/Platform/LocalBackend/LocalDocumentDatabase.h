@@ -23,8 +23,10 @@ public:
     ListenerRegistration addDocumentListener(const QString& documentPath,
                                              Completion<DocumentSnapshot> listener) override;
 
-    // Reads one document at once; safe from any thread (the local functions read the catalogue this way).
+    // Reads one document, or the query's documents, at once; safe from any thread (the local functions
+    // read the catalogue this way).
     std::expected<DocumentSnapshot, BackendError> document(const QString& documentPath);
+    std::expected<QuerySnapshot, BackendError> documents(const DocumentQuery& query);
 
     // Writes the whole document, or with `merge` only the given top-level fields. Server-timestamp
     // requests take the time of the write. Safe from any thread.

@@ -99,8 +99,14 @@ std::optional<QByteArray> PhotoLibraryPicker::readFile(const QString& path)
     if (file.size() > maxFileBytes || !file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    // One byte past the limit, so a file that grew since its size was asked is refused as well.
-    QByteArray data = file.read(maxFileBytes + 1);
+    // A read allocates what it is asked for and keeps it: asked for the limit, each pick of a small picture
+    // would hold 640 MiB. So the file's own size and a byte more are asked first, and only a file that grew
+    // since is read on, to one byte past the limit, so that one grown past it is refused as well.
+    const qint64 expectedBytes = file.size();
+    QByteArray data = file.read(expectedBytes + 1);
+    if (data.size() > expectedBytes) {
+        data += file.read(maxFileBytes + 1 - data.size());
+    }
     if (data.isEmpty() || data.size() > maxFileBytes) {
         return std::nullopt;
     }

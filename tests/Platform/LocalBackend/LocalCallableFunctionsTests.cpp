@@ -1,6 +1,9 @@
+#include "Fakes/FakePlatform.h"
+#include "Platform/LocalBackend/Functions/LocalFunctions.h"
 #include "Platform/LocalBackend/LocalCallableFunctions.h"
 #include "TestSupport.h"
 
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
@@ -100,6 +103,69 @@ TEST_F(LocalCallableFunctionsTest, StopEndsALongHandlerWhichAnswersStopped)
     ASSERT_TRUE(runMainQueueUntil([&] { return !outcomes.empty(); }));
     ASSERT_FALSE(outcomes.front().has_value());
     EXPECT_EQ(outcomes.front().error().code(), BackendError::Code::cancelled);
+}
+
+// Fits no shape until the functions are stopped, as a long fitting that the close overtakes; then fails,
+// as every face step does once the functions stop.
+class FittingUntilStopped final : public FaceLandmarks {
+public:
+    explicit FittingUntilStopped(std::stop_token stop)
+        : m_stop(std::move(stop))
+    {
+    }
+
+    std::expected<FaceShape, AnyError> fitShape(const QImage&, const QRectF&) override
+    {
+        entered = true;
+        // Bounded, so a stop that never arrives fails the test instead of hanging it.
+        for (int step = 0; step < 10'000 && !m_stop.stop_requested(); ++step) {
+            QThread::msleep(1);
+        }
+        return std::unexpected(AnyError(QStringLiteral("test"), 1, QStringLiteral("The fitting was stopped.")));
+    }
+
+    std::atomic_bool entered = false;
+
+private:
+    std::stop_token m_stop;
+};
+
+TEST_F(LocalCallableFunctionsTest, AClosedAppEndsTheBabyBeingMadeWithAnInfoLineNotAnError)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::shared_ptr<LocalDocumentDatabase> documents =
+        LocalDocumentDatabase::open(folder.filePath(QStringLiteral("documents.sqlite")));
+    const auto landmarks = std::make_shared<FittingUntilStopped>(functions.stopToken());
+    LocalFunctions::registerAll(functions, documents, LocalStorageFolder(folder.filePath(QStringLiteral("storage"))),
+                                {.themedGenerationDelay = std::chrono::milliseconds(10), .faceLandmarks = landmarks});
+    const std::string parent =
+        QString::fromLatin1(encodedPicture(filledPicture(64, 80, QColor(220, 180, 150)), "PNG").toBase64())
+            .toStdString();
+    functions.call("Generate",
+                   {{"gender", "girl"},
+                    {"age", 1},
+                    {"model", "local"},
+                    {"pictureA_description", nullptr},
+                    {"pictureB_description", nullptr},
+                    {"pictureA", parent},
+                    {"pictureB", parent}},
+                   std::chrono::seconds(30), record());
+    while (!landmarks->entered) {
+        QThread::msleep(1);
+    }
+    FakePlatform::shared().logLibrary->clear();
+
+    functions.stop();
+
+    ASSERT_TRUE(runMainQueueUntil([&] { return !outcomes.empty(); }));
+    ASSERT_FALSE(outcomes.front().has_value());
+    EXPECT_EQ(outcomes.front().error().code(), BackendError::Code::cancelled);
+    const auto lines = FakePlatform::shared().logLibrary->lines();
+    EXPECT_TRUE(std::ranges::none_of(lines, [](const auto& line) { return line.level == LogLevel::error; }));
+    EXPECT_TRUE(std::ranges::any_of(lines, [](const auto& line) {
+        return line.level == LogLevel::info && line.message.contains(QStringLiteral("closing"));
+    }));
 }
 
 } // namespace

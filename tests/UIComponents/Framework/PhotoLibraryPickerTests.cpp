@@ -84,6 +84,10 @@ TEST(PhotoLibraryPickerTest, ReadsAPickOffTheMainThreadAndRefusesAFileTooLargeTo
         EXPECT_FALSE(loaded.has_value()) << "never inside the call";
         ASSERT_TRUE(runMainQueueUntil([&] { return loaded.has_value(); }));
         EXPECT_EQ(*loaded, row.expected) << row.path.toStdString();
+        // The bytes hold about their own size, not a buffer of the limit.
+        if (const std::optional<QByteArray>& bytes = *loaded) {
+            EXPECT_LT(bytes->capacity(), 4096) << row.path.toStdString();
+        }
         EXPECT_TRUE(onMain);
     }
 }

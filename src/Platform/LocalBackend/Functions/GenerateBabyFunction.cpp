@@ -82,7 +82,8 @@ GenerateBabyFunction::GenerateBabyFunction(Kind kind, std::shared_ptr<LocalDocum
 {
 }
 
-std::expected<QImage, BackendError> GenerateBabyFunction::makePicture(const nlohmann::json& data) const
+std::expected<QImage, BackendError> GenerateBabyFunction::makePicture(const nlohmann::json& data,
+                                                                      const std::stop_token& stop) const
 {
     const auto tint = checkRequest(m_kind, data);
     if (!tint) {
@@ -107,6 +108,12 @@ std::expected<QImage, BackendError> GenerateBabyFunction::makePicture(const nloh
     }
     const auto made = m_kind == Kind::baby ? BabyBlend::baby(*first, *second, *tint, m_faceTools)
                                            : BabyBlend::family(*first, *second, base, *tint, m_faceTools);
+    // A close stops the face steps: the picture ends unmade, which is no fault of the request or the
+    // picture.
+    if (!made && stop.stop_requested()) {
+        Log::info(QStringLiteral("The picture was not made: the app is closing."));
+        return std::unexpected(LocalCallableFunctions::stoppedError());
+    }
     if (!made) {
         const QString reason =
             QStringLiteral("The picture cannot be made: %1").arg(made.error().localizedDescription());
@@ -119,7 +126,7 @@ std::expected<QImage, BackendError> GenerateBabyFunction::makePicture(const nloh
 std::expected<nlohmann::json, BackendError>
 GenerateBabyFunction::operator()(const LocalCallableFunctions::CallContext& context, const nlohmann::json& data) const
 {
-    const auto picture = makePicture(data);
+    const auto picture = makePicture(data, context.stop);
     if (!picture) {
         return std::unexpected(picture.error());
     }

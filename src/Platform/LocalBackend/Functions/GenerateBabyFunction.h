@@ -33,7 +33,7 @@ public:
                                                            const nlohmann::json& data) const;
 
 private:
-    std::expected<QImage, BackendError> makePicture(const nlohmann::json& data) const;
+    std::expected<QImage, BackendError> makePicture(const nlohmann::json& data, const std::stop_token& stop) const;
 
     Kind m_kind;
     std::shared_ptr<LocalDocumentDatabase> m_documents;

@@ -67,6 +67,10 @@ void finish(LocalDocumentDatabase& documents, const LocalStorageFolder& storage,
         Log::error(QStringLiteral("Themed generation %1 failed: %2").arg(job.generationId, reason));
         update(documents, job.generationId, {{"status", "failed"}});
     };
+    // A job the close stopped leaves its document pending; the next start fails it.
+    if (job.stop.stop_requested()) {
+        return;
+    }
     std::vector<QImage> pictures;
     for (const QUrl& address : job.inputs) {
         QImage picture = inputPicture(storage, address);
@@ -76,15 +80,13 @@ void finish(LocalDocumentDatabase& documents, const LocalStorageFolder& storage,
         }
         pictures.push_back(std::move(picture));
     }
+    const auto output = ThemedTreatment::render(job.themeId, job.title, pictures, faceTools);
+    // A close stops the face steps, so a render it cut short is no failure of the theme or its pictures.
     if (job.stop.stop_requested()) {
         return;
     }
-    const auto output = ThemedTreatment::render(job.themeId, job.title, pictures, faceTools);
     if (!output) {
         fail(output.error().localizedDescription());
-        return;
-    }
-    if (job.stop.stop_requested()) {
         return;
     }
     const auto stored = storage.store(QStringLiteral("generation-%1.jpg").arg(job.generationId),

@@ -3,6 +3,7 @@
 #include "Platform/LocalBackend/Functions/GenerateFromThemeFunction.h"
 #include "Platform/LocalBackend/Functions/GetImageDescriptionFunction.h"
 #include "Platform/LocalBackend/Functions/UploadCharacterFunction.h"
+#include "Platform/Logging/LogLibrary.h"
 
 namespace {
 
@@ -75,6 +76,26 @@ void registerAll(LocalCallableFunctions& functions, const std::shared_ptr<LocalD
           std::pair{GenerateBabyFunction::generateFamilyName, GenerateBabyFunction::Kind::family}}) {
         functions.registerFunction(name,
                                    GenerateBabyFunction(kind, documents, storage, faceTools, options.babyGeneration));
+    }
+}
+
+void failGenerationsLeftPending(LocalDocumentDatabase& documents)
+{
+    const auto pending =
+        documents.documents(DocumentQuery{.collectionPath = QStringLiteral("generations")}.whereEqualTo(
+            QStringLiteral("status"), "pending"));
+    if (!pending) {
+        Log::error(QStringLiteral("The generations left pending cannot be read: %1").arg(pending.error().message()));
+        return;
+    }
+    for (const DocumentSnapshot& generation : pending->documents) {
+        if (const auto failed = documents.setDocument(generation.path, {{"status", "failed"}}, true); !failed) {
+            Log::error(QStringLiteral("Generation %1, left pending, cannot be failed: %2")
+                           .arg(generation.id, failed.error().message()));
+        } else {
+            Log::info(
+                QStringLiteral("Generation %1 was left pending by an earlier run and is failed.").arg(generation.id));
+        }
     }
 }
 

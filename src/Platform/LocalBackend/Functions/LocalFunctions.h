@@ -26,4 +26,10 @@ struct Options {
 void registerAll(LocalCallableFunctions& functions, const std::shared_ptr<LocalDocumentDatabase>& documents,
                  const LocalStorageFolder& storage, const Options& options);
 
+// The functions run inside the app's process, so a generation that an earlier run left "pending" (it was
+// closed or killed before the picture was made) can never finish: each such document is marked "failed",
+// as the hosted service fails a job whose worker died, and the app stops waiting for it. Run at the start,
+// before any function is called.
+void failGenerationsLeftPending(LocalDocumentDatabase& documents);
+
 } // namespace LocalFunctions
