@@ -100,7 +100,8 @@ TEST_F(ShareRowTest, EitherButtonOfThePermissionAlertClosesItAndOnlySettingsOpen
         EXPECT_FALSE(model.isNoAccessGalleryAlertPresented()) << button.toStdString();
     }
     EXPECT_EQ(alerts->alerts.size(), 2u) << "each denied tap asks again";
-    // The desktop shows the application's settings as its settings folder.
+    // The desktop shows the application's settings as its settings folder, on a later turn.
+    ASSERT_TRUE(runMainQueueUntil([&] { return !fakes.urlOpener->opened.empty(); }));
     EXPECT_EQ(fakes.urlOpener->opened, std::vector<QUrl>{QUrl::fromLocalFile("/home/someone/corvel/Settings")});
 }
 
