@@ -81,6 +81,18 @@ void compositeRow(std::uint8_t* __restrict out, const std::uint8_t* __restrict c
     }
 }
 
+// Fills the full-resolution plane of `planes` with what `valueOf` makes of each pixel of `pixels`.
+template <class ValueOf> void fillFullPlane(Yuv420Buffer& planes, const QImage& pixels, ValueOf valueOf)
+{
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        std::uint8_t* out = planes.row(0, y);
+        for (int x = 0; x < pixels.width(); ++x) {
+            out[x] = valueOf(source[x]);
+        }
+    }
+}
+
 // Fills the two chroma planes of `planes`: each sample is what `sample` makes of the 2 x 2 pixels it stands
 // for (its blue and red difference), from the picture rows `rowOf` gives; a last odd row or column counts its
 // edge twice.
@@ -108,18 +120,10 @@ template <class RowOf, class Sample> void fillChroma(Yuv420Buffer& planes, RowOf
 Yuv420Buffer converted(const QImage& picture)
 {
     const QImage pixels = premultiplied(picture);
-    const int width = pixels.width();
-    const int height = pixels.height();
     Yuv420Buffer planes(pixels.size());
-    for (int y = 0; y < height; ++y) {
-        const auto* source = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        std::uint8_t* out = planes.row(0, y);
-        for (int x = 0; x < width; ++x) {
-            const QRgb pixel = source[x];
-            out[x] =
-                clampedByte((weightedSum(luma, qRed(pixel), qGreen(pixel), qBlue(pixel), qAlpha(pixel)) + 128) >> 8);
-        }
-    }
+    fillFullPlane(planes, pixels, [](QRgb pixel) {
+        return clampedByte((weightedSum(luma, qRed(pixel), qGreen(pixel), qBlue(pixel), qAlpha(pixel)) + 128) >> 8);
+    });
     fillChroma(
         planes, [&pixels](int y) { return reinterpret_cast<const QRgb*>(pixels.constScanLine(y)); },
         [](QRgb a, QRgb b, QRgb c, QRgb d) {
@@ -136,16 +140,8 @@ Yuv420Buffer converted(const QImage& picture)
 Yuv420Buffer alphaPlanes(const QImage& picture)
 {
     const QImage pixels = premultiplied(picture);
-    const int width = pixels.width();
-    const int height = pixels.height();
     Yuv420Buffer planes(pixels.size());
-    for (int y = 0; y < height; ++y) {
-        const auto* source = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        std::uint8_t* out = planes.row(0, y);
-        for (int x = 0; x < width; ++x) {
-            out[x] = static_cast<std::uint8_t>(qAlpha(source[x]));
-        }
-    }
+    fillFullPlane(planes, pixels, [](QRgb pixel) { return static_cast<std::uint8_t>(qAlpha(pixel)); });
     fillChroma(
         planes, [&planes](int y) -> const std::uint8_t* { return planes.row(0, y); },
         [](int a, int b, int c, int d) {

@@ -100,9 +100,9 @@ TEST_F(ShareRowTest, EitherButtonOfThePermissionAlertClosesItAndOnlySettingsOpen
         EXPECT_FALSE(model.isNoAccessGalleryAlertPresented()) << button.toStdString();
     }
     EXPECT_EQ(alerts->alerts.size(), 2u) << "each denied tap asks again";
-    // The desktop shows the application's settings as its settings folder, on a later turn.
+    // The desktop takes the application's settings page on a later turn (it shows them as the settings folder).
     ASSERT_TRUE(runMainQueueUntil([&] { return !fakes.urlOpener->opened.empty(); }));
-    EXPECT_EQ(fakes.urlOpener->opened, std::vector<QUrl>{QUrl::fromLocalFile("/home/someone/corvel/Settings")});
+    EXPECT_EQ(fakes.urlOpener->opened, std::vector<QUrl>{QUrl(QStringLiteral("app-settings:"))});
 }
 
 TEST_F(ShareRowTest, WithoutAPictureInstagramAndDownloadDoNothingMore)
