@@ -18,6 +18,9 @@ namespace {
 
 constexpr int cardMaximumWidth = 340;
 constexpr int cardMargin = 24;
+// Beside the card: small enough that the narrowest window (360) still gives the card its full width, so the
+// longest button titles fit on every window the app allows.
+constexpr int cardSideMargin = 10;
 constexpr int iconSide = 64;
 constexpr int buttonHeight = 56;
 
@@ -99,7 +102,7 @@ QWidget* QvPopupViewController::loadView()
     card->addWidget(m_buttonStackView);
 
     auto* centring = new QVBoxLayout(root);
-    centring->setContentsMargins(cardMargin, cardMargin, cardMargin, cardMargin);
+    centring->setContentsMargins(cardSideMargin, cardMargin, cardSideMargin, cardMargin);
     centring->addStretch();
     centring->addWidget(m_contentView);
     centring->addStretch();

@@ -138,6 +138,32 @@ TEST_F(PopupTest, AbsentPartsAreHiddenAndInvertedSwapsTheButtons)
     EXPECT_TRUE(popup.actionButton()->isHidden());
 }
 
+// At the narrowest window the review popup's title wraps and its action is the widest title: the card grows with
+// its text and each button's title fits its capsule.
+TEST_F(PopupTest, AtTheNarrowestWindowTheCardHoldsItsWrappedTextAndEachButtonItsTitle)
+{
+    window.resize(360, 640);
+    QvPopupViewModel review = question(QvPopupTemplate::gray, false, false);
+    review.title = QStringLiteral("askForReview.title");
+    review.message = QStringLiteral("askForReview.subtitle");
+    review.close = QStringLiteral("common.later");
+    review.action = QStringLiteral("askForReview.button");
+    QvPopupViewController* popup = present(std::move(review));
+    ASSERT_NE(popup, nullptr);
+    QWidget* card = popup->view()->findChild<QvDesignableView*>(QStringLiteral("contentView"));
+    ASSERT_NE(card, nullptr);
+    for (QLabel* label : {popup->titleLabel(), popup->messageLabel()}) {
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+    }
+    for (QvButton* button : {popup->closeButton(), popup->actionButton()}) {
+        const QRect inCard(button->mapTo(card, QPoint()), button->size());
+        EXPECT_TRUE(card->rect().contains(inCard)) << button->text().toStdString();
+        EXPECT_EQ(button->height(), 56);
+        EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()), button->width())
+            << button->text().toStdString();
+    }
+}
+
 TEST_F(PopupTest, DismissibleClosesOnATapBesideTheCardOnlyAndRunsNoCompletion)
 {
     int completions = 0;
