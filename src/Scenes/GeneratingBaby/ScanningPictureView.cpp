@@ -8,6 +8,7 @@
 #include "UIComponents/Framework/Fade.h"
 
 #include <QGridLayout>
+#include <QPropertyAnimation>
 #include <QVariantAnimation>
 
 ScanningPictureView::ScanningPictureView(QWidget* parent)
@@ -35,6 +36,16 @@ ScanningPictureView::ScanningPictureView(QWidget* parent)
     setPictureAlpha(restingAlpha);
 }
 
+ScanningPictureView::~ScanningPictureView()
+{
+    // A fade stopped by its destruction still runs its completion, and the picture view's children go only
+    // after this body, when the view is half destroyed: the pass's fade ends here, silently.
+    if (m_fade) {
+        m_fade->blockSignals(true);
+        delete m_fade;
+    }
+}
+
 double ScanningPictureView::pictureAlpha() const
 {
     return Fade::opacity(*m_pictureImageView);
@@ -59,13 +70,14 @@ void ScanningPictureView::startScanning(double durationSeconds, std::function<vo
     });
     connect(scan, &QVariantAnimation::finished, this, [this, completion = std::move(completion)] {
         m_scanView->hide();
-        Fade::animate(*m_pictureImageView, restingAlpha, AnimationTiming::seconds(fadeSeconds), [this, completion] {
-            m_scanProgress = 0;
-            placeScanBar();
-            if (completion) {
-                completion();
-            }
-        });
+        m_fade =
+            Fade::animate(*m_pictureImageView, restingAlpha, AnimationTiming::seconds(fadeSeconds), [this, completion] {
+                m_scanProgress = 0;
+                placeScanBar();
+                if (completion) {
+                    completion();
+                }
+            });
     });
     m_animator = scan;
     scan->start(QAbstractAnimation::DeleteWhenStopped);

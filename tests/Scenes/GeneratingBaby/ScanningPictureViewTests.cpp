@@ -5,6 +5,8 @@
 
 #include <QVariantAnimation>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace ScanningPictureViewTests {
@@ -54,6 +56,41 @@ TEST_F(ScanningPictureViewTest, AStoppedPassNeverCompletesAndLeavesTheBarWhereIt
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(m_view.scanTranslation(), stoppedAt);
     EXPECT_TRUE(m_view.scanView()->isVisible());
+}
+
+// The generating screen may close at any moment of a pass; its view then goes without running the completion,
+// which would reach into the view (and its owner) while they are being destroyed.
+TEST_F(ScanningPictureViewTest, AViewDestroyedMidPassNeverRunsTheCompletion)
+{
+    struct Moment {
+        const char* name;
+        std::function<bool(const ScanningPictureView&)> reached;
+    };
+    const Moment moments[] = {
+        {"while the bar travels", [](const ScanningPictureView& view) { return view.scanTranslation() > 0; }},
+        {"while the picture fades back",
+         [](const ScanningPictureView& view) {
+             return !view.scanView()->isVisible() && view.pictureAlpha() < 1 &&
+                    view.pictureAlpha() > ScanningPictureView::restingAlpha;
+         }},
+    };
+    // At full length, so the fade lasts long enough to be caught in the middle.
+    AnimationTiming::speedFactor = 1.0;
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        auto* view = new ScanningPictureView(&m_view);
+        view->resize(160, 200);
+        view->show();
+        view->setPictureAlpha(1);
+        int completions = 0;
+        view->startScanning(0.2, [&] { ++completions; });
+        ASSERT_TRUE(runMainQueueUntil([&] { return moment.reached(*view); }));
+
+        delete view;
+        EXPECT_EQ(completions, 0);
+        runMainQueueFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(completions, 0);
+    }
 }
 
 TEST(ScanningPictureViewLayoutTest, APassStartedBeforeLayoutTravelsThePlacedHeightAndFollowsAResize)
