@@ -39,10 +39,11 @@ ScanningPictureView::ScanningPictureView(QWidget* parent)
 ScanningPictureView::~ScanningPictureView()
 {
     // A fade stopped by its destruction still runs its completion, and the picture view's children go only
-    // after this body, when the view is half destroyed: the pass's fade ends here, silently.
-    if (m_fade) {
-        m_fade->blockSignals(true);
-        delete m_fade;
+    // after this body, when the view is half destroyed: the fades of the picture (the pass's own, and the
+    // owner's raise before a pass) end here, silently.
+    for (auto* fade : m_pictureImageView->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly)) {
+        fade->blockSignals(true);
+        delete fade;
     }
 }
 
@@ -70,14 +71,13 @@ void ScanningPictureView::startScanning(double durationSeconds, std::function<vo
     });
     connect(scan, &QVariantAnimation::finished, this, [this, completion = std::move(completion)] {
         m_scanView->hide();
-        m_fade =
-            Fade::animate(*m_pictureImageView, restingAlpha, AnimationTiming::seconds(fadeSeconds), [this, completion] {
-                m_scanProgress = 0;
-                placeScanBar();
-                if (completion) {
-                    completion();
-                }
-            });
+        Fade::animate(*m_pictureImageView, restingAlpha, AnimationTiming::seconds(fadeSeconds), [this, completion] {
+            m_scanProgress = 0;
+            placeScanBar();
+            if (completion) {
+                completion();
+            }
+        });
     });
     m_animator = scan;
     scan->start(QAbstractAnimation::DeleteWhenStopped);

@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-class QPropertyAnimation;
 class QvDesignableView;
 class QvImageView;
 
@@ -35,7 +34,7 @@ public:
 
     // One pass: the bar moves from the top down to the bottom edge in `durationSeconds`, hides, the picture
     // fades back to 0.2, the bar returns to the top and the completion runs. A view destroyed mid-pass never
-    // runs the completion. The distance follows the placed
+    // runs the completion, nor that of a fade of its picture. The distance follows the placed
     // size: a pass started before the first layout, or running through a resize, still ends at the bottom.
     void startScanning(double durationSeconds, std::function<void()> completion);
     // The running scan, from 0 to 1 of the distance; stopping it (QAbstractAnimation::stop) ends the pass
@@ -60,8 +59,6 @@ private:
     QvImageView* m_pictureImageView = nullptr;
     QvDesignableView* m_scanView = nullptr;
     QPointer<QVariantAnimation> m_animator;
-    // The fade that ends a pass; it belongs to the picture view, which outlives this view's destructor body.
-    QPointer<QPropertyAnimation> m_fade;
     // The share of the distance the bar has travelled.
     double m_scanProgress = 0;
 };

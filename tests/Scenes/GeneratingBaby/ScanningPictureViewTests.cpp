@@ -1,7 +1,9 @@
 #include "Scenes/GeneratingBaby/ScanningPictureView.h"
 #include "TestSupport.h"
 #include "UIComponents/Designable/QvDesignableView.h"
+#include "UIComponents/Designable/QvImageView.h"
 #include "UIComponents/Framework/AnimationTiming.h"
+#include "UIComponents/Framework/Fade.h"
 
 #include <QVariantAnimation>
 
@@ -91,6 +93,14 @@ TEST_F(ScanningPictureViewTest, AViewDestroyedMidPassNeverRunsTheCompletion)
         runMainQueueFor(std::chrono::milliseconds(50));
         EXPECT_EQ(completions, 0);
     }
+
+    // The owner raises the picture before a pass, and starts the pass from that fade's completion.
+    auto* view = new ScanningPictureView(&m_view);
+    int raises = 0;
+    Fade::animate(*view->pictureImageView(), 1, std::chrono::seconds(10), [&] { ++raises; });
+    delete view;
+    runMainQueueFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(raises, 0);
 }
 
 TEST(ScanningPictureViewLayoutTest, APassStartedBeforeLayoutTravelsThePlacedHeightAndFollowsAResize)
