@@ -8,22 +8,52 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <mutex>
+#include <utility>
+
+// The newest decoded frame, waiting for the main thread. Shared with the sink's connection, which runs on
+// the decoder's thread and may still run while the player goes.
+struct QtVideoPlayer::NewestFrame {
+    std::mutex mutex;
+    QVideoFrame frame;
+    // Whether a conversion is posted and has not yet taken the frame.
+    bool conversionQueued = false;
+    // Null once the player is being destroyed: frames after that reach nothing.
+    QtVideoPlayer* player = nullptr;
+
+    // On the decoder's thread: keeps the frame, replacing one that waits, and posts one conversion.
+    void offer(const QVideoFrame& decoded)
+    {
+        // The sink is handed an empty frame when playback stops: the last picture stays on screen.
+        if (!decoded.isValid()) {
+            return;
+        }
+        const std::lock_guard lock(mutex);
+        if (player == nullptr) {
+            return;
+        }
+        frame = decoded;
+        if (std::exchange(conversionQueued, true)) {
+            return;
+        }
+        // Posted to the player: a conversion still queued when it is destroyed is dropped with it.
+        QMetaObject::invokeMethod(player, &QtVideoPlayer::showNewestFrame, Qt::QueuedConnection);
+    }
+};
+
 QtVideoPlayer::QtVideoPlayer(const QString& path, QObject* parent)
     : VideoPlayer(parent)
+    , m_newest(std::make_shared<NewestFrame>())
     , m_player(new QMediaPlayer(this))
     , m_sink(new QVideoSink(this))
     , m_audio(new QAudioOutput(this))
 {
     m_player->setVideoSink(m_sink);
     m_player->setAudioOutput(m_audio);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        // The sink is handed an empty frame when playback stops: the last picture stays on screen.
-        if (!frame.isValid()) {
-            return;
-        }
-        m_frame = frame.toImage();
-        emit frameChanged();
-    });
+    m_newest->player = this;
+    connect(
+        m_sink, &QVideoSink::videoFrameChanged, m_sink,
+        [newest = m_newest](const QVideoFrame& frame) { newest->offer(frame); }, Qt::DirectConnection);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         // The backend may report the end of a stream that stopped short of the video's length; only
         // playback that came to the last frame is the video's end.
@@ -39,7 +69,25 @@ QtVideoPlayer::QtVideoPlayer(const QString& path, QObject* parent)
 
 QtVideoPlayer::~QtVideoPlayer()
 {
+    {
+        const std::lock_guard lock(m_newest->mutex);
+        m_newest->player = nullptr;
+        m_newest->frame = {};
+    }
+    disconnect(m_sink, &QVideoSink::videoFrameChanged, nullptr, nullptr);
     m_player->stop();
+}
+
+void QtVideoPlayer::showNewestFrame()
+{
+    QVideoFrame frame;
+    {
+        const std::lock_guard lock(m_newest->mutex);
+        frame = std::exchange(m_newest->frame, {});
+        m_newest->conversionQueued = false;
+    }
+    m_frame = frame.toImage();
+    emit frameChanged();
 }
 
 void QtVideoPlayer::play()

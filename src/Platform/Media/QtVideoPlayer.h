@@ -9,7 +9,8 @@ class QMediaPlayer;
 class QVideoSink;
 
 // A video player over Qt Multimedia: QMediaPlayer decodes into a QVideoSink, whose frames are kept as
-// images for the view to paint.
+// images for the view to paint. The sink is handed frames on the decoder's thread; only the newest one is
+// converted on the main thread, so a busy main thread skips frames instead of falling behind on stale ones.
 class QtVideoPlayer final : public VideoPlayer {
     Q_OBJECT
 
@@ -25,6 +26,12 @@ public:
     QImage currentFrame() const override;
 
 private:
+    struct NewestFrame;
+
+    // Converts the frame waiting in m_newest, on the main thread.
+    void showNewestFrame();
+
+    std::shared_ptr<NewestFrame> m_newest;
     QMediaPlayer* m_player;
     QVideoSink* m_sink;
     QAudioOutput* m_audio;

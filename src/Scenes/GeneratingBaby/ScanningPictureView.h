@@ -23,6 +23,7 @@ public:
     static constexpr int scanBarHeight = 6;
 
     explicit ScanningPictureView(QWidget* parent = nullptr);
+    ~ScanningPictureView() override;
 
     // The parent picture: shown by the owner in pictureImageView and read back as the picture to send.
     std::optional<Image> image;
@@ -32,7 +33,8 @@ public:
     void setPictureAlpha(double alpha);
 
     // One pass: the bar moves from the top down to the bottom edge in `durationSeconds`, hides, the picture
-    // fades back to 0.2, the bar returns to the top and the completion runs. The distance follows the placed
+    // fades back to 0.2, the bar returns to the top and the completion runs. A view destroyed mid-pass never
+    // runs the completion, nor that of a fade of its picture. The distance follows the placed
     // size: a pass started before the first layout, or running through a resize, still ends at the bottom.
     void startScanning(double durationSeconds, std::function<void()> completion);
     // The running scan, from 0 to 1 of the distance; stopping it (QAbstractAnimation::stop) ends the pass

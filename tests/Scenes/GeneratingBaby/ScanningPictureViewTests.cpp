@@ -1,9 +1,13 @@
 #include "Scenes/GeneratingBaby/ScanningPictureView.h"
 #include "TestSupport.h"
 #include "UIComponents/Designable/QvDesignableView.h"
+#include "UIComponents/Designable/QvImageView.h"
 #include "UIComponents/Framework/AnimationTiming.h"
+#include "UIComponents/Framework/Fade.h"
 
 #include <QVariantAnimation>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,49 @@ TEST_F(ScanningPictureViewTest, AStoppedPassNeverCompletesAndLeavesTheBarWhereIt
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(m_view.scanTranslation(), stoppedAt);
     EXPECT_TRUE(m_view.scanView()->isVisible());
+}
+
+// The generating screen may close at any moment of a pass; its view then goes without running the completion,
+// which would reach into the view (and its owner) while they are being destroyed.
+TEST_F(ScanningPictureViewTest, AViewDestroyedMidPassNeverRunsTheCompletion)
+{
+    struct Moment {
+        const char* name;
+        std::function<bool(const ScanningPictureView&)> reached;
+    };
+    const Moment moments[] = {
+        {"while the bar travels", [](const ScanningPictureView& view) { return view.scanTranslation() > 0; }},
+        {"while the picture fades back",
+         [](const ScanningPictureView& view) {
+             return !view.scanView()->isVisible() && view.pictureAlpha() < 1 &&
+                    view.pictureAlpha() > ScanningPictureView::restingAlpha;
+         }},
+    };
+    // At full length, so the fade lasts long enough to be caught in the middle.
+    AnimationTiming::speedFactor = 1.0;
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        auto* view = new ScanningPictureView(&m_view);
+        view->resize(160, 200);
+        view->show();
+        view->setPictureAlpha(1);
+        int completions = 0;
+        view->startScanning(0.2, [&] { ++completions; });
+        ASSERT_TRUE(runMainQueueUntil([&] { return moment.reached(*view); }));
+
+        delete view;
+        EXPECT_EQ(completions, 0);
+        runMainQueueFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(completions, 0);
+    }
+
+    // The owner raises the picture before a pass, and starts the pass from that fade's completion.
+    auto* view = new ScanningPictureView(&m_view);
+    int raises = 0;
+    Fade::animate(*view->pictureImageView(), 1, std::chrono::seconds(10), [&] { ++raises; });
+    delete view;
+    runMainQueueFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(raises, 0);
 }
 
 TEST(ScanningPictureViewLayoutTest, APassStartedBeforeLayoutTravelsThePlacedHeightAndFollowsAResize)

@@ -1,0 +1,92 @@
+#include "Platform/Media/QtVideoPlayer.h"
+#include "TestSupport.h"
+
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
+#include <QVideoSink>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace QtVideoPlayerTests {
+namespace {
+
+QVideoFrame solidFrame(QColor colour)
+{
+    const QImage picture = filledPicture(16, 16, colour).convertToFormat(QImage::Format_ARGB32);
+    QVideoFrame frame(QVideoFrameFormat(picture.size(), QVideoFrameFormat::Format_BGRA8888));
+    frame.map(QVideoFrame::WriteOnly);
+    for (int row = 0; row < picture.height(); ++row) {
+        std::memcpy(frame.bits(0) + row * frame.bytesPerLine(0), picture.constScanLine(row),
+                    static_cast<size_t>(picture.width()) * 4);
+    }
+    frame.unmap();
+    return frame;
+}
+
+// Frames as the decoder hands them to the sink: on its own thread, one after another.
+void deliverFromDecoderThread(QVideoSink& sink, const std::vector<QVideoFrame>& frames)
+{
+    std::thread decoder([&] {
+        for (const QVideoFrame& frame : frames) {
+            sink.setVideoFrame(frame);
+        }
+    });
+    decoder.join();
+}
+
+std::vector<QVideoFrame> shadesOfRed(int count)
+{
+    std::vector<QVideoFrame> frames;
+    for (int index = 1; index <= count; ++index) {
+        frames.push_back(solidFrame(QColor(index, 0, 0)));
+    }
+    return frames;
+}
+
+// No file: the player decodes nothing itself, so every frame is one the test delivers.
+std::unique_ptr<QtVideoPlayer> playerWithoutVideo()
+{
+    return std::make_unique<QtVideoPlayer>(QStringLiteral("/nonexistent/video.mp4"));
+}
+
+TEST(QtVideoPlayerTest, FramesArrivingFasterThanTheMainThreadTakesThemAreConvertedOnlyAsTheNewest)
+{
+    auto player = playerWithoutVideo();
+    auto* sink = player->findChild<QVideoSink*>();
+    ASSERT_NE(sink, nullptr);
+    int conversions = 0;
+    QObject::connect(player.get(), &VideoPlayer::frameChanged, [&] { ++conversions; });
+
+    deliverFromDecoderThread(*sink, shadesOfRed(40));
+    ASSERT_TRUE(runMainQueueUntil([&] { return conversions > 0; }));
+    runMainQueueFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(conversions, 1);
+    EXPECT_EQ(player->currentFrame().pixelColor(0, 0), QColor(40, 0, 0));
+
+    // Once taken, the next frame is converted again; the empty frame of a stop keeps the last picture.
+    deliverFromDecoderThread(*sink, {solidFrame(Qt::blue), QVideoFrame()});
+    ASSERT_TRUE(runMainQueueUntil([&] { return conversions > 1; }));
+    runMainQueueFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(conversions, 2);
+    EXPECT_EQ(player->currentFrame().pixelColor(0, 0), QColor(Qt::blue));
+}
+
+TEST(QtVideoPlayerTest, APlayerDestroyedWithAFrameInFlightConvertsNothing)
+{
+    auto player = playerWithoutVideo();
+    int conversions = 0;
+    QObject::connect(player.get(), &VideoPlayer::frameChanged, [&] { ++conversions; });
+    deliverFromDecoderThread(*player->findChild<QVideoSink*>(), shadesOfRed(3));
+
+    player.reset();
+    runMainQueueFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(conversions, 0);
+}
+
+} // namespace
+} // namespace QtVideoPlayerTests
