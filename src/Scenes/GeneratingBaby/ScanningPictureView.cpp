@@ -8,7 +8,6 @@
 #include "UIComponents/Framework/Fade.h"
 
 #include <QGridLayout>
-#include <QPropertyAnimation>
 #include <QVariantAnimation>
 
 ScanningPictureView::ScanningPictureView(QWidget* parent)
@@ -41,10 +40,7 @@ ScanningPictureView::~ScanningPictureView()
     // A fade stopped by its destruction still runs its completion, and the picture view's children go only
     // after this body, when the view is half destroyed: the fades of the picture (the pass's own, and the
     // owner's raise before a pass) end here, silently.
-    for (auto* fade : m_pictureImageView->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly)) {
-        fade->blockSignals(true);
-        delete fade;
-    }
+    Fade::endSilently(*m_pictureImageView);
 }
 
 double ScanningPictureView::pictureAlpha() const

@@ -150,6 +150,14 @@ QPropertyAnimation* animate(QWidget& widget, double target, std::chrono::millise
     return animation;
 }
 
+void endSilently(QWidget& widget)
+{
+    for (auto* fade : widget.findChildren<QPropertyAnimation*>(fadeAnimationName, Qt::FindDirectChildrenOnly)) {
+        fade->blockSignals(true);
+        delete fade;
+    }
+}
+
 } // namespace Fade
 
 #include "Fade.moc"

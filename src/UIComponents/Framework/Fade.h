@@ -17,5 +17,8 @@ void setOpacity(QWidget& widget, double opacity);
 // is stopped by a newer one on the same widget. The animation belongs to the widget.
 QPropertyAnimation* animate(QWidget& widget, double target, std::chrono::milliseconds duration,
                             std::function<void()> finished = {});
+// Ends the widget's running fades without their `finished`: for an owner about to be destroyed, whose
+// completions would otherwise run, when the widget's children go, on a half-destroyed owner.
+void endSilently(QWidget& widget);
 
 } // namespace Fade
