@@ -394,7 +394,9 @@ TEST_P(SharingReviewPopupTest, TheReviewPopupIsAskedOnceWhicheverWayItCloses)
     // Past the cross-dissolve, when the popup takes taps.
     runMainQueueFor(50ms);
     QTest::mouseClick((popup->*answer.button)(), Qt::LeftButton);
-    ASSERT_TRUE(runMainQueueUntil([&] { return screen.presentedController() == nullptr; }));
+    // The popup leaves the chain at once; its answer runs once it has faded out.
+    ASSERT_TRUE(runMainQueueUntil([&] { return !harness.eventsNamed(answer.event).empty(); }));
+    EXPECT_EQ(screen.presentedController(), nullptr);
     screen.viewDidAppear();
     runMainQueueFor(50ms);
 
