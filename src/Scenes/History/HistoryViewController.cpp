@@ -41,6 +41,7 @@ public:
     void updateRowHeights()
     {
         const int width = viewport()->width();
+        m_rowsWidth = width;
         for (int row = 0; row < count(); ++row) {
             if (QWidget* cell = itemWidget(item(row))) {
                 item(row)->setSizeHint(QSize(width, cell->heightForWidth(width)));
@@ -57,6 +58,18 @@ protected:
             visibleRowsChanged();
         }
     }
+    // The viewport also narrows when the vertical scroll bar comes in, and rows left at the wider width
+    // would scroll sideways.
+    void updateGeometries() override
+    {
+        QListWidget::updateGeometries();
+        if (viewport()->width() != m_rowsWidth) {
+            updateRowHeights();
+        }
+    }
+
+private:
+    int m_rowsWidth = -1;
 };
 
 } // namespace

@@ -73,7 +73,7 @@ public:
         close(widget);
         m_surfaces.push_back({&widget, std::move(actions), QApplication::focusWidget()});
         connect(&widget, &QObject::destroyed, this, &Router::forgetDeleted);
-        focusInto(widget, false);
+        focusInto(widget, Qt::TabFocusReason);
     }
 
     void close(QWidget& widget)
@@ -119,7 +119,9 @@ protected:
         }
         const bool inside = contains(*top->widget, receiver);
         if (!inside) {
-            focusInto(*top->widget, false);
+            // Not as Tab moves it: a search field given back the keyboard keeps its query instead of
+            // selecting it for the key to replace.
+            focusInto(*top->widget, Qt::OtherFocusReason);
         }
         if (event->type() == QEvent::KeyPress &&
             keyForSurface(*top, *receiver, inside, *static_cast<QKeyEvent*>(event))) {
@@ -165,7 +167,8 @@ private:
         return nullptr;
     }
 
-    static void focusInto(QWidget& surface, bool last)
+    // The first of the surface's controls, or the last one when going backwards.
+    static void focusInto(QWidget& surface, Qt::FocusReason reason)
     {
         const std::vector<QWidget*> controls = focusableControls(surface);
         if (controls.empty()) {
@@ -175,7 +178,7 @@ private:
             }
             return;
         }
-        (last ? controls.back() : controls.front())->setFocus(last ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        (reason == Qt::BacktabFocusReason ? controls.back() : controls.front())->setFocus(reason);
     }
 
     // The focus goes back to where it was, unless it has gone somewhere else meanwhile that still shows.
@@ -220,7 +223,7 @@ private:
         const std::vector<QWidget*> controls = focusableControls(surface);
         const auto current = std::ranges::find(controls, &from);
         if (current == controls.end()) {
-            focusInto(surface, !forward);
+            focusInto(surface, forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return;
         }
         const auto count = static_cast<std::ptrdiff_t>(controls.size());

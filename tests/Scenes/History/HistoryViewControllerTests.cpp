@@ -4,6 +4,7 @@
 #include "Scenes/History/HistoryTableViewCell.h"
 #include "Support/ResultScreensHarness.h"
 
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,21 @@ TEST_F(HistoryScreenTest, ARowReadsItsParentsPicturesWhenItComesIntoView)
     runMainQueueFor(20ms);
 
     EXPECT_TRUE(hasParentPictures(7));
+}
+
+TEST_F(HistoryScreenTest, RowsLongEnoughToScrollStayAsWideAsTheListSoItNeverScrollsSideways)
+{
+    for (int hour = 0; hour < 8; ++hour) {
+        harness.storeBaby(Gender::boy, {{Gender::boy, Qt::green}}, at(hour), QString::number(hour));
+    }
+    auto& screen = open();
+    QListWidget* table = screen.historyTableView();
+    ASSERT_TRUE(runMainQueueUntil([&] { return table->verticalScrollBar()->isVisible(); }))
+        << "the scroll bar takes its width from the rows' viewport";
+    runMainQueueFor(20ms);
+
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(table->visualItemRect(table->item(0)).width(), table->viewport()->width());
 }
 
 TEST_F(HistoryScreenTest, ChoosingARowOpensItsSharingScreen)

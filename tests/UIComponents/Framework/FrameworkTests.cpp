@@ -331,6 +331,43 @@ INSTANTIATE_TEST_SUITE_P(
                     SheetKeyCase{"EnterOnTheOnlyAction", {Role::normal}, Qt::Key_Return, 0}),
     [](const testing::TestParamInfo<SheetKeyCase>& testInfo) { return caseName(testInfo.param.name); });
 
+// A screen with a search field, as the celebrity browser is.
+class FieldScreen final : public ViewController {
+public:
+    QLineEdit* field = nullptr;
+
+protected:
+    QWidget* loadView() override
+    {
+        auto* view = new QWidget;
+        field = new QLineEdit(view);
+        field->setGeometry(20, 20, 300, 44);
+        return view;
+    }
+};
+
+TEST(PresentationKeyTest, AKeyAfterATapResignedTheFieldTakesTheFocusBackWithoutReplacingItsText)
+{
+    ViewController home;
+    ActiveWindow window(home);
+    auto screen = std::make_unique<FieldScreen>();
+    FieldScreen& browser = *screen;
+    home.present(std::move(screen));
+    ASSERT_TRUE(waitUntilInputIsTaken(window.window));
+    ASSERT_TRUE(browser.field->hasFocus());
+    for (const Qt::Key key : {Qt::Key_A, Qt::Key_R, Qt::Key_I}) {
+        pressKey(window.window, key);
+    }
+    ASSERT_EQ(browser.field->text(), "ari");
+
+    // GIVEN the field resigned, as a tap on the screen's background does, WHEN a letter is typed, THEN the
+    // query goes on with it: the keys stay the top screen's, and what was typed before is not lost
+    browser.field->clearFocus();
+    pressKey(window.window, Qt::Key_N);
+    EXPECT_TRUE(browser.field->hasFocus());
+    EXPECT_EQ(browser.field->text(), "arin");
+}
+
 TEST(AlertControllerKeyTest, EscapeRunsTheCancelActionAndEnterTheOnlyOne)
 {
     for (const bool withCancel : {true, false}) {
