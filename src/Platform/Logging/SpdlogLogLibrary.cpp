@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string_view>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -86,7 +87,8 @@ private:
     // standard error itself when the descriptor cannot be shared.
     static std::FILE* openStream()
     {
-        const int descriptor = ::dup(STDERR_FILENO);
+        // Closed on exec: a program the app starts gets its own standard error, not this copy of it.
+        const int descriptor = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
         std::FILE* stream = descriptor >= 0 ? ::fdopen(descriptor, "w") : nullptr;
         if (stream == nullptr) {
             if (descriptor >= 0) {
