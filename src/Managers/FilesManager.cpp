@@ -34,8 +34,12 @@ std::optional<QString> FilesManager::documentsDirectory() const
 
 std::optional<QUrl> FilesManager::getFilePath(const QString& name, FileExtension fileExtension) const
 {
-    const auto directory = documentsDirectory();
-    if (!directory) {
+    return filePath(name, fileExtension, documentsDirectory().has_value());
+}
+
+std::optional<QUrl> FilesManager::filePath(const QString& name, FileExtension fileExtension, bool folderExists) const
+{
+    if (!folderExists) {
         Log::error(QStringLiteral("Error while generating file path."),
                    ManagerLog::site(QStringLiteral("getFilePath(from:fileExtension:)")));
         return std::nullopt;
@@ -46,23 +50,35 @@ std::optional<QUrl> FilesManager::getFilePath(const QString& name, FileExtension
                    ManagerLog::site(QStringLiteral("getFilePath(from:fileExtension:)")));
         return std::nullopt;
     }
-    return QUrl::fromLocalFile(QDir(*directory).filePath(fileName));
+    return QUrl::fromLocalFile(QDir(m_documentsDirectory).filePath(fileName));
 }
 
-std::optional<QUrl> FilesManager::retrieveURL(const QString& name, FileExtension fileExtension) const
+FilesManager::DocumentsListing FilesManager::listDocuments() const
+{
+    DocumentsListing listing;
+    if (!m_documentsDirectory.isEmpty()) {
+        listing.m_names = FileSystem::existingNames(m_documentsDirectory);
+    }
+    return listing;
+}
+
+std::optional<QUrl> FilesManager::retrieveURL(const QString& name, FileExtension fileExtension,
+                                              const DocumentsListing& listing) const
 {
     // A file that exists lies in a folder that exists: the documents folder is looked at only for a file that
     // is not there, where getFilePath logs what keeps it from making the path. The history looks up every
-    // media file of every baby, so this is one look-up a file instead of two.
+    // media file of every baby, so this is one look-up a file instead of two, or none with a listing.
     const QString fileName = name + rawValue(fileExtension);
     if (const QString path = QDir(m_documentsDirectory).filePath(fileName);
-        !m_documentsDirectory.isEmpty() && FileSystem::isPlainFileName(fileName) && QFileInfo::exists(path)) {
+        !m_documentsDirectory.isEmpty() && FileSystem::isPlainFileName(fileName) &&
+        (listing.m_names ? listing.m_names->contains(fileName) : QFileInfo::exists(path))) {
         const QUrl url = QUrl::fromLocalFile(path);
         Log::info(QStringLiteral("File exists at path: ") + url.toString() + QStringLiteral(", retrieves it"),
                   ManagerLog::site(QStringLiteral("retrieveURL(for:fileExtension:)")));
         return url;
     }
-    (void)getFilePath(name, fileExtension);
+    // A folder that could be listed exists.
+    (void)filePath(name, fileExtension, listing.m_names.has_value() || documentsDirectory().has_value());
     Log::info(QStringLiteral("File does not exist, fail to retrieve"),
               ManagerLog::site(QStringLiteral("retrieveURL(for:fileExtension:)")));
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include "Platform/Network/PictureCache.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -29,8 +30,19 @@ public:
     // The file URL of `name` + the extension's raw value, or none when the documents folder is missing or
     // the name is not a plain file name.
     std::optional<QUrl> getFilePath(const QString& name, FileExtension fileExtension) const;
-    // That URL when the file exists.
-    std::optional<QUrl> retrieveURL(const QString& name, FileExtension fileExtension) const;
+    // What the documents folder holds at one moment. A caller that looks for many files at once (the
+    // history) lists the folder once instead of asking it once a file; a default one asks at each look-up.
+    class DocumentsListing {
+    private:
+        friend class FilesManager;
+        // None when the folder was not listed.
+        std::optional<QSet<QString>> m_names;
+    };
+    DocumentsListing listDocuments() const;
+
+    // That URL when the file exists, as `listing` has it.
+    std::optional<QUrl> retrieveURL(const QString& name, FileExtension fileExtension,
+                                    const DocumentsListing& listing = {}) const;
     // Stores `media` under `fileURL`, the full file name; a file of that name already there is kept and
     // answered, and the new bytes are dropped.
     std::optional<QUrl> saveMediaToDisk(const QByteArray& media, const QString& fileURL) const;
@@ -40,6 +52,8 @@ public:
 
 private:
     std::optional<QString> documentsDirectory() const;
+    // getFilePath for a documents folder already known to exist or not.
+    std::optional<QUrl> filePath(const QString& name, FileExtension fileExtension, bool folderExists) const;
 
     QString m_documentsDirectory;
     std::shared_ptr<PictureCache> m_pictureCache;

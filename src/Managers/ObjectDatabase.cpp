@@ -81,9 +81,12 @@ std::expected<void, SqliteError> ObjectDatabase::prepare(SqliteDatabase& sqlite,
             return complete;
         }
     }
-    auto prepared =
-        sqlite.executeScript(writable ? QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON;")
-                                      : QStringLiteral("PRAGMA foreign_keys = ON;"));
+    // A catalogue replacement of 20,000 celebrities deletes and writes more pages in one transaction than
+    // SQLite's default 2 MB of cache holds: its dirty pages spilled to the log and were read back midway, so
+    // a larger catalogue cost more a celebrity.
+    auto prepared = sqlite.executeScript(
+        writable ? QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; PRAGMA cache_size = -16384;")
+                 : QStringLiteral("PRAGMA foreign_keys = ON;"));
     if (!prepared || !migrates) {
         return prepared;
     }

@@ -58,6 +58,51 @@ TEST_F(FilesManagerTest, FindsOnlyExistingFiles)
     EXPECT_EQ(lines.back().message, "File exists at path: " + found->toString() + ", retrieves it");
 }
 
+// One listing of the folder answers as a look-up of each file would, with the same lines: found, missing,
+// a name that is no plain component, a missing documents folder.
+TEST_F(FilesManagerTest, AListingAnswersAndLogsAsALookUpOfEachFile)
+{
+    ASSERT_TRUE(m_files.saveMediaToDisk("x", "abc.jpg"));
+    ASSERT_TRUE(QDir(m_documents.path()).mkdir("sub"));
+    const FilesManager missingFolder(documentsPath("missing"), m_pictureCache, LoggerManager::shared());
+    struct Case {
+        const FilesManager& files;
+        QString name;
+        bool found;
+    };
+    for (const Case& row : {Case{m_files, "abc", true}, Case{m_files, "abd", false}, Case{m_files, "sub/abc", false},
+                            Case{missingFolder, "abc", false}}) {
+        FakePlatform::shared().clear();
+        const auto lookedUp = row.files.retrieveURL(row.name, FileExtension::jpg);
+        const auto linesOfLookUp = FakePlatform::shared().logLibrary->lines();
+        const FilesManager::DocumentsListing listing = row.files.listDocuments();
+        FakePlatform::shared().clear();
+        const auto listed = row.files.retrieveURL(row.name, FileExtension::jpg, listing);
+        const auto linesOfListing = FakePlatform::shared().logLibrary->lines();
+
+        const std::string name = row.name.toStdString();
+        EXPECT_EQ(lookedUp.has_value(), row.found) << name;
+        EXPECT_EQ(listed, lookedUp) << name;
+        ASSERT_EQ(linesOfListing.size(), linesOfLookUp.size()) << name;
+        for (std::size_t index = 0; index < linesOfLookUp.size(); ++index) {
+            EXPECT_EQ(linesOfListing[index].level, linesOfLookUp[index].level) << name;
+            EXPECT_EQ(linesOfListing[index].message, linesOfLookUp[index].message) << name;
+            EXPECT_EQ(linesOfListing[index].location.function, linesOfLookUp[index].location.function) << name;
+        }
+    }
+    EXPECT_EQ(FakePlatform::shared().logLibrary->messages(),
+              (std::vector<QString>{"Error while generating file path.", "File does not exist, fail to retrieve"}));
+}
+
+TEST_F(FilesManagerTest, AListingIsTheFolderAsItWasWhenListed)
+{
+    const FilesManager::DocumentsListing before = m_files.listDocuments();
+    ASSERT_TRUE(m_files.saveMediaToDisk("x", "abc.jpg"));
+
+    EXPECT_FALSE(m_files.retrieveURL("abc", FileExtension::jpg, before));
+    EXPECT_TRUE(m_files.retrieveURL("abc", FileExtension::jpg, m_files.listDocuments()));
+}
+
 TEST_F(FilesManagerTest, RefusesNamesThatAreNotOnePlainComponent)
 {
     ASSERT_TRUE(QDir(m_documents.path()).mkdir("sub"));
@@ -167,21 +212,25 @@ TEST_F(FilesManagerTest, HistoryCopyRebuildsPathsFromTheFilesFound)
     stored.girl = BabyMediaPaths{.picturePath = "/stale/abc_girl_picture.jpg"};
     stored.boy = BabyMediaPaths{.picturePath = "/stale/abc_boy_picture.jpg"};
 
-    const auto copy = BabyMediaFiles::historyCopy(stored, m_files);
+    // Each file looked up on its own, and all of them in one listing of the folder.
+    for (const auto& listing : {FilesManager::DocumentsListing(), m_files.listDocuments()}) {
+        const auto copy = BabyMediaFiles::historyCopy(stored, m_files, listing);
 
-    ASSERT_TRUE(copy);
-    EXPECT_FALSE(copy->rowId);
-    EXPECT_EQ(copy->genderValue, "boy");
-    EXPECT_EQ(copy->createdAt, stored.createdAt);
-    EXPECT_EQ(copy->firstParent, "QQ==");
-    EXPECT_FALSE(copy->boy);
-    EXPECT_FALSE(copy->girlandfamily);
-    ASSERT_TRUE(copy->girl);
-    EXPECT_EQ(*copy->girl, (BabyMediaPaths{.picturePath = documentsPath("abc_girl_picture.jpg"),
-                                           .videoPath = documentsPath("abc_girl_video.mp4"),
-                                           .videoWatermarkedPath = documentsPath("abc_girl_videoWatermarked.mp4")}));
-    ASSERT_TRUE(copy->boyandfamily);
-    EXPECT_EQ(copy->boyandfamily->picturePath, documentsPath("abc_boyandfamily_picture.jpg"));
+        ASSERT_TRUE(copy);
+        EXPECT_FALSE(copy->rowId);
+        EXPECT_EQ(copy->genderValue, "boy");
+        EXPECT_EQ(copy->createdAt, stored.createdAt);
+        EXPECT_EQ(copy->firstParent, "QQ==");
+        EXPECT_FALSE(copy->boy);
+        EXPECT_FALSE(copy->girlandfamily);
+        ASSERT_TRUE(copy->girl);
+        EXPECT_EQ(*copy->girl,
+                  (BabyMediaPaths{.picturePath = documentsPath("abc_girl_picture.jpg"),
+                                  .videoPath = documentsPath("abc_girl_video.mp4"),
+                                  .videoWatermarkedPath = documentsPath("abc_girl_videoWatermarked.mp4")}));
+        ASSERT_TRUE(copy->boyandfamily);
+        EXPECT_EQ(copy->boyandfamily->picturePath, documentsPath("abc_boyandfamily_picture.jpg"));
+    }
 
     EXPECT_FALSE(BabyMediaFiles::historyCopy(GeneratedBaby{.uid = "other"}, m_files));
 }

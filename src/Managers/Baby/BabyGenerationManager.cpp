@@ -460,9 +460,12 @@ void BabyGenerationManager::abandonGenerations()
 
 std::vector<GeneratedBaby> BabyGenerationManager::getHistory() const
 {
+    const std::vector<GeneratedBaby> storedBabies = m_dependencies->realm.generatedBabiesWithoutParentPictures();
+    const FilesManager::DocumentsListing listing = m_dependencies->filesManager.listDocuments();
     std::vector<GeneratedBaby> history;
-    for (const GeneratedBaby& stored : m_dependencies->realm.generatedBabiesWithoutParentPictures()) {
-        auto copy = BabyMediaFiles::historyCopy(stored, m_dependencies->filesManager);
+    history.reserve(storedBabies.size());
+    for (const GeneratedBaby& stored : storedBabies) {
+        auto copy = BabyMediaFiles::historyCopy(stored, m_dependencies->filesManager, listing);
         if (!copy) {
             ManagerLog::write(m_dependencies->logger, nothingInHistoryMessage);
             continue;
@@ -482,12 +485,19 @@ bool BabyGenerationManager::shouldShowHistoryBadge() const
     }
     const auto lastOpen = m_dependencies->userDefaultsManager.getObject<Date>(UserDefaultsKey::lastHistoryOpenDate);
     // The history as getHistory lists it, without building it: only a baby newer than the last opening has
-    // its media looked for, and the first one found decides.
-    return std::ranges::any_of(m_dependencies->realm.generatedBabiesWithoutParentPictures(),
-                               [&](const GeneratedBaby& stored) {
-                                   return (!lastOpen || stored.createdAt > *lastOpen) &&
-                                          BabyMediaFiles::historyCopy(stored, m_dependencies->filesManager).has_value();
-                               });
+    // its media looked for, and the first one found decides. The folder is listed once the first such baby
+    // comes.
+    std::optional<FilesManager::DocumentsListing> listing;
+    return std::ranges::any_of(
+        m_dependencies->realm.generatedBabiesWithoutParentPictures(), [&](const GeneratedBaby& stored) {
+            if (lastOpen && stored.createdAt <= *lastOpen) {
+                return false;
+            }
+            if (!listing) {
+                listing = m_dependencies->filesManager.listDocuments();
+            }
+            return BabyMediaFiles::historyCopy(stored, m_dependencies->filesManager, *listing).has_value();
+        });
 }
 
 void BabyGenerationManager::fillParentPictures(GeneratedBaby& copy) const

@@ -17,9 +17,10 @@ QString suffix(MediaFile file)
     return {};
 }
 
-std::optional<QString> foundPath(const FilesManager& filesManager, const QString& uid, Gender variant, MediaFile file)
+std::optional<QString> foundPath(const FilesManager& filesManager, const FilesManager::DocumentsListing& listing,
+                                 const QString& uid, Gender variant, MediaFile file)
 {
-    const auto url = filesManager.retrieveURL(baseName(uid, variant, file), fileExtension(file));
+    const auto url = filesManager.retrieveURL(baseName(uid, variant, file), fileExtension(file), listing);
     return url ? std::optional(url->toLocalFile()) : std::nullopt;
 }
 
@@ -40,7 +41,8 @@ QString fileName(const QString& uid, Gender variant, MediaFile file)
     return baseName(uid, variant, file) + rawValue(fileExtension(file));
 }
 
-std::optional<GeneratedBaby> historyCopy(const GeneratedBaby& stored, const FilesManager& filesManager)
+std::optional<GeneratedBaby> historyCopy(const GeneratedBaby& stored, const FilesManager& filesManager,
+                                         const FilesManager::DocumentsListing& listing)
 {
     GeneratedBaby copy{
         .uid = stored.uid,
@@ -51,15 +53,16 @@ std::optional<GeneratedBaby> historyCopy(const GeneratedBaby& stored, const File
     };
     bool hasMedia = false;
     for (const Gender variant : historyVariantOrder) {
-        const auto picture = foundPath(filesManager, stored.uid, variant, MediaFile::picture);
+        const auto picture = foundPath(filesManager, listing, stored.uid, variant, MediaFile::picture);
         if (!picture) {
             continue;
         }
-        const auto video = foundPath(filesManager, stored.uid, variant, MediaFile::video);
+        const auto video = foundPath(filesManager, listing, stored.uid, variant, MediaFile::video);
         if (!video) {
             continue;
         }
-        const auto videoWatermarked = foundPath(filesManager, stored.uid, variant, MediaFile::videoWatermarked);
+        const auto videoWatermarked =
+            foundPath(filesManager, listing, stored.uid, variant, MediaFile::videoWatermarked);
         if (!videoWatermarked) {
             continue;
         }

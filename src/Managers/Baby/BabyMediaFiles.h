@@ -24,7 +24,9 @@ QString fileName(const QString& uid, Gender variant, MediaFile file);
 
 // An unmanaged copy of a stored baby whose media paths are found again from the file names under the
 // current documents folder (the stored paths may be stale). A variant gets media only when its three files
-// exist; a baby with no complete variant has no copy.
-std::optional<GeneratedBaby> historyCopy(const GeneratedBaby& stored, const FilesManager& filesManager);
+// exist (as `listing` has it: a listing of the folder made once answers the look-ups of a whole history); a
+// baby with no complete variant has no copy.
+std::optional<GeneratedBaby> historyCopy(const GeneratedBaby& stored, const FilesManager& filesManager,
+                                         const FilesManager::DocumentsListing& listing = {});
 
 } // namespace BabyMediaFiles

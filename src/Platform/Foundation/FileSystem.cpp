@@ -11,7 +11,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -136,6 +140,30 @@ bool isInsideFolder(const QString& folder, const QUrl& url)
         resolved = QDir(parent).filePath(file.fileName());
     }
     return !canonicalFolder.isEmpty() && resolved.startsWith(canonicalFolder + '/');
+}
+
+std::optional<QSet<QString>> existingNames(const QString& folder)
+{
+    DIR* const listing = ::opendir(QFile::encodeName(folder).constData());
+    if (listing == nullptr) {
+        return std::nullopt;
+    }
+    QSet<QString> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..") {
+            continue;
+        }
+        // A link, or an entry whose kind the file system does not tell, is followed as a look-up would.
+        struct stat target {};
+        if ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+            ::fstatat(::dirfd(listing), entry->d_name, &target, 0) != 0) {
+            continue;
+        }
+        names.insert(QFile::decodeName(entry->d_name));
+    }
+    ::closedir(listing);
+    return names;
 }
 
 void removeLeftoverTemporaryFiles(const QString& folder)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
 #include <expected>
+#include <optional>
 
 namespace FileSystem {
 
@@ -36,6 +38,10 @@ QString makeFolder(const QString& path);
 // Whether `url` is a file: address that, after resolving links and "..", lies inside `folder`. A link that
 // points nowhere is refused.
 bool isInsideFolder(const QString& folder, const QUrl& url);
+
+// The names of everything in `folder` that `QFileInfo::exists` would find there (a link only when what it
+// points to exists), read in one pass over the folder; none when the folder cannot be read.
+std::optional<QSet<QString>> existingNames(const QString& folder);
 
 // Removes the temporary files ("<name>.XXXXXX.partial", "<name>.XXXXXX.tmp") that an earlier process was
 // killed before finishing; files this process started since it began are left alone.

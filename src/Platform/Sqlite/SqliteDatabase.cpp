@@ -36,6 +36,9 @@ int bind(sqlite3_stmt* statement, int index, const SqliteValue& value)
         value);
 }
 
+// Past this many kept statements the oldest texts are no longer the ones being repeated: all are dropped.
+constexpr std::size_t maxExecutedStatements = 64;
+
 } // namespace
 
 bool SqliteError::isDamage() const
@@ -168,20 +171,26 @@ SqliteDatabase::SqliteDatabase(sqlite3* database)
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
     : m_database(std::exchange(other.m_database, nullptr))
+    , m_executedStatements(std::move(other.m_executedStatements))
 {
+    other.m_executedStatements.clear();
 }
 
 SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept
 {
     if (this != &other) {
+        m_executedStatements.clear();
         sqlite3_close_v2(m_database);
         m_database = std::exchange(other.m_database, nullptr);
+        m_executedStatements = std::move(other.m_executedStatements);
+        other.m_executedStatements.clear();
     }
     return *this;
 }
 
 SqliteDatabase::~SqliteDatabase()
 {
+    m_executedStatements.clear();
     sqlite3_close_v2(m_database);
 }
 
@@ -190,16 +199,23 @@ SqliteError SqliteDatabase::lastError(int code) const
     return errorOf(m_database, code);
 }
 
-std::expected<SqliteStatement, SqliteError> SqliteDatabase::prepare(const QString& sql,
-                                                                    const std::vector<SqliteValue>& parameters)
+std::expected<SqliteStatement, SqliteError> SqliteDatabase::prepareUnbound(const QString& sql, unsigned int flags)
 {
     sqlite3_stmt* raw = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    const int code = sqlite3_prepare_v2(m_database, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr);
+    const int code =
+        sqlite3_prepare_v3(m_database, utf8.constData(), static_cast<int>(utf8.size()), flags, &raw, nullptr);
     SqliteStatement statement(m_database, raw);
     if (code != SQLITE_OK) {
         return std::unexpected(lastError(code));
     }
+    return statement;
+}
+
+std::expected<void, SqliteError> SqliteDatabase::bindAll(const SqliteStatement& statement, const QString& sql,
+                                                         const std::vector<SqliteValue>& parameters)
+{
+    sqlite3_stmt* raw = statement.m_statement;
     if (std::cmp_not_equal(sqlite3_bind_parameter_count(raw), parameters.size())) {
         return std::unexpected(SqliteError{SQLITE_RANGE, QStringLiteral("wrong number of parameters for: ") + sql});
     }
@@ -208,12 +224,49 @@ std::expected<SqliteStatement, SqliteError> SqliteDatabase::prepare(const QStrin
             return std::unexpected(lastError(bound));
         }
     }
+    return {};
+}
+
+std::expected<SqliteStatement, SqliteError> SqliteDatabase::prepare(const QString& sql,
+                                                                    const std::vector<SqliteValue>& parameters)
+{
+    auto statement = prepareUnbound(sql, 0);
+    if (!statement) {
+        return statement;
+    }
+    if (auto bound = bindAll(*statement, sql, parameters); !bound) {
+        return std::unexpected(bound.error());
+    }
     return statement;
 }
 
 std::expected<void, SqliteError> SqliteDatabase::execute(const QString& sql, const std::vector<SqliteValue>& parameters)
 {
-    return query(sql, parameters, [](const SqliteStatement&) {});
+    auto kept = m_executedStatements.find(sql);
+    if (kept == m_executedStatements.end()) {
+        auto prepared = prepareUnbound(sql, SQLITE_PREPARE_PERSISTENT);
+        if (!prepared) {
+            return std::unexpected(prepared.error());
+        }
+        if (m_executedStatements.size() >= maxExecutedStatements) {
+            m_executedStatements.clear();
+        }
+        kept = m_executedStatements.emplace(sql, std::move(*prepared)).first;
+    }
+    SqliteStatement& statement = kept->second;
+    std::expected<void, SqliteError> result = bindAll(statement, sql, parameters);
+    while (result) {
+        const auto stepped = statement.step();
+        if (!stepped) {
+            result = std::unexpected(stepped.error());
+        } else if (!*stepped) {
+            break;
+        }
+    }
+    // Ready for the next run, holding no copy of this run's values.
+    sqlite3_reset(statement.m_statement);
+    sqlite3_clear_bindings(statement.m_statement);
+    return result;
 }
 
 std::expected<void, SqliteError> SqliteDatabase::query(const QString& sql, const std::vector<SqliteValue>& parameters,

@@ -8,6 +8,7 @@
 #include <expected>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -88,7 +89,8 @@ public:
 
     std::expected<SqliteStatement, SqliteError> prepare(const QString& sql,
                                                         const std::vector<SqliteValue>& parameters = {});
-    // Runs one statement to its end.
+    // Runs one statement to its end. The statement stays prepared for the next run of the same text: a bulk
+    // write runs a few statements for every row, and preparing one costs more than running it.
     std::expected<void, SqliteError> execute(const QString& sql, const std::vector<SqliteValue>& parameters = {});
     // Runs each row of a query through `row`.
     std::expected<void, SqliteError> query(const QString& sql, const std::vector<SqliteValue>& parameters,
@@ -108,6 +110,11 @@ public:
 private:
     explicit SqliteDatabase(sqlite3* database);
     SqliteError lastError(int code) const;
+    std::expected<SqliteStatement, SqliteError> prepareUnbound(const QString& sql, unsigned int flags);
+    std::expected<void, SqliteError> bindAll(const SqliteStatement& statement, const QString& sql,
+                                             const std::vector<SqliteValue>& parameters);
 
     sqlite3* m_database = nullptr;
+    // What `execute` prepared, by SQL text; finalised before the connection closes.
+    std::unordered_map<QString, SqliteStatement> m_executedStatements;
 };

@@ -91,6 +91,29 @@ TEST(FileSystemTest, ADanglingLinkIsNeverInsideAFolder)
         FileSystem::isInsideFolder(folder.filePath("inside"), QUrl::fromLocalFile(folder.filePath("inside/new.json"))));
 }
 
+TEST(FileSystemTest, ExistingNamesFindWhatALookUpOfEachNameFinds)
+{
+    QTemporaryDir home;
+    const QDir folder(home.path());
+    ASSERT_TRUE(folder.mkpath("media/sub"));
+    const QDir media(folder.filePath("media"));
+    ASSERT_TRUE(FileSystem::writeAtomically(media.filePath("abc_boy_picture.jpg"), "x"));
+    ASSERT_TRUE(FileSystem::writeAtomically(media.filePath(".hidden"), "x"));
+    ASSERT_TRUE(FileSystem::writeAtomically(folder.filePath("outside.mp4"), "x"));
+    ASSERT_TRUE(QFile::link(folder.filePath("outside.mp4"), media.filePath("link.mp4")));
+    ASSERT_TRUE(QFile::link(folder.filePath("nowhere.mp4"), media.filePath("dangling.mp4")));
+
+    const auto names = FileSystem::existingNames(media.path());
+
+    ASSERT_TRUE(names);
+    EXPECT_EQ(*names, (QSet<QString>{"abc_boy_picture.jpg", ".hidden", "link.mp4", "sub"}));
+    for (const QString& name : media.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        EXPECT_EQ(names->contains(name), QFileInfo::exists(media.filePath(name))) << name.toStdString();
+    }
+    EXPECT_FALSE(FileSystem::existingNames(folder.filePath("missing")));
+    EXPECT_FALSE(FileSystem::existingNames(folder.filePath("outside.mp4"))) << "a file is no folder";
+}
+
 struct PlantedLinkCase {
     const char* name;
     // Where the writer writes, under the home.

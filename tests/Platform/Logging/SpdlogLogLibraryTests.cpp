@@ -1,0 +1,91 @@
+#include "Platform/Logging/SpdlogLogLibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace SpdlogLogLibraryTests {
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Standard error sent to a file while the test runs.
+class CapturedStandardError {
+public:
+    explicit CapturedStandardError(const QString& path)
+        : m_saved(::dup(STDERR_FILENO))
+    {
+        const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        EXPECT_GE(file, 0);
+        ::dup2(file, STDERR_FILENO);
+        ::close(file);
+    }
+    ~CapturedStandardError()
+    {
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+    }
+    CapturedStandardError(const CapturedStandardError&) = delete;
+    CapturedStandardError& operator=(const CapturedStandardError&) = delete;
+
+private:
+    int m_saved;
+};
+
+void expectInOrder(const QByteArray& text, const std::vector<QByteArray>& lines, const char* where)
+{
+    qsizetype from = 0;
+    for (const QByteArray& line : lines) {
+        const qsizetype found = text.indexOf(line, from);
+        EXPECT_GE(found, 0) << where << ": " << line.toStdString() << " in\n" << text.toStdString();
+        from = std::max(from, found);
+    }
+}
+
+// Lines wait in the buffers, but none is lost and none changes places: an error line shows at once on the
+// console and in the file with every line before it, and the lines after it when the log ends.
+TEST(SpdlogLogLibraryTest, AnErrorShowsWithEveryLineBeforeItAndTheRestFollowAtTheEnd)
+{
+    QTemporaryDir folder;
+    const QString console = QDir(folder.path()).filePath("console.txt");
+    const QString logFile = QDir(folder.path()).filePath("corvel.log");
+    const SourceLocation location{"/src/Managers/FilesManager.cpp", "retrieveURL(for:fileExtension:)", 105};
+    std::vector<QByteArray> beforeError;
+    {
+        const CapturedStandardError captured(console);
+        auto library = std::make_unique<SpdlogLogLibrary>(logFile);
+        for (int index = 0; index < 2000; ++index) {
+            const QString message = QStringLiteral("File exists at path: file:///documents/%1.jpg").arg(index);
+            library->write(LogLevel::info, message, location);
+            beforeError.push_back(message.toUtf8());
+        }
+        library->write(LogLevel::error, QStringLiteral("Error while generating file path."), location);
+        beforeError.push_back("Error while generating file path.");
+
+        expectInOrder(contentOf(console), beforeError, "console at the error");
+        expectInOrder(contentOf(logFile), beforeError, "file at the error");
+
+        library->write(LogLevel::info, QStringLiteral("File stored locally"), location);
+        library.reset();
+    }
+    std::vector<QByteArray> all = beforeError;
+    all.push_back("File stored locally");
+    expectInOrder(contentOf(console), all, "console at the end");
+    expectInOrder(contentOf(logFile), all, "file at the end");
+    EXPECT_TRUE(contentOf(console).contains("[info] [FilesManager.cpp:105] File stored locally"))
+        << "the library's own format, with the source location";
+}
+
+} // namespace
+} // namespace SpdlogLogLibraryTests
