@@ -53,8 +53,8 @@ void expectInOrder(const QByteArray& text, const std::vector<QByteArray>& lines,
     }
 }
 
-// Lines wait in the buffers, but none is lost and none changes places: an error line shows at once on the
-// console and in the file with every line before it, and the lines after it when the log ends.
+// The file's lines wait in its buffer, but none is lost and none changes places: an error line shows at once
+// on the console and in the file with every line before it, and the lines after it when the log ends.
 TEST(SpdlogLogLibraryTest, AnErrorShowsWithEveryLineBeforeItAndTheRestFollowAtTheEnd)
 {
     QTemporaryDir folder;
