@@ -140,6 +140,18 @@ TEST_F(GeneratingBabyTest, RevealsTheBabyCelebratesAtTheVideoEndAndHandsOverToSh
     EXPECT_EQ(m_screen->videoPlayerView()->player(), nullptr);
 }
 
+TEST_F(GeneratingBabyTest, AResultVideoThatCannotPlayStillCelebratesAndHandsOverToSharing)
+{
+    m_completion(babyWithVideo(Gender::boy, "/media/boy.mp4"), std::nullopt);
+    ASSERT_TRUE(runMainQueueUntil([&] { return resultPlayer() != nullptr; }));
+
+    resultPlayer()->fail("the decoder stopped");
+    EXPECT_TRUE(m_screen->confettiView()->isActive());
+    ASSERT_TRUE(runMainQueueUntil(
+        [&] { return qobject_cast<SharingViewController*>(navigation()->topViewController()) != nullptr; }));
+    EXPECT_EQ(fullFlows(), 1);
+}
+
 TEST_F(GeneratingBabyTest, SkipDuringTheCelebrationHandsOverOnceAndCountsTheFlowOnce)
 {
     m_completion(babyWithVideo(Gender::boy, "/media/boy.mp4"), std::nullopt);

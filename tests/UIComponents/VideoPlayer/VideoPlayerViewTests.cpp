@@ -137,6 +137,20 @@ TEST_F(VideoPlayerViewTest, PausesWhileInactiveAndEndsOnceWithoutRestarting)
     EXPECT_EQ(players->made.size(), 1u);
 }
 
+// The owner waits for the video to be over (the reveal hands off only then): one that cannot play is over.
+TEST_F(VideoPlayerViewTest, AVideoThatCannotPlayIsLoggedAndOverForTheOwner)
+{
+    int ends = 0;
+    view.videoDidEnd = [&] { ++ends; };
+    view.play(QUrl::fromLocalFile(folder.filePath("any.mp4")));
+    logger.messages.clear();
+
+    players->last()->fail("the decoder stopped");
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(view.isVideoEnded());
+    EXPECT_EQ(logger.messages, QStringList{"Error playing video: the decoder stopped"});
+}
+
 TEST(VideoPlayerViewPlayback, RealVideoReachesFramesAndItsEnd)
 {
     if (QMediaFormat().supportedFileFormats(QMediaFormat::Decode).isEmpty()) {
