@@ -7,7 +7,7 @@
 
 #include <vector>
 
-// A player the test drives: it records the calls and sends frames and the end when told to.
+// A player the test drives: it records the calls and sends frames, the end and a failure when told to.
 class FakeVideoPlayer final : public VideoPlayer {
     Q_OBJECT
 
@@ -41,6 +41,12 @@ public:
     {
         m_rate = 0;
         emit didPlayToEnd();
+    }
+    void fail(const QString& why)
+    {
+        m_rate = 0;
+        failure = why;
+        emit didFail();
     }
 
     QString path;

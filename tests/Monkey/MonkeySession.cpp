@@ -118,7 +118,7 @@ void Session::tick()
     }
     if (m_given == m_options.eventCount) {
         if (!recover()) {
-            fail(QStringLiteral("stuck before the close: ") + m_driver.dumpTree().left(2000));
+            fail(QStringLiteral("stuck before the close: ") + stuckState());
             return;
         }
         takeWarnings();
@@ -129,7 +129,7 @@ void Session::tick()
     }
     QTimer::singleShot(delay, this, [this] { tick(); });
     if (m_given > 0 && m_index % stuckCheckEvery == 0 && !recover()) {
-        fail(QStringLiteral("stuck: ") + m_driver.dumpTree().left(2000));
+        fail(QStringLiteral("stuck: ") + stuckState());
         return;
     }
     m_event = m_index++;
@@ -279,6 +279,28 @@ bool Session::backToRest()
         takeWarnings();
     }
     return atRest();
+}
+
+QString Session::stuckState() const
+{
+    // The screen on top and what it was presented over, then the windows that take the input: what the
+    // tree below, cut to its first part, may not reach.
+    QString chain;
+    for (ViewController* screen = topViewController(m_delegate.rootViewController()); screen != nullptr;) {
+        chain += QString::fromLatin1(screen->metaObject()->className());
+        if (ViewController* presenter = screen->presentingController()) {
+            chain += QStringLiteral(" presented by ");
+            screen = presenter;
+        } else if ((screen = screen->parentController()) != nullptr) {
+            chain += QStringLiteral(" in ");
+        }
+    }
+    const auto named = [](const QWidget* widget) {
+        return widget == nullptr ? QStringLiteral("none") : describe(widget);
+    };
+    return QStringLiteral("on top: %1; modal window: %2; popup: %3; shown: %4")
+        .arg(chain.isEmpty() ? QStringLiteral("nothing") : chain, named(QApplication::activeModalWidget()),
+             named(QApplication::activePopupWidget()), m_driver.dumpTree().left(4000));
 }
 
 void Session::takeWarnings()

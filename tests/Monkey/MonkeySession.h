@@ -61,6 +61,8 @@ private:
     // Whether a popup or a modal window that the event being given opened takes the input now.
     bool openedByTheEvent() const;
     bool atRest() const;
+    // What a stuck state shows, for the report.
+    QString stuckState() const;
     void takeWarnings();
 
     QWidget* randomControl();

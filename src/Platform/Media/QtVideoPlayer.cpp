@@ -55,15 +55,16 @@ QtVideoPlayer::QtVideoPlayer(const QString& path, QObject* parent)
         m_sink, &QVideoSink::videoFrameChanged, m_sink,
         [newest = m_newest](const QVideoFrame& frame) { newest->offer(frame); }, Qt::DirectConnection);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        // The backend may report the end of a stream that stopped short of the video's length; only
-        // playback that came to the last frame is the video's end.
-        constexpr qint64 lastFrameToleranceMs = 250;
-        const bool reachedLastFrame = m_player->position() + lastFrameToleranceMs >= m_player->duration();
-        if (status == QMediaPlayer::EndOfMedia && reachedLastFrame && !m_atEnd) {
-            m_atEnd = true;
-            emit didPlayToEnd();
+        // The end the backend reports is the end, wherever its position stands: on a busy machine the
+        // position it last published may lag the last frame, and nothing more plays either way.
+        if (status == QMediaPlayer::EndOfMedia) {
+            finish(false);
+        } else if (status == QMediaPlayer::InvalidMedia) {
+            fail(m_player->errorString());
         }
     });
+    connect(m_player, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error, const QString& why) { fail(why); });
     m_player->setSource(QUrl::fromLocalFile(path));
 }
 
@@ -90,10 +91,36 @@ void QtVideoPlayer::showNewestFrame()
     emit frameChanged();
 }
 
+void QtVideoPlayer::finish(bool failed)
+{
+    if (std::exchange(m_atEnd, true)) {
+        return;
+    }
+    if (failed) {
+        emit didFail();
+    } else {
+        emit didPlayToEnd();
+    }
+}
+
+void QtVideoPlayer::fail(const QString& why)
+{
+    if (m_failure) {
+        return;
+    }
+    // Kept here: Qt's own error is cleared by the next play(), and its playback state stays "playing".
+    m_failure = why.isEmpty() ? QStringLiteral("the video cannot be played") : why;
+    // Told on a later turn: a file that cannot be opened is reported while the source is set, before
+    // anyone listens.
+    QMetaObject::invokeMethod(
+        this, [this] { finish(true); }, Qt::QueuedConnection);
+}
+
 void QtVideoPlayer::play()
 {
-    // Qt would start an ended video over; the player stays at its end until it is sought back.
-    if (!m_atEnd) {
+    // Qt would start an ended video over; the player stays at its end until it is sought back. A failed
+    // one plays nothing.
+    if (!m_atEnd && !m_failure) {
         m_player->play();
     }
 }
@@ -111,15 +138,13 @@ void QtVideoPlayer::seek(qint64 positionMs)
 
 double QtVideoPlayer::rate() const
 {
-    return m_player->playbackState() == QMediaPlayer::PlayingState ? m_player->playbackRate() : 0.0;
+    const bool playing = m_player->playbackState() == QMediaPlayer::PlayingState && !m_atEnd && !m_failure;
+    return playing ? m_player->playbackRate() : 0.0;
 }
 
 std::optional<QString> QtVideoPlayer::error() const
 {
-    if (m_player->error() == QMediaPlayer::NoError) {
-        return std::nullopt;
-    }
-    return m_player->errorString();
+    return m_failure;
 }
 
 QImage QtVideoPlayer::currentFrame() const

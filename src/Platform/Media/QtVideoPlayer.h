@@ -30,6 +30,9 @@ private:
 
     // Converts the frame waiting in m_newest, on the main thread.
     void showNewestFrame();
+    // The end of the playback, reported once: played through, or failed.
+    void finish(bool failed);
+    void fail(const QString& why);
 
     std::shared_ptr<NewestFrame> m_newest;
     QMediaPlayer* m_player;
@@ -37,6 +40,7 @@ private:
     QAudioOutput* m_audio;
     QImage m_frame;
     bool m_atEnd = false;
+    std::optional<QString> m_failure;
 };
 
 class QtVideoPlayerFactory final : public VideoPlayerFactory {

@@ -29,7 +29,10 @@ public:
 
 signals:
     void frameChanged();
+    // Once per playback: the video played to its end, or it stopped for good on an error (error() says why).
+    // Either way nothing more plays until the player is sought back.
     void didPlayToEnd();
+    void didFail();
 };
 
 class VideoPlayerFactory {

@@ -78,7 +78,15 @@ GeneratingBabyViewController::GeneratingBabyViewController(GenerateBaby generate
 {
 }
 
-GeneratingBabyViewController::~GeneratingBabyViewController() = default;
+GeneratingBabyViewController::~GeneratingBabyViewController()
+{
+    // The reveal's fade of the scanning area belongs to that area, which goes with the view after this body;
+    // stopped by its destruction, the fade would run its completion (which starts the video) on a screen
+    // whose video view is already gone.
+    if (isViewLoaded()) {
+        Fade::endSilently(*m_scanView);
+    }
+}
 
 QWidget* GeneratingBabyViewController::loadView()
 {

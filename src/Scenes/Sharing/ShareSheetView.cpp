@@ -14,23 +14,25 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 QString askWhereToSave(QWidget& parent, const QString& suggestedPath)
 {
-    // On the heap and watched: the sheet that parents the dialog can be closed, and deleted with its children,
-    // while the dialog runs its own event loop.
+    // A window of its own, owned here: the sheet that asks can be closed, and deleted, while the dialog runs
+    // its own event loop, and deleting the dialog with it would also free the message box on the dialog's
+    // stack that may be asking whether to replace a file. A sheet that goes ends the question instead.
     const bool isText = suggestedPath.endsWith(QLatin1String(".txt"));
-    const QPointer dialog = FileDialogs::make(&parent, localized(QStringLiteral("shareSheet.saveCopy")), suggestedPath,
-                                              isText ? QStringLiteral("Text (*.txt)") : QStringLiteral("PNG (*.png)"));
+    const std::unique_ptr<QFileDialog> dialog(
+        FileDialogs::make(nullptr, localized(QStringLiteral("shareSheet.saveCopy")), suggestedPath,
+                          isText ? QStringLiteral("Text (*.txt)") : QStringLiteral("PNG (*.png)")));
+    FileDialogs::fitToScreen(*dialog, &parent);
+    QObject::connect(&parent, &QObject::destroyed, dialog.get(), [asking = dialog.get()] { asking->reject(); });
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(isText ? QStringLiteral("txt") : QStringLiteral("png"));
     const bool accepted = dialog->exec() == QDialog::Accepted;
-    if (dialog.isNull()) {
-        return {};
-    }
     const QStringList chosen = dialog->selectedFiles();
-    delete dialog.data();
     return accepted && !chosen.isEmpty() ? chosen.front() : QString();
 }
 

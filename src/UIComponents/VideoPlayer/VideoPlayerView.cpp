@@ -62,6 +62,7 @@ void VideoPlayerView::play(const QUrl& url)
     connect(player, &VideoPlayer::frameChanged, surface,
             [surface, player] { surface->setImage(player->currentFrame()); });
     connect(player, &VideoPlayer::didPlayToEnd, this, &VideoPlayerView::playerDidFinishPlaying);
+    connect(player, &VideoPlayer::didFail, this, &VideoPlayerView::playerDidFail);
     player->play();
 }
 
@@ -135,6 +136,15 @@ void VideoPlayerView::playerDidFinishPlaying()
     if (videoDidEnd) {
         videoDidEnd();
     }
+}
+
+void VideoPlayerView::playerDidFail()
+{
+    const SourceLocation location = SourceLocation::current();
+    m_logger.log(QStringLiteral("Error playing video: ") + m_player->error().value_or(QString()), location.file,
+                 location.function, location.line);
+    // The owner waits for the video to be over, and a video that cannot play is over.
+    playerDidFinishPlaying();
 }
 
 void VideoPlayerView::resizeEvent(QResizeEvent* event)

@@ -19,8 +19,9 @@ class FrameView;
 
 // Plays one local video once, from its first frame, without controls. A still of the first frame fills
 // the view while the video loads; the video pauses while the application is inactive and resumes when
-// it is active again. At the end the last frame stays and the owner is called back. The frames are
-// painted by a child view, so the owner's overlays (confetti, labels) draw on top.
+// it is active again. At the end the last frame stays and the owner is called back; a video that cannot
+// play is logged and calls the owner back the same way, since it is over too. The frames are painted by
+// a child view, so the owner's overlays (confetti, labels) draw on top.
 class VideoPlayerView final : public QWidget {
     Q_OBJECT
 
@@ -56,6 +57,7 @@ private:
     void launchPlayerIfNeeded();
     void pausePlayerIfNeeded();
     void playerDidFinishPlaying();
+    void playerDidFail();
     void dropPlayback();
 
     std::shared_ptr<VideoPlayerFactory> m_players;

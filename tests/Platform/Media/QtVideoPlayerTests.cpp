@@ -1,5 +1,10 @@
 #include "Platform/Media/QtVideoPlayer.h"
+#include "Support/TestPaths.h"
 #include "TestSupport.h"
+
+#include <QFile>
+#include <QMediaPlayer>
+#include <QTemporaryDir>
 
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
@@ -86,6 +91,60 @@ TEST(QtVideoPlayerTest, APlayerDestroyedWithAFrameInFlightConvertsNothing)
     player.reset();
     runMainQueueFor(std::chrono::milliseconds(50));
     EXPECT_EQ(conversions, 0);
+}
+
+struct Outcomes {
+    int ends = 0;
+    int failures = 0;
+};
+
+void countOutcomes(VideoPlayer& player, Outcomes& outcomes)
+{
+    QObject::connect(&player, &VideoPlayer::didPlayToEnd, [&outcomes] { ++outcomes.ends; });
+    QObject::connect(&player, &VideoPlayer::didFail, [&outcomes] { ++outcomes.failures; });
+}
+
+// On a busy machine the backend reports the end while the position it last published still lags the last
+// frame: that is the end all the same, or the screen waiting for it waits for ever.
+TEST(QtVideoPlayerTest, TheEndTheBackendReportsEndsThePlaybackOnceWhereverThePositionStands)
+{
+    QtVideoPlayer player(TestPaths::fixture(QStringLiteral("width-360.mov")));
+    auto* backend = player.findChild<QMediaPlayer*>();
+    ASSERT_NE(backend, nullptr);
+    Outcomes outcomes;
+    countOutcomes(player, outcomes);
+    ASSERT_TRUE(runMainQueueUntil([&] { return backend->duration() > 0 || player.error(); }));
+    ASSERT_FALSE(player.error()) << player.error()->toStdString();
+    ASSERT_LT(backend->position() + 250, backend->duration());
+
+    emit backend->mediaStatusChanged(QMediaPlayer::EndOfMedia);
+    emit backend->mediaStatusChanged(QMediaPlayer::EndOfMedia);
+    EXPECT_EQ(outcomes.ends, 1);
+    EXPECT_EQ(outcomes.failures, 0);
+    // Ended, it stays at its end.
+    player.play();
+    EXPECT_EQ(player.rate(), 0);
+}
+
+TEST(QtVideoPlayerTest, AFileThatIsNoVideoFailsOnceAndSaysWhy)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("broken.mp4")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a video at all");
+    file.close();
+
+    QtVideoPlayer player(file.fileName());
+    Outcomes outcomes;
+    countOutcomes(player, outcomes);
+    player.play();
+    ASSERT_TRUE(runMainQueueUntil([&] { return outcomes.failures > 0; }));
+    runMainQueueFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(outcomes.failures, 1);
+    EXPECT_EQ(outcomes.ends, 0);
+    ASSERT_TRUE(player.error());
+    EXPECT_FALSE(player.error()->isEmpty());
+    EXPECT_EQ(player.rate(), 0);
 }
 
 } // namespace

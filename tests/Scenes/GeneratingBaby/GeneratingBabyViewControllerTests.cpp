@@ -10,6 +10,7 @@
 #include "UIComponents/Buttons/HapticFeedbackManager.h"
 #include "UIComponents/Buttons/QvButton.h"
 #include "UIComponents/Confetti/ConfettiView.h"
+#include "UIComponents/Framework/AnimationTiming.h"
 #include "UIComponents/Framework/Fade.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Popup/QvPopupViewController.h"
@@ -18,6 +19,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -138,6 +140,18 @@ TEST_F(GeneratingBabyTest, RevealsTheBabyCelebratesAtTheVideoEndAndHandsOverToSh
     EXPECT_EQ(m_screen->videoPlayerView()->player(), nullptr);
 }
 
+TEST_F(GeneratingBabyTest, AResultVideoThatCannotPlayStillCelebratesAndHandsOverToSharing)
+{
+    m_completion(babyWithVideo(Gender::boy, "/media/boy.mp4"), std::nullopt);
+    ASSERT_TRUE(runMainQueueUntil([&] { return resultPlayer() != nullptr; }));
+
+    resultPlayer()->fail("the decoder stopped");
+    EXPECT_TRUE(m_screen->confettiView()->isActive());
+    ASSERT_TRUE(runMainQueueUntil(
+        [&] { return qobject_cast<SharingViewController*>(navigation()->topViewController()) != nullptr; }));
+    EXPECT_EQ(fullFlows(), 1);
+}
+
 TEST_F(GeneratingBabyTest, SkipDuringTheCelebrationHandsOverOnceAndCountsTheFlowOnce)
 {
     m_completion(babyWithVideo(Gender::boy, "/media/boy.mp4"), std::nullopt);
@@ -153,6 +167,24 @@ TEST_F(GeneratingBabyTest, SkipDuringTheCelebrationHandsOverOnceAndCountsTheFlow
     EXPECT_EQ(m_screen->videoPlayerView()->player(), nullptr);
     const auto events = m_managers.eventNames();
     EXPECT_NE(std::find(events.begin(), events.end(), "generatingBabySkip_button"), events.end());
+}
+
+// The window may close, or the screen go, at any moment of the reveal's fade: its completion would then
+// start the video on a screen being destroyed.
+TEST_F(GeneratingBabyTest, AScreenDestroyedDuringTheRevealFadeStartsNoVideo)
+{
+    // At full length, so the one-second fade still runs when the screen goes.
+    AnimationTiming::speedFactor = 1.0;
+    const QPointer<GeneratingBabyViewController> screen = m_screen;
+    const std::size_t playersBefore = FakePlatform::shared().videoPlayers->made.size();
+    m_completion(babyWithVideo(Gender::girl, "/media/girl.mp4"), std::nullopt);
+    runMainQueueFor(std::chrono::milliseconds(100));
+    ASSERT_GT(Fade::opacity(*m_screen->scanView()), 0.0);
+
+    m_root.dismiss();
+    ASSERT_TRUE(runMainQueueUntil([&] { return screen.isNull(); }));
+    runMainQueueFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(FakePlatform::shared().videoPlayers->made.size(), playersBefore);
 }
 
 TEST_F(GeneratingBabyTest, FailuresShowTheErrorPopupWhoseCloseDismissesTheScreen)

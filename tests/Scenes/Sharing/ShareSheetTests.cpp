@@ -1,7 +1,11 @@
 #include "Scenes/Sharing/ShareSheetView.h"
+#include "TestSupport.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,18 +68,63 @@ TEST(ShareSheetTest, SavesACopyWhereTheUserChoosesOrNothingWhenCancelled)
     EXPECT_EQ(QImage(path).pixelColor(0, 0), QColor(Qt::magenta));
 }
 
+// The sheet can be closed, and deleted, at any moment of the file dialog's questions; the dialog's own
+// questions (whether to replace a file) are message boxes on its stack, which deleting the dialog with the
+// sheet would free.
 TEST(ShareSheetTest, ASheetDeletedWhileItsFileDialogAsksEndsTheSaveUntouched)
 {
-    Finish finish;
-    auto* sheet = new ShareSheetView({QVariant(picture())}, {}, recordInto(finish));
-    const QPointer<ShareSheetView> watched(sheet);
-    // Runs inside the file dialog's own loop, as a close of the sheet would.
-    QTimer::singleShot(0, sheet, [sheet] { sheet->deleteLater(); });
+    QTemporaryDir folder;
+    const QString existing = folder.filePath("kept.png");
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    enum class Moment { askingForAName, askingWhetherToReplace };
+    for (const Moment moment : {Moment::askingForAName, Moment::askingWhetherToReplace}) {
+        SCOPED_TRACE(moment == Moment::askingForAName ? "asking for a name" : "asking whether to replace");
+        Finish finish;
+        auto* sheet = new ShareSheetView({QVariant(picture())}, {}, recordInto(finish));
+        const QPointer<ShareSheetView> watched(sheet);
+        bool replaceAsked = false;
+        // Runs inside the file dialog's own loop, as a close of the sheet would.
+        QTimer::singleShot(0, sheet, [&, sheet] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            if (moment == Moment::askingForAName) {
+                sheet->deleteLater();
+                return;
+            }
+            // Inside the replace question's loop: the sheet goes, then the question is answered.
+            QTimer::singleShot(0, [&, sheet] {
+                auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(question, nullptr);
+                replaceAsked = true;
+                delete sheet;
+                QTimer::singleShot(0, [] {
+                    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                        box->done(QMessageBox::Yes);
+                    }
+                });
+            });
+            dialog->selectFile(existing);
+            // Its own accept, as its Save button runs it.
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
 
-    sheet->saveCopy();
+        watched->saveCopy();
 
-    EXPECT_TRUE(watched.isNull());
-    EXPECT_EQ(finish.calls, 0);
+        EXPECT_TRUE(watched.isNull());
+        EXPECT_EQ(finish.calls, 0);
+        EXPECT_EQ(replaceAsked, moment == Moment::askingWhetherToReplace);
+        runMainQueueFor(std::chrono::milliseconds(20));
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            EXPECT_EQ(qobject_cast<QFileDialog*>(window), nullptr) << "the dialog outlived its save";
+        }
+    }
+    QFile kept(existing);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "kept");
 }
 
 TEST(ShareSheetTest, ProposesANameNoFileOfTheFolderHoldsYet)

@@ -137,6 +137,20 @@ TEST_F(VideoPlayerViewTest, PausesWhileInactiveAndEndsOnceWithoutRestarting)
     EXPECT_EQ(players->made.size(), 1u);
 }
 
+// The owner waits for the video to be over (the reveal hands off only then): one that cannot play is over.
+TEST_F(VideoPlayerViewTest, AVideoThatCannotPlayIsLoggedAndOverForTheOwner)
+{
+    int ends = 0;
+    view.videoDidEnd = [&] { ++ends; };
+    view.play(QUrl::fromLocalFile(folder.filePath("any.mp4")));
+    logger.messages.clear();
+
+    players->last()->fail("the decoder stopped");
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(view.isVideoEnded());
+    EXPECT_EQ(logger.messages, QStringList{"Error playing video: the decoder stopped"});
+}
+
 TEST(VideoPlayerViewPlayback, RealVideoReachesFramesAndItsEnd)
 {
     if (QMediaFormat().supportedFileFormats(QMediaFormat::Decode).isEmpty()) {
@@ -173,6 +187,33 @@ TEST(VideoPlayerViewPlayback, RealVideoReachesFramesAndItsEnd)
     EXPECT_EQ(view.player()->rate(), 0);
     view.player()->play();
     EXPECT_EQ(view.player()->rate(), 0);
+}
+
+// With the real player: a file that cannot be opened is over too, so the screen waiting for its end goes on.
+TEST(VideoPlayerViewPlayback, AFileTheRealPlayerCannotOpenIsOverAndLogged)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("broken.mp4");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a video at all");
+    file.close();
+    ApplicationLifecycle lifecycle;
+    FakeLoggerManager logger;
+    VideoPlayerView view(std::make_shared<QtVideoPlayerFactory>(), std::make_shared<DesktopAudioSession>(), lifecycle,
+                         logger);
+    int ends = 0;
+    view.videoDidEnd = [&] { ++ends; };
+
+    view.play(QUrl::fromLocalFile(path));
+
+    ASSERT_TRUE(runMainQueueUntil([&] { return ends > 0; }));
+    runMainQueueFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(view.isVideoEnded());
+    EXPECT_EQ(view.player()->rate(), 0);
+    EXPECT_TRUE(logger.messages.contains(QStringLiteral("Error playing video: ") + *view.player()->error()))
+        << logger.messages.join(" | ").toStdString();
 }
 
 } // namespace
