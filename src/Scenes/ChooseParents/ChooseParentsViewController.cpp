@@ -647,7 +647,7 @@ void ChooseParentsViewController::imagePickerControllerDidFinishPicking(ImagePic
     UIViewController::showLoading(*this);
     const Section section =
         picker.accessibilityIdentifier() == QLatin1String(bottomSectionIdentifier) ? Section::bottom : Section::top;
-    picker.dismiss([self = QPointer(this), picture = info.originalImage, section] {
+    picker.dismissItself([self = QPointer(this), picture = info.originalImage, section] {
         if (!self) {
             return;
         }

@@ -6,7 +6,7 @@
 
 void ImagePickerControllerDelegate::imagePickerControllerDidCancel(ImagePickerController& picker)
 {
-    picker.dismiss();
+    picker.dismissItself();
 }
 
 ImagePickerController::ImagePickerController(std::shared_ptr<ImagePickerSource> source, QObject* parent)

@@ -107,7 +107,7 @@ void UploadPictureViewController::imagePickerControllerDidFinishPicking(ImagePic
                                                                         const ImagePickerSource::Pick& info)
 {
     UIViewController::showLoading(*this);
-    picker.dismiss([screen = QPointer(this), picture = info.originalImage] {
+    picker.dismissItself([screen = QPointer(this), picture = info.originalImage] {
         if (screen) {
             screen->handlePickedPicture(picture);
         }

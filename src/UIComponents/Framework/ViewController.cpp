@@ -288,6 +288,7 @@ void ViewController::dismiss(std::function<void()> completion)
     // Gone from the chain: a button of the leaving screen activated again (a key while it fades) finds
     // no presenter to dismiss.
     dismissed->m_presenting = nullptr;
+    dismissed->takeDownPresented();
     InputGate::holdForTransition(*dismissed->view());
     KeyboardSurfaces::close(*dismissed->view());
     const QPointer<ViewController> uncovered =
@@ -310,6 +311,30 @@ void ViewController::dismiss(std::function<void()> completion)
         return;
     }
     finishDismissal(std::move(dismissed), uncovered, std::move(completion));
+}
+
+void ViewController::dismissItself(std::function<void()> completion)
+{
+    if (m_presenting != nullptr) {
+        m_presenting->dismiss(std::move(completion));
+    }
+}
+
+void ViewController::takeDownPresented()
+{
+    if (!m_presented) {
+        return;
+    }
+    m_presented->takeDownPresented();
+    m_presented->m_presenting = nullptr;
+    QWidget* presentedView = m_presented->view();
+    KeyboardSurfaces::close(*presentedView);
+    if (QWidget* host = presentedView->parentWidget()) {
+        host->removeEventFilter(this);
+    }
+    m_presented->runAppearanceStep(AppearanceStep::willDisappear);
+    presentedView->hide();
+    m_presented->runAppearanceStep(AppearanceStep::didDisappear);
 }
 
 void ViewController::finishDismissal(std::unique_ptr<ViewController> dismissed, QPointer<ViewController> uncovered,

@@ -52,6 +52,10 @@ public:
     void setModalTransitionStyle(TransitionStyle style) { m_transitionStyle = style; }
     // Dismisses the controller this one presented, or this one when it was presented.
     void dismiss(std::function<void()> completion = {});
+    // Dismisses this presented controller, with whatever was presented over it meanwhile (where dismiss()
+    // would take only that away); nothing when it is not presented. For a screen whose end is its own,
+    // such as a picker that a late popup landed on.
+    void dismissItself(std::function<void()> completion = {});
     ViewController* presentedController() const { return m_presented.get(); }
     ViewController* presentingController() const { return m_presenting; }
 
@@ -95,6 +99,8 @@ private:
     // The outermost controller this one is contained in: what a full-screen presentation covers.
     ViewController* containmentRoot();
     void layOutPresented();
+    // Takes the chain presented over this controller off the window at once; it goes with this one.
+    void takeDownPresented();
     bool eventFilter(QObject* watched, QEvent* event) override;
     static void finishDismissal(std::unique_ptr<ViewController> dismissed, QPointer<ViewController> uncovered,
                                 std::function<void()> completion);

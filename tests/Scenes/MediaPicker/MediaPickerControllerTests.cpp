@@ -27,7 +27,7 @@ public:
                                                const ImagePickerSource::Pick& info) override
     {
         picks.push_back({picker.accessibilityIdentifier(), info.originalImage});
-        picker.dismiss();
+        picker.dismissItself();
     }
 
     struct Received {
@@ -160,6 +160,31 @@ TEST_F(MediaPickerTest, TheLibraryHandsOverThePickedPictureANullOneForAnotherFil
     ASSERT_TRUE(runMainQueueUntil([&] { return screen.presentedController() == nullptr; }));
     EXPECT_EQ(screen.picks.size(), 2u);
     EXPECT_TRUE(camera.openedPositions.empty());
+}
+
+// A popup the screen asked for earlier can land on the picker while its dialog is open; when the picker
+// ends, by a pick or a cancel, it goes with what lies on it, rather than closing that and staying up with
+// no dialog, which no tap or key could then close.
+TEST_F(MediaPickerTest, APickerEndsWithWhatWasPresentedOverItWhileItWasUp)
+{
+    library->files = {{"/pictures/face.png", png(Qt::green)}};
+    for (const std::optional<PhotosPickerItem>& picked :
+         {std::optional(PhotosPickerItem{"/pictures/face.png"}), std::optional<PhotosPickerItem>()}) {
+        SCOPED_TRACE(picked ? "picked" : "cancelled");
+        library->picked = picked;
+        screen.presentImagePicker(SourceType::photoLibrary, std::nullopt,
+                                  ViewController::PresentationStyle::overFullScreen);
+        auto* picker = qobject_cast<ImagePickerController*>(screen.presentedController());
+        ASSERT_NE(picker, nullptr);
+        screen.present(std::make_unique<ViewController>(), ViewController::PresentationStyle::overFullScreen);
+        ASSERT_NE(picker->presentedController(), nullptr);
+        const QPointer<QWidget> late = picker->presentedController()->view();
+
+        ASSERT_TRUE(runMainQueueUntil([&] { return screen.presentedController() == nullptr; }));
+        EXPECT_TRUE(late.isNull() || late->isHidden());
+    }
+    ASSERT_EQ(screen.picks.size(), 1u);
+    EXPECT_EQ(screen.picks[0].picture.bitmap().pixelColor(0, 0), QColor(Qt::green));
 }
 
 } // namespace

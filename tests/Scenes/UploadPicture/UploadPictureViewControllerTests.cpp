@@ -142,6 +142,23 @@ TEST(UploadPictureTest, APictureWithTwoFacesShowsTheErrorAndStoresNothing)
     EXPECT_EQ(upload.screen->mainTabs(), nullptr);
 }
 
+// An earlier error popup that lands on the picker while it is up goes with the picker, and the picked
+// picture is taken as ever: the picker never stays on top of the tabs.
+TEST(UploadPictureTest, APopupThatLandedOnThePickerGoesWithItAndThePickIsStored)
+{
+    SceneManagers managers;
+    UploadScreen upload(managers);
+    FakePlatform::shared().faceDetector->answer(std::vector<FaceObservation>{faceAt({0.3, 0.2, 0.4, 0.5})});
+    upload.pickPhoto();
+    ASSERT_NE(qobject_cast<ImagePickerController*>(upload.screen->presentedController()), nullptr);
+    upload.screen->present(std::make_unique<QvPopupViewController>(QvPopupViewModel::error("earlier")),
+                           ViewController::PresentationStyle::overFullScreen);
+
+    ASSERT_TRUE(runMainQueueUntil([&] { return upload.screen->mainTabs() != nullptr; }));
+    ASSERT_TRUE(runMainQueueUntil([&] { return upload.screen->presentedController() == nullptr; }));
+    EXPECT_EQ(managers.parents.storedPhotoParents().size(), 1u);
+}
+
 TEST(UploadPictureTest, AnAcceptedPictureIsStoredAsTheTopParentAndTheTabsCoverTheScreen)
 {
     struct Case {
