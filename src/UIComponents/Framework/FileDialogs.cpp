@@ -1,10 +1,32 @@
 #include "UIComponents/Framework/FileDialogs.h"
 
+#include "Platform/Foundation/Dispatch.h"
+
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 
 namespace FileDialogs {
+
+namespace {
+
+// Ends a dialog whose asking widget went. The dialog may be asking a question of its own (a typed name
+// that does not exist): that message box lives on the dialog's stack, inside its event loop, so deleting
+// the dialog now would free it under that loop. The box is answered, the dialog rejected (its owner
+// hears a cancel), and the dialog is freed on a later turn, once its stack has unwound.
+void endForGoneAsker(QFileDialog& dialog)
+{
+    for (QMessageBox* box : dialog.findChildren<QMessageBox*>()) {
+        box->done(QMessageBox::Cancel);
+    }
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog.reject();
+    Dispatch::onMain([ended = QPointer(&dialog)] { delete ended.data(); });
+}
+
+} // namespace
 
 void fitToScreen(QFileDialog& dialog, const QWidget* over)
 {
@@ -30,7 +52,7 @@ QFileDialog* make(QWidget* over, const QString& caption, const QString& director
     auto* dialog = new QFileDialog(window, caption, directory, filter);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     if (over != nullptr && over != window) {
-        QObject::connect(over, &QObject::destroyed, dialog, [dialog] { delete dialog; });
+        QObject::connect(over, &QObject::destroyed, dialog, [dialog] { endForGoneAsker(*dialog); });
     }
     fitToScreen(*dialog, over);
     return dialog;

@@ -17,7 +17,8 @@ void fitToScreen(QFileDialog& dialog, const QWidget* over);
 
 // The app's file dialog (never the desktop's own), fitted to the screen over the window of `over`. It is a
 // dialog of that window rather than of `over`, so every road's dialog has the app's one look whatever the
-// screen asking for it styles itself with; it still goes when `over` goes, as a child would.
+// screen asking for it styles itself with; it still goes when `over` goes, as a child would: rejected at
+// once and freed on a later turn.
 QFileDialog* make(QWidget* over, const QString& caption, const QString& directory, const QString& filter = {});
 
 } // namespace FileDialogs

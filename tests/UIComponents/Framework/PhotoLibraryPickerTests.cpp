@@ -13,10 +13,12 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -138,13 +140,37 @@ TEST(FileDialogsTest, EveryScreensDialogHasTheAppsLook)
         backgrounds.push_back(dialog->grab().toImage().pixelColor(3, 3));
         if (asking == themesSlot) {
             delete themesPage;
-            EXPECT_TRUE(dialog.isNull()) << "it goes with the screen that asked for it";
+            EXPECT_TRUE(dialog->isHidden()) << "it ends with the screen that asked for it";
+            EXPECT_TRUE(runMainQueueUntil([&] { return dialog.isNull(); }));
         }
         delete dialog.data();
     }
     qApp->setStyleSheet(appSheet);
 
     EXPECT_EQ(backgrounds, (std::vector<QColor>{AppStyle::sheetBackground(), AppStyle::sheetBackground()}));
+}
+
+// The dialog's own message box runs a loop on the dialog's stack; the asking screen going meanwhile (the
+// window closed) ends the box and the dialog, and frees the dialog only after that stack has unwound.
+TEST(FileDialogsTest, TheAskingScreenGoingWhileTheDialogAsksAQuestionOfItsOwnFreesNothingInUse)
+{
+    QWidget window;
+    auto* asking = new QWidget(&window);
+    window.show();
+    const QPointer<QFileDialog> dialog = FileDialogs::make(asking, QString(), QDir::tempPath());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    bool rejected = false;
+    QObject::connect(dialog, &QFileDialog::rejected, [&] { rejected = true; });
+    dialog->open();
+
+    QTimer::singleShot(0, asking, [asking] { delete asking; });
+    // As the dialog asks about a typed name that does not exist: a box of its own, run on its stack.
+    const QMessageBox::StandardButton answer = QMessageBox::warning(dialog, QString(), QStringLiteral("not found"));
+
+    EXPECT_NE(answer, QMessageBox::Ok) << "the box ended without an answer";
+    EXPECT_TRUE(rejected);
+    ASSERT_FALSE(dialog.isNull()) << "still on the stack that asked";
+    EXPECT_TRUE(runMainQueueUntil([&] { return dialog.isNull(); }));
 }
 
 } // namespace
