@@ -90,7 +90,11 @@ TEST_F(ChooseParentsModelTest, AnAcceptedPhotoShowsAsItsSectionsPhotoWithItsDesc
     QObject::connect(&m_model, &ChooseParentsModel::optionsChanged, [&] { ++rebuilds; });
 
     EXPECT_FALSE(takePhoto(Image::decode(jpegPicture()), Section::bottom));
-    ASSERT_TRUE(runMainQueueUntil([&] { return m_model.options().bottom[0].picture.has_value(); }));
+    // The options may still be empty on a slow run when the wait begins.
+    ASSERT_TRUE(runMainQueueUntil([&] {
+        const auto& bottom = m_model.options().bottom;
+        return !bottom.empty() && bottom[0].picture.has_value();
+    }));
 
     const auto photos = m_parents.storedPhotoParents();
     ASSERT_EQ(photos.size(), 1U);
