@@ -67,21 +67,26 @@ int runChild(int argc, char* argv[], const Monkey::SegmentOptions& options)
     if (!Tour::prepareOffscreenProcess(qEnvironmentVariable("XDG_RUNTIME_DIR"))) {
         return 2;
     }
-    QApplication application(argc, argv);
-    AddressRecorder addresses(qEnvironmentVariable("MONKEY_ADDRESS_LOG"));
-    const auto homeLock = lockHomeFolder();
-    if (!homeLock) {
-        Monkey::report(QStringLiteral("fail %1 the home folder is locked by another copy").arg(options.firstEvent));
-        return 3;
-    }
     int status = 0;
     {
-        const ApplicationRun run(application);
-        Monkey::Session session(run.delegate(), options);
-        status = QApplication::exec();
+        QApplication application(argc, argv);
+        AddressRecorder addresses(qEnvironmentVariable("MONKEY_ADDRESS_LOG"));
+        const auto homeLock = lockHomeFolder();
+        if (!homeLock) {
+            Monkey::report(QStringLiteral("fail %1 the home folder is locked by another copy").arg(options.firstEvent));
+            return 3;
+        }
+        {
+            const ApplicationRun run(application);
+            Monkey::Session session(run.delegate(), options);
+            status = QApplication::exec();
+            Monkey::report(QStringLiteral("ending: the event loop returned"));
+        }
+        Monkey::report(QStringLiteral("ending: the application's run and its platform set are gone"));
+        // What Qt said while the application ended.
+        Monkey::reportQtWarnings();
     }
-    // What Qt said while the application ended.
-    Monkey::reportQtWarnings();
+    Monkey::report(QStringLiteral("ending: the QApplication is gone"));
     return status;
 }
 

@@ -64,6 +64,9 @@ struct StartOutcome {
     std::optional<QString> failure;
     QString lastEvent;
     QString details;
+    // From the window's close to the process's end, and when each step of the end was reached.
+    qint64 endMs = 0;
+    QString endSteps;
 };
 
 // The threads' stacks of a process that hangs, as the debugger reads them, the main thread's first. The
@@ -126,6 +129,8 @@ StartOutcome runStart(const SeedFolders& folders, unsigned long long seed, int s
             } else if (line.startsWith(QLatin1String("closing "))) {
                 sinceClose.emplace();
                 sinceClose->start();
+            } else if (line.startsWith(QLatin1String("ending: ")) && sinceClose) {
+                outcome.endSteps += QStringLiteral("  %1 ms: %2\n").arg(sinceClose->elapsed()).arg(line.mid(8));
             } else if ((line.startsWith(QLatin1String("fail ")) || line.startsWith(QLatin1String("warning "))) &&
                        !outcome.failure) {
                 outcome.failure = line;
@@ -152,6 +157,7 @@ StartOutcome runStart(const SeedFolders& folders, unsigned long long seed, int s
                                   .arg(child.state() == QProcess::NotRunning ? QStringLiteral("it ended")
                                                                              : QStringLiteral("still there"))
                                   .arg(seconds, 0, 'f', 1);
+            outcome.details = QStringLiteral("--- the steps of its end ---\n") + outcome.endSteps + outcome.details;
         } else if (!sinceClose && std::chrono::milliseconds(sinceLine.elapsed()) > stallLimit) {
             outcome.failure = QStringLiteral("the main thread handled no event for 10 s");
             outcome.details = stacksOf(child.processId());
@@ -162,6 +168,7 @@ StartOutcome runStart(const SeedFolders& folders, unsigned long long seed, int s
         }
     }
     takeOutput();
+    outcome.endMs = sinceClose ? sinceClose->elapsed() : 0;
     if (!outcome.failure && isSanitizerReport(errors)) {
         outcome.failure = QStringLiteral("a sanitizer report");
     } else if (!outcome.failure && child.exitStatus() == QProcess::CrashExit) {
@@ -189,6 +196,7 @@ bool runSeed(unsigned long long seed, int events)
     std::mt19937_64 lengths(seed);
     int index = 0;
     int segment = 0;
+    StartOutcome slowestEnd;
     // The last start has no events: it checks what the previous one left, then closes.
     for (int count = -1; count != 0; ++segment) {
         count = index >= events ? 0 : std::min(events - index, std::uniform_int_distribution(200, 400)(lengths));
@@ -203,12 +211,19 @@ bool runSeed(unsigned long long seed, int events)
             std::fflush(stdout);
             return false;
         }
+        if (outcome.endMs > slowestEnd.endMs) {
+            slowestEnd = outcome;
+        }
         index += count;
     }
     QFile addresses(folders.addresses);
     const qsizetype opened = addresses.open(QIODevice::ReadOnly) ? addresses.readAll().count('\n') : 0;
-    std::printf("monkey: seed %llu passed: %d events, %d starts, %lld addresses opened, %.0f s\n", seed, events,
-                segment, static_cast<long long>(opened), static_cast<double>(clock.elapsed()) / 1000.0);
+    std::printf("monkey: seed %llu passed: %d events, %d starts, %lld addresses opened, %.0f s; the slowest end "
+                "took %.1f s after its window closed, after %s:\n%s",
+                seed, events, segment, static_cast<long long>(opened), static_cast<double>(clock.elapsed()) / 1000.0,
+                static_cast<double>(slowestEnd.endMs) / 1000.0,
+                slowestEnd.lastEvent.isEmpty() ? "no event" : qPrintable(slowestEnd.lastEvent),
+                qPrintable(slowestEnd.endSteps));
     std::fflush(stdout);
     return true;
 }

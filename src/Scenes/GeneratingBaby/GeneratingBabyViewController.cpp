@@ -207,6 +207,9 @@ void GeneratingBabyViewController::viewWillAppear()
 
 void GeneratingBabyViewController::viewWillDisappear()
 {
+    // A reveal still fading (Skip shows as it begins) would start the video under the screen that covers
+    // this one.
+    Fade::endSilently(*m_scanView);
     m_videoPlayerView->stop();
     invalidateTimers();
 }

@@ -153,6 +153,10 @@ QPropertyAnimation* animate(QWidget& widget, double target, std::chrono::millise
 void endSilently(QWidget& widget)
 {
     for (auto* fade : widget.findChildren<QPropertyAnimation*>(fadeAnimationName, Qt::FindDirectChildrenOnly)) {
+        // A stopped fade is running its completion, which may be what ends the owner, and goes by itself.
+        if (fade->state() == QAbstractAnimation::Stopped) {
+            continue;
+        }
         fade->blockSignals(true);
         delete fade;
     }

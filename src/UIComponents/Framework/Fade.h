@@ -18,7 +18,8 @@ void setOpacity(QWidget& widget, double opacity);
 QPropertyAnimation* animate(QWidget& widget, double target, std::chrono::milliseconds duration,
                             std::function<void()> finished = {});
 // Ends the widget's running fades without their `finished`: for an owner about to be destroyed, whose
-// completions would otherwise run, when the widget's children go, on a half-destroyed owner.
+// completions would otherwise run, when the widget's children go, on a half-destroyed owner, or one whose
+// screen is leaving.
 void endSilently(QWidget& widget);
 
 } // namespace Fade

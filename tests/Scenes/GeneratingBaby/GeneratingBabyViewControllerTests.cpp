@@ -187,6 +187,24 @@ TEST_F(GeneratingBabyTest, AScreenDestroyedDuringTheRevealFadeStartsNoVideo)
     EXPECT_EQ(FakePlatform::shared().videoPlayers->made.size(), playersBefore);
 }
 
+// Skip shows as the reveal begins: taken before the fade ends, it must not leave the video to start under
+// the sharing screen.
+TEST_F(GeneratingBabyTest, SkipDuringTheRevealFadeStartsNoVideoUnderTheSharingScreen)
+{
+    AnimationTiming::speedFactor = 1.0;
+    const std::size_t playersBefore = FakePlatform::shared().videoPlayers->made.size();
+    m_completion(babyWithVideo(Gender::girl, "/media/girl.mp4"), std::nullopt);
+    runMainQueueFor(std::chrono::milliseconds(100));
+    ASSERT_GT(Fade::opacity(*m_screen->scanView()), 0.0);
+
+    QTest::mouseClick(m_screen->skipButton(), Qt::LeftButton);
+    ASSERT_TRUE(runMainQueueUntil(
+        [&] { return qobject_cast<SharingViewController*>(navigation()->topViewController()) != nullptr; }));
+    runMainQueueFor(AnimationTiming::seconds(1.2));
+    EXPECT_EQ(FakePlatform::shared().videoPlayers->made.size(), playersBefore);
+    EXPECT_FALSE(m_screen->confettiView()->isActive());
+}
+
 TEST_F(GeneratingBabyTest, FailuresShowTheErrorPopupWhoseCloseDismissesTheScreen)
 {
     const QString message = localizedDescription(GenerateBabyError::cannotGenerate);
