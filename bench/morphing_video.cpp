@@ -253,9 +253,11 @@ void BM_EncoderWithFile(benchmark::State& state)
 }
 
 // libx264 alone, fed the same frames already drawn. Arguments: preset index (2 = veryfast), constant rate
-// factor, libx264 threads, slices, processors; the rest of the writer's settings.
+// factor, libx264 threads, slices, processors; the rest of the writer's settings. It runs under the allocator
+// settings the writer's process has, whichever case ran first, so that both pay the same for libx264's memory.
 void BM_EncoderAlone(benchmark::State& state)
 {
+    FfmpegVideoEncoderFactory::reuseMemoryAcrossVideos();
     const std::vector<Image> images = photos();
     if (skipWithoutPhotos(state, images)) {
         return;
