@@ -221,8 +221,20 @@ void BM_MorphingVideoPair(benchmark::State& state)
     }
 }
 
-// The encoder with its file, fed frames drawn beforehand: the writer's time without the drawing.
-// Arguments: libx264 threads, slices, processors.
+// Writes the frames drawn beforehand as one video at path.
+bool encodeDrawn(FfmpegVideoEncoderFactory& factory, const QString& path, std::vector<Yuv420Buffer>& drawn)
+{
+    auto encoder = factory.makeEncoder(path, videoFormat);
+    bool written = encoder.has_value();
+    for (std::size_t index = 0; written && index < drawn.size(); ++index) {
+        std::optional<Yuv420Frame> buffer = (*encoder)->makeFrameBuffer();
+        written = buffer && (*encoder)->appendFrame(drawn[index].frame(), static_cast<std::int64_t>(index));
+    }
+    return written && (*encoder)->finish();
+}
+
+// The encoder with its file, fed frames drawn beforehand: the writer's time without the drawing. Like the
+// writer's cases it writes one video before it is timed. Arguments: libx264 threads, slices, processors.
 void BM_EncoderWithFile(benchmark::State& state)
 {
     const std::vector<Image> images = photos();
@@ -233,16 +245,16 @@ void BM_EncoderWithFile(benchmark::State& state)
     QTemporaryDir documents;
     FfmpegVideoEncoderFactory factory(withThreads(state.range(0), state.range(1)));
     const CoreLimit cores(static_cast<int>(state.range(2)));
+    const QString warmUp = QDir(documents.path()).filePath(QStringLiteral("warm-up.mp4"));
+    if (!encodeDrawn(factory, warmUp, drawn)) {
+        state.SkipWithError("the video could not be written");
+        return;
+    }
+    QFile::remove(warmUp);
     int run = 0;
     for (auto _ : state) {
         const QString path = QDir(documents.path()).filePath(QStringLiteral("video%1.mp4").arg(run++));
-        auto encoder = factory.makeEncoder(path, videoFormat);
-        bool written = encoder.has_value();
-        for (std::size_t index = 0; written && index < drawn.size(); ++index) {
-            std::optional<Yuv420Frame> buffer = (*encoder)->makeFrameBuffer();
-            written = buffer && (*encoder)->appendFrame(drawn[index].frame(), static_cast<std::int64_t>(index));
-        }
-        if (!written || !(*encoder)->finish()) {
+        if (!encodeDrawn(factory, path, drawn)) {
             state.SkipWithError("the video could not be written");
             return;
         }
@@ -253,9 +265,11 @@ void BM_EncoderWithFile(benchmark::State& state)
 }
 
 // libx264 alone, fed the same frames already drawn. Arguments: preset index (2 = veryfast), constant rate
-// factor, libx264 threads, slices, processors; the rest of the writer's settings.
+// factor, libx264 threads, slices, processors; the rest of the writer's settings. It runs under the allocator
+// settings the writer's process has, whichever case ran first, so that both pay the same for libx264's memory.
 void BM_EncoderAlone(benchmark::State& state)
 {
+    FfmpegVideoEncoderFactory::reuseMemoryAcrossVideos();
     const std::vector<Image> images = photos();
     if (skipWithoutPhotos(state, images)) {
         return;

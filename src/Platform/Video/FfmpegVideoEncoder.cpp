@@ -19,6 +19,7 @@ extern "C" {
 #include <cstring>
 #include <optional>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -287,6 +288,19 @@ FfmpegVideoEncoderFactory::FfmpegVideoEncoderFactory(H264Settings settings)
     : m_settings(std::move(settings))
 {
     FfmpegLibraryLog::keepToFatal();
+    reuseMemoryAcrossVideos();
+}
+
+void FfmpegVideoEncoderFactory::reuseMemoryAcrossVideos()
+{
+    // Fixed thresholds also stop glibc adjusting them by what the process freed before, which made the cost of
+    // a video depend on its history. One encoder holds about 30 MB at 512 pixels on one thread and 45 MB on
+    // four, its largest block about 12 MB; that much stays mapped between videos.
+    [[maybe_unused]] static const bool applied = [] {
+        constexpr int largestHeapBlock = 32 << 20;
+        constexpr int keptFreeMemory = 64 << 20;
+        return mallopt(M_MMAP_THRESHOLD, largestHeapBlock) != 0 && mallopt(M_TRIM_THRESHOLD, keptFreeMemory) != 0;
+    }();
 }
 
 std::expected<std::unique_ptr<VideoEncoder>, QString> FfmpegVideoEncoderFactory::makeEncoder(const QString& path,

@@ -29,6 +29,12 @@ public:
     std::expected<std::unique_ptr<VideoEncoder>, QString> makeEncoder(const QString& path,
                                                                       const VideoFormat& format) override;
 
+    // Every video opens an encoder of its own, whose buffers glibc would otherwise map afresh for each video
+    // and give back at its end; touching new pages again costs a quarter of the encode or more on a virtual
+    // machine. From the first call on, large blocks come from the heap and freed memory stays with the
+    // process for the next video. Process-wide and done once; the factory calls it.
+    static void reuseMemoryAcrossVideos();
+
 private:
     H264Settings m_settings;
 };
