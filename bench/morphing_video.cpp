@@ -25,6 +25,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include <sys/resource.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/opt.h>
@@ -221,6 +223,13 @@ void BM_MorphingVideoPair(benchmark::State& state)
     }
 }
 
+long minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // Writes the frames drawn beforehand as one video at path.
 bool encodeDrawn(FfmpegVideoEncoderFactory& factory, const QString& path, std::vector<Yuv420Buffer>& drawn)
 {
@@ -251,6 +260,7 @@ void BM_EncoderWithFile(benchmark::State& state)
         return;
     }
     QFile::remove(warmUp);
+    const long faultsBefore = minorPageFaults();
     int run = 0;
     for (auto _ : state) {
         const QString path = QDir(documents.path()).filePath(QStringLiteral("video%1.mp4").arg(run++));
@@ -262,6 +272,10 @@ void BM_EncoderWithFile(benchmark::State& state)
         QFile::remove(path);
         state.ResumeTiming();
     }
+    // The memory a video touches afresh: a later video that finds the last one's memory still mapped
+    // faults a few hundred pages, one that maps it again some thousands.
+    state.counters["page_faults"] =
+        benchmark::Counter(static_cast<double>(minorPageFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
 }
 
 // libx264 alone, fed the same frames already drawn. Arguments: preset index (2 = veryfast), constant rate

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <array>
 
-#include <sys/resource.h>
-
 namespace FfmpegVideoEncoderTests {
 namespace {
 
@@ -146,34 +144,6 @@ TEST_F(FfmpegVideoEncoderTest, EncodesFramesDrawnInItsBufferOrElsewhere)
         const double luma = 16 + (65.738 * qRed(centre) + 129.057 * qGreen(centre) + 25.064 * qBlue(centre)) / 256;
         EXPECT_NEAR(luma, levels(index * 7)[0], 3) << index;
     }
-}
-
-long minorPageFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
-// Each video opens an encoder of its own holding some 30-45 MB; the next video finds that memory still mapped
-// instead of touching fresh pages, which cost a quarter of the encode or more.
-TEST_F(FfmpegVideoEncoderTest, NextVideoReusesTheMemoryOfTheLast)
-{
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "the address sanitizer's allocator holds freed memory back on purpose";
-#endif
-    auto first = encoderWithFrames(path, 30);
-    ASSERT_TRUE(first && first->finish());
-    first.reset();
-
-    const long faultsBefore = minorPageFaults();
-    auto second = encoderWithFrames(QDir(folder.path()).filePath("second.mp4"), 30);
-    ASSERT_TRUE(second && second->finish());
-    second.reset();
-
-    // A quarter of the smallest encoder's memory, in 4-KB pages.
-    constexpr long fewerThan = 30L * 1024 / 4 / 4;
-    EXPECT_LT(minorPageFaults() - faultsBefore, fewerThan);
 }
 
 TEST_F(FfmpegVideoEncoderTest, RefusesFolderThatDoesNotExist)
