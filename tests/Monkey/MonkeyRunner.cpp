@@ -33,20 +33,45 @@ int setting(const char* name, int fallback)
     return ok ? value : fallback;
 }
 
+// The desktop's programs the app's address opener asks and starts, in a folder first on the search path:
+// xdg-mime names a browser for the web and a mail program for mail, and nothing for the apps shared to, so
+// the opener takes the path it takes on a desktop; what xdg-open is given is written down. The child's own
+// handlers of those schemes write down the addresses Qt hands them before it would start xdg-open.
+constexpr auto xdgMimeScript = R"(#!/bin/sh
+case "$3" in
+x-scheme-handler/http | x-scheme-handler/https) echo browser.desktop ;;
+x-scheme-handler/mailto) echo mail.desktop ;;
+esac
+)";
+constexpr auto xdgOpenScript = R"(#!/bin/sh
+printf '%s\n' "$1" >>"$MONKEY_ADDRESS_LOG"
+)";
+
+bool writeProgram(const QString& path, const char* script)
+{
+    QFile program(path);
+    return program.open(QIODevice::WriteOnly) && program.write(script) > 0 &&
+           program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 // The folders of one seed: the app's home, the user's home with real pictures in Pictures, the runtime
-// folder and the file the opened addresses go to.
+// folder, the desktop's programs and the file the opened addresses go to.
 struct SeedFolders {
     QTemporaryDir base;
     QString home = base.filePath(QStringLiteral("home"));
     QString user = base.filePath(QStringLiteral("user"));
     QString runtime = base.filePath(QStringLiteral("runtime"));
+    QString programs = base.filePath(QStringLiteral("bin"));
     QString addresses = base.filePath(QStringLiteral("opened-addresses.txt"));
 
     bool make() const
     {
         const QDir pictures(QDir(user).filePath(QStringLiteral("Pictures")));
         if (!base.isValid() || !QDir().mkpath(home) || !QDir().mkpath(pictures.path()) || !QDir().mkpath(runtime) ||
-            !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+            !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+            !QDir().mkpath(programs) ||
+            !writeProgram(QDir(programs).filePath(QStringLiteral("xdg-mime")), xdgMimeScript) ||
+            !writeProgram(QDir(programs).filePath(QStringLiteral("xdg-open")), xdgOpenScript)) {
             return false;
         }
         const QDir faces(TestPaths::fixture(QStringLiteral("faces")));
@@ -106,6 +131,8 @@ StartOutcome runStart(const SeedFolders& folders, unsigned long long seed, int s
     environment.insert(QStringLiteral("HOME"), folders.user);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folders.runtime);
     environment.insert(QStringLiteral("MONKEY_ADDRESS_LOG"), folders.addresses);
+    environment.insert(QStringLiteral("PATH"),
+                       folders.programs + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
     environment.remove(QStringLiteral("XDG_PICTURES_DIR"));
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
