@@ -117,7 +117,12 @@ void Session::tick()
         return;
     }
     if (m_given == m_options.eventCount) {
-        if (!recover()) {
+        const WayBack back = recover();
+        if (back == WayBack::unwinding) {
+            QTimer::singleShot(delay, this, [this] { tick(); });
+            return;
+        }
+        if (back == WayBack::stuck) {
             fail(QStringLiteral("stuck before the close: ") + stuckState());
             return;
         }
@@ -128,9 +133,14 @@ void Session::tick()
         return;
     }
     QTimer::singleShot(delay, this, [this] { tick(); });
-    if (m_given > 0 && m_index % stuckCheckEvery == 0 && !recover()) {
-        fail(QStringLiteral("stuck: ") + stuckState());
-        return;
+    if (m_given > 0 && m_index % stuckCheckEvery == 0) {
+        // Cut short, the check runs again from the next tick, once the loop has ended.
+        if (const WayBack back = recover(); back != WayBack::atRest) {
+            if (back == WayBack::stuck) {
+                fail(QStringLiteral("stuck: ") + stuckState());
+            }
+            return;
+        }
     }
     m_event = m_index++;
     ++m_given;
@@ -153,12 +163,12 @@ bool Session::openedByTheEvent() const
     return (popup != nullptr && popup != m_popupBeforeEvent) || (modal != nullptr && modal != m_modalBeforeEvent);
 }
 
-bool Session::recover()
+Session::WayBack Session::recover()
 {
     m_recovering = true;
-    const bool atRestAgain = backToRest();
+    const WayBack back = backToRest();
     m_recovering = false;
-    return atRestAgain;
+    return back;
 }
 
 void Session::giveEvent()
@@ -250,7 +260,7 @@ bool Session::atRest() const
     return false;
 }
 
-bool Session::backToRest()
+Session::WayBack Session::backToRest()
 {
     const QDeadlineTimer deadline(std::chrono::seconds(30));
     while (!atRest() && !deadline.hasExpired()) {
@@ -277,8 +287,11 @@ bool Session::backToRest()
         }
         m_driver.settle(500);
         takeWarnings();
+        if (m_giving > 0 && !openedByTheEvent()) {
+            return atRest() ? WayBack::atRest : WayBack::unwinding;
+        }
     }
-    return atRest();
+    return atRest() ? WayBack::atRest : WayBack::stuck;
 }
 
 QString Session::stuckState() const

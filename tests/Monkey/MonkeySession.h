@@ -54,10 +54,13 @@ private:
     void fail(const QString& what);
     // What the start left under the home: a ".partial" file, or a stored baby whose media are incomplete.
     QString startFindings() const;
+    // How a way back ended: at rest, stuck, or cut short because it closed the window whose loop it runs in
+    // (a message box an event opened), which must end before anything else happens, as it does for a person.
+    enum class WayBack { atRest, stuck, unwinding };
     // Escape and taps on the visible close, cancel, back and OK controls, for up to 30 s, until the tab
-    // controller's screen or an onboarding screen is on top. False when neither is.
-    bool backToRest();
-    bool recover();
+    // controller's screen or an onboarding screen is on top; stuck when neither is.
+    WayBack backToRest();
+    WayBack recover();
     // Whether a popup or a modal window that the event being given opened takes the input now.
     bool openedByTheEvent() const;
     bool atRest() const;
