@@ -97,6 +97,48 @@ double childLowerFaceRatio(double smallerParentRatio)
     return std::clamp(std::min(1.36, 0.85 * smallerParentRatio), 1.34, 1.58);
 }
 
+// The mean adult face of 54 frontal faces in group photographs, mirrored so both halves are alike: the 68
+// points in eye distances from the middle of the eyes, y downward. What makes a couple's face theirs is how
+// far it lies from this one.
+constexpr QPointF meanAdultFace[68] = {
+    {-1.132, 0.047},  {-1.113, 0.351},  {-1.080, 0.651},  {-1.040, 0.955},  {-0.945, 1.243}, {-0.779, 1.496},
+    {-0.561, 1.709},  {-0.304, 1.873},  {0.000, 1.920},   {0.304, 1.873},   {0.561, 1.709},  {0.779, 1.496},
+    {0.945, 1.243},   {1.040, 0.955},   {1.080, 0.651},   {1.113, 0.351},   {1.132, 0.047},  {-0.920, -0.124},
+    {-0.790, -0.265}, {-0.592, -0.323}, {-0.384, -0.311}, {-0.184, -0.248}, {0.184, -0.248}, {0.384, -0.311},
+    {0.592, -0.323},  {0.790, -0.265},  {0.920, -0.124},  {0.000, -0.043},  {0.000, 0.150},  {0.000, 0.344},
+    {0.000, 0.548},   {-0.233, 0.669},  {-0.123, 0.707},  {0.000, 0.746},   {0.123, 0.707},  {0.233, 0.669},
+    {-0.682, 0.011},  {-0.567, -0.056}, {-0.433, -0.056}, {-0.310, 0.019},  {-0.439, 0.039}, {-0.570, 0.042},
+    {0.310, 0.019},   {0.433, -0.056},  {0.567, -0.056},  {0.682, 0.011},   {0.570, 0.042},  {0.439, 0.039},
+    {-0.472, 1.044},  {-0.301, 0.989},  {-0.129, 0.965},  {0.000, 0.992},   {0.129, 0.965},  {0.301, 0.989},
+    {0.472, 1.044},   {0.309, 1.219},   {0.138, 1.291},   {0.000, 1.305},   {-0.138, 1.291}, {-0.309, 1.219},
+    {-0.405, 1.058},  {-0.131, 1.043},  {0.000, 1.058},   {0.131, 1.043},   {0.405, 1.058},  {0.134, 1.158},
+    {0.000, 1.174},   {-0.134, 1.158},
+};
+
+// How much further from the mean face a couple's features are set than their own mean shape lies: a blend of
+// two faces is nearer the mean than either of them, and would make every couple's child alike.
+double weightAwayFromTheMean(int point)
+{
+    constexpr int browsFirst = 17, eyesFirst = 36, mouthFirst = 48;
+    // The eyes keep their own: the child's eyes are enlarged after, and larger still the landmarks would
+    // take a drawn face's iris for its eye. The jaw line is moved less, as the child's is rounded after, and
+    // the mouth less, as its shape is mostly the parents' smiles.
+    return point < browsFirst ? 0.4 : point < eyesFirst ? 1.0 : point < mouthFirst ? 0.0 : 0.3;
+}
+
+// The couple's mean shape (eyes level, `parentEyeDistance` apart around `parentEyesAt`) moved further from
+// the mean face, each point by at most 0.06 eye distances, so a drawn face's tiny nose or pointed
+// chin does not grow past what the landmarks read as a face.
+void awayFromTheMeanFace(std::vector<QPointF>& shape, QPointF eyesAt, double eyeDistance)
+{
+    for (size_t index = 0; index < std::size(meanAdultFace); ++index) {
+        const QPointF away =
+            weightAwayFromTheMean(int(index)) * (shape[index] - (eyesAt + meanAdultFace[index] * eyeDistance));
+        const double length = std::hypot(away.x(), away.y());
+        shape[index] += away * std::min(1.0, 0.06 * eyeDistance / std::max(length, 1e-9));
+    }
+}
+
 // Coordinates of a face measured from the middle of its eyes, in eye distances, y downward.
 struct FaceFrame {
     QPointF middle;
@@ -989,6 +1031,7 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     for (size_t index = 0; index < firstHead.size(); ++index) {
         mean.push_back((firstAligned.map(firstHead[index]) + secondAligned.map(secondHead[index])) / 2);
     }
+    awayFromTheMeanFace(mean, parentEyesAt, parentEyeDistance);
     const double ratio = childLowerFaceRatio(std::min(firstParent.lowerFaceRatio(), secondParent.lowerFaceRatio()));
     std::vector<QPointF> target = childShape(mean, ratio, look);
     std::ranges::copy(borderPoints(babySide), std::back_inserter(target));
