@@ -963,8 +963,6 @@ void fadeBy(QImage& picture, const Plane& mask)
 struct Reach {
     double halfWidth, above, below;
     double hairCentre, hairWidth, hairHeight, feather;
-    // The face's outline grown by this about its centre is kept whole, whatever its colours.
-    double faceGrowth = 1.0;
 };
 
 // The face upright with its eyes `eyeDistance` apart on a transparent picture: the face itself along its own
@@ -995,11 +993,9 @@ BabyBlend::Cutout cutOut(const FittedFace& face, double eyeDistance, const Reach
         outline.lineTo(placed.map(head[size_t(index)]));
     }
     outline.closeSubpath();
-    const QPointF centre = outline.boundingRect().center();
-    const QTransform grown = QTransform::fromTranslate(centre.x(), centre.y())
-                                 .scale(reach.faceGrowth, reach.faceGrowth)
-                                 .translate(-centre.x(), -centre.y());
-    const Plane core = softMask(grown.map(outline), size, int(0.15 * eyeDistance));
+    // The face along its own outline is kept whole, whatever its colours; a larger outline would keep a
+    // ring of the picture's backdrop round the head.
+    const Plane core = softMask(outline, size, int(0.15 * eyeDistance));
     QPainterPath oval;
     oval.addEllipse(eyesAt + QPointF(0, reach.hairCentre * eyeDistance), reach.hairWidth * eyeDistance,
                     reach.hairHeight * eyeDistance);
@@ -1345,26 +1341,27 @@ std::expected<QImage, AnyError> family(const QImage& firstParent, const QImage& 
     // the baby in front between them and below their faces, above the parents' circles that the card lays
     // on the bottom edge.
     constexpr double parentEyes = 84, childEyes = 92;
-    place(*first, parentEyes, QPointF(0.22 * familySide, 0.33 * familySide), clothesColour(*first), 3.9,
+    place(*first, parentEyes, QPointF(0.2 * familySide, 0.33 * familySide), clothesColour(*first), 3.9,
           headCutout(*first, parentEyes));
-    place(*second, parentEyes, QPointF(0.78 * familySide, 0.37 * familySide), clothesColour(*second), 3.9,
+    place(*second, parentEyes, QPointF(0.8 * familySide, 0.37 * familySide), clothesColour(*second), 3.9,
           headCutout(*second, parentEyes));
-    place(*child, childEyes, QPointF(0.5 * familySide, 0.58 * familySide), look.clothes, 3.2,
-          // The child's whole head, hair, bow and all, from its own picture.
+    place(*child, childEyes, QPointF(0.5 * familySide, 0.56 * familySide), look.clothes, 3.2,
+          // The child's whole head, hair, bunches, bow and all, from its own picture, the oval reaching well
+          // past the chin so the face keeps its own edge.
           cutOut(*child, childEyes,
                  {.halfWidth = 2.4,
                   .above = 2.9,
                   .below = 2.1,
-                  .hairCentre = -0.45,
-                  .hairWidth = 2.0,
-                  .hairHeight = 2.05,
-                  .feather = 0.4,
-                  .faceGrowth = 1.15}));
-    // The portrait fades into the backdrop toward the bottom edge, where the card lays the parents' circles.
-    QLinearGradient fade(0, 0.76 * familySide, 0, 0.87 * familySide);
+                  .hairCentre = -0.4,
+                  .hairWidth = 2.3,
+                  .hairHeight = 2.1,
+                  .feather = 0.3}));
+    // The portrait fades into the backdrop toward the bottom edge, where the card lays the parents' circles,
+    // below the baby's chin.
+    QLinearGradient fade(0, 0.8 * familySide, 0, 0.875 * familySide);
     fade.setColorAt(0, QColor(look.backdropBottom.red(), look.backdropBottom.green(), look.backdropBottom.blue(), 0));
     fade.setColorAt(1, look.backdropBottom);
-    painter.fillRect(QRectF(0, 0.76 * familySide, familySide, 0.24 * familySide), fade);
+    painter.fillRect(QRectF(0, 0.8 * familySide, familySide, 0.2 * familySide), fade);
     painter.end();
     return output.convertToFormat(QImage::Format_RGB32);
 }
