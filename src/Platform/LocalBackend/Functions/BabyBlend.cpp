@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QRadialGradient>
 #include <QRandomGenerator>
 
@@ -70,7 +71,7 @@ ChildLook lookOf(BabyBlend::Tint tint)
                 .backdropTop = QColor(255, 226, 236),
                 .backdropBottom = QColor(250, 200, 220)};
     }
-    return {.eyeScale = 1.4,
+    return {.eyeScale = 1.44,
             .eyeOpening = 1.2,
             .eyeSpread = 1.08,
             .jawRoundness = 0.55,
@@ -872,6 +873,25 @@ Plane softMask(const QPainterPath& shape, QSize size, int feather)
                                       mask.width(), mask.height(), radius);
 }
 
+// The child's brows as soft strokes along the brow points of `shape`, one value a pixel (0 to 1): thickest
+// at the inner end, thinning toward the temple.
+Plane browStrokes(const std::vector<QPointF>& shape, double unit)
+{
+    QPainterPath brows;
+    for (const auto& [inner, outer] : {std::pair{21, 17}, std::pair{22, 26}}) {
+        const int step = outer > inner ? 1 : -1;
+        for (int index = inner; index != outer; index += step) {
+            QPainterPath segment(shape[size_t(index)]);
+            segment.lineTo(shape[size_t(index + step)]);
+            QPainterPathStroker stroker;
+            stroker.setWidth(unit * (0.16 - 0.018 * std::abs(index - inner)));
+            stroker.setCapStyle(Qt::RoundCap);
+            brows = brows.united(stroker.createStroke(segment));
+        }
+    }
+    return softMask(brows, QSize(BabyBlend::babySide, BabyBlend::babySide), int(0.08 * unit));
+}
+
 // `over` laid on `picture` where `mask` says, both the baby's size.
 void laySoftly(QImage& picture, const QImage& over, const Plane& mask)
 {
@@ -1134,9 +1154,11 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
         return both;
     };
     // A small child's brows are finer than an adult's. A girl's are fainter: each brow is taken
-    // toward the skin around it; a boy's are drawn a little darker than the skin instead.
+    // toward the skin around it; a boy's hairs are drawn a little darker than the skin instead, and the
+    // shade laid with them follows the brow's own line (an oval of shade round it reads as a bruise).
     {
         const Plane brows = pairMask(17, 22, 5, 1.25);
+        const Plane browLines = look.browFade < 0 ? browStrokes(target, unit) : Plane();
         Plane* planes[3] = {&blended.red, &blended.green, &blended.blue};
         for (int channel = 0; channel < 3; ++channel) {
             Plane& plane = *planes[channel];
@@ -1144,8 +1166,8 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
             for (size_t index = 0; index < plane.size(); ++index) {
                 const float k = look.browFade * brows[index];
                 plane[index] = k >= 0 ? k * std::max(around[index], plane[index]) + (1 - k) * plane[index]
-                                      : plane[index] + k * (0.5f * std::max(0.f, around[index] - plane[index]) +
-                                                            0.15f * around[index]);
+                                      : plane[index] + k * 0.5f * std::max(0.f, around[index] - plane[index]) +
+                                            look.browFade * 0.3f * browLines[index] * around[index];
             }
         }
     }
