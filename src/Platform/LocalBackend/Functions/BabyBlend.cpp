@@ -908,15 +908,18 @@ void laySoftly(QImage& picture, const QImage& over, const Plane& mask)
     }
 }
 
-// The colours of a portrait's backdrop: patches at its top corners and down its sides, where a portrait's
-// subject seldom is.
-std::vector<QColor> backdropColours(const QImage& portrait)
+// The colours of a portrait's backdrop: patches at its top corners and, unless its hair may reach them,
+// down its sides, where a portrait's subject seldom is.
+std::vector<QColor> backdropColours(const QImage& portrait, bool sidesAreBackdrop)
 {
     const double w = portrait.width(), h = portrait.height();
     const QSize patch(std::max(4, int(w / 8)), std::max(4, int(h / 10)));
+    std::vector<std::pair<double, double>> places{{0.06, 0.05}, {0.94, 0.05}, {0.5, 0.03}};
+    if (sidesAreBackdrop) {
+        places.insert(places.end(), {{0.05, 0.35}, {0.95, 0.35}});
+    }
     std::vector<QColor> colours;
-    for (const auto& [x, y] : {std::pair{0.06, 0.05}, std::pair{0.94, 0.05}, std::pair{0.5, 0.03},
-                               std::pair{0.05, 0.35}, std::pair{0.95, 0.35}}) {
+    for (const auto& [x, y] : places) {
         if (const auto colour = meanColourAround(portrait, QPointF(x * w, y * h), patch)) {
             colours.push_back(*colour);
         }
@@ -983,6 +986,9 @@ void fadeBy(QImage& picture, const Plane& mask)
 struct Reach {
     double halfWidth, above, below;
     double hairCentre, hairWidth, hairHeight, feather;
+    // Whether the picture's sides beside the face show its backdrop: a baby's bunches reach them, and a
+    // backdrop measured there would take a dark-skinned child's face for backdrop.
+    bool sidesAreBackdrop = true;
 };
 
 // The face upright with its eyes `eyeDistance` apart on a transparent picture: the face itself along its own
@@ -1020,7 +1026,7 @@ BabyBlend::Cutout cutOut(const FittedFace& face, double eyeDistance, const Reach
     oval.addEllipse(eyesAt + QPointF(0, reach.hairCentre * eyeDistance), reach.hairWidth * eyeDistance,
                     reach.hairHeight * eyeDistance);
     const Plane hair = softMask(oval, size, int(reach.feather * eyeDistance));
-    Plane alpha = unlikeBackdrop(picture, backdropColours(face.picture));
+    Plane alpha = unlikeBackdrop(picture, backdropColours(face.picture, reach.sidesAreBackdrop));
     const Plane within = withinPhotograph(picture, std::max(2, int(0.12 * eyeDistance)));
     for (size_t index = 0; index < alpha.size(); ++index) {
         alpha[index] = std::max(core[index], hair[index] * alpha[index]) * within[index];
@@ -1030,17 +1036,19 @@ BabyBlend::Cutout cutOut(const FittedFace& face, double eyeDistance, const Reach
     return {picture, eyesAt};
 }
 
-} // namespace
-
-namespace BabyBlend {
-
-QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint tint)
+// Where a parent's head is laid in the baby's square: eyes level, `parentEyeDistance` apart.
+QTransform alignedParent(const FittedFace& parent)
 {
-    const ChildLook look = lookOf(tint);
-    const QPointF leftEye = parentEyesAt - QPointF(parentEyeDistance / 2, 0);
-    const QPointF rightEye = parentEyesAt + QPointF(parentEyeDistance / 2, 0);
-    const QTransform firstAligned = FaceFit::eyesTo(firstParent, leftEye, rightEye);
-    const QTransform secondAligned = FaceFit::eyesTo(secondParent, leftEye, rightEye);
+    return FaceFit::eyesTo(parent, parentEyesAt - QPointF(parentEyeDistance / 2, 0),
+                           parentEyesAt + QPointF(parentEyeDistance / 2, 0));
+}
+
+// The head points of the child of the two parents in the baby's square: the mean of their shapes, moved
+// to a child's proportions.
+std::vector<QPointF> childHead(const FittedFace& firstParent, const FittedFace& secondParent, const ChildLook& look)
+{
+    const QTransform firstAligned = alignedParent(firstParent);
+    const QTransform secondAligned = alignedParent(secondParent);
     const std::vector<QPointF> firstHead = FaceFit::headPoints(firstParent.shape);
     const std::vector<QPointF> secondHead = FaceFit::headPoints(secondParent.shape);
     std::vector<QPointF> mean;
@@ -1049,7 +1057,34 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     }
     awayFromTheMeanFace(mean, parentEyesAt, parentEyeDistance);
     const double ratio = childLowerFaceRatio(std::min(firstParent.lowerFaceRatio(), secondParent.lowerFaceRatio()));
-    std::vector<QPointF> target = childShape(mean, ratio, look);
+    return childShape(mean, ratio, look);
+}
+
+// The child's face in a baby picture of the two parents: where it was drawn, when the picture has the
+// baby's own size (the landmarks found again on a drawn child's face can miss it by half a face), else
+// as found again.
+std::expected<FittedFace, AnyError> childIn(const QImage& picture, const FittedFace& firstParent,
+                                            const FittedFace& secondParent, BabyBlend::Tint tint,
+                                            const FaceTools& tools)
+{
+    if (picture.size() != QSize(BabyBlend::babySide, BabyBlend::babySide)) {
+        return FaceFit::largestFace(picture, tools);
+    }
+    FittedFace child{picture, {}, true};
+    std::copy_n(childHead(firstParent, secondParent, lookOf(tint)).begin(), child.shape.size(), child.shape.begin());
+    return child;
+}
+
+} // namespace
+
+namespace BabyBlend {
+
+QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint tint)
+{
+    const ChildLook look = lookOf(tint);
+    const QTransform firstAligned = alignedParent(firstParent);
+    const QTransform secondAligned = alignedParent(secondParent);
+    std::vector<QPointF> target = childHead(firstParent, secondParent, look);
     std::ranges::copy(borderPoints(babySide), std::back_inserter(target));
     const std::vector<FaceWarp::Triangle> triangles = FaceWarp::delaunay(target);
 
@@ -1325,7 +1360,7 @@ std::expected<QImage, AnyError> family(const QImage& firstParent, const QImage& 
     if (!second) {
         return std::unexpected(second.error());
     }
-    const auto child = FaceFit::largestFace(babyPicture ? *babyPicture : baby(*first, *second, tint), tools);
+    const auto child = childIn(babyPicture ? *babyPicture : baby(*first, *second, tint), *first, *second, tint, tools);
     if (!child) {
         return std::unexpected(child.error());
     }
@@ -1362,22 +1397,23 @@ std::expected<QImage, AnyError> family(const QImage& firstParent, const QImage& 
     // The parents behind, left and right and a little lower on the right, clear of the watermark's corner;
     // the baby in front between them and below their faces, above the parents' circles that the card lays
     // on the bottom edge.
-    constexpr double parentEyes = 84, childEyes = 92;
+    constexpr double parentEyes = 84, childEyes = 96;
     place(*first, parentEyes, QPointF(0.2 * familySide, 0.33 * familySide), clothesColour(*first), 3.9,
           headCutout(*first, parentEyes));
     place(*second, parentEyes, QPointF(0.8 * familySide, 0.37 * familySide), clothesColour(*second), 3.9,
           headCutout(*second, parentEyes));
-    place(*child, childEyes, QPointF(0.5 * familySide, 0.56 * familySide), look.clothes, 3.2,
+    place(*child, childEyes, QPointF(0.5 * familySide, 0.58 * familySide), look.clothes, 3.2,
           // The child's whole head, hair, bunches, bow and all, from its own picture, the oval reaching well
           // past the chin so the face keeps its own edge.
           cutOut(*child, childEyes,
                  {.halfWidth = 2.4,
                   .above = 2.9,
                   .below = 2.1,
-                  .hairCentre = -0.4,
+                  .hairCentre = -0.45,
                   .hairWidth = 2.3,
-                  .hairHeight = 2.1,
-                  .feather = 0.3}));
+                  .hairHeight = 2.0,
+                  .feather = 0.3,
+                  .sidesAreBackdrop = false}));
     // The portrait fades into the backdrop toward the bottom edge, where the card lays the parents' circles,
     // below the baby's chin.
     QLinearGradient fade(0, 0.8 * familySide, 0, 0.875 * familySide);
