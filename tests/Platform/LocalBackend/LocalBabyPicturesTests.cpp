@@ -194,6 +194,52 @@ TEST(LocalFamilyPictureTest, ParentsAndBabyHaveShoulders)
     }
 }
 
+struct FamilyCase {
+    const char* name;
+    const char* first;
+    const char* second;
+    BabyBlend::Tint tint;
+};
+
+void PrintTo(const FamilyCase& family, std::ostream* out)
+{
+    *out << family.name;
+}
+
+class LocalFamilyBabyTest : public testing::TestWithParam<FamilyCase> {};
+
+// GIVEN two parents and their baby's picture; WHEN their family picture is made from it; THEN the baby's
+// face is found in front between the parents, where the family places it, its eyes level with its face's
+// upper half: the baby is set by where it was drawn, not by landmarks found again on it, which can miss a
+// drawn child's face by half a face.
+TEST_P(LocalFamilyBabyTest, TheBabysFaceIsWholeBetweenItsParents)
+{
+    const QImage first = fixture(GetParam().first);
+    const QImage second = fixture(GetParam().second);
+    const auto baby = BabyBlend::baby(first, second, GetParam().tint, realTools());
+    ASSERT_TRUE(baby);
+    const auto family = BabyBlend::family(first, second, *baby, GetParam().tint, realTools());
+    ASSERT_TRUE(family);
+    const auto faces = realTools().detector->detectFaces(*family);
+    ASSERT_TRUE(faces);
+    // Boxes are in fractions of the picture, y up from its bottom edge.
+    const auto middle = std::ranges::find_if(
+        *faces, [](const FaceObservation& face) { return std::abs(face.boundingBox.center().x() - 0.5) < 0.06; });
+    ASSERT_NE(middle, faces->end()) << "no face in front between the parents";
+    // The face's box reaches from about the brows to the chin; the family sets the eyes at 0.58.
+    const double top = 1 - middle->boundingBox.bottom(), bottom = 1 - middle->boundingBox.top();
+    EXPECT_GT(top, 0.46);
+    EXPECT_LT(top, 0.6);
+    EXPECT_GT(bottom, 0.66);
+}
+
+INSTANTIATE_TEST_SUITE_P(Couples, LocalFamilyBabyTest,
+                         testing::Values(FamilyCase{"BoyOfTwoPhotographs", "astronaut.jpg", "grace_hopper.jpg",
+                                                    BabyBlend::Tint::boy},
+                                         FamilyCase{"GirlOfASmilingCouple", "../couples/young_woman.jpg",
+                                                    "../couples/smiling_man.jpg", BabyBlend::Tint::girl}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 TEST(LocalThemedPictureTest, SetsTheFacesIntoTheThemesScene)
 {
     const auto picture = ThemedTreatment::render("royal-portrait", "Royal Portrait",

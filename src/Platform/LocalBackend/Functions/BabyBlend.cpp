@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QRadialGradient>
 #include <QRandomGenerator>
 
@@ -70,7 +71,7 @@ ChildLook lookOf(BabyBlend::Tint tint)
                 .backdropTop = QColor(255, 226, 236),
                 .backdropBottom = QColor(250, 200, 220)};
     }
-    return {.eyeScale = 1.4,
+    return {.eyeScale = 1.44,
             .eyeOpening = 1.2,
             .eyeSpread = 1.08,
             .jawRoundness = 0.55,
@@ -95,6 +96,48 @@ ChildLook lookOf(BabyBlend::Tint tint)
 double childLowerFaceRatio(double smallerParentRatio)
 {
     return std::clamp(std::min(1.36, 0.85 * smallerParentRatio), 1.34, 1.58);
+}
+
+// The mean adult face of 54 frontal faces in group photographs, mirrored so both halves are alike: the 68
+// points in eye distances from the middle of the eyes, y downward. What makes a couple's face theirs is how
+// far it lies from this one.
+constexpr QPointF meanAdultFace[68] = {
+    {-1.132, 0.047},  {-1.113, 0.351},  {-1.080, 0.651},  {-1.040, 0.955},  {-0.945, 1.243}, {-0.779, 1.496},
+    {-0.561, 1.709},  {-0.304, 1.873},  {0.000, 1.920},   {0.304, 1.873},   {0.561, 1.709},  {0.779, 1.496},
+    {0.945, 1.243},   {1.040, 0.955},   {1.080, 0.651},   {1.113, 0.351},   {1.132, 0.047},  {-0.920, -0.124},
+    {-0.790, -0.265}, {-0.592, -0.323}, {-0.384, -0.311}, {-0.184, -0.248}, {0.184, -0.248}, {0.384, -0.311},
+    {0.592, -0.323},  {0.790, -0.265},  {0.920, -0.124},  {0.000, -0.043},  {0.000, 0.150},  {0.000, 0.344},
+    {0.000, 0.548},   {-0.233, 0.669},  {-0.123, 0.707},  {0.000, 0.746},   {0.123, 0.707},  {0.233, 0.669},
+    {-0.682, 0.011},  {-0.567, -0.056}, {-0.433, -0.056}, {-0.310, 0.019},  {-0.439, 0.039}, {-0.570, 0.042},
+    {0.310, 0.019},   {0.433, -0.056},  {0.567, -0.056},  {0.682, 0.011},   {0.570, 0.042},  {0.439, 0.039},
+    {-0.472, 1.044},  {-0.301, 0.989},  {-0.129, 0.965},  {0.000, 0.992},   {0.129, 0.965},  {0.301, 0.989},
+    {0.472, 1.044},   {0.309, 1.219},   {0.138, 1.291},   {0.000, 1.305},   {-0.138, 1.291}, {-0.309, 1.219},
+    {-0.405, 1.058},  {-0.131, 1.043},  {0.000, 1.058},   {0.131, 1.043},   {0.405, 1.058},  {0.134, 1.158},
+    {0.000, 1.174},   {-0.134, 1.158},
+};
+
+// How much further from the mean face a couple's features are set than their own mean shape lies: a blend of
+// two faces is nearer the mean than either of them, and would make every couple's child alike.
+double weightAwayFromTheMean(int point)
+{
+    constexpr int browsFirst = 17, eyesFirst = 36, mouthFirst = 48;
+    // The eyes keep their own: the child's eyes are enlarged after, and larger still the landmarks would
+    // take a drawn face's iris for its eye. The jaw line is moved less, as the child's is rounded after, and
+    // the mouth less, as its shape is mostly the parents' smiles.
+    return point < browsFirst ? 0.4 : point < eyesFirst ? 1.0 : point < mouthFirst ? 0.0 : 0.3;
+}
+
+// The couple's mean shape (eyes level, `parentEyeDistance` apart around `parentEyesAt`) moved further from
+// the mean face, each point by at most 0.06 eye distances, so a drawn face's tiny nose or pointed
+// chin does not grow past what the landmarks read as a face.
+void awayFromTheMeanFace(std::vector<QPointF>& shape, QPointF eyesAt, double eyeDistance)
+{
+    for (size_t index = 0; index < std::size(meanAdultFace); ++index) {
+        const QPointF away =
+            weightAwayFromTheMean(int(index)) * (shape[index] - (eyesAt + meanAdultFace[index] * eyeDistance));
+        const double length = std::hypot(away.x(), away.y());
+        shape[index] += away * std::min(1.0, 0.06 * eyeDistance / std::max(length, 1e-9));
+    }
 }
 
 // Coordinates of a face measured from the middle of its eyes, in eye distances, y downward.
@@ -830,6 +873,25 @@ Plane softMask(const QPainterPath& shape, QSize size, int feather)
                                       mask.width(), mask.height(), radius);
 }
 
+// The child's brows as soft strokes along the brow points of `shape`, one value a pixel (0 to 1): thickest
+// at the inner end, thinning toward the temple.
+Plane browStrokes(const std::vector<QPointF>& shape, double unit)
+{
+    QPainterPath brows;
+    for (const auto& [inner, outer] : {std::pair{21, 17}, std::pair{22, 26}}) {
+        const int step = outer > inner ? 1 : -1;
+        for (int index = inner; index != outer; index += step) {
+            QPainterPath segment(shape[size_t(index)]);
+            segment.lineTo(shape[size_t(index + step)]);
+            QPainterPathStroker stroker;
+            stroker.setWidth(unit * (0.16 - 0.018 * std::abs(index - inner)));
+            stroker.setCapStyle(Qt::RoundCap);
+            brows = brows.united(stroker.createStroke(segment));
+        }
+    }
+    return softMask(brows, QSize(BabyBlend::babySide, BabyBlend::babySide), int(0.08 * unit));
+}
+
 // `over` laid on `picture` where `mask` says, both the baby's size.
 void laySoftly(QImage& picture, const QImage& over, const Plane& mask)
 {
@@ -846,15 +908,18 @@ void laySoftly(QImage& picture, const QImage& over, const Plane& mask)
     }
 }
 
-// The colours of a portrait's backdrop: patches at its top corners and down its sides, where a portrait's
-// subject seldom is.
-std::vector<QColor> backdropColours(const QImage& portrait)
+// The colours of a portrait's backdrop: patches at its top corners and, unless its hair may reach them,
+// down its sides, where a portrait's subject seldom is.
+std::vector<QColor> backdropColours(const QImage& portrait, bool sidesAreBackdrop)
 {
     const double w = portrait.width(), h = portrait.height();
     const QSize patch(std::max(4, int(w / 8)), std::max(4, int(h / 10)));
+    std::vector<std::pair<double, double>> places{{0.06, 0.05}, {0.94, 0.05}, {0.5, 0.03}};
+    if (sidesAreBackdrop) {
+        places.insert(places.end(), {{0.05, 0.35}, {0.95, 0.35}});
+    }
     std::vector<QColor> colours;
-    for (const auto& [x, y] : {std::pair{0.06, 0.05}, std::pair{0.94, 0.05}, std::pair{0.5, 0.03},
-                               std::pair{0.05, 0.35}, std::pair{0.95, 0.35}}) {
+    for (const auto& [x, y] : places) {
         if (const auto colour = meanColourAround(portrait, QPointF(x * w, y * h), patch)) {
             colours.push_back(*colour);
         }
@@ -921,8 +986,9 @@ void fadeBy(QImage& picture, const Plane& mask)
 struct Reach {
     double halfWidth, above, below;
     double hairCentre, hairWidth, hairHeight, feather;
-    // The face's outline grown by this about its centre is kept whole, whatever its colours.
-    double faceGrowth = 1.0;
+    // Whether the picture's sides beside the face show its backdrop: a baby's bunches reach them, and a
+    // backdrop measured there would take a dark-skinned child's face for backdrop.
+    bool sidesAreBackdrop = true;
 };
 
 // The face upright with its eyes `eyeDistance` apart on a transparent picture: the face itself along its own
@@ -953,16 +1019,14 @@ BabyBlend::Cutout cutOut(const FittedFace& face, double eyeDistance, const Reach
         outline.lineTo(placed.map(head[size_t(index)]));
     }
     outline.closeSubpath();
-    const QPointF centre = outline.boundingRect().center();
-    const QTransform grown = QTransform::fromTranslate(centre.x(), centre.y())
-                                 .scale(reach.faceGrowth, reach.faceGrowth)
-                                 .translate(-centre.x(), -centre.y());
-    const Plane core = softMask(grown.map(outline), size, int(0.15 * eyeDistance));
+    // The face along its own outline is kept whole, whatever its colours; a larger outline would keep a
+    // ring of the picture's backdrop round the head.
+    const Plane core = softMask(outline, size, int(0.15 * eyeDistance));
     QPainterPath oval;
     oval.addEllipse(eyesAt + QPointF(0, reach.hairCentre * eyeDistance), reach.hairWidth * eyeDistance,
                     reach.hairHeight * eyeDistance);
     const Plane hair = softMask(oval, size, int(reach.feather * eyeDistance));
-    Plane alpha = unlikeBackdrop(picture, backdropColours(face.picture));
+    Plane alpha = unlikeBackdrop(picture, backdropColours(face.picture, reach.sidesAreBackdrop));
     const Plane within = withinPhotograph(picture, std::max(2, int(0.12 * eyeDistance)));
     for (size_t index = 0; index < alpha.size(); ++index) {
         alpha[index] = std::max(core[index], hair[index] * alpha[index]) * within[index];
@@ -972,6 +1036,45 @@ BabyBlend::Cutout cutOut(const FittedFace& face, double eyeDistance, const Reach
     return {picture, eyesAt};
 }
 
+// Where a parent's head is laid in the baby's square: eyes level, `parentEyeDistance` apart.
+QTransform alignedParent(const FittedFace& parent)
+{
+    return FaceFit::eyesTo(parent, parentEyesAt - QPointF(parentEyeDistance / 2, 0),
+                           parentEyesAt + QPointF(parentEyeDistance / 2, 0));
+}
+
+// The head points of the child of the two parents in the baby's square: the mean of their shapes, moved
+// to a child's proportions.
+std::vector<QPointF> childHead(const FittedFace& firstParent, const FittedFace& secondParent, const ChildLook& look)
+{
+    const QTransform firstAligned = alignedParent(firstParent);
+    const QTransform secondAligned = alignedParent(secondParent);
+    const std::vector<QPointF> firstHead = FaceFit::headPoints(firstParent.shape);
+    const std::vector<QPointF> secondHead = FaceFit::headPoints(secondParent.shape);
+    std::vector<QPointF> mean;
+    for (size_t index = 0; index < firstHead.size(); ++index) {
+        mean.push_back((firstAligned.map(firstHead[index]) + secondAligned.map(secondHead[index])) / 2);
+    }
+    awayFromTheMeanFace(mean, parentEyesAt, parentEyeDistance);
+    const double ratio = childLowerFaceRatio(std::min(firstParent.lowerFaceRatio(), secondParent.lowerFaceRatio()));
+    return childShape(mean, ratio, look);
+}
+
+// The child's face in a baby picture of the two parents: where it was drawn, when the picture has the
+// baby's own size (the landmarks found again on a drawn child's face can miss it by half a face), else
+// as found again.
+std::expected<FittedFace, AnyError> childIn(const QImage& picture, const FittedFace& firstParent,
+                                            const FittedFace& secondParent, BabyBlend::Tint tint,
+                                            const FaceTools& tools)
+{
+    if (picture.size() != QSize(BabyBlend::babySide, BabyBlend::babySide)) {
+        return FaceFit::largestFace(picture, tools);
+    }
+    FittedFace child{picture, {}, true};
+    std::copy_n(childHead(firstParent, secondParent, lookOf(tint)).begin(), child.shape.size(), child.shape.begin());
+    return child;
+}
+
 } // namespace
 
 namespace BabyBlend {
@@ -979,18 +1082,9 @@ namespace BabyBlend {
 QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint tint)
 {
     const ChildLook look = lookOf(tint);
-    const QPointF leftEye = parentEyesAt - QPointF(parentEyeDistance / 2, 0);
-    const QPointF rightEye = parentEyesAt + QPointF(parentEyeDistance / 2, 0);
-    const QTransform firstAligned = FaceFit::eyesTo(firstParent, leftEye, rightEye);
-    const QTransform secondAligned = FaceFit::eyesTo(secondParent, leftEye, rightEye);
-    const std::vector<QPointF> firstHead = FaceFit::headPoints(firstParent.shape);
-    const std::vector<QPointF> secondHead = FaceFit::headPoints(secondParent.shape);
-    std::vector<QPointF> mean;
-    for (size_t index = 0; index < firstHead.size(); ++index) {
-        mean.push_back((firstAligned.map(firstHead[index]) + secondAligned.map(secondHead[index])) / 2);
-    }
-    const double ratio = childLowerFaceRatio(std::min(firstParent.lowerFaceRatio(), secondParent.lowerFaceRatio()));
-    std::vector<QPointF> target = childShape(mean, ratio, look);
+    const QTransform firstAligned = alignedParent(firstParent);
+    const QTransform secondAligned = alignedParent(secondParent);
+    std::vector<QPointF> target = childHead(firstParent, secondParent, look);
     std::ranges::copy(borderPoints(babySide), std::back_inserter(target));
     const std::vector<FaceWarp::Triangle> triangles = FaceWarp::delaunay(target);
 
@@ -1095,9 +1189,11 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
         return both;
     };
     // A small child's brows are finer than an adult's. A girl's are fainter: each brow is taken
-    // toward the skin around it; a boy's are drawn a little darker than the skin instead.
+    // toward the skin around it; a boy's hairs are drawn a little darker than the skin instead, and the
+    // shade laid with them follows the brow's own line (an oval of shade round it reads as a bruise).
     {
         const Plane brows = pairMask(17, 22, 5, 1.25);
+        const Plane browLines = look.browFade < 0 ? browStrokes(target, unit) : Plane();
         Plane* planes[3] = {&blended.red, &blended.green, &blended.blue};
         for (int channel = 0; channel < 3; ++channel) {
             Plane& plane = *planes[channel];
@@ -1105,8 +1201,8 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
             for (size_t index = 0; index < plane.size(); ++index) {
                 const float k = look.browFade * brows[index];
                 plane[index] = k >= 0 ? k * std::max(around[index], plane[index]) + (1 - k) * plane[index]
-                                      : plane[index] + k * (0.5f * std::max(0.f, around[index] - plane[index]) +
-                                                            0.15f * around[index]);
+                                      : plane[index] + k * 0.5f * std::max(0.f, around[index] - plane[index]) +
+                                            look.browFade * 0.3f * browLines[index] * around[index];
             }
         }
     }
@@ -1264,7 +1360,7 @@ std::expected<QImage, AnyError> family(const QImage& firstParent, const QImage& 
     if (!second) {
         return std::unexpected(second.error());
     }
-    const auto child = FaceFit::largestFace(babyPicture ? *babyPicture : baby(*first, *second, tint), tools);
+    const auto child = childIn(babyPicture ? *babyPicture : baby(*first, *second, tint), *first, *second, tint, tools);
     if (!child) {
         return std::unexpected(child.error());
     }
@@ -1301,27 +1397,29 @@ std::expected<QImage, AnyError> family(const QImage& firstParent, const QImage& 
     // The parents behind, left and right and a little lower on the right, clear of the watermark's corner;
     // the baby in front between them and below their faces, above the parents' circles that the card lays
     // on the bottom edge.
-    constexpr double parentEyes = 84, childEyes = 92;
-    place(*first, parentEyes, QPointF(0.22 * familySide, 0.33 * familySide), clothesColour(*first), 3.9,
+    constexpr double parentEyes = 84, childEyes = 96;
+    place(*first, parentEyes, QPointF(0.2 * familySide, 0.33 * familySide), clothesColour(*first), 3.9,
           headCutout(*first, parentEyes));
-    place(*second, parentEyes, QPointF(0.78 * familySide, 0.37 * familySide), clothesColour(*second), 3.9,
+    place(*second, parentEyes, QPointF(0.8 * familySide, 0.37 * familySide), clothesColour(*second), 3.9,
           headCutout(*second, parentEyes));
     place(*child, childEyes, QPointF(0.5 * familySide, 0.58 * familySide), look.clothes, 3.2,
-          // The child's whole head, hair, bow and all, from its own picture.
+          // The child's whole head, hair, bunches, bow and all, from its own picture, the oval reaching well
+          // past the chin so the face keeps its own edge.
           cutOut(*child, childEyes,
                  {.halfWidth = 2.4,
                   .above = 2.9,
                   .below = 2.1,
                   .hairCentre = -0.45,
-                  .hairWidth = 2.0,
-                  .hairHeight = 2.05,
-                  .feather = 0.4,
-                  .faceGrowth = 1.15}));
-    // The portrait fades into the backdrop toward the bottom edge, where the card lays the parents' circles.
-    QLinearGradient fade(0, 0.76 * familySide, 0, 0.87 * familySide);
+                  .hairWidth = 2.3,
+                  .hairHeight = 2.0,
+                  .feather = 0.3,
+                  .sidesAreBackdrop = false}));
+    // The portrait fades into the backdrop toward the bottom edge, where the card lays the parents' circles,
+    // below the baby's chin.
+    QLinearGradient fade(0, 0.8 * familySide, 0, 0.875 * familySide);
     fade.setColorAt(0, QColor(look.backdropBottom.red(), look.backdropBottom.green(), look.backdropBottom.blue(), 0));
     fade.setColorAt(1, look.backdropBottom);
-    painter.fillRect(QRectF(0, 0.76 * familySide, familySide, 0.24 * familySide), fade);
+    painter.fillRect(QRectF(0, 0.8 * familySide, familySide, 0.2 * familySide), fade);
     painter.end();
     return output.convertToFormat(QImage::Format_RGB32);
 }
