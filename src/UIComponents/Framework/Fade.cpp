@@ -3,7 +3,6 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
-#include <QPointer>
 #include <QPropertyAnimation>
 
 namespace Fade {
@@ -133,11 +132,8 @@ QPropertyAnimation* animate(QWidget& widget, double target, std::chrono::millise
     animation->setEasingCurve(QEasingCurve::InOutQuad);
     animation->setObjectName(fadeAnimationName);
     QObject::connect(animation, &QAbstractAnimation::stateChanged, animation,
-                     [animation, &widget, target, faded = QPointer(effect),
-                      finished = std::move(finished)](QAbstractAnimation::State state) {
-                         // Stopped because its effect goes: the widget is being destroyed, and the fade goes
-                         // with it, its completion unrun.
-                         if (state != QAbstractAnimation::Stopped || faded.isNull()) {
+                     [animation, &widget, target, finished = std::move(finished)](QAbstractAnimation::State state) {
+                         if (state != QAbstractAnimation::Stopped) {
                              return;
                          }
                          // A fully opaque widget needs no opacity effect; removing it lets the effects of

@@ -2,6 +2,7 @@
 
 #include "Extensions/CALayer.h"
 #include "UIComponents/Designable/QvDesignableView.h"
+#include "UIComponents/Framework/Fade.h"
 #include "UIComponents/Style/AppStyle.h"
 
 #include <QFontDatabase>
@@ -74,4 +75,9 @@ void NotificationView::configure(const NotificationViewUI& description)
     m_subtitleLabel->setFont(withBannerSymbols(description.subtitleFont));
     m_hasSubtitle = description.subtitle.has_value();
     m_subtitleLabel->setHidden(!m_hasSubtitle);
+}
+
+NotificationView::~NotificationView()
+{
+    Fade::endSilently(*this);
 }

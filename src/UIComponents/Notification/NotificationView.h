@@ -13,6 +13,9 @@ class NotificationView : public QWidget {
 
 public:
     explicit NotificationView(const QRect& frame, QWidget* parent = nullptr);
+    // Destroyed while it fades out (its screen goes, the window closes), it ends that fade unrun: its end
+    // would reach the banners' manager from a banner half destroyed.
+    ~NotificationView() override;
 
     void configure(const NotificationViewUI& description);
 

@@ -5,12 +5,10 @@
 #include "UIComponents/Framework/AlertController.h"
 #include "UIComponents/Framework/AlertView.h"
 #include "UIComponents/Framework/AnimationTiming.h"
-#include "UIComponents/Framework/Fade.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Framework/TabBarController.h"
 
 #include <QApplication>
-#include <QGraphicsDropShadowEffect>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -549,26 +547,6 @@ INSTANTIATE_TEST_SUITE_P(
                     AppearanceCase{"TabBarOverFullScreen", Presenter::insideTabBar, Style::overFullScreen},
                     AppearanceCase{"TabBarSheet", Presenter::insideTabBar, Style::pageSheet}),
     [](const testing::TestParamInfo<AppearanceCase>& testInfo) { return std::string(testInfo.param.name); });
-
-// A widget destroyed while it fades (a banner going with its screen, the window closing) takes its fade
-// with it: the completion would run on an owner half destroyed. With a drop shadow or without one.
-TEST(FadeTest, AWidgetDestroyedWhileItFadesRunsNoCompletion)
-{
-    for (const bool shadowed : {false, true}) {
-        SCOPED_TRACE(shadowed ? "with a shadow" : "plain");
-        auto widget = std::make_unique<QWidget>();
-        if (shadowed) {
-            widget->setGraphicsEffect(new QGraphicsDropShadowEffect);
-        }
-        bool completed = false;
-        Fade::animate(*widget, 0, std::chrono::seconds(1), [&] { completed = true; });
-        runMainQueueFor(std::chrono::milliseconds(20));
-
-        widget.reset();
-        runMainQueueFor(std::chrono::milliseconds(20));
-        EXPECT_FALSE(completed);
-    }
-}
 
 TEST(AppearanceTransitionTest, ACrossDissolveEndsItsStepsWhenTheFadeIsOver)
 {

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,24 @@ TEST_F(NotificationManagerTest, HideFindsNothingWhenTheScreenRemovedItsBanners)
     qDeleteAll(container.findChildren<NotificationView*>());
     EXPECT_TRUE(manager.notificationViews().empty());
     manager.hide(true);
+    runMainQueueFor(std::chrono::milliseconds(30));
+    EXPECT_FALSE(manager.isHidePending());
+}
+
+// The window closing, or the screen going, while a banner fades out: the fade goes with the banner, and its
+// end does not reach the manager from a banner half destroyed.
+TEST_F(NotificationManagerTest, ABannerGoingWithItsScreenWhileItFadesOutIsLeftAlone)
+{
+    manager.show(banner("going", std::nullopt), &container);
+    const QPointer<NotificationView> going = manager.notificationViews().front();
+    ASSERT_TRUE(runMainQueueUntil([&] { return Fade::opacity(*going) >= 1.0; }));
+    AnimationTiming::speedFactor = 1.0;
+    manager.hide(true);
+    runMainQueueFor(std::chrono::milliseconds(20));
+    ASSERT_GT(Fade::opacity(*going), 0.0);
+
+    delete going.data();
+    EXPECT_TRUE(manager.notificationViews().empty());
     runMainQueueFor(std::chrono::milliseconds(30));
     EXPECT_FALSE(manager.isHidePending());
 }
