@@ -260,6 +260,10 @@ TEST_P(PopupKeyTest, EscapeAndEnterRunWhatTheSurfaceOffers)
 
     pressKey(window, given.key);
     runMainQueueFor(std::chrono::milliseconds(50));
+    // A slow run may still be fading the popup out: its completions come at the fade's end.
+    std::vector<QString> completions = given.outcome;
+    std::erase(completions, QStringLiteral("presented"));
+    runMainQueueUntil([&] { return outcome == completions; });
     if (root.presentedController() != nullptr) {
         outcome.push_back("presented");
     }
