@@ -42,7 +42,7 @@ struct ChildLook {
     double mouthWidth;
     double mouthHeight;
     float browFade;       // how far the parents' brows are taken toward the skin (0 to 1), or darkened (below 0)
-    float eyeClarity;     // how much the eyes' own contrast is raised: a girl's lashes read darker
+    float eyeClarity;     // how much the eyes' own contrast is raised: clear eyes read young, a girl's lashes darker
     QColor cheekColour;   // a soft warmth on the cheeks
     float skinLightening; // a child's skin is lighter than its parents', a girl's the most
     QColor skinTint;      // laid over the whole face: a small girl's skin reads a little rosier
@@ -63,7 +63,7 @@ ChildLook lookOf(BabyBlend::Tint tint)
                 .mouthWidth = 0.72,
                 .mouthHeight = 0.95,
                 .browFade = 0.5f,
-                .eyeClarity = 0.3f,
+                .eyeClarity = 1.5f,
                 .cheekColour = QColor(235, 120, 120, 85),
                 .skinLightening = 1.06f,
                 .skinTint = QColor(255, 160, 165, 38),
@@ -517,7 +517,9 @@ void paintBackdrop(QImage& picture, const ChildLook& look)
     }
 }
 
-// A short neck and the top of a little shirt under the chin, so the head does not float over the backdrop.
+// A child's neck and shoulders under the chin, so the head does not float over the backdrop: the neck
+// round (lit in the middle, in the chin's shade at the top), the shoulders sloping away from it in a
+// T-shirt seen a little from above, its round collar dipping in front.
 void paintShoulders(QImage& picture, const std::vector<QPointF>& shape, double unit, QColor skin, const ChildLook& look)
 {
     QPainter painter(&picture);
@@ -525,18 +527,48 @@ void paintShoulders(QImage& picture, const std::vector<QPointF>& shape, double u
     painter.setPen(Qt::NoPen);
     const double chin = shape[8].y();
     const double middle = (shape[0].x() + shape[16].x()) / 2;
-    // Narrow and in the chin's shade, so the chin keeps its edge.
-    QLinearGradient neck(0, chin, 0, chin + 0.35 * unit);
-    neck.setColorAt(0, skin.darker(170));
-    neck.setColorAt(1, skin.darker(150));
-    painter.setBrush(neck);
-    painter.drawRect(QRectF(middle - 0.35 * unit, chin - 0.6 * unit, 0.7 * unit, 1.0 * unit));
-    const QRectF body(middle - 2.2 * unit, chin + 0.3 * unit, 4.4 * unit, 3.0 * unit);
-    QLinearGradient cloth(body.topLeft(), body.bottomLeft());
-    cloth.setColorAt(0, look.clothes);
-    cloth.setColorAt(1, look.clothes.darker(125));
+    const auto at = [&](double x, double y) { return QPointF(middle + x * unit, chin + y * unit); };
+    // A shade of `colour` over `path`, fading out along `gradient`.
+    const auto shadeOver = [&painter](const QPainterPath& path, QGradient gradient, QColor colour) {
+        gradient.setColorAt(0, colour);
+        colour.setAlpha(0);
+        gradient.setColorAt(1, colour);
+        painter.setBrush(gradient);
+        painter.drawPath(path);
+    };
+    QPainterPath neck(at(-0.38, -0.7));
+    neck.lineTo(at(0.38, -0.7));
+    neck.cubicTo(at(0.38, 0.0), at(0.42, 0.3), at(0.56, 0.55));
+    neck.lineTo(at(-0.56, 0.55));
+    neck.cubicTo(at(-0.42, 0.3), at(-0.38, 0.0), at(-0.38, -0.7));
+    QLinearGradient round(at(-0.5, 0), at(0.5, 0));
+    round.setColorAt(0, skin.darker(135));
+    round.setColorAt(0.45, skin.darker(108));
+    round.setColorAt(1, skin.darker(140));
+    painter.setBrush(round);
+    painter.drawPath(neck);
+    shadeOver(neck, QLinearGradient(at(0, 0), at(0, 0.3)), QColor(40, 20, 10, 120));
+
+    QPainterPath body(at(-0.62, 0.42));
+    body.quadTo(at(0, 0.78), at(0.62, 0.42));
+    body.cubicTo(at(1.2, 0.55), at(1.85, 0.75), at(2.15, 1.15));
+    body.cubicTo(at(2.4, 1.5), at(2.5, 2.2), at(2.55, 4));
+    body.lineTo(at(-2.55, 4));
+    body.cubicTo(at(-2.5, 2.2), at(-2.4, 1.5), at(-2.15, 1.15));
+    body.cubicTo(at(-1.85, 0.75), at(-1.2, 0.55), at(-0.62, 0.42));
+    QLinearGradient cloth(at(-2.5, 0), at(2.5, 0));
+    cloth.setColorAt(0, look.clothes.darker(135));
+    cloth.setColorAt(0.4, look.clothes.lighter(106));
+    cloth.setColorAt(1, look.clothes.darker(140));
     painter.setBrush(cloth);
-    painter.drawRoundedRect(body, 1.3 * unit, 1.0 * unit);
+    painter.drawPath(body);
+    // The shirt in the head's shade just under the collar.
+    shadeOver(body, QRadialGradient(at(0, 0.5), 1.3 * unit), QColor(20, 20, 40, 70));
+    QPainterPath collar(at(-0.62, 0.42));
+    collar.quadTo(at(0, 0.78), at(0.62, 0.42));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(look.clothes.darker(118), 0.09 * unit, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPath(collar);
 }
 
 // A child's ears either side of the face, level with the eyes and nose, where short hair leaves them bare.
@@ -791,6 +823,13 @@ QPainterPath hairPath(QPointF eyes, double unit, const HairStyle& style)
     return hair.simplified();
 }
 
+// Where the hair's strands start: the crown, or over to the parting's side.
+QPointF crownOf(QPointF eyes, double unit, const HairStyle& style)
+{
+    const bool parted = style.cut == HairStyle::Cut::swept || style.cut == HairStyle::Cut::long_;
+    return eyes - QPointF((parted ? -0.45 * style.parting : 0.1) * unit, 2.0 * unit);
+}
+
 // The hair's colour and strands over the whole square; its shape comes from the mask it is laid with.
 QImage hairLayer(QColor colour, QPointF eyes, double unit, const HairStyle& style)
 {
@@ -798,10 +837,19 @@ QImage hairLayer(QColor colour, QPointF eyes, double unit, const HairStyle& styl
     QImage layer(BabyBlend::babySide, BabyBlend::babySide, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&layer);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Lit from above and a little to the left, in shade where it falls round the head.
     QRadialGradient shine(eyes - QPointF(0.3 * unit, 1.6 * unit), 2.6 * unit);
-    shine.setColorAt(0, colour.lighter(135));
-    shine.setColorAt(1, colour.darker(135));
+    shine.setColorAt(0, colour.lighter(125));
+    shine.setColorAt(0.55, colour);
+    shine.setColorAt(1, colour.darker(150));
     painter.fillRect(layer.rect(), shine);
+    // The soft band of sheen a child's fine hair has across the top of the head.
+    QRadialGradient sheen(eyes - QPointF(0.1 * unit, 0.55 * unit), 1.6 * unit);
+    const QColor light = colour.lighter(150);
+    sheen.setColorAt(0.62, QColor(light.red(), light.green(), light.blue(), 0));
+    sheen.setColorAt(0.72, QColor(light.red(), light.green(), light.blue(), 70));
+    sheen.setColorAt(0.84, QColor(light.red(), light.green(), light.blue(), 0));
+    painter.fillRect(layer.rect(), sheen);
     QRandomGenerator random(11);
     if (style.cut == Cut::curls) {
         // Small rings of light and shade, one for each curl.
@@ -815,20 +863,25 @@ QImage hairLayer(QColor colour, QPointF eyes, double unit, const HairStyle& styl
                             int(random.bounded(360)) * 16, 220 * 16);
         }
     } else {
-        // Fine strands from the crown (over to the parting's side), each a little different, light and dark.
-        const bool parted = style.cut == Cut::swept || style.cut == Cut::long_;
-        const QPointF crown = eyes - QPointF((parted ? -0.45 * style.parting : 0.1) * unit, 2.0 * unit);
-        const double reach = style.cut == Cut::long_ ? 4.3 : style.cut == Cut::bob ? 3.3 : 2.1;
-        for (int strand = 0; strand < 240; ++strand) {
-            const double angle = std::numbers::pi * (-0.08 + 1.16 * random.generateDouble());
-            const double length = reach * (0.75 + 0.3 * random.generateDouble()) * unit;
+        // Many fine strands from the crown, bending round the head as they fall, each a little lighter or
+        // darker than the hair, so it reads as hair rather than a painted cap.
+        const QPointF crown = crownOf(eyes, unit, style);
+        const double reach = style.cut == Cut::long_ ? 4.3 : style.cut == Cut::bob ? 3.3 : 2.3;
+        for (int strand = 0; strand < 600; ++strand) {
+            const double angle = std::numbers::pi * (-0.1 + 1.2 * random.generateDouble());
+            const double length = reach * (0.7 + 0.35 * random.generateDouble()) * unit;
             const QPointF direction(-std::cos(angle), std::sin(angle) * 0.35 + 0.65);
-            const QPointF end = crown + QPointF(direction.x() * 1.5 * unit, direction.y() * length);
-            QPainterPath line(crown + QPointF(random.bounded(0.3) * unit, 0));
-            line.quadTo(QPointF(end.x() + (random.generateDouble() - 0.5) * 0.4 * unit, crown.y() + 0.2 * unit), end);
-            const bool light = random.bounded(2) == 0;
-            painter.setPen(QPen(light ? colour.lighter(140) : colour.darker(150), 0.6 + random.generateDouble()));
-            painter.setOpacity(0.08 + 0.12 * random.generateDouble());
+            const QPointF start = crown + QPointF((random.generateDouble() - 0.5) * 0.3 * unit, 0);
+            const QPointF end = crown + QPointF(direction.x() * 1.6 * unit, direction.y() * length);
+            // The bend: out over the skull first, then down.
+            const QPointF bend(start.x() + 1.25 * (end.x() - start.x()), start.y() + 0.25 * (end.y() - start.y()));
+            QPainterPath line(start);
+            line.quadTo(bend + QPointF((random.generateDouble() - 0.5) * 0.2 * unit, 0), end);
+            const bool lighter = random.bounded(5) < 2;
+            painter.setPen(
+                QPen(lighter ? colour.lighter(130 + random.bounded(30)) : colour.darker(135 + random.bounded(40)),
+                     0.5 + 0.8 * random.generateDouble()));
+            painter.setOpacity(0.15 + 0.22 * random.generateDouble());
             painter.drawPath(line);
         }
     }
@@ -890,6 +943,48 @@ Plane browStrokes(const std::vector<QPointF>& shape, double unit)
         }
     }
     return softMask(brows, QSize(BabyBlend::babySide, BabyBlend::babySide), int(0.08 * unit));
+}
+
+// Where the hair is laid: its shape with a soft edge, and past that edge short wisps of single hairs
+// falling away from the crown, so the outline is not a cut line.
+Plane hairMask(const QPainterPath& hairShape, QPointF eyes, double unit, const HairStyle& style)
+{
+    const QSize size(BabyBlend::babySide, BabyBlend::babySide);
+    Plane mask = softMask(hairShape, size, int(0.06 * unit));
+    QImage wisps(size, QImage::Format_Grayscale8);
+    wisps.fill(0);
+    {
+        QPainter painter(&wisps);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPointF crown = crownOf(eyes, unit, style);
+        // The outline flattened once: a point along a curved path is costly to find again and again.
+        const QList<QPolygonF> outline = hairShape.toSubpathPolygons();
+        QRandomGenerator random(23);
+        for (int wisp = 0; wisp < 220 && !outline.isEmpty(); ++wisp) {
+            const QPolygonF& polygon = outline[random.bounded(int(outline.size()))];
+            if (polygon.size() < 2) {
+                continue;
+            }
+            const int corner = random.bounded(int(polygon.size()) - 1);
+            const QPointF at = polygon[corner] + random.generateDouble() * (polygon[corner + 1] - polygon[corner]);
+            // Away from the crown and falling: hair lies along the head rather than standing off it.
+            const QPointF away = at - crown;
+            const QPointF falling = away / std::max(1e-6, std::hypot(away.x(), away.y())) + QPointF(0, 0.8);
+            const QPointF along = falling / std::max(1e-6, std::hypot(falling.x(), falling.y()));
+            const double length = (0.03 + 0.07 * random.generateDouble()) * unit;
+            painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.2 + 0.4 * random.generateDouble()),
+                                0.5 + 0.5 * random.generateDouble(), Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(at - along * 0.04 * unit, at + along * length);
+        }
+    }
+    for (int y = 0; y < size.height(); ++y) {
+        const uchar* row = wisps.constScanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            float& value = mask[size_t(y) * size_t(size.width()) + size_t(x)];
+            value = std::max(value, row[x] / 255.f);
+        }
+    }
+    return mask;
 }
 
 // `over` laid on `picture` where `mask` says, both the baby's size.
@@ -1306,7 +1401,16 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
         paintEars(output, faceShape, eyes, unit, QColor::fromRgbF(shared.mean[0], shared.mean[1], shared.mean[2]));
     }
     laySoftly(output, head, softMask(faceShape.united(hairShape).united(scalp), output.size(), int(0.04 * unit)));
-    laySoftly(output, hairLayer(hair, eyes, unit, style), softMask(hairShape, output.size(), int(0.06 * unit)));
+    {
+        // The hair's soft shadow on the forehead and temples just below it.
+        QImage shade(output.size(), QImage::Format_ARGB32_Premultiplied);
+        shade.fill(QColor::fromRgbF(shared.mean[0], shared.mean[1], shared.mean[2]).darker(150));
+        Plane shadow =
+            softMask(QTransform::fromTranslate(0, 0.05 * unit).map(hairShape), output.size(), int(0.2 * unit));
+        std::ranges::transform(shadow, shadow.begin(), [](float value) { return 0.35f * value; });
+        laySoftly(output, shade, shadow);
+    }
+    laySoftly(output, hairLayer(hair, eyes, unit, style), hairMask(hairShape, eyes, unit, style));
     return output.convertToFormat(QImage::Format_RGB32);
 }
 
