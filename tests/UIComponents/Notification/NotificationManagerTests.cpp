@@ -93,7 +93,7 @@ TEST_F(NotificationManagerTest, ASecondBannerWhileTheFirstStillComesInReplacesIt
         manager.show(banner("first", std::nullopt), &container);
         QPointer<NotificationView> first = manager.notificationViews().front();
         runMainQueueFor(gap);
-        // Shown for a second, so a slow run still sees it in and waiting for its hide.
+        // Shown for ten seconds, so a slow run still sees it in and waiting for its hide.
         NotificationViewUI lasting = banner("second", std::nullopt, NotificationViewAnimationStyle::translation);
         lasting.visibleDuration = 10.0;
         manager.show(lasting, &container);
