@@ -240,6 +240,29 @@ INSTANTIATE_TEST_SUITE_P(Couples, LocalFamilyBabyTest,
                                                     "../couples/smiling_man.jpg", BabyBlend::Tint::girl}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// GIVEN a portrait whose frame cuts off the top of a bald head; WHEN the head is cut out (for the family and
+// the themed pictures); THEN the head is rounded off below the frame, not cut along it: near the top, the
+// cut-out is opaque over the middle of the head and clear toward its sides.
+TEST(LocalHeadCutoutTest, AHeadTheFrameCutsOffIsRoundedInsteadOfCutStraight)
+{
+    const FittedFace face = fitted(fixture("../couples/smiling_man.jpg"));
+    constexpr double eyeDistance = 84;
+    const BabyBlend::Cutout cutout = BabyBlend::headCutout(face, eyeDistance);
+    const QImage& picture = cutout.picture;
+    const int middle = int(cutout.eyesAt.x());
+    const auto opacity = [&](int x, int y) { return qAlpha(picture.pixel(x, y)) / 255.0; };
+    int top = 0;
+    while (top < int(cutout.eyesAt.y()) && opacity(middle, top) < 0.5) {
+        ++top;
+    }
+    ASSERT_LT(top, cutout.eyesAt.y() - 0.6 * eyeDistance) << "the head's top is kept";
+    const int row = top + int(0.1 * eyeDistance);
+    EXPECT_GT(opacity(middle, row), 0.7);
+    for (const int side : {-1, 1}) {
+        EXPECT_LT(opacity(middle + side * int(0.85 * eyeDistance), row), 0.3) << "side " << side;
+    }
+}
+
 TEST(LocalThemedPictureTest, SetsTheFacesIntoTheThemesScene)
 {
     const auto picture = ThemedTreatment::render("royal-portrait", "Royal Portrait",

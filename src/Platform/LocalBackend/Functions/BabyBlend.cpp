@@ -1076,6 +1076,52 @@ void fadeBy(QImage& picture, const Plane& mask)
     }
 }
 
+// Where the photograph's frame cuts through a head (a bald crown cut off at its top edge, hair or a cheek at
+// a side), the head is rounded off inside the frame instead of ending on its straight line: an oval round the
+// eyes, each quarter reaching as far as the frame on that side allows. 1 where no side needs it. `picture` is
+// the upright face with its eyes at `eyesAt`.
+Plane roundedWithinFrame(const QImage& picture, QPointF eyesAt, double eyeDistance)
+{
+    const auto covered = [&](int x, int y) { return qAlpha(picture.pixel(x, y)) >= 128; };
+    const int row = std::clamp(int(eyesAt.y()), 0, picture.height() - 1);
+    const int column = std::clamp(int(eyesAt.x()), 0, picture.width() - 1);
+    int left = 0, right = picture.width() - 1, top = 0;
+    while (left < column && !covered(left, row)) {
+        ++left;
+    }
+    while (right > column && !covered(right, row)) {
+        --right;
+    }
+    while (top < row && !covered(column, top)) {
+        ++top;
+    }
+    const QPointF centre(eyesAt.x(), eyesAt.y() + 0.3 * eyeDistance);
+    const double margin = 0.15 * eyeDistance;
+    // How far the oval reaches each way: to just inside a frame that cuts the head, else the head's own reach.
+    const auto cut = [&](double toFrame, double within) {
+        return toFrame < within * eyeDistance ? std::optional(std::max(toFrame, 0.5 * eyeDistance)) : std::nullopt;
+    };
+    const auto toLeft = cut(centre.x() - left - margin, 1.7);
+    const auto toRight = cut(right - margin - centre.x(), 1.7);
+    const auto toTop = cut(centre.y() - top - margin, 2.3);
+    if (!toLeft && !toRight && !toTop) {
+        return Plane(size_t(picture.width()) * size_t(picture.height()), 1.f);
+    }
+    const double sideways = toTop ? 1.25 * eyeDistance : 1.9 * eyeDistance;
+    const double l = toLeft.value_or(sideways), r = toRight.value_or(sideways);
+    const double up = toTop.value_or(2.4 * eyeDistance), down = 3.0 * eyeDistance;
+    QPainterPath oval(centre + QPointF(r, 0));
+    oval.arcTo(QRectF(centre.x() - r, centre.y() - up, 2 * r, 2 * up), 0, 90);
+    oval.arcTo(QRectF(centre.x() - l, centre.y() - up, 2 * l, 2 * up), 90, 90);
+    oval.arcTo(QRectF(centre.x() - l, centre.y() - down, 2 * l, 2 * down), 180, 90);
+    oval.arcTo(QRectF(centre.x() - r, centre.y() - down, 2 * r, 2 * down), 270, 90);
+    oval.closeSubpath();
+    // Below the face, where the shoulders are laid over the cut-out, the frame's sides need no rounding.
+    QPainterPath below;
+    below.addRect(QRectF(0, centre.y() + 1.6 * eyeDistance, picture.width(), picture.height()));
+    return softMask(oval.united(below), picture.size(), int(0.2 * eyeDistance));
+}
+
 // How far around a face its cut-out reaches, in eye distances from the middle of the eyes: the picture's
 // extent, and the oval in which hair is kept.
 struct Reach {
@@ -1123,8 +1169,9 @@ BabyBlend::Cutout cutOut(const FittedFace& face, double eyeDistance, const Reach
     const Plane hair = softMask(oval, size, int(reach.feather * eyeDistance));
     Plane alpha = unlikeBackdrop(picture, backdropColours(face.picture, reach.sidesAreBackdrop));
     const Plane within = withinPhotograph(picture, std::max(2, int(0.12 * eyeDistance)));
+    const Plane crown = roundedWithinFrame(picture, eyesAt, eyeDistance);
     for (size_t index = 0; index < alpha.size(); ++index) {
-        alpha[index] = std::max(core[index], hair[index] * alpha[index]) * within[index];
+        alpha[index] = std::max(core[index], hair[index] * alpha[index]) * within[index] * crown[index];
     }
     fadeBy(picture,
            PortraitFilters::boxFilter(alpha, size.width(), size.height(), std::max(1, int(0.02 * eyeDistance))));
