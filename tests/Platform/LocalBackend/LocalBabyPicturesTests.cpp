@@ -263,6 +263,23 @@ TEST(LocalHeadCutoutTest, AHeadTheFrameCutsOffIsRoundedInsteadOfCutStraight)
     }
 }
 
+// GIVEN a portrait in a suit whose collar rises beside the jaw; WHEN the head is cut out; THEN the collar is
+// left out beside the chin, where the portrait paints its own neck and clothes, and the chin itself is kept.
+TEST(LocalHeadCutoutTest, TheCollarBesideTheJawIsLeftOut)
+{
+    const FittedFace face = fitted(fixture("astronaut.jpg"));
+    constexpr double eyeDistance = 84;
+    const BabyBlend::Cutout cutout = BabyBlend::headCutout(face, eyeDistance);
+    const double chin = cutout.eyesAt.y() + face.lowerFaceRatio() * eyeDistance;
+    const auto opacity = [&](double across, double y) {
+        return qAlpha(cutout.picture.pixel(int(cutout.eyesAt.x() + across * eyeDistance), int(y))) / 255.0;
+    };
+    EXPECT_GT(opacity(0, chin - 0.2 * eyeDistance), 0.9) << "the chin";
+    for (const double across : {-1.0, 1.0}) {
+        EXPECT_LT(opacity(across, chin), 0.2) << "beside the jaw, " << across;
+    }
+}
+
 TEST(LocalThemedPictureTest, SetsTheFacesIntoTheThemesScene)
 {
     const auto picture = ThemedTreatment::render("royal-portrait", "Royal Portrait",

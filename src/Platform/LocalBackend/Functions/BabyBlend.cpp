@@ -517,9 +517,18 @@ void paintBackdrop(QImage& picture, const ChildLook& look)
     }
 }
 
-// A child's neck and shoulders under the chin, so the head does not float over the backdrop: the neck
-// round (lit in the middle, in the chin's shade at the top), the shoulders sloping away from it in a
-// T-shirt seen a little from above, its round collar dipping in front.
+// A shade of `colour` over `path`, fading out along `gradient`.
+void shadeOver(QPainter& painter, const QPainterPath& path, QGradient gradient, QColor colour)
+{
+    gradient.setColorAt(0, colour);
+    colour.setAlpha(0);
+    gradient.setColorAt(1, colour);
+    painter.setBrush(gradient);
+    painter.drawPath(path);
+}
+
+// A child's neck and shoulders under the chin, so the head does not float over the backdrop: the shoulders
+// slope away from the neck in a T-shirt seen a little from above, its round collar dipping in front.
 void paintShoulders(QImage& picture, const std::vector<QPointF>& shape, double unit, QColor skin, const ChildLook& look)
 {
     QPainter painter(&picture);
@@ -528,26 +537,7 @@ void paintShoulders(QImage& picture, const std::vector<QPointF>& shape, double u
     const double chin = shape[8].y();
     const double middle = (shape[0].x() + shape[16].x()) / 2;
     const auto at = [&](double x, double y) { return QPointF(middle + x * unit, chin + y * unit); };
-    // A shade of `colour` over `path`, fading out along `gradient`.
-    const auto shadeOver = [&painter](const QPainterPath& path, QGradient gradient, QColor colour) {
-        gradient.setColorAt(0, colour);
-        colour.setAlpha(0);
-        gradient.setColorAt(1, colour);
-        painter.setBrush(gradient);
-        painter.drawPath(path);
-    };
-    QPainterPath neck(at(-0.38, -0.7));
-    neck.lineTo(at(0.38, -0.7));
-    neck.cubicTo(at(0.38, 0.0), at(0.42, 0.3), at(0.56, 0.55));
-    neck.lineTo(at(-0.56, 0.55));
-    neck.cubicTo(at(-0.42, 0.3), at(-0.38, 0.0), at(-0.38, -0.7));
-    QLinearGradient round(at(-0.5, 0), at(0.5, 0));
-    round.setColorAt(0, skin.darker(135));
-    round.setColorAt(0.45, skin.darker(108));
-    round.setColorAt(1, skin.darker(140));
-    painter.setBrush(round);
-    painter.drawPath(neck);
-    shadeOver(neck, QLinearGradient(at(0, 0), at(0, 0.3)), QColor(40, 20, 10, 120));
+    BabyBlend::paintNeck(painter, at(0, 0), unit, skin);
 
     QPainterPath body(at(-0.62, 0.42));
     body.quadTo(at(0, 0.78), at(0.62, 0.42));
@@ -563,7 +553,7 @@ void paintShoulders(QImage& picture, const std::vector<QPointF>& shape, double u
     painter.setBrush(cloth);
     painter.drawPath(body);
     // The shirt in the head's shade just under the collar.
-    shadeOver(body, QRadialGradient(at(0, 0.5), 1.3 * unit), QColor(20, 20, 40, 70));
+    shadeOver(painter, body, QRadialGradient(at(0, 0.5), 1.3 * unit), QColor(20, 20, 40, 70));
     QPainterPath collar(at(-0.62, 0.42));
     collar.quadTo(at(0, 0.78), at(0.62, 0.42));
     painter.setBrush(Qt::NoBrush);
@@ -1122,6 +1112,32 @@ Plane roundedWithinFrame(const QImage& picture, QPointF eyesAt, double eyeDistan
     return softMask(oval.united(below), picture.size(), int(0.2 * eyeDistance));
 }
 
+// Beside and below the jaw a head's surroundings are mostly its collar and clothes, which the portrait paints
+// anew: from the mouth's height down, only what has the colour of the hair (long hair falling past the chin)
+// is kept beside the face; without a known hair colour, nothing. 1 above. `picture` is premultiplied.
+Plane hairBelowTheMouth(const QImage& picture, double mouth, const std::optional<QColor>& hair, double eyeDistance)
+{
+    Plane kept(size_t(picture.width()) * size_t(picture.height()), 1.f);
+    const double start = mouth, full = mouth + 0.25 * eyeDistance;
+    for (int y = std::max(0, int(start)); y < picture.height(); ++y) {
+        const float below = float(std::clamp((y - start) / (full - start), 0.0, 1.0));
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            float likeHair = 0;
+            if (hair && qAlpha(row[x]) > 0) {
+                const QColor colour = QColor::fromRgba(qUnpremultiply(row[x]));
+                const double difference =
+                    (std::abs(colour.red() - hair->red()) + std::abs(colour.green() - hair->green()) +
+                     std::abs(colour.blue() - hair->blue())) /
+                    (3 * 255.0);
+                likeHair = float(std::clamp((0.25 - difference) / 0.13, 0.0, 1.0));
+            }
+            kept[size_t(y) * size_t(picture.width()) + size_t(x)] = 1 - below * (1 - likeHair);
+        }
+    }
+    return kept;
+}
+
 // How far around a face its cut-out reaches, in eye distances from the middle of the eyes: the picture's
 // extent, and the oval in which hair is kept.
 struct Reach {
@@ -1170,8 +1186,11 @@ BabyBlend::Cutout cutOut(const FittedFace& face, double eyeDistance, const Reach
     Plane alpha = unlikeBackdrop(picture, backdropColours(face.picture, reach.sidesAreBackdrop));
     const Plane within = withinPhotograph(picture, std::max(2, int(0.12 * eyeDistance)));
     const Plane crown = roundedWithinFrame(picture, eyesAt, eyeDistance);
+    const double mouth = placed.map((face.shape[48] + face.shape[54]) / 2).y();
+    const Plane belowTheMouth = hairBelowTheMouth(picture, mouth, parentHairColour(face), eyeDistance);
     for (size_t index = 0; index < alpha.size(); ++index) {
-        alpha[index] = std::max(core[index], hair[index] * alpha[index]) * within[index] * crown[index];
+        alpha[index] =
+            std::max(core[index], hair[index] * alpha[index] * belowTheMouth[index]) * within[index] * crown[index];
     }
     fadeBy(picture,
            PortraitFilters::boxFilter(alpha, size.width(), size.height(), std::max(1, int(0.02 * eyeDistance))));
@@ -1487,6 +1506,26 @@ Cutout headCutout(const FittedFace& face, double eyeDistance)
                    .feather = 0.5});
 }
 
+void paintNeck(QPainter& painter, QPointF chin, double eyeDistance, QColor skin)
+{
+    const auto at = [&](double x, double y) { return chin + QPointF(x, y) * eyeDistance; };
+    QPainterPath neck(at(-0.38, -0.7));
+    neck.lineTo(at(0.38, -0.7));
+    neck.cubicTo(at(0.38, 0.0), at(0.42, 0.3), at(0.56, 0.55));
+    neck.lineTo(at(-0.56, 0.55));
+    neck.cubicTo(at(-0.42, 0.3), at(-0.38, 0.0), at(-0.38, -0.7));
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    QLinearGradient round(at(-0.5, 0), at(0.5, 0));
+    round.setColorAt(0, skin.darker(135));
+    round.setColorAt(0.45, skin.darker(108));
+    round.setColorAt(1, skin.darker(140));
+    painter.setBrush(round);
+    painter.drawPath(neck);
+    shadeOver(painter, neck, QLinearGradient(at(0, 0), at(0, 0.3)), QColor(40, 20, 10, 120));
+    painter.restore();
+}
+
 QPainterPath shouldersOutline(const QRectF& area, double eyeDistance)
 {
     const double unit = eyeDistance;
@@ -1529,13 +1568,7 @@ std::expected<QImage, AnyError> family(const QImage& firstParent, const QImage& 
         const double chin = eyesAt.y() + face.lowerFaceRatio() * eyeDistance;
         const QColor skin =
             meanColourAround(face.picture, onFace(face, 0, 0.6), QSize(6, 6)).value_or(QColor(220, 180, 150));
-        QLinearGradient neck(eyesAt.x() - 0.45 * eyeDistance, 0, eyesAt.x() + 0.45 * eyeDistance, 0);
-        neck.setColorAt(0, skin.darker(150));
-        neck.setColorAt(0.5, skin.darker(120));
-        neck.setColorAt(1, skin.darker(150));
-        painter.setBrush(neck);
-        painter.drawRect(
-            QRectF(eyesAt.x() - 0.45 * eyeDistance, chin - 0.6 * eyeDistance, 0.9 * eyeDistance, 0.95 * eyeDistance));
+        paintNeck(painter, QPointF(eyesAt.x(), chin), eyeDistance, skin);
         const QRectF body(eyesAt.x() - breadth / 2 * eyeDistance, chin + 0.3 * eyeDistance, breadth * eyeDistance,
                           familySide);
         QLinearGradient cloth(body.topLeft(), body.topLeft() + QPointF(0, 2.5 * eyeDistance));

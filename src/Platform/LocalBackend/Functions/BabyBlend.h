@@ -3,6 +3,7 @@
 #include "Platform/LocalBackend/Functions/FaceFit.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 
 #include <expected>
@@ -38,6 +39,10 @@ struct Cutout {
     QPointF eyesAt;
 };
 Cutout headCutout(const FittedFace& face, double eyeDistance);
+
+// A neck under a head whose chin's middle is at `chin`: round, lit in the middle, in the chin's shade at its
+// top and widening toward its foot, where shoulders are laid over it.
+void paintNeck(QPainter& painter, QPointF chin, double eyeDistance, QColor skin);
 
 // Sloping, rounded shoulders and straight sides filling `area`, for a head whose eyes are `eyeDistance`
 // apart: a person's, not a ball's.

@@ -228,12 +228,7 @@ void paintClothes(QPainter& painter, Scene scene, const Place& place, int index,
     const QPointF neck = place.eyes + QPointF(0, 1.95 * unit);
     const QRectF shoulders(neck.x() - 1.9 * unit, neck.y(), 3.8 * unit, 3.6 * unit);
     painter.setPen(Qt::NoPen);
-    QLinearGradient neckShade(neck.x() - 0.5 * unit, 0, neck.x() + 0.5 * unit, 0);
-    neckShade.setColorAt(0, skin.darker(125));
-    neckShade.setColorAt(0.5, skin);
-    neckShade.setColorAt(1, skin.darker(125));
-    painter.setBrush(neckShade);
-    painter.drawRect(QRectF(neck.x() - 0.5 * unit, place.eyes.y() + 1.2 * unit, 1.0 * unit, 1.0 * unit));
+    BabyBlend::paintNeck(painter, neck - QPointF(0, 0.1 * unit), unit, skin);
     const auto body = [&](QColor top, QColor bottom) {
         QLinearGradient fill(shoulders.topLeft(), shoulders.bottomLeft());
         fill.setColorAt(0, top);
