@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -292,6 +293,27 @@ TEST(LocalThemedPictureTest, SetsTheFacesIntoTheThemesScene)
 }
 
 // The same parents always have the same child: nothing in the picture is left to chance.
+// GIVEN a fair-haired parent photographed before a black room; WHEN the child of two such pictures is made;
+// THEN the child's hair is fair like the parent's, not the black of the room behind them.
+TEST(LocalBabyPictureTest, AFairHairedParentBeforeADarkBackdropGivesAFairHairedChild)
+{
+    QImage parent = fixture("astronaut.jpg").convertToFormat(QImage::Format_RGB32);
+    const FittedFace face = fitted(parent);
+    // Everything above the hair and both top corners black.
+    const int hairTop = int(face.leftEyeCentre().y() - 1.6 * face.eyeDistance());
+    {
+        QPainter painter(&parent);
+        painter.fillRect(QRect(0, 0, parent.width(), hairTop), Qt::black);
+        painter.fillRect(QRect(0, 0, parent.width() / 5, parent.height() / 3), Qt::black);
+        painter.fillRect(QRect(parent.width() * 4 / 5, 0, parent.width() / 5, parent.height() / 3), Qt::black);
+    }
+    const FittedFace darkRoom = fitted(parent);
+    const QImage baby = BabyBlend::baby(darkRoom, darkRoom, BabyBlend::Tint::boy);
+    const FittedFace child = fitted(baby);
+    const QPointF crown = (child.leftEyeCentre() + child.rightEyeCentre()) / 2 - QPointF(0, 1.3 * child.eyeDistance());
+    EXPECT_GT(baby.pixelColor(crown.toPoint()).valueF(), 0.35) << qPrintable(baby.pixelColor(crown.toPoint()).name());
+}
+
 TEST(LocalBabyPictureTest, TheSameParentsGiveTheSameBaby)
 {
     const FittedFace first = fitted(fixture("astronaut.jpg"));

@@ -611,19 +611,55 @@ QPointF onFace(const FittedFace& face, double x, double y)
     return (face.leftEyeCentre() + face.rightEyeCentre()) / 2 + (across * x + down * y) * face.eyeDistance();
 }
 
+// The colours of a portrait's backdrop: patches at its top corners and, unless its hair may reach them,
+// down its sides, where a portrait's subject seldom is.
+std::vector<QColor> backdropColours(const QImage& portrait, bool sidesAreBackdrop)
+{
+    const double w = portrait.width(), h = portrait.height();
+    const QSize patch(std::max(4, int(w / 8)), std::max(4, int(h / 10)));
+    std::vector<std::pair<double, double>> places{{0.06, 0.05}, {0.94, 0.05}, {0.5, 0.03}};
+    if (sidesAreBackdrop) {
+        places.insert(places.end(), {{0.05, 0.35}, {0.95, 0.35}});
+    }
+    std::vector<QColor> colours;
+    for (const auto& [x, y] : places) {
+        if (const auto colour = meanColourAround(portrait, QPointF(x * w, y * h), patch)) {
+            colours.push_back(*colour);
+        }
+    }
+    return colours;
+}
+
 // A parent's hair colour: the darkest hair-like colour a little above the forehead, where short hair, long
-// hair and a hairline all are (a background or a hat may be there too).
+// hair and a hairline all are, leaving out what has the colour of the photograph's backdrop (a blonde's hair
+// in front of a dark room is not the room's black) unless all of it has (black hair before black). A hat may
+// be there too.
 std::optional<QColor> parentHairColour(const FittedFace& parent)
 {
     const int radius = std::max(2, int(0.2 * parent.eyeDistance()));
-    std::optional<QColor> darkest;
+    const std::vector<QColor> backdrop = backdropColours(parent.picture, true);
+    const auto skin = meanColourAround(parent.picture, onFace(parent, 0, 0.6), QSize(radius, radius));
+    const auto likeTheBackdrop = [&](const QColor& colour) {
+        const auto near = [&](const QColor& other) {
+            return std::abs(colour.red() - other.red()) + std::abs(colour.green() - other.green()) +
+                       std::abs(colour.blue() - other.blue()) <
+                   3 * 255 * 0.08;
+        };
+        return std::ranges::any_of(backdrop, near) || (skin && near(*skin));
+    };
+    std::optional<QColor> darkest, darkestUnlikeTheBackdrop;
     for (const double height : {1.45, 1.7, 1.95}) {
         const auto sample = meanColourAround(parent.picture, onFace(parent, 0, -height), QSize(2 * radius, radius));
-        if (sample && isHairLike(*sample) && (!darkest || sample->valueF() < darkest->valueF())) {
-            darkest = sample;
+        if (!sample || !isHairLike(*sample)) {
+            continue;
+        }
+        for (auto* kept : {&darkest, &darkestUnlikeTheBackdrop}) {
+            if ((kept == &darkest || !likeTheBackdrop(*sample)) && (!*kept || sample->valueF() < (*kept)->valueF())) {
+                *kept = sample;
+            }
         }
     }
-    return darkest;
+    return darkestUnlikeTheBackdrop ? darkestUnlikeTheBackdrop : darkest;
 }
 
 // What a parent wears: the colour on the shoulders, either side of the collar, as a fabric's; a quiet
@@ -672,7 +708,7 @@ QColor hairColour(const FittedFace& first, const FittedFace& second)
     const float hue =
         chosen->hsvHueF() >= 0.02f && chosen->hsvHueF() <= 0.12f ? std::min(chosen->hsvHueF(), 0.095f) : 0.07f;
     return QColor::fromHsvF(hue, std::clamp(chosen->hsvSaturationF(), 0.35f, 0.65f),
-                            std::clamp(chosen->valueF() * 1.1f, 0.12f, 0.6f));
+                            std::clamp(chosen->valueF() * 1.1f, 0.12f, 0.82f));
 }
 
 // Whether a parent's hair reaches down beside the cheeks: hair-like colour there, nearer the parent's hair
@@ -991,25 +1027,6 @@ void laySoftly(QImage& picture, const QImage& over, const Plane& mask)
                           mix(qBlue(in[x]), qBlue(out[x])));
         }
     }
-}
-
-// The colours of a portrait's backdrop: patches at its top corners and, unless its hair may reach them,
-// down its sides, where a portrait's subject seldom is.
-std::vector<QColor> backdropColours(const QImage& portrait, bool sidesAreBackdrop)
-{
-    const double w = portrait.width(), h = portrait.height();
-    const QSize patch(std::max(4, int(w / 8)), std::max(4, int(h / 10)));
-    std::vector<std::pair<double, double>> places{{0.06, 0.05}, {0.94, 0.05}, {0.5, 0.03}};
-    if (sidesAreBackdrop) {
-        places.insert(places.end(), {{0.05, 0.35}, {0.95, 0.35}});
-    }
-    std::vector<QColor> colours;
-    for (const auto& [x, y] : places) {
-        if (const auto colour = meanColourAround(portrait, QPointF(x * w, y * h), patch)) {
-            colours.push_back(*colour);
-        }
-    }
-    return colours;
 }
 
 // How unlike the nearest of `backdrop` each pixel of the premultiplied `picture` is, 0 (the same) to 1: a
