@@ -292,7 +292,6 @@ TEST(LocalThemedPictureTest, SetsTheFacesIntoTheThemesScene)
     EXPECT_EQ(faces->size(), 2U);
 }
 
-// The same parents always have the same child: nothing in the picture is left to chance.
 // GIVEN a fair-haired parent photographed before a black room; WHEN the child of two such pictures is made;
 // THEN the child's hair is fair like the parent's, not the black of the room behind them.
 TEST(LocalBabyPictureTest, AFairHairedParentBeforeADarkBackdropGivesAFairHairedChild)
@@ -314,6 +313,7 @@ TEST(LocalBabyPictureTest, AFairHairedParentBeforeADarkBackdropGivesAFairHairedC
     EXPECT_GT(baby.pixelColor(crown.toPoint()).valueF(), 0.35) << qPrintable(baby.pixelColor(crown.toPoint()).name());
 }
 
+// The same parents always have the same child: nothing in the picture is left to chance.
 TEST(LocalBabyPictureTest, TheSameParentsGiveTheSameBaby)
 {
     const FittedFace first = fitted(fixture("astronaut.jpg"));

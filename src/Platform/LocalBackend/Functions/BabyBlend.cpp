@@ -611,14 +611,23 @@ QPointF onFace(const FittedFace& face, double x, double y)
     return (face.leftEyeCentre() + face.rightEyeCentre()) / 2 + (across * x + down * y) * face.eyeDistance();
 }
 
-// The colours of a portrait's backdrop: patches at its top corners and, unless its hair may reach them,
-// down its sides, where a portrait's subject seldom is.
-std::vector<QColor> backdropColours(const QImage& portrait, bool sidesAreBackdrop)
+// Where in a portrait its backdrop is looked for: always its top corners; the middle of its top edge unless
+// a head may reach it (a close portrait's crown); down its sides unless its hair may reach them.
+struct BackdropPlaces {
+    bool topMiddle = true;
+    bool sides = true;
+};
+
+// The colours of a portrait's backdrop, at the places where a portrait's subject seldom is.
+std::vector<QColor> backdropColours(const QImage& portrait, BackdropPlaces where)
 {
     const double w = portrait.width(), h = portrait.height();
     const QSize patch(std::max(4, int(w / 8)), std::max(4, int(h / 10)));
-    std::vector<std::pair<double, double>> places{{0.06, 0.05}, {0.94, 0.05}, {0.5, 0.03}};
-    if (sidesAreBackdrop) {
+    std::vector<std::pair<double, double>> places{{0.06, 0.05}, {0.94, 0.05}};
+    if (where.topMiddle) {
+        places.emplace_back(0.5, 0.03);
+    }
+    if (where.sides) {
         places.insert(places.end(), {{0.05, 0.35}, {0.95, 0.35}});
     }
     std::vector<QColor> colours;
@@ -637,15 +646,13 @@ std::vector<QColor> backdropColours(const QImage& portrait, bool sidesAreBackdro
 std::optional<QColor> parentHairColour(const FittedFace& parent)
 {
     const int radius = std::max(2, int(0.2 * parent.eyeDistance()));
-    const std::vector<QColor> backdrop = backdropColours(parent.picture, true);
-    const auto skin = meanColourAround(parent.picture, onFace(parent, 0, 0.6), QSize(radius, radius));
+    const std::vector<QColor> backdrop = backdropColours(parent.picture, {.topMiddle = false, .sides = false});
     const auto likeTheBackdrop = [&](const QColor& colour) {
-        const auto near = [&](const QColor& other) {
-            return std::abs(colour.red() - other.red()) + std::abs(colour.green() - other.green()) +
-                       std::abs(colour.blue() - other.blue()) <
-                   3 * 255 * 0.08;
-        };
-        return std::ranges::any_of(backdrop, near) || (skin && near(*skin));
+        return std::ranges::any_of(backdrop, [&](const QColor& around) {
+            return std::abs(colour.red() - around.red()) + std::abs(colour.green() - around.green()) +
+                       std::abs(colour.blue() - around.blue()) <
+                   3 * 255 * 0.12;
+        });
     };
     std::optional<QColor> darkest, darkestUnlikeTheBackdrop;
     for (const double height : {1.45, 1.7, 1.95}) {
@@ -1110,7 +1117,8 @@ Plane roundedWithinFrame(const QImage& picture, QPointF eyesAt, double eyeDistan
     };
     const auto toLeft = cut(centre.x() - left - margin, 1.7);
     const auto toRight = cut(right - margin - centre.x(), 1.7);
-    const auto toTop = cut(centre.y() - top - margin, 2.3);
+    // Hair ends about two eye distances above the eyes: a frame above that cuts nothing.
+    const auto toTop = cut(centre.y() - top - margin, 2.05);
     if (!toLeft && !toRight && !toTop) {
         return Plane(size_t(picture.width()) * size_t(picture.height()), 1.f);
     }
@@ -1200,7 +1208,7 @@ BabyBlend::Cutout cutOut(const FittedFace& face, double eyeDistance, const Reach
     oval.addEllipse(eyesAt + QPointF(0, reach.hairCentre * eyeDistance), reach.hairWidth * eyeDistance,
                     reach.hairHeight * eyeDistance);
     const Plane hair = softMask(oval, size, int(reach.feather * eyeDistance));
-    Plane alpha = unlikeBackdrop(picture, backdropColours(face.picture, reach.sidesAreBackdrop));
+    Plane alpha = unlikeBackdrop(picture, backdropColours(face.picture, {.sides = reach.sidesAreBackdrop}));
     const Plane within = withinPhotograph(picture, std::max(2, int(0.12 * eyeDistance)));
     const Plane crown = roundedWithinFrame(picture, eyesAt, eyeDistance);
     const double mouth = placed.map((face.shape[48] + face.shape[54]) / 2).y();
