@@ -397,6 +397,13 @@ float brightnessOf(float red, float green, float blue)
     return 0.3f * red + 0.59f * green + 0.11f * blue;
 }
 
+// How far apart two colours are, 0 (the same) to 1 (black and white): the mean of the channels' differences.
+double colourDifference(QRgb a, QRgb b)
+{
+    return (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))) /
+           (3 * 255.0);
+}
+
 // A child has no moustache, beard or stubble: around the mouth, skin far darker or lighter than the face's (a
 // dark or a white moustache, a beard's shadow, a smile's teeth) is taken to the face's skin colour; the mouth
 // is drawn closed over it afterwards.
@@ -648,11 +655,13 @@ std::optional<QColor> parentHairColour(const FittedFace& parent)
     const int radius = std::max(2, int(0.2 * parent.eyeDistance()));
     const std::vector<QColor> backdrop = backdropColours(parent.picture, {.topMiddle = false, .sides = false});
     const auto likeTheBackdrop = [&](const QColor& colour) {
-        return std::ranges::any_of(backdrop, [&](const QColor& around) {
-            return std::abs(colour.red() - around.red()) + std::abs(colour.green() - around.green()) +
-                       std::abs(colour.blue() - around.blue()) <
-                   3 * 255 * 0.12;
-        });
+        return std::ranges::any_of(
+            backdrop, [&](const QColor& around) { return colourDifference(colour.rgb(), around.rgb()) < 0.12; });
+    };
+    const auto keepDarker = [](std::optional<QColor>& kept, const QColor& sample) {
+        if (!kept || sample.valueF() < kept->valueF()) {
+            kept = sample;
+        }
     };
     std::optional<QColor> darkest, darkestUnlikeTheBackdrop;
     for (const double height : {1.45, 1.7, 1.95}) {
@@ -660,10 +669,9 @@ std::optional<QColor> parentHairColour(const FittedFace& parent)
         if (!sample || !isHairLike(*sample)) {
             continue;
         }
-        for (auto* kept : {&darkest, &darkestUnlikeTheBackdrop}) {
-            if ((kept == &darkest || !likeTheBackdrop(*sample)) && (!*kept || sample->valueF() < (*kept)->valueF())) {
-                *kept = sample;
-            }
+        keepDarker(darkest, *sample);
+        if (!likeTheBackdrop(*sample)) {
+            keepDarker(darkestUnlikeTheBackdrop, *sample);
         }
     }
     return darkestUnlikeTheBackdrop ? darkestUnlikeTheBackdrop : darkest;
@@ -1047,10 +1055,7 @@ Plane unlikeBackdrop(const QImage& picture, const std::vector<QColor>& backdrop)
         for (int x = 0; x < picture.width(); ++x) {
             double nearest = 1;
             for (const QColor& colour : backdrop) {
-                nearest = std::min(nearest,
-                                   (std::abs(qRed(row[x]) - colour.red()) + std::abs(qGreen(row[x]) - colour.green()) +
-                                    std::abs(qBlue(row[x]) - colour.blue())) /
-                                       (3 * 255.0));
+                nearest = std::min(nearest, colourDifference(row[x], colour.rgb()));
             }
             unlike[size_t(y) * size_t(picture.width()) + size_t(x)] =
                 float(std::clamp((nearest - 0.06) / 0.12, 0.0, 1.0));
@@ -1150,11 +1155,7 @@ Plane hairBelowTheMouth(const QImage& picture, double mouth, const std::optional
         for (int x = 0; x < picture.width(); ++x) {
             float likeHair = 0;
             if (hair && qAlpha(row[x]) > 0) {
-                const QColor colour = QColor::fromRgba(qUnpremultiply(row[x]));
-                const double difference =
-                    (std::abs(colour.red() - hair->red()) + std::abs(colour.green() - hair->green()) +
-                     std::abs(colour.blue() - hair->blue())) /
-                    (3 * 255.0);
+                const double difference = colourDifference(qUnpremultiply(row[x]), hair->rgb());
                 likeHair = float(std::clamp((0.25 - difference) / 0.13, 0.0, 1.0));
             }
             kept[size_t(y) * size_t(picture.width()) + size_t(x)] = 1 - below * (1 - likeHair);

@@ -3,10 +3,11 @@
 #include "Platform/LocalBackend/Functions/FaceFit.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QPainterPath>
 
 #include <expected>
+
+class QPainter;
 
 // The local backend's stand-in for the generation model. Both parents' heads are warped onto the mean of
 // their two shapes moved to a child's proportions (larger eyes set lower in a rounder face, a smaller nose
