@@ -313,6 +313,26 @@ TEST(LocalBabyPictureTest, AFairHairedParentBeforeADarkBackdropGivesAFairHairedC
     EXPECT_GT(baby.pixelColor(crown.toPoint()).valueF(), 0.35) << qPrintable(baby.pixelColor(crown.toPoint()).name());
 }
 
+// GIVEN a parent in colour and a parent in a black-and-white photograph; WHEN their boy is made; THEN his skin
+// has the coloured parent's warmth instead of the grey of a mixture with a picture that has no colour.
+TEST(LocalBabyPictureTest, ABlackAndWhiteParentLeavesTheChildTheOtherParentsColouring)
+{
+    const FittedFace coloured = fitted(fixture("grace_hopper.jpg"));
+    const FittedFace monochrome = fitted(fixture("astronaut.jpg").convertToFormat(QImage::Format_Grayscale8));
+    const QImage baby = BabyBlend::baby(coloured, monochrome, BabyBlend::Tint::boy);
+    const FittedFace child = fitted(baby);
+    const QPoint cheek = (child.leftEyeCentre() + QPointF(0, 0.8 * child.eyeDistance())).toPoint();
+    double saturation = 0;
+    int samples = 0;
+    for (int y = cheek.y() - 4; y <= cheek.y() + 4; ++y) {
+        for (int x = cheek.x() - 4; x <= cheek.x() + 4; ++x) {
+            saturation += baby.pixelColor(x, y).hsvSaturationF();
+            ++samples;
+        }
+    }
+    EXPECT_GT(saturation / samples, 0.4);
+}
+
 // The same parents always have the same child: nothing in the picture is left to chance.
 TEST(LocalBabyPictureTest, TheSameParentsGiveTheSameBaby)
 {

@@ -1297,10 +1297,20 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     }
     {
         // The parents' lightness and warmth, but a skin's hue: a photograph's cold light or a sepia print
-        // would otherwise give the child grey, blue or yellow skin.
-        const QColor skin = QColor::fromRgbF(shared.mean[0], shared.mean[1], shared.mean[2]).toHsv();
-        const float hue = skin.hsvHueF() >= 0 && skin.hsvHueF() <= 0.5f ? skin.hsvHueF() : 0.f;
-        const QColor warm = QColor::fromHsvF(std::clamp(hue, 0.03f, 0.08f),
+        // would otherwise give the child grey, blue or yellow skin. A black-and-white photograph tells
+        // nothing of its parent's colouring, so the warmth then comes from the other parent alone.
+        QColor skin = QColor::fromRgbF(shared.mean[0], shared.mean[1], shared.mean[2]).toHsv();
+        const auto colouring = [](const PortraitFilters::ColourStatistics& parent) {
+            return QColor::fromRgbF(parent.mean[0], parent.mean[1], parent.mean[2]).toHsv();
+        };
+        const QColor firstSkin = colouring(firstColour), secondSkin = colouring(secondColour);
+        const auto isMonochrome = [](const QColor& colour) { return colour.hsvSaturationF() < 0.05f; };
+        if (isMonochrome(firstSkin) != isMonochrome(secondSkin)) {
+            const QColor& own = isMonochrome(firstSkin) ? secondSkin : firstSkin;
+            skin = QColor::fromHsvF(own.hsvHueF(), own.hsvSaturationF(), skin.valueF());
+        }
+        const float skinHue = skin.hsvHueF() >= 0 && skin.hsvHueF() <= 0.5f ? skin.hsvHueF() : 0.f;
+        const QColor warm = QColor::fromHsvF(std::clamp(skinHue, 0.03f, 0.08f),
                                              std::clamp(skin.hsvSaturationF(), 0.22f, 0.5f), skin.valueF());
         shared.mean[0] = float(warm.redF());
         shared.mean[1] = float(warm.greenF());
@@ -1319,7 +1329,7 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     }
 
     // Where each feature lies: an ellipse around its points, `grow` times their extent.
-    const auto featureMask = [&](int firstPoint, int lastPoint, double grow) {
+    const auto featureMask = [&](int firstPoint, int lastPoint, double grow, int feather = 6) {
         double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
         for (int index = firstPoint; index <= lastPoint; ++index) {
             left = std::min(left, target[size_t(index)].x());
@@ -1328,11 +1338,11 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
             bottom = std::max(bottom, target[size_t(index)].y());
         }
         return PortraitFilters::ellipseMask(babySide, babySide, QPointF((left + right) / 2, (top + bottom) / 2),
-                                            (right - left) / 2 * grow + 2, (bottom - top) / 2 * grow + 3, 6);
+                                            (right - left) / 2 * grow + 2, (bottom - top) / 2 * grow + 3, feather);
     };
     Plane features(blended.size(), 0.f);
-    const auto keep = [&](int firstPoint, int lastPoint, double grow, float strength) {
-        const Plane mask = featureMask(firstPoint, lastPoint, grow);
+    const auto keep = [&](int firstPoint, int lastPoint, double grow, float strength, int feather = 6) {
+        const Plane mask = featureMask(firstPoint, lastPoint, grow, feather);
         for (size_t index = 0; index < features.size(); ++index) {
             features[index] = std::max(features[index], mask[index] * strength);
         }
@@ -1341,7 +1351,8 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     keep(42, 47, 1.0, 0.9f);
     keep(17, 21, 0.9, 0.55f);
     keep(22, 26, 0.9, 0.55f);
-    keep(27, 35, 1.3, 0.5f);
+    // The nose has no outline of its own on a child's face: its light and shade fade into the cheeks.
+    keep(27, 35, 1.3, 0.5f, int(0.2 * unit));
     keep(48, 59, 1.2, 0.85f);
     fillGlassesFrames(blended, target, unit, features);
     const QColor lips = lipColour(blended, featureMask(48, 59, 1.0), shared, tint);
@@ -1413,25 +1424,23 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
             }
         }
     }
-    // The features crisp, as a small child's are, where the warp has enlarged them, and their local
-    // contrast restored after the blend of two faces; the skin stays soft.
-    Plane detail(features.size()), contrast(features.size());
-    std::ranges::transform(features, detail.begin(), [](float feature) { return 0.15f + 1.1f * feature; });
+    // The eyes and brows crisp, as a small child's are, where the warp has enlarged them, and the features'
+    // local contrast restored after the blend of two faces. Only they get their fine detail back: on the
+    // nose, the mouth and the skin it is the photographs' grain and wrinkles, which would come back as
+    // speckles.
+    Plane detail = pairMask(36, 42, 6, 1.3);
+    const Plane browDetail = pairMask(17, 22, 5, 1.0);
+    std::ranges::transform(detail, browDetail, detail.begin(),
+                           [](float eye, float brow) { return 1.25f * eye + 0.5f * brow; });
+    Plane contrast(features.size());
     std::ranges::transform(features, contrast.begin(), [](float feature) { return 0.05f + 0.45f * feature; });
     PortraitFilters::sharpen(blended, detail, 2);
     PortraitFilters::sharpen(blended, contrast, int(0.1 * unit));
     // A small child's eyes are clear, the whites light and the irises dark, where an adult's are veiled.
     if (look.eyeClarity > 0) {
-        const Plane eyeMask = pairMask(36, 42, 6, 1.1);
-        Plane* planes[3] = {&blended.red, &blended.green, &blended.blue};
-        for (int channel = 0; channel < 3; ++channel) {
-            Plane& plane = *planes[channel];
-            const Plane around = PortraitFilters::boxFilter(plane, babySide, babySide, int(0.25 * unit));
-            for (size_t index = 0; index < plane.size(); ++index) {
-                plane[index] = std::clamp(
-                    plane[index] + look.eyeClarity * eyeMask[index] * (plane[index] - around[index]), 0.f, 1.f);
-            }
-        }
+        Plane clarity = pairMask(36, 42, 6, 1.1);
+        std::ranges::transform(clarity, clarity.begin(), [&](float eye) { return look.eyeClarity * eye; });
+        PortraitFilters::sharpen(blended, clarity, int(0.25 * unit));
     }
     // Toward the face's edge the photographs give way to the child's own skin, so the face has no rim of a
     // parent's jaw, beard or backdrop and grows out of the head without a visible edge.
