@@ -751,7 +751,7 @@ bool hasLongHair(const FittedFace& parent)
 // A child's hair style: a boy's short, a girl's longer; which of them comes from the parents' hair, its
 // colour and length, so the same parents always have the same child and other parents another.
 struct HairStyle {
-    enum class Cut { crop, swept, curls, bob, long_, bunches };
+    enum class Cut { crop, swept, bob, long_, bunches };
     Cut cut;
     int parting; // -1 or 1: the side the hair falls from
 };
@@ -819,19 +819,6 @@ QPainterPath hairPath(QPointF eyes, double unit, const HairStyle& style)
             hair = hair.united(ellipse(p * (0.55 - 0.9 * along), -1.2 + 0.1 * along, 0.26, 0.09, -p * 18));
         }
         break;
-    case Cut::curls:
-        // Round curls close over the head and a row of them on the forehead.
-        hair = ellipse(0, -0.75, 1.25, 1.35).intersected(above(-0.6));
-        for (int curl = 0; curl < 13; ++curl) {
-            const double angle = std::numbers::pi * (1.0 + curl / 12.0);
-            hair = hair.united(ellipse(1.22 * std::cos(angle), -0.55 + 1.45 * std::sin(angle), 0.3, 0.3));
-        }
-        for (int curl = 0; curl < 6; ++curl) {
-            const double x = -0.75 + curl * 0.3;
-            hair = hair.united(ellipse(x, -0.95 + 0.1 * x * x, 0.2, 0.2));
-        }
-        hair = hair.subtracted(ellipse(0, 0.55, 1.1, 1.42));
-        break;
     case Cut::bob: {
         QPainterPath framing;
         framing.addRoundedRect(QRectF(at(-1.55, -2.3), at(1.55, 1.25)), 0.7 * unit, 0.7 * unit);
@@ -892,39 +879,26 @@ QImage hairLayer(QColor colour, QPointF eyes, double unit, const HairStyle& styl
     sheen.setColorAt(0.84, QColor(light.red(), light.green(), light.blue(), 0));
     painter.fillRect(layer.rect(), sheen);
     QRandomGenerator random(11);
-    if (style.cut == Cut::curls) {
-        // Small rings of light and shade, one for each curl.
-        for (int ring = 0; ring < 160; ++ring) {
-            const QPointF centre = eyes + QPointF((random.generateDouble() * 3 - 1.5) * unit,
-                                                  (random.generateDouble() * 2.4 - 2.3) * unit);
-            const double radius = (0.08 + 0.08 * random.generateDouble()) * unit;
-            painter.setPen(QPen(random.bounded(2) ? colour.lighter(150) : colour.darker(160), 1.2));
-            painter.setOpacity(0.25 + 0.2 * random.generateDouble());
-            painter.drawArc(QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)),
-                            int(random.bounded(360)) * 16, 220 * 16);
-        }
-    } else {
-        // Many fine strands from the crown, bending round the head as they fall, each a little lighter or
-        // darker than the hair, so it reads as hair rather than a painted cap.
-        const QPointF crown = crownOf(eyes, unit, style);
-        const double reach = style.cut == Cut::long_ ? 4.3 : style.cut == Cut::bob ? 3.3 : 2.3;
-        for (int strand = 0; strand < 600; ++strand) {
-            const double angle = std::numbers::pi * (-0.1 + 1.2 * random.generateDouble());
-            const double length = reach * (0.7 + 0.35 * random.generateDouble()) * unit;
-            const QPointF direction(-std::cos(angle), std::sin(angle) * 0.35 + 0.65);
-            const QPointF start = crown + QPointF((random.generateDouble() - 0.5) * 0.3 * unit, 0);
-            const QPointF end = crown + QPointF(direction.x() * 1.6 * unit, direction.y() * length);
-            // The bend: out over the skull first, then down.
-            const QPointF bend(start.x() + 1.25 * (end.x() - start.x()), start.y() + 0.25 * (end.y() - start.y()));
-            QPainterPath line(start);
-            line.quadTo(bend + QPointF((random.generateDouble() - 0.5) * 0.2 * unit, 0), end);
-            const bool lighter = random.bounded(5) < 2;
-            painter.setPen(
-                QPen(lighter ? colour.lighter(130 + random.bounded(30)) : colour.darker(135 + random.bounded(40)),
-                     0.5 + 0.8 * random.generateDouble()));
-            painter.setOpacity(0.15 + 0.22 * random.generateDouble());
-            painter.drawPath(line);
-        }
+    // Many fine strands from the crown, bending round the head as they fall, each a little lighter or
+    // darker than the hair, so it reads as hair rather than a painted cap.
+    const QPointF crown = crownOf(eyes, unit, style);
+    const double reach = style.cut == Cut::long_ ? 4.3 : style.cut == Cut::bob ? 3.3 : 2.3;
+    for (int strand = 0; strand < 600; ++strand) {
+        const double angle = std::numbers::pi * (-0.1 + 1.2 * random.generateDouble());
+        const double length = reach * (0.7 + 0.35 * random.generateDouble()) * unit;
+        const QPointF direction(-std::cos(angle), std::sin(angle) * 0.35 + 0.65);
+        const QPointF start = crown + QPointF((random.generateDouble() - 0.5) * 0.3 * unit, 0);
+        const QPointF end = crown + QPointF(direction.x() * 1.6 * unit, direction.y() * length);
+        // The bend: out over the skull first, then down.
+        const QPointF bend(start.x() + 1.25 * (end.x() - start.x()), start.y() + 0.25 * (end.y() - start.y()));
+        QPainterPath line(start);
+        line.quadTo(bend + QPointF((random.generateDouble() - 0.5) * 0.2 * unit, 0), end);
+        const bool lighter = random.bounded(5) < 2;
+        painter.setPen(
+            QPen(lighter ? colour.lighter(130 + random.bounded(30)) : colour.darker(135 + random.bounded(40)),
+                 0.5 + 0.8 * random.generateDouble()));
+        painter.setOpacity(0.15 + 0.22 * random.generateDouble());
+        painter.drawPath(line);
     }
     painter.setOpacity(1);
     painter.setPen(Qt::NoPen);
