@@ -333,6 +333,37 @@ TEST(LocalBabyPictureTest, ABlackAndWhiteParentLeavesTheChildTheOtherParentsColo
     EXPECT_GT(saturation / samples, 0.4);
 }
 
+// GIVEN a parent whose eyes a smile half shuts and a parent with open eyes; WHEN their boy and girl are made;
+// THEN the child's eyes are open, the whites showing, instead of the slits stretched to a child's eyes.
+TEST(LocalBabyPictureTest, AParentsHalfShutEyesGiveTheChildTheOtherParentsOpenEyes)
+{
+    const FittedFace smiling = fitted(QImage(TestPaths::fixture(QStringLiteral("couples/young_woman.jpg"))));
+    const FittedFace openEyed = fitted(fixture("astronaut.jpg"));
+    ASSERT_LT(smiling.eyeOpenness(), 0.2);
+    for (const auto tint : {BabyBlend::Tint::boy, BabyBlend::Tint::girl}) {
+        const QImage baby = BabyBlend::baby(smiling, openEyed, tint);
+        const FittedFace child = fitted(baby);
+        std::vector<double> values;
+        for (const int firstPoint : {36, 42}) {
+            QPolygonF eye;
+            for (int index = firstPoint; index < firstPoint + 6; ++index) {
+                eye << child.shape[size_t(index)];
+            }
+            const QRect bounds = eye.boundingRect().toAlignedRect();
+            for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+                for (int x = bounds.left(); x <= bounds.right(); ++x) {
+                    if (eye.containsPoint(QPointF(x, y), Qt::OddEvenFill)) {
+                        values.push_back(baby.pixelColor(x, y).valueF());
+                    }
+                }
+            }
+        }
+        ASSERT_FALSE(values.empty());
+        std::ranges::sort(values);
+        EXPECT_GT(values[values.size() * 9 / 10], 0.7) << "the brightest tenth of the eyes";
+    }
+}
+
 // The same parents always have the same child: nothing in the picture is left to chance.
 TEST(LocalBabyPictureTest, TheSameParentsGiveTheSameBaby)
 {

@@ -181,6 +181,18 @@ QPointF meanOf(const std::vector<QPointF>& shape, int first, int last)
     return sum / (last - first + 1);
 }
 
+// The rectangle round a run of a shape's points.
+QRectF boundsOf(const std::vector<QPointF>& shape, int first, int last)
+{
+    QPointF topLeft = shape[size_t(first)], bottomRight = topLeft;
+    for (int index = first + 1; index <= last; ++index) {
+        const QPointF point = shape[size_t(index)];
+        topLeft = QPointF(std::min(topLeft.x(), point.x()), std::min(topLeft.y(), point.y()));
+        bottomRight = QPointF(std::max(bottomRight.x(), point.x()), std::max(bottomRight.y(), point.y()));
+    }
+    return QRectF(topLeft, bottomRight);
+}
+
 // The head points of the mean adult shape (eyes level, in the baby's square) moved to a child's face.
 std::vector<QPointF> childShape(const std::vector<QPointF>& mean, double lowerFaceRatio, const ChildLook& look)
 {
@@ -308,6 +320,28 @@ Plane firstParentShare(const Planes& first, const Planes& second)
         share[index] = std::clamp(quieterFirst / (quieterFirst + quieterSecond), 0.02f, 0.98f);
     }
     return PortraitFilters::boxFilter(share, first.width, first.height, 6);
+}
+
+// A small child's eyes are open: where one parent's are half shut (a smile, a squint, a blink) and the other's
+// are not, the child's eyes are the other parent's, instead of slits stretched to a child's size.
+void takeTheOpenEyes(Plane& firstShare, const FittedFace& first, const FittedFace& second,
+                     const std::vector<QPointF>& shape, double unit)
+{
+    // Open eyes measure about 0.3, a drawn face's more; a broad smile narrows them to about 0.25.
+    constexpr double halfShut = 0.2, open = 0.28;
+    const double firstOpenness = first.eyeOpenness(), secondOpenness = second.eyeOpenness();
+    if (std::min(firstOpenness, secondOpenness) >= halfShut || std::max(firstOpenness, secondOpenness) < open) {
+        return;
+    }
+    const float towardFirst = firstOpenness > secondOpenness ? 0.9f : 0.1f;
+    for (const int firstPoint : {36, 42}) {
+        const QRectF eye = boundsOf(shape, firstPoint, firstPoint + 5);
+        const Plane around = PortraitFilters::ellipseMask(BabyBlend::babySide, BabyBlend::babySide, eye.center(),
+                                                          0.75 * eye.width(), 1.25 * eye.height(), int(0.15 * unit));
+        for (size_t index = 0; index < firstShare.size(); ++index) {
+            firstShare[index] += around[index] * (towardFirst - firstShare[index]);
+        }
+    }
 }
 
 // Glasses both parents wear show in both warped faces alike, so the share between them keeps the frames.
@@ -1293,7 +1327,8 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     PortraitFilters::matchColour(first, firstColour, shared);
     PortraitFilters::matchColour(second, secondColour, shared);
 
-    const Plane share = firstParentShare(first, second);
+    Plane share = firstParentShare(first, second);
+    takeTheOpenEyes(share, firstParent, secondParent, target, unit);
     Planes blended = first;
     for (size_t index = 0; index < blended.size(); ++index) {
         const float a = share[index];
@@ -1304,15 +1339,9 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
 
     // Where each feature lies: an ellipse around its points, `grow` times their extent.
     const auto featureMask = [&](int firstPoint, int lastPoint, double grow, int feather = 6) {
-        double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
-        for (int index = firstPoint; index <= lastPoint; ++index) {
-            left = std::min(left, target[size_t(index)].x());
-            right = std::max(right, target[size_t(index)].x());
-            top = std::min(top, target[size_t(index)].y());
-            bottom = std::max(bottom, target[size_t(index)].y());
-        }
-        return PortraitFilters::ellipseMask(babySide, babySide, QPointF((left + right) / 2, (top + bottom) / 2),
-                                            (right - left) / 2 * grow + 2, (bottom - top) / 2 * grow + 3, feather);
+        const QRectF bounds = boundsOf(target, firstPoint, lastPoint);
+        return PortraitFilters::ellipseMask(babySide, babySide, bounds.center(), bounds.width() / 2 * grow + 2,
+                                            bounds.height() / 2 * grow + 3, feather);
     };
     Plane features(blended.size(), 0.f);
     const auto keep = [&](int firstPoint, int lastPoint, double grow, float strength, int feather = 6) {

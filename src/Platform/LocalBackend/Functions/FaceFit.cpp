@@ -79,6 +79,14 @@ double FittedFace::eyeWidthRatio() const
     return eyes / std::max(1e-9, length(shape[16] - shape[0]));
 }
 
+double FittedFace::eyeOpenness() const
+{
+    const double heights = length(shape[37] - shape[41]) + length(shape[38] - shape[40]) +
+                           length(shape[43] - shape[47]) + length(shape[44] - shape[46]);
+    const double widths = length(shape[39] - shape[36]) + length(shape[45] - shape[42]);
+    return heights / std::max(1e-9, 2 * widths);
+}
+
 namespace FaceFit {
 
 std::expected<FittedFace, AnyError> largestFace(const QImage& picture, const FaceTools& tools)

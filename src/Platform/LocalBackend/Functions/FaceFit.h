@@ -26,6 +26,9 @@ struct FittedFace {
     double lowerFaceRatio() const;
     // The mean width of the two eyes over the width of the face between the ends of the jaw line.
     double eyeWidthRatio() const;
+    // The mean height of the two eyes over their width: about 0.3 for open eyes, much less for eyes half
+    // shut by a smile or a blink.
+    double eyeOpenness() const;
 };
 
 // The face-finding parts of the platform the local pictures use; without a detector every picture is
