@@ -319,18 +319,22 @@ TEST(LocalBabyPictureTest, ABlackAndWhiteParentLeavesTheChildTheOtherParentsColo
 {
     const FittedFace coloured = fitted(fixture("grace_hopper.jpg"));
     const FittedFace monochrome = fitted(fixture("astronaut.jpg").convertToFormat(QImage::Format_Grayscale8));
-    const QImage baby = BabyBlend::baby(coloured, monochrome, BabyBlend::Tint::boy);
-    const FittedFace child = fitted(baby);
-    const QPoint cheek = (child.leftEyeCentre() + QPointF(0, 0.8 * child.eyeDistance())).toPoint();
-    double saturation = 0;
-    int samples = 0;
-    for (int y = cheek.y() - 4; y <= cheek.y() + 4; ++y) {
-        for (int x = cheek.x() - 4; x <= cheek.x() + 4; ++x) {
-            saturation += baby.pixelColor(x, y).hsvSaturationF();
-            ++samples;
+    // Either parent may be the one in colour.
+    for (const bool colouredFirst : {true, false}) {
+        const QImage baby = colouredFirst ? BabyBlend::baby(coloured, monochrome, BabyBlend::Tint::boy)
+                                          : BabyBlend::baby(monochrome, coloured, BabyBlend::Tint::boy);
+        const FittedFace child = fitted(baby);
+        const QPoint cheek = (child.leftEyeCentre() + QPointF(0, 0.8 * child.eyeDistance())).toPoint();
+        double saturation = 0;
+        int samples = 0;
+        for (int y = cheek.y() - 4; y <= cheek.y() + 4; ++y) {
+            for (int x = cheek.x() - 4; x <= cheek.x() + 4; ++x) {
+                saturation += baby.pixelColor(x, y).hsvSaturationF();
+                ++samples;
+            }
         }
+        EXPECT_GT(saturation / samples, 0.4) << (colouredFirst ? "colour first" : "colour second");
     }
-    EXPECT_GT(saturation / samples, 0.4);
 }
 
 // GIVEN a parent whose eyes a smile half shuts and a parent with open eyes; WHEN their boy and girl are made;
@@ -340,8 +344,11 @@ TEST(LocalBabyPictureTest, AParentsHalfShutEyesGiveTheChildTheOtherParentsOpenEy
     const FittedFace smiling = fitted(QImage(TestPaths::fixture(QStringLiteral("couples/young_woman.jpg"))));
     const FittedFace openEyed = fitted(fixture("astronaut.jpg"));
     ASSERT_LT(smiling.eyeOpenness(), 0.2);
+    ASSERT_GE(openEyed.eyeOpenness(), 0.28);
+    // The boy has the open-eyed parent second, the girl first.
     for (const auto tint : {BabyBlend::Tint::boy, BabyBlend::Tint::girl}) {
-        const QImage baby = BabyBlend::baby(smiling, openEyed, tint);
+        const QImage baby = tint == BabyBlend::Tint::boy ? BabyBlend::baby(smiling, openEyed, tint)
+                                                         : BabyBlend::baby(openEyed, smiling, tint);
         const FittedFace child = fitted(baby);
         std::vector<double> values;
         for (const int firstPoint : {36, 42}) {

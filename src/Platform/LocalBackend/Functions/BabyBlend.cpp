@@ -24,6 +24,9 @@ using PortraitFilters::Planes;
 constexpr double parentEyeDistance = 96;
 constexpr QPointF parentEyesAt(256, 246);
 
+// How many pixels a feature's mask fades over at its edge, unless it says otherwise.
+constexpr int featureFeather = 6;
+
 constexpr int foreheadFirst = 68;
 constexpr int crownFirst = 75;
 constexpr int ringFirst = 80;
@@ -329,6 +332,10 @@ void takeTheOpenEyes(Plane& firstShare, const FittedFace& first, const FittedFac
 {
     // Open eyes measure about 0.3, a drawn face's more; a broad smile narrows them to about 0.25.
     constexpr double halfShut = 0.2, open = 0.28;
+    // A picture without a face has its shape fitted to its centre, where the "eyes" are anything.
+    if (!first.detected || !second.detected) {
+        return;
+    }
     const double firstOpenness = first.eyeOpenness(), secondOpenness = second.eyeOpenness();
     if (std::min(firstOpenness, secondOpenness) >= halfShut || std::max(firstOpenness, secondOpenness) < open) {
         return;
@@ -1338,13 +1345,13 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     }
 
     // Where each feature lies: an ellipse around its points, `grow` times their extent.
-    const auto featureMask = [&](int firstPoint, int lastPoint, double grow, int feather = 6) {
+    const auto featureMask = [&](int firstPoint, int lastPoint, double grow, int feather = featureFeather) {
         const QRectF bounds = boundsOf(target, firstPoint, lastPoint);
         return PortraitFilters::ellipseMask(babySide, babySide, bounds.center(), bounds.width() / 2 * grow + 2,
                                             bounds.height() / 2 * grow + 3, feather);
     };
     Plane features(blended.size(), 0.f);
-    const auto keep = [&](int firstPoint, int lastPoint, double grow, float strength, int feather = 6) {
+    const auto keep = [&](int firstPoint, int lastPoint, double grow, float strength, int feather = featureFeather) {
         const Plane mask = featureMask(firstPoint, lastPoint, grow, feather);
         for (size_t index = 0; index < features.size(); ++index) {
             features[index] = std::max(features[index], mask[index] * strength);
