@@ -184,8 +184,9 @@ QPointF meanOf(const std::vector<QPointF>& shape, int first, int last)
     return sum / (last - first + 1);
 }
 
-// The rectangle round a run of a shape's points.
-QRectF boundsOf(const std::vector<QPointF>& shape, int first, int last)
+// Where a run of a shape's points lies in the baby's square: an ellipse round them, `grow` times their
+// extent, fading over `feather` pixels.
+Plane featureMask(const std::vector<QPointF>& shape, int first, int last, double grow, int feather = featureFeather)
 {
     QPointF topLeft = shape[size_t(first)], bottomRight = topLeft;
     for (int index = first + 1; index <= last; ++index) {
@@ -193,7 +194,9 @@ QRectF boundsOf(const std::vector<QPointF>& shape, int first, int last)
         topLeft = QPointF(std::min(topLeft.x(), point.x()), std::min(topLeft.y(), point.y()));
         bottomRight = QPointF(std::max(bottomRight.x(), point.x()), std::max(bottomRight.y(), point.y()));
     }
-    return QRectF(topLeft, bottomRight);
+    const QRectF bounds(topLeft, bottomRight);
+    return PortraitFilters::ellipseMask(BabyBlend::babySide, BabyBlend::babySide, bounds.center(),
+                                        bounds.width() / 2 * grow + 2, bounds.height() / 2 * grow + 3, feather);
 }
 
 // The head points of the mean adult shape (eyes level, in the baby's square) moved to a child's face.
@@ -342,9 +345,7 @@ void takeTheOpenEyes(Plane& firstShare, const FittedFace& first, const FittedFac
     }
     const float towardFirst = firstOpenness > secondOpenness ? 0.9f : 0.1f;
     for (const int firstPoint : {36, 42}) {
-        const QRectF eye = boundsOf(shape, firstPoint, firstPoint + 5);
-        const Plane around = PortraitFilters::ellipseMask(BabyBlend::babySide, BabyBlend::babySide, eye.center(),
-                                                          0.75 * eye.width(), 1.25 * eye.height(), int(0.15 * unit));
+        const Plane around = featureMask(shape, firstPoint, firstPoint + 5, 1.5, int(0.15 * unit));
         for (size_t index = 0; index < firstShare.size(); ++index) {
             firstShare[index] += around[index] * (towardFirst - firstShare[index]);
         }
@@ -1344,15 +1345,9 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
         blended.blue[index] = a * first.blue[index] + (1 - a) * second.blue[index];
     }
 
-    // Where each feature lies: an ellipse around its points, `grow` times their extent.
-    const auto featureMask = [&](int firstPoint, int lastPoint, double grow, int feather = featureFeather) {
-        const QRectF bounds = boundsOf(target, firstPoint, lastPoint);
-        return PortraitFilters::ellipseMask(babySide, babySide, bounds.center(), bounds.width() / 2 * grow + 2,
-                                            bounds.height() / 2 * grow + 3, feather);
-    };
     Plane features(blended.size(), 0.f);
     const auto keep = [&](int firstPoint, int lastPoint, double grow, float strength, int feather = featureFeather) {
-        const Plane mask = featureMask(firstPoint, lastPoint, grow, feather);
+        const Plane mask = featureMask(target, firstPoint, lastPoint, grow, feather);
         for (size_t index = 0; index < features.size(); ++index) {
             features[index] = std::max(features[index], mask[index] * strength);
         }
@@ -1365,7 +1360,7 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     keep(27, 35, 1.3, 0.5f, int(0.2 * unit));
     keep(48, 59, 1.2, 0.85f);
     fillGlassesFrames(blended, target, unit, features);
-    const QColor lips = lipColour(blended, featureMask(48, 59, 1.0), shared, tint);
+    const QColor lips = lipColour(blended, featureMask(target, 48, 59, 1.0), shared, tint);
     clearBeard(blended, target, unit, shared);
     // A child's skin is even: the slow changes of colour across the face (a beard's shadow, an adult's
     // blotches, the light of either photograph) are taken part of the way toward the face's mean colour; the
@@ -1391,8 +1386,8 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Tint 
     }
     // Both of a pair of features (the brows, the eyes): the left's points, then the right's.
     const auto pairMask = [&](int firstLeft, int firstRight, int count, double grow) {
-        Plane both = featureMask(firstLeft, firstLeft + count - 1, grow);
-        const Plane right = featureMask(firstRight, firstRight + count - 1, grow);
+        Plane both = featureMask(target, firstLeft, firstLeft + count - 1, grow);
+        const Plane right = featureMask(target, firstRight, firstRight + count - 1, grow);
         std::ranges::transform(both, right, both.begin(), [](float a, float b) { return std::max(a, b); });
         return both;
     };
