@@ -3,9 +3,11 @@
 #include "Platform/Foundation/Resources.h"
 
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QPainter>
 
 namespace AssetCatalog {
@@ -30,16 +32,32 @@ AssetImage load(const QString& pathWithoutExtension)
     return {};
 }
 
+// Each asset is read and rendered once for the process; every later ask shares its pixels. A screen that
+// builds many views of the same art (a row per stored baby) would otherwise decode it for each of them.
+AssetImage rendered(const QString& pathWithoutExtension)
+{
+    static QMutex mutex;
+    static QHash<QString, AssetImage> renderedAssets;
+    // Held while rendering, so that two threads asking for the same asset at once render it once.
+    const QMutexLocker lock(&mutex);
+    if (const auto found = renderedAssets.constFind(pathWithoutExtension); found != renderedAssets.cend()) {
+        return *found;
+    }
+    AssetImage image = load(pathWithoutExtension);
+    renderedAssets.insert(pathWithoutExtension, image);
+    return image;
+}
+
 } // namespace
 
 AssetImage named(const QString& name)
 {
-    return load(QStringLiteral("Images/") + name);
+    return rendered(QStringLiteral("Images/") + name);
 }
 
 AssetImage systemSymbol(const QString& name)
 {
-    return load(QStringLiteral("Images/Symbols/") + name);
+    return rendered(QStringLiteral("Images/Symbols/") + name);
 }
 
 AssetImage templateImage(const AssetImage& image)

@@ -22,7 +22,8 @@ namespace AssetCatalog {
 
 inline constexpr double imageScale = 2.0;
 
-// An application image ("<name>.svg" or "<name>.png"); an empty image when there is none.
+// An application image ("<name>.svg" or "<name>.png"); an empty image when there is none. Each is
+// rendered once: every call for the same name shares the same pixels.
 AssetImage named(const QString& name);
 // One of our drawings of the platform's symbol images; an empty image when there is none.
 AssetImage systemSymbol(const QString& name);

@@ -16,61 +16,14 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QResizeEvent>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <functional>
 #include <utility>
 
 namespace {
 
 constexpr int topContentInset = 4;
-
-// The list gives every row the height its card needs at the list's current width.
-class HistoryTableView final : public QListWidget {
-public:
-    using QListWidget::QListWidget;
-
-    // Called whenever other rows may have come into view.
-    std::function<void()> visibleRowsChanged;
-
-    void setTopContentInset(int inset) { setViewportMargins(0, inset, 0, 0); }
-
-    void updateRowHeights()
-    {
-        const int width = viewport()->width();
-        m_rowsWidth = width;
-        for (int row = 0; row < count(); ++row) {
-            if (QWidget* cell = itemWidget(item(row))) {
-                item(row)->setSizeHint(QSize(width, cell->heightForWidth(width)));
-            }
-        }
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QListWidget::resizeEvent(event);
-        updateRowHeights();
-        if (visibleRowsChanged) {
-            visibleRowsChanged();
-        }
-    }
-    // The viewport also narrows when the vertical scroll bar comes in, and rows left at the wider width
-    // would scroll sideways.
-    void updateGeometries() override
-    {
-        QListWidget::updateGeometries();
-        if (viewport()->width() != m_rowsWidth) {
-            updateRowHeights();
-        }
-    }
-
-private:
-    int m_rowsWidth = -1;
-};
 
 } // namespace
 
@@ -87,6 +40,12 @@ HistoryViewController::HistoryViewController(AnalyticsManager& analyticsManager,
     , m_analyticsManager(analyticsManager)
     , m_babyGenerationManager(babyGenerationManager)
     , m_userDefaultsManager(userDefaultsManager)
+    , m_pictures({
+          .isRowShown = [this](int row) { return m_historyTableView->cellForVisibleRow(row) != nullptr; },
+          .fillParentPictures = [this](GeneratedBaby& baby) { m_babyGenerationManager.fillParentPictures(baby); },
+          .delivered = [this](int row, const QString& uid,
+                              const BabyResultPictures& pictures) { showDecodedPictures(row, uid, pictures); },
+      })
 {
 }
 
@@ -113,9 +72,8 @@ QWidget* HistoryViewController::loadView()
     bar->addWidget(m_closeButton);
     layout->addLayout(bar);
 
-    auto* table = new HistoryTableView(view);
-    table->visibleRowsChanged = [this] { showVisibleRows(); };
-    m_historyTableView = table;
+    m_historyTableView = new HistoryTableView(view);
+    m_historyTableView->cellForRow = [this](int row) { return cellForRow(row); };
     m_historyTableView->setFrameShape(QFrame::NoFrame);
     // The row stays selected after its sharing screen closes: a pink frame around its card.
     AppStyle::setFramedSelection(*m_historyTableView, UIColor::pink(), 20);
@@ -142,10 +100,8 @@ QWidget* HistoryViewController::loadView()
 
     connect(m_closeButton, &QPushButton::clicked, this, &HistoryViewController::closeTapped);
     connect(m_placeholderButton, &QPushButton::clicked, this, &HistoryViewController::placeholderButtonTapped);
-    connect(m_historyTableView, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { didSelectRow(m_historyTableView->row(item)); });
-    connect(m_historyTableView->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &HistoryViewController::showVisibleRows);
+    connect(m_historyTableView, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { didSelectRow(index.row()); });
     return view;
 }
 
@@ -165,7 +121,7 @@ void HistoryViewController::setupTableView()
 {
     m_historyTableView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_historyTableView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    static_cast<HistoryTableView*>(m_historyTableView.data())->setTopContentInset(topContentInset);
+    m_historyTableView->setTopContentInset(topContentInset);
 }
 
 void HistoryViewController::loadHistory()
@@ -180,30 +136,7 @@ void HistoryViewController::loadHistory()
 
 void HistoryViewController::reloadData()
 {
-    m_historyTableView->clear();
-    // Every row gets an empty card of the right height at once; a card is filled (its pictures decoded)
-    // only when its row comes into view.
-    m_shownRows.assign(static_cast<std::size_t>(numberOfRows()), false);
-    for (int row = 0; row < numberOfRows(); ++row) {
-        auto* item = new QListWidgetItem(m_historyTableView);
-        m_historyTableView->setItemWidget(item, new HistoryTableViewCell);
-    }
-    static_cast<HistoryTableView*>(m_historyTableView.data())->updateRowHeights();
-    showVisibleRows();
-}
-
-void HistoryViewController::showVisibleRows()
-{
-    const QRect visibleArea = m_historyTableView->viewport()->rect();
-    for (int row = 0; row < static_cast<int>(m_shownRows.size()); ++row) {
-        QListWidgetItem* item = m_historyTableView->item(row);
-        if (m_shownRows[static_cast<std::size_t>(row)] || !item ||
-            !m_historyTableView->visualItemRect(item).intersects(visibleArea)) {
-            continue;
-        }
-        m_shownRows[static_cast<std::size_t>(row)] = true;
-        m_historyTableView->setItemWidget(item, cellForRow(row));
-    }
+    m_historyTableView->reloadData(numberOfRows());
 }
 
 void HistoryViewController::viewWillAppear()
@@ -226,10 +159,9 @@ void HistoryViewController::takeBackOpenedRow()
     }
     // Only this row changes; the list is not read again.
     kept = *sharing->generatedBaby();
-    QListWidgetItem* item = m_historyTableView->item(row);
-    if (auto* cell = item ? qobject_cast<HistoryTableViewCell*>(m_historyTableView->itemWidget(item)) : nullptr) {
-        cell->babyResultView()->configure(kept, false);
-        static_cast<HistoryTableView*>(m_historyTableView.data())->updateRowHeights();
+    m_pictures.forget(kept.uid);
+    if (HistoryTableViewCell* cell = m_historyTableView->cellForVisibleRow(row)) {
+        configureCell(*cell, row);
     }
 }
 
@@ -255,11 +187,36 @@ int HistoryViewController::numberOfRows() const
 HistoryTableViewCell* HistoryViewController::cellForRow(int row)
 {
     requireHistory();
-    GeneratedBaby& baby = m_history->at(static_cast<std::size_t>(row));
-    m_babyGenerationManager.fillParentPictures(baby);
-    auto* cell = new HistoryTableViewCell;
-    cell->babyResultView()->configure(baby, false);
+    HistoryTableViewCell* cell = m_historyTableView->dequeueReusableCell();
+    configureCell(*cell, row);
     return cell;
+}
+
+void HistoryViewController::configureCell(HistoryTableViewCell& cell, int row)
+{
+    // The list keeps no row's parents' pictures: over a long history they would cost far more than the
+    // list. The decoding reads them for the rows in view.
+    const GeneratedBaby& baby = m_history->at(static_cast<std::size_t>(row));
+    const int side = shownPictureSide(cell);
+    const HistoryPictureLoader::Decoded* decoded = m_pictures.kept(baby.uid);
+    // Pictures decoded smaller (before the window grew) show until larger ones come.
+    cell.babyResultView()->configure(baby, false, decoded != nullptr ? decoded->pictures : BabyResultPictures{});
+    if (decoded == nullptr || decoded->shownSide < side) {
+        m_pictures.request(row, baby, side);
+    }
+}
+
+int HistoryViewController::shownPictureSide(const HistoryTableViewCell& cell) const
+{
+    return cell.shownPictureSide(m_historyTableView->rowSize().width());
+}
+
+void HistoryViewController::showDecodedPictures(int row, const QString& uid, const BabyResultPictures& pictures)
+{
+    HistoryTableViewCell* cell = m_historyTableView->cellForVisibleRow(row);
+    if (cell != nullptr && row < numberOfRows() && m_history->at(static_cast<std::size_t>(row)).uid == uid) {
+        cell->babyResultView()->showPictures(pictures);
+    }
 }
 
 void HistoryViewController::didSelectRow(int row)

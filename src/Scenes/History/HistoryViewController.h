@@ -1,11 +1,12 @@
 #pragma once
 
 #include "Models/GeneratedBaby.h"
+#include "Scenes/History/HistoryPictureLoader.h"
+#include "Scenes/History/HistoryTableView.h"
 #include "UIComponents/Buttons/HapticButton.h"
 #include "UIComponents/Buttons/QvButton.h"
 #include "UIComponents/Framework/ViewController.h"
 
-#include <QListWidget>
 #include <QPointer>
 
 #include <optional>
@@ -32,7 +33,7 @@ public:
 
     const std::optional<std::vector<GeneratedBaby>>& history() const { return m_history; }
 
-    QListWidget* historyTableView() const { return m_historyTableView; }
+    HistoryTableView* historyTableView() const { return m_historyTableView; }
     QWidget* placeholderView() const { return m_placeholderView; }
     QvButton* placeholderButton() const { return m_placeholderButton; }
     HapticButton* closeButton() const { return m_closeButton; }
@@ -56,8 +57,10 @@ private:
     void setupTableView();
     void loadHistory();
     void reloadData();
-    // Fills the cards of the rows in view that are still empty.
-    void showVisibleRows();
+    // Fills the row's card: its pictures at once when they were decoded before, else once they are.
+    void configureCell(HistoryTableViewCell& cell, int row);
+    int shownPictureSide(const HistoryTableViewCell& cell) const;
+    void showDecodedPictures(int row, const QString& uid, const BabyResultPictures& pictures);
     void storeLastOpenDate();
     // The row whose sharing screen just closed takes back the record that screen ended with (another
     // gender or the family made there), so reopening it shows what is stored.
@@ -68,13 +71,12 @@ private:
     BabyGenerationManager& m_babyGenerationManager;
     UserDefaultsManager& m_userDefaultsManager;
     std::optional<std::vector<GeneratedBaby>> m_history;
-    QPointer<QListWidget> m_historyTableView;
+    QPointer<HistoryTableView> m_historyTableView;
     QPointer<QWidget> m_placeholderView;
     QPointer<QvButton> m_placeholderButton;
     QPointer<HapticButton> m_closeButton;
     // The sharing screen opened from a row, and that row.
     QPointer<SharingViewController> m_openedSharing;
     int m_openedRow = -1;
-    // Which rows' cards have been filled.
-    std::vector<bool> m_shownRows;
+    HistoryPictureLoader m_pictures;
 };

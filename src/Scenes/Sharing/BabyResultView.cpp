@@ -79,17 +79,27 @@ BabyResultView::BabyResultView(QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
-void BabyResultView::configure(const GeneratedBaby& baby, bool isFamily)
+BabyResultPictures BabyResultView::decodePictures(const GeneratedBaby& baby, int shownChildSide)
 {
+    BabyResultPictures pictures;
     const Gender ownVariant = baby.gender() == Gender::boy ? Gender::boy : Gender::girl;
     if (const auto& media = baby.media(ownVariant)) {
-        if (Image picture = UIImage::uprightFromFile(media->picturePath); !picture.isNull()) {
-            m_childBlurableImageView->setImage(AssetImage{std::move(picture)});
-        }
+        pictures.child = UIImage::uprightFromFile(media->picturePath, shownChildSide);
     }
+    const int shownParentSide = parentSide(shownChildSide);
+    pictures.leftParent = UIImage::uprightFromBase64(baby.firstParent, shownParentSide);
+    pictures.rightParent = UIImage::uprightFromBase64(baby.secondParent, shownParentSide);
+    return pictures;
+}
 
-    m_leftParentImageView->setImage(AssetImage{UIImage::uprightFromBase64(baby.firstParent)});
-    m_rightParentImageView->setImage(AssetImage{UIImage::uprightFromBase64(baby.secondParent)});
+void BabyResultView::configure(const GeneratedBaby& baby, bool isFamily)
+{
+    configure(baby, isFamily, decodePictures(baby));
+}
+
+void BabyResultView::configure(const GeneratedBaby& baby, bool isFamily, const BabyResultPictures& pictures)
+{
+    showPictures(pictures);
 
     for (QvDesignableView* shadowLayer : m_parentShadowLayers) {
         CALayer::applyShadowKeepingCorners(*shadowLayer, parentShadow);
@@ -101,6 +111,15 @@ void BabyResultView::configure(const GeneratedBaby& baby, bool isFamily)
         m_revealGenderLabel->setText(localized(baby.gender() == Gender::boy ? QStringLiteral("sharing.reveal.girl")
                                                                             : QStringLiteral("sharing.reveal.boy")));
     }
+}
+
+void BabyResultView::showPictures(const BabyResultPictures& pictures)
+{
+    if (!pictures.child.isNull()) {
+        m_childBlurableImageView->setImage(AssetImage{pictures.child});
+    }
+    m_leftParentImageView->setImage(AssetImage{pictures.leftParent});
+    m_rightParentImageView->setImage(AssetImage{pictures.rightParent});
 }
 
 int BabyResultView::heightForWidth(int width) const

@@ -18,6 +18,14 @@ public:
     using QvImageView::QvImageView;
 };
 
+// The pictures a card shows, decoded from its record.
+struct BabyResultPictures {
+    // Null when the baby's own variant has no picture that reads.
+    Image child{};
+    Image leftParent{};
+    Image rightParent{};
+};
+
 // The result card of a two-parent generation: the baby's picture under the watermark, the two parents in
 // shadowed circles with the hearts between them, and the cover that invites to generate a variant that
 // does not exist yet. The sharing screen swaps the baby's picture and shows or hides the cover itself.
@@ -30,6 +38,14 @@ public:
     // Starts with the picture of the baby's own variant; a missing or unreadable picture leaves the
     // previous one. `isFamily` says the card stands for the family variant (the cover's text).
     void configure(const GeneratedBaby& baby, bool isFamily);
+    // The same with the pictures decoded beforehand: a list of cards decodes them off the main thread.
+    void configure(const GeneratedBaby& baby, bool isFamily, const BabyResultPictures& pictures);
+    // The pictures configuring shows: a null baby's picture leaves the one shown.
+    void showPictures(const BabyResultPictures& pictures);
+
+    // Runs on any thread. With `shownChildSide` (the baby picture's side in pixels as a card draws it), each
+    // picture is decoded only as large as its place on such a card; without it, whole.
+    static BabyResultPictures decodePictures(const GeneratedBaby& baby, int shownChildSide = 0);
 
     QvDesignableView* contentView() const { return m_contentView; }
     BlurableImageView* childBlurableImageView() const { return m_childBlurableImageView; }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <vector>
+
 namespace AssetTests {
 namespace {
 
@@ -56,6 +59,20 @@ TEST(AssetTest, EveryAppImageLoadsInItsRenderingMode)
     const QImage plus = AppImages::uiImage(AppImage::plus).image.bitmap();
     EXPECT_EQ(plus.pixelColor(plus.width() / 2, plus.height() / 2).alpha(), 255);
     EXPECT_EQ(plus.pixelColor(0, 0).alpha(), 0) << "a template keeps only the shape";
+}
+
+TEST(AssetTest, EachAssetIsRenderedOnceAndSharedAlsoWhenThreadsAskAtOnce)
+{
+    std::vector<std::future<AssetImage>> asked;
+    for (int thread = 0; thread < 4; ++thread) {
+        asked.push_back(std::async(std::launch::async, [] { return AssetCatalog::named("face_guidelines"); }));
+    }
+    const qint64 pixels = AssetCatalog::named("face_guidelines").image.bitmap().cacheKey();
+    for (auto& answer : asked) {
+        EXPECT_EQ(answer.get().image.bitmap().cacheKey(), pixels);
+    }
+    EXPECT_EQ(AssetCatalog::systemSymbol("xmark").image.bitmap().cacheKey(),
+              AssetCatalog::systemSymbol("xmark").image.bitmap().cacheKey());
 }
 
 TEST(AssetTest, MissingAssetsGiveEmptyImagesAndFallbackColours)

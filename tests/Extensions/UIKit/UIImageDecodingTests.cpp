@@ -59,5 +59,37 @@ TEST(UIImageDecodingTest, AStoredFileGivesItsBytesAndItsPictureUpright)
     EXPECT_TRUE(UIImage::uprightFromFile(folder.filePath(QStringLiteral("missing.jpg"))).isNull());
 }
 
+TEST(UIImageDecodingTest, ASquareToFillDecodesThePictureOnlyAsLargeAsItNeedsUpright)
+{
+    struct FillCase {
+        QByteArray bytes;
+        int fillSide;
+        QSize upright;
+    };
+    const QByteArray wide = encodedPicture(filledPicture(200, 100, Qt::red), "PNG");
+    const FillCase cases[] = {
+        {wide, 0, {200, 100}},
+        {wide, 50, {100, 50}},
+        {wide, 150, {200, 100}} /* never larger than stored */,
+        {encodedPicture(filledPicture(100, 200, Qt::red), "JPG"), 50, {50, 100}},
+        {sidewaysPhoto(), 16, {16, 24}} /* turned after decoding */,
+    };
+    for (const FillCase& fill : cases) {
+        const Image decoded = UIImage::uprightFromBase64(QString::fromLatin1(fill.bytes.toBase64()), fill.fillSide);
+        EXPECT_EQ(decoded.bitmap().size(), fill.upright) << fill.fillSide;
+        EXPECT_EQ(decoded.orientation(), ImageOrientation::up);
+    }
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("wide.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(wide);
+    file.close();
+    const Image fromFile = UIImage::uprightFromFile(path, 50);
+    EXPECT_EQ(fromFile.bitmap().size(), QSize(100, 50));
+    EXPECT_EQ(fromFile.bitmap().pixelColor(50, 25), QColor(Qt::red));
+}
+
 } // namespace
 } // namespace UIImageDecodingTests

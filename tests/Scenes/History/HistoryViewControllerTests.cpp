@@ -6,6 +6,7 @@
 
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,24 @@ using namespace std::chrono_literals;
 Date at(int hour)
 {
     return *DateTime::fromSecondsSinceReferenceDate(800'000'000 + hour * 3600);
+}
+
+QColor colourOfRow(int row)
+{
+    return QColor(QColor::fromHsv(row * 9 % 360, 255, 255).rgb());
+}
+
+// The middle of the baby's picture the card shows.
+QColor shownColour(const HistoryTableViewCell& cell)
+{
+    const QImage shown = cell.babyResultView()->childBlurableImageView()->image().image.bitmap();
+    return shown.isNull() ? QColor() : shown.pixelColor(shown.width() / 2, shown.height() / 2);
+}
+
+bool showsItsParents(const HistoryTableViewCell& cell)
+{
+    return !cell.babyResultView()->leftParentImageView()->image().isEmpty() &&
+           !cell.babyResultView()->rightParentImageView()->image().isEmpty();
 }
 
 class HistoryScreenTest : public testing::Test {
@@ -39,6 +58,33 @@ protected:
         return opened;
     }
 
+    // Babies newest first in rows of their own colours.
+    void storeColouredBabies(int count)
+    {
+        for (int row = 0; row < count; ++row) {
+            harness.storeBaby(Gender::boy, {{Gender::boy, colourOfRow(row)}}, at(count - row), QString::number(row));
+        }
+    }
+
+    // Every row in view shows its own baby and parents.
+    static bool rowsInViewShowTheirBabies(HistoryTableView& table)
+    {
+        const int first = table.indexAt(QPoint(1, 1)).row();
+        if (first < 0) {
+            return false;
+        }
+        for (int row = first; row >= 0 && row < table.numberOfRows(); ++row) {
+            if (!table.rectForRow(row).intersects(table.viewport()->rect())) {
+                return row > first;
+            }
+            const HistoryTableViewCell* cell = table.cellForVisibleRow(row);
+            if (cell == nullptr || shownColour(*cell) != colourOfRow(row) || !showsItsParents(*cell)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     ResultScreensHarness harness;
 };
 
@@ -55,28 +101,68 @@ TEST_F(HistoryScreenTest, ListsTheBabiesNewestFirst)
         uids.push_back(baby.uid);
     }
     EXPECT_EQ(uids, (std::vector<QString>{"twelve", "eleven", "ten"}));
-    EXPECT_EQ(screen.historyTableView()->count(), 3);
+    EXPECT_EQ(screen.historyTableView()->numberOfRows(), 3);
     EXPECT_TRUE(screen.placeholderView()->isHidden());
 }
 
-TEST_F(HistoryScreenTest, ARowReadsItsParentsPicturesWhenItComesIntoView)
+TEST_F(HistoryScreenTest, OnlyRowsInViewHaveCardsAndEachShowsItsOwnBabyHoweverFastTheListScrolls)
 {
-    for (int hour = 0; hour < 8; ++hour) {
-        harness.storeBaby(Gender::boy, {{Gender::boy, Qt::green}}, at(hour), QString::number(hour));
-    }
+    storeColouredBabies(40);
     auto& screen = open();
-    const auto hasParentPictures = [&](std::size_t row) {
-        const GeneratedBaby& baby = screen.history()->at(row);
-        return !baby.firstParent.isEmpty() && !baby.secondParent.isEmpty();
-    };
-    ASSERT_EQ(screen.history()->size(), 8u);
-    EXPECT_TRUE(hasParentPictures(0));
-    EXPECT_FALSE(hasParentPictures(7)) << "a row out of view is not read";
+    HistoryTableView* table = screen.historyTableView();
+    ASSERT_TRUE(runMainQueueUntil([&] { return rowsInViewShowTheirBabies(*table); }));
 
-    screen.historyTableView()->scrollToBottom();
-    runMainQueueFor(20ms);
+    // GIVEN the list scrolled to the end and back, a few rows at a time, without waiting for any picture
+    QScrollBar* scrollBar = table->verticalScrollBar();
+    for (int value = 0; value <= scrollBar->maximum(); value += scrollBar->pageStep() / 3) {
+        scrollBar->setValue(value);
+    }
+    for (int value : {scrollBar->maximum(), scrollBar->maximum() / 2, scrollBar->maximum() / 3}) {
+        scrollBar->setValue(value);
+        QCoreApplication::processEvents();
+    }
 
-    EXPECT_TRUE(hasParentPictures(7));
+    // THEN the rows in view show their own babies, never a picture decoded for the row a card showed before
+    EXPECT_TRUE(runMainQueueUntil([&] { return rowsInViewShowTheirBabies(*table); }));
+    runMainQueueFor(100ms);
+    EXPECT_TRUE(rowsInViewShowTheirBabies(*table)) << "a late picture of another row landed on a card";
+    const int rowsInView = table->viewport()->height() / table->rowSize().height() + 2;
+    EXPECT_LE(table->viewport()->findChildren<HistoryTableViewCell*>().size(), rowsInView + 1);
+    // The parents' pictures are read for the cards, not kept in the list.
+    EXPECT_TRUE(std::ranges::all_of(*screen.history(), [](const GeneratedBaby& baby) {
+        return baby.firstParent.isEmpty() && baby.secondParent.isEmpty();
+    }));
+}
+
+TEST_F(HistoryScreenTest, ACardsPicturesAreDecodedAtTheSizeItShowsThem)
+{
+    const GeneratedBaby baby = harness.storeBaby(Gender::girl, {{Gender::girl, Qt::green}}, at(10), "large");
+    ASSERT_TRUE(ResultScreensHarness::solid(Qt::green, {1024, 1024}).bitmap().save(baby.girl->picturePath, "PNG"));
+    auto& screen = open();
+    HistoryTableViewCell* cell = screen.historyTableView()->cellForVisibleRow(0);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(runMainQueueUntil([&] { return shownColour(*cell) == QColor(Qt::green); }));
+
+    const int side = cell->shownPictureSide(screen.historyTableView()->rowSize().width());
+    EXPECT_EQ(cell->babyResultView()->childBlurableImageView()->image().image.bitmap().size(), QSize(side, side));
+    EXPECT_EQ(cell->babyResultView()->childBlurableImageView()->width(), side);
+}
+
+TEST_F(HistoryScreenTest, TheWheelOverACardScrollsTheList)
+{
+    storeColouredBabies(6);
+    auto& screen = open();
+    HistoryTableView* table = screen.historyTableView();
+    const QPoint onCard = table->rectForRow(0).center();
+    QWidget* under = table->viewport()->childAt(onCard);
+    QWidget* receiver = under != nullptr ? under : table->viewport();
+
+    QWheelEvent notch(receiver->mapFrom(table->viewport(), QPointF(onCard)),
+                      table->viewport()->mapToGlobal(QPointF(onCard)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(receiver, &notch);
+
+    EXPECT_GT(table->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(HistoryScreenTest, RowsLongEnoughToScrollStayAsWideAsTheListSoItNeverScrollsSideways)
@@ -85,13 +171,14 @@ TEST_F(HistoryScreenTest, RowsLongEnoughToScrollStayAsWideAsTheListSoItNeverScro
         harness.storeBaby(Gender::boy, {{Gender::boy, Qt::green}}, at(hour), QString::number(hour));
     }
     auto& screen = open();
-    QListWidget* table = screen.historyTableView();
+    HistoryTableView* table = screen.historyTableView();
     ASSERT_TRUE(runMainQueueUntil([&] { return table->verticalScrollBar()->isVisible(); }))
         << "the scroll bar takes its width from the rows' viewport";
     runMainQueueFor(20ms);
 
     EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
-    EXPECT_EQ(table->visualItemRect(table->item(0)).width(), table->viewport()->width());
+    EXPECT_EQ(table->rectForRow(0).width(), table->viewport()->width());
+    EXPECT_EQ(table->cellForVisibleRow(0)->width(), table->viewport()->width());
 }
 
 TEST_F(HistoryScreenTest, ChoosingARowOpensItsSharingScreen)
@@ -101,8 +188,10 @@ TEST_F(HistoryScreenTest, ChoosingARowOpensItsSharingScreen)
     }
     auto& screen = open();
 
-    QListWidget* table = screen.historyTableView();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(1)).center());
+    // A click on the card goes through it to its row.
+    HistoryTableViewCell* secondCard = screen.historyTableView()->cellForVisibleRow(1);
+    ASSERT_NE(secondCard, nullptr);
+    QTest::mouseClick(secondCard, Qt::LeftButton);
 
     EXPECT_EQ(harness.eventsNamed("historyItem_button"),
               (std::vector<nlohmann::json>{{{"items_count", 3}, {"index", 1}}}));
@@ -127,9 +216,9 @@ TEST_F(HistoryScreenTest, ARowTakesBackTheOtherGenderMadeOnItsSharingScreen)
         {{"success", true}, {"data", {{"generationId", "gen-girl"}, {"imageUrl", girl.toString().toStdString()}}}});
     harness.storeBaby(Gender::boy, {{Gender::boy, Qt::green}}, at(10), "ten");
     auto& screen = open();
-    QListWidget* table = screen.historyTableView();
+    HistoryTableView* table = screen.historyTableView();
     const auto openRow = [&] {
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(0)).center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->rectForRow(0).center());
         return qobject_cast<SharingViewController*>(screen.presentedController());
     };
 
@@ -162,7 +251,7 @@ TEST_F(HistoryScreenTest, WithoutBabiesThePlaceholderButtonClosesTheHistory)
 {
     auto& screen = open();
     EXPECT_FALSE(screen.placeholderView()->isHidden());
-    EXPECT_EQ(screen.historyTableView()->count(), 0);
+    EXPECT_EQ(screen.historyTableView()->numberOfRows(), 0);
 
     QTest::mouseClick(screen.placeholderButton(), Qt::LeftButton);
 
