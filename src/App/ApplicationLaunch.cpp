@@ -4,17 +4,28 @@
 #include "App/TopScreen.h"
 #include "Managers/AppLovinAdManager.h"
 #include "Managers/Baby/BabyGenerationManager.h"
+#include "Managers/RealmManager.h"
+#include "Platform/Foundation/FileSystem.h"
 #include "Platform/Foundation/Home.h"
 #include "Platform/Foundation/Localization.h"
+#include "Platform/Logging/LogLibrary.h"
 #include "UIComponents/Style/AppStyle.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QSysInfo>
+#include <QThread>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+
+#include <signal.h>
 
 namespace {
 
@@ -46,15 +57,86 @@ void prepareApplicationProcess()
     QApplication::setApplicationDisplayName(QStringLiteral("Corvel"));
 }
 
-std::unique_ptr<QLockFile> lockHomeFolder()
+namespace {
+
+// Whether the lock file names a process that runs now on this machine: only then does another copy hold it.
+bool namesALiveProcessHere(const QLockFile& lock)
 {
-    auto lock = std::make_unique<QLockFile>(QDir(Home::path()).filePath(QStringLiteral("corvel.lock")));
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&pid, &host, &application) || pid <= 0) {
+        return false;
+    }
+    if (!host.isEmpty() && host != QSysInfo::machineHostName()) {
+        return false;
+    }
+    // EPERM: the process runs under another user.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+constexpr std::chrono::milliseconds retryPause{100};
+
+std::chrono::milliseconds ageOf(const QString& path)
+{
+    const QDateTime modified = QFileInfo(path).lastModified();
+    return std::chrono::milliseconds(std::abs(modified.msecsTo(QDateTime::currentDateTimeUtc())));
+}
+
+} // namespace
+
+QLockFile::LockError tryHomeLock(QLockFile& lock)
+{
+    return lock.tryLock() ? QLockFile::NoError : lock.error();
+}
+
+HomeFolderLock lockHomeFolder(const LockAttempt& attempt)
+{
+    const QString path = QDir(Home::path()).filePath(QStringLiteral("corvel.lock"));
+    QStringList findings;
+    if (const QFileInfo existing(path); existing.isDir() && !existing.isSymLink()) {
+        const QString aside = FileSystem::moveAside(path);
+        findings << QStringLiteral("The lock file %1 was a folder; moved to %2").arg(path, aside);
+    }
+    auto lock = std::make_unique<QLockFile>(path);
     // However long the app runs, its lock holds: only a lock whose process is gone is stale.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock()) {
-        return nullptr;
+    HomeFolderLock result;
+    for (;;) {
+        const QLockFile::LockError error = attempt(*lock);
+        if (error == QLockFile::NoError) {
+            result.lock = std::move(lock);
+            break;
+        }
+        if (error != QLockFile::LockFailedError) {
+            // A read-only home or a full disk: the stores say what is wrong when they cannot save.
+            findings << QStringLiteral("The home folder cannot hold its lock file %1 (%2); starting without it")
+                            .arg(path, error == QLockFile::PermissionError ? QStringLiteral("no permission")
+                                                                           : QStringLiteral("cannot be written"));
+            break;
+        }
+        if (namesALiveProcessHere(*lock)) {
+            result.anotherCopyRuns = true;
+            break;
+        }
+        // An unreadable lock file is what a crash or power cut between its creation and its write leaves; a
+        // young one may be a second copy still writing it.
+        if (const auto age = ageOf(path); age < homeLockWritingTime) {
+            QThread::msleep(static_cast<unsigned long>(std::min(homeLockWritingTime - age, retryPause).count()));
+            continue;
+        }
+        if (!lock->removeStaleLockFile() && QFileInfo::exists(path)) {
+            findings << QStringLiteral("The stale lock file %1 cannot be removed; starting without it").arg(path);
+            break;
+        }
+        findings << QStringLiteral("The lock file %1 named no running copy; taken over").arg(path);
     }
-    return lock;
+    if (!result.anotherCopyRuns) {
+        for (const QString& finding : std::as_const(findings)) {
+            Log::error(finding);
+        }
+    }
+    return result;
 }
 
 int refuseSecondCopy()
@@ -93,6 +175,11 @@ ApplicationRun::ApplicationRun(QApplication& application, std::optional<Platform
         return topScreenAcceptsAd(alive ? alive->rootViewController() : nullptr);
     });
     m_delegate->didFinishLaunching();
+    // Before the user can start a generation; a history that was not read whole cannot tell which media no
+    // record holds, so then every file stays.
+    if (RealmManager::shared().openedWhole()) {
+        BabyGenerationManager::shared().removeUnrecordedAttempts();
+    }
     AppLovinAdManager::shared().startLoading();
 }
 

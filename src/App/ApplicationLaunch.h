@@ -6,16 +6,33 @@
 #include <QApplication>
 #include <QLockFile>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
 // Sets what Qt reads before the QApplication exists, and the application's names, which place its home.
 void prepareApplicationProcess();
 
-// The home folder's lock, held as long as it lives; none when another running copy of the app holds it.
-// Two copies on one home would write the same database and files. A lock that a killed process left is
-// taken over.
-std::unique_ptr<QLockFile> lockHomeFolder();
+// How long a second copy may take to write its lock file after creating it: an unreadable lock file older
+// than that was left by a crash or a power cut.
+inline constexpr std::chrono::milliseconds homeLockWritingTime{3000};
+
+// The home folder's lock as the start found it. Two copies on one home would write the same database and
+// files.
+struct HomeFolderLock {
+    // A running copy of the app on this machine holds it.
+    bool anotherCopyRuns = false;
+    // Held as long as it lives; none when another copy runs, or when the home cannot hold a lock file (a
+    // read-only home, a full disk), where the app goes on and its stores report what they cannot save.
+    std::unique_ptr<QLockFile> lock;
+};
+// One try at the lock, as QLockFile::tryLock reports it.
+using LockAttempt = std::function<QLockFile::LockError(QLockFile&)>;
+QLockFile::LockError tryHomeLock(QLockFile& lock);
+// Takes the home's lock. A lock that a killed process left, or an unreadable one older than
+// homeLockWritingTime, is taken over; a folder in its place is moved aside.
+HomeFolderLock lockHomeFolder(const LockAttempt& attempt = tryHomeLock);
 // Tells, in a small window in the app's look and on the console, that another copy of the app runs on the
 // home folder; the process's exit status.
 int refuseSecondCopy();

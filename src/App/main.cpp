@@ -8,7 +8,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     // Before the platform set opens anything under the home.
     const auto homeLock = lockHomeFolder();
-    if (!homeLock) {
+    if (homeLock.anotherCopyRuns) {
         return refuseSecondCopy();
     }
     const ApplicationRun run(application);

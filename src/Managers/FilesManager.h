@@ -27,6 +27,8 @@ public:
     // The instance on the "Documents" folder under the home folder.
     static FilesManager& shared();
 
+    // The folder the media files live in, as given.
+    const QString& documentsFolder() const { return m_documentsDirectory; }
     // The file URL of `name` + the extension's raw value, or none when the documents folder is missing or
     // the name is not a plain file name.
     std::optional<QUrl> getFilePath(const QString& name, FileExtension fileExtension) const;

@@ -194,10 +194,15 @@ std::vector<GeneratedBaby> ObjectDatabase::generatedBabies()
 
 std::vector<GeneratedBaby> ObjectDatabase::generatedBabiesWithoutParentPictures()
 {
+    return readBabiesWithoutParentPictures().value_or(std::vector<GeneratedBaby>{});
+}
+
+std::optional<std::vector<GeneratedBaby>> ObjectDatabase::readBabiesWithoutParentPictures()
+{
     std::vector<GeneratedBaby> babies;
     if (auto read = readBabies(babies, ParentPicturesRead::without); !read) {
         Log::error(read.error().message);
-        return {};
+        return std::nullopt;
     }
     return babies;
 }

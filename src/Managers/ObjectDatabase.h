@@ -79,6 +79,8 @@ public:
     // The stored babies with empty `firstParent` and `secondParent`: a listing that shows few of the
     // pictures reads them one baby at a time with `parentPictures`.
     std::vector<GeneratedBaby> generatedBabiesWithoutParentPictures();
+    // The same, but none when the read fails (logged): an empty history told from one that cannot be read.
+    std::optional<std::vector<GeneratedBaby>> readBabiesWithoutParentPictures();
     // The stored baby with this row id, or the first one with this uid, with its parents' pictures; none
     // when there is no such baby or the read fails (logged).
     using BabyLookup = std::variant<std::int64_t, QString>;

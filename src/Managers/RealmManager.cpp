@@ -7,7 +7,7 @@
 #include <QDir>
 
 RealmManager::RealmManager(const QString& filePath)
-    : m_realm(openOrStartEmpty({filePath, schemaVersion}))
+    : m_realm(openOrStartEmpty({filePath, schemaVersion}, m_state))
 {
 }
 
@@ -17,10 +17,10 @@ RealmManager& RealmManager::shared()
     return instance;
 }
 
-ObjectDatabase RealmManager::openOrStartEmpty(const ObjectDatabase::Configuration& configuration)
+ObjectDatabase RealmManager::openOrStartEmpty(const ObjectDatabase::Configuration& configuration,
+                                              SqliteStore::State& state)
 {
     ObjectDatabase::setDefaultConfiguration(configuration);
-    SqliteStore::State state = SqliteStore::State::writable;
     ObjectDatabase database =
         ObjectDatabase::openKeepingWhatReads(configuration, state, ManagerLog::site(QStringLiteral("init()")));
     if (state == SqliteStore::State::newerVersionInMemory) {

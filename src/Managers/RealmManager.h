@@ -18,9 +18,14 @@ public:
     static RealmManager& shared();
 
     ObjectDatabase& realm() { return m_realm; }
+    // Whether the file opened as it was, for writing: not moved aside this run, not read only, not left for
+    // memory. Only then does what the history lacks tell which files no record holds.
+    bool openedWhole() const { return m_state == SqliteStore::State::writable; }
 
 private:
-    static ObjectDatabase openOrStartEmpty(const ObjectDatabase::Configuration& configuration);
+    static ObjectDatabase openOrStartEmpty(const ObjectDatabase::Configuration& configuration,
+                                           SqliteStore::State& state);
 
+    SqliteStore::State m_state = SqliteStore::State::writable;
     ObjectDatabase m_realm;
 };

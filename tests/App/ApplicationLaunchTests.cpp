@@ -1,10 +1,14 @@
 #include "App/ApplicationLaunch.h"
+#include "Fakes/FakePlatform.h"
 #include "Platform/Foundation/Home.h"
 #include "Support/TestPaths.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -12,6 +16,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 namespace ApplicationLaunchTests {
 namespace {
@@ -91,8 +98,11 @@ TEST(ApplicationLaunchTest, OneCopyRunsOnAHomeAndAKilledCopysLockIsTakenOver)
 TEST(ApplicationLaunchTest, ASecondLockIsRefusedWithAWindowAndAFailingStatus)
 {
     const auto held = lockHomeFolder();
-    ASSERT_TRUE(held);
-    EXPECT_FALSE(lockHomeFolder());
+    ASSERT_TRUE(held.lock);
+    EXPECT_FALSE(held.anotherCopyRuns);
+    const auto second = lockHomeFolder();
+    EXPECT_TRUE(second.anotherCopyRuns);
+    EXPECT_FALSE(second.lock);
 
     QString shownText;
     QTimer::singleShot(0, [&] {
@@ -105,6 +115,72 @@ TEST(ApplicationLaunchTest, ASecondLockIsRefusedWithAWindowAndAFailingStatus)
     EXPECT_TRUE(shownText.contains(QDir::toNativeSeparators(Home::path()))) << shownText.toStdString();
     EXPECT_FALSE(shownText.contains("launch.")) << "the key has its text";
 }
+
+struct LockFaultCase {
+    const char* name;
+    // What stands at the lock's place before the start.
+    std::function<void(const QString& lockPath)> plant;
+    // What one try at the lock reports; the real try when empty.
+    std::optional<QLockFile::LockError> injected;
+    // Whether the start then holds the lock; it starts either way.
+    bool locks;
+    // The one log line the start writes about it.
+    const char* logged;
+};
+
+void writeLockFile(const QString& lockPath, const QByteArray& bytes, std::chrono::seconds age)
+{
+    QFile file(lockPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-age.count()), QFileDevice::FileModificationTime));
+}
+
+const LockFaultCase lockFaultCases[] = {
+    {"readOnlyHome", [](const QString&) {}, QLockFile::PermissionError, false, "cannot hold its lock file"},
+    {"fullDisk", [](const QString&) {}, QLockFile::UnknownError, false, "cannot hold its lock file"},
+    {"emptyLockFileOfACrash", [](const QString& path) { writeLockFile(path, "", 10s); }, std::nullopt, true,
+     "taken over"},
+    {"garbageLockFile", [](const QString& path) { writeLockFile(path, "\x01\x02garbage\n\n", 10s); }, std::nullopt,
+     true, "taken over"},
+    {"lockOfAnotherMachine", [](const QString& path) { writeLockFile(path, "1\ncorvel\nsome-other-machine\n", 10s); },
+     std::nullopt, true, "taken over"},
+    {"folderInItsPlace", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path + "/inside")); }, std::nullopt, true,
+     "was a folder"},
+};
+
+class LockFaultTest : public testing::TestWithParam<LockFaultCase> {};
+
+// GIVEN a lock that fails for a reason other than a running copy, WHEN the app takes its home's lock, THEN it
+// never takes that for another copy, goes on with the lock or without it, and logs what it found.
+TEST_P(LockFaultTest, NoRunningCopyIsSeenAndTheStartGoesOn)
+{
+    const LockFaultCase& row = GetParam();
+    const QString lockPath = QDir(Home::path()).filePath("corvel.lock");
+    row.plant(lockPath);
+    FakePlatform::shared().logLibrary->clear();
+
+    const auto taken = row.injected ? lockHomeFolder([&](QLockFile&) { return *row.injected; }) : lockHomeFolder();
+
+    EXPECT_FALSE(taken.anotherCopyRuns);
+    EXPECT_EQ(static_cast<bool>(taken.lock), row.locks);
+    const auto messages = FakePlatform::shared().logLibrary->messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages.front().contains(row.logged)) << messages.front().toStdString();
+    if (row.locks) {
+        EXPECT_TRUE(QFileInfo(lockPath).isFile());
+        EXPECT_TRUE(lockHomeFolder().anotherCopyRuns) << "the lock taken over holds";
+    }
+    if (QString(row.name) == "folderInItsPlace") {
+        EXPECT_TRUE(QFileInfo(lockPath + ".corrupt/inside").isDir()) << "nothing is lost";
+        QDir(lockPath + ".corrupt").removeRecursively();
+    }
+    QFile::remove(lockPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LockFaultTest, testing::ValuesIn(lockFaultCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
 } // namespace ApplicationLaunchTests

@@ -5,6 +5,7 @@
 #include "Support/TestPaths.h"
 #include "TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,6 +61,80 @@ std::function<void(const QDir&)> fileWith(const char* path, QByteArray bytes)
 std::function<void(const QDir&)> folderAt(const char* path)
 {
     return [path](const QDir& home) { ASSERT_TRUE(home.mkpath(QString(path) + "/inside")); };
+}
+
+// A link at `path` to a folder of the user's, "elsewhere/<path, its slashes dashes>", that holds one file.
+std::function<void(const QDir&)> linkToAFolderAt(const char* path)
+{
+    return [path](const QDir& home) {
+        const QString target = home.filePath("elsewhere/" + QString(path).replace('/', '-'));
+        write(target + "/the user's", "the user's own");
+        ASSERT_TRUE(home.mkpath(QFileInfo(home.filePath(path)).path()));
+        ASSERT_TRUE(QFile::link(target, home.filePath(path)));
+    };
+}
+
+// A link at `path` to a file of the user's, "elsewhere/<name>".
+std::function<void(const QDir&)> linkToAFileAt(const char* path)
+{
+    return [path](const QDir& home) {
+        const QString target = home.filePath(QString("elsewhere/") + QFileInfo(path).fileName());
+        write(target, "the user's own");
+        ASSERT_TRUE(home.mkpath(QFileInfo(home.filePath(path)).path()));
+        ASSERT_TRUE(QFile::link(target, home.filePath(path)));
+    };
+}
+
+// Nothing the app writes reached what the planted links point to.
+void elsewhereIsUntouched(const QDir& home)
+{
+    const QDir elsewhere(home.filePath("elsewhere"));
+    QStringList found;
+    for (const QFileInfo& entry : elsewhere.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QDir folder(entry.filePath());
+        found << (entry.isDir() ? folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(',')
+                                : QString::fromUtf8(contentsOf(entry.filePath())));
+    }
+    for (const QString& contents : found) {
+        EXPECT_TRUE(contents == "the user's own" || contents == "the user's") << contents.toStdString();
+    }
+    EXPECT_EQ(found.size(), 1);
+}
+
+// An appended file at a link: the link gave way to a file of the app's own that got the lines.
+std::function<void(const QDir&)> appendedInPlaceOf(const char* path)
+{
+    return [path](const QDir& home) {
+        elsewhereIsUntouched(home);
+        const QFileInfo appended(home.filePath(path));
+        EXPECT_FALSE(appended.isSymLink());
+        EXPECT_TRUE(appended.isFile());
+    };
+}
+
+// What a kill during a new baby's videos leaves: the attempt's note and its first video, no record.
+void attemptCutOffByAKill(const QDir& home)
+{
+    write(home.filePath("Documents/gen-1_girl.pending"),
+          R"({"uid": "gen-1", "files": ["gen-1_girl_video.mp4", "gen-1_girl_video-attempt.mp4"]})");
+    write(home.filePath("Documents/gen-1_girl_video-attempt.mp4"), "a finished video");
+    write(home.filePath("Documents/stray_boy_video.mp4"), "named in no note");
+}
+
+std::function<void(const QDir&)> attemptFilesLeft(bool removed)
+{
+    return [removed](const QDir& home) {
+        EXPECT_NE(QFileInfo::exists(home.filePath("Documents/gen-1_girl_video-attempt.mp4")), removed);
+        EXPECT_NE(QFileInfo::exists(home.filePath("Documents/gen-1_girl.pending")), removed);
+        EXPECT_TRUE(QFileInfo::exists(home.filePath("Documents/stray_boy_video.mp4")));
+    };
+}
+
+void lockFileOfACrash(const QDir& home)
+{
+    QFile lock(home.filePath("corvel.lock"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60), QFileDevice::FileModificationTime));
 }
 
 QByteArray notJson()
@@ -178,13 +253,17 @@ TEST_P(DamagedHomeLaunchTest, StartsKeepsEverythingAndLogsOneLine)
         if (!damagedIsFolder) {
             EXPECT_EQ(contentsOf(aside.filePath()), damagedBytes) << "nothing is lost";
         }
-        if (QString(row.name).endsWith("IsAFile")) {
+        if (QString(row.name).endsWith("IsALink")) {
+            EXPECT_TRUE(aside.isSymLink()) << "the link itself is moved";
+            EXPECT_FALSE(QFileInfo(damaged).isSymLink());
+            EXPECT_EQ(QFileInfo(damaged).isDir(), damagedIsFolder) << "made anew";
+        } else if (QString(row.name).endsWith("IsAFile")) {
             EXPECT_TRUE(QFileInfo(damaged).isDir()) << "the folder is made anew";
         } else if (damagedIsFolder) {
             EXPECT_FALSE(QFileInfo(damaged).isDir());
         }
     }
-    EXPECT_TRUE(home.entryList({"*.corrupt*"}, QDir::AllEntries).size() <= 1);
+    EXPECT_TRUE(home.entryList({"*.corrupt*"}, QDir::AllEntries | QDir::System).size() <= 1);
     if (row.movedAside == nullptr && !realmBefore.isEmpty() && QString(row.name).contains("newer")) {
         EXPECT_EQ(contentsOf(home.filePath("default.realm")), realmBefore) << "a newer history is never written";
     }
@@ -252,7 +331,35 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedHomeCase{"logFileIsAFolder", folderAt("Logs/corvel.log"), "Logs/corvel.log", 0},
         DamagedHomeCase{"logsFolderIsAFile", fileWith("Logs", notJson()), "Logs", 0},
         DamagedHomeCase{"pictureCacheIsAFile", fileWith("PictureCache", notJson()), "PictureCache"},
-        DamagedHomeCase{"documentsIsAFile", fileWith("Documents", notJson()), "Documents"}),
+        DamagedHomeCase{"documentsIsAFile", fileWith("Documents", notJson()), "Documents"},
+        DamagedHomeCase{"settingsFolderIsALink", linkToAFolderAt("Settings"), "Settings", 1, elsewhereIsUntouched},
+        DamagedHomeCase{"pictureCacheIsALink", linkToAFolderAt("PictureCache"), "PictureCache", 1,
+                        elsewhereIsUntouched},
+        DamagedHomeCase{"documentsFolderIsALink", linkToAFolderAt("Documents"), "Documents", 1, elsewhereIsUntouched},
+        DamagedHomeCase{"localBackendIsALink", linkToAFolderAt("LocalBackend"), "LocalBackend", 1,
+                        elsewhereIsUntouched},
+        DamagedHomeCase{"storageFolderIsALink", linkToAFolderAt("LocalBackend/storage"), "LocalBackend/storage", 1,
+                        elsewhereIsUntouched},
+        DamagedHomeCase{"logsFolderIsALink", linkToAFolderAt("Logs"), "Logs", 0, elsewhereIsUntouched},
+        DamagedHomeCase{"objectDatabaseIsALink", linkToAFileAt("default.realm"), "default.realm", 1,
+                        elsewhereIsUntouched},
+        DamagedHomeCase{"documentsDatabaseIsALink", linkToAFileAt("LocalBackend/documents.sqlite"),
+                        "LocalBackend/documents.sqlite", 1, elsewhereIsUntouched},
+        DamagedHomeCase{"documentsWriteAheadLogIsALink", linkToAFileAt("LocalBackend/documents.sqlite-wal"),
+                        "LocalBackend/documents.sqlite-wal", 1, elsewhereIsUntouched},
+        DamagedHomeCase{"logFileLinked", linkToAFileAt("Logs/corvel.log"), nullptr, 0,
+                        appendedInPlaceOf("Logs/corvel.log")},
+        DamagedHomeCase{"analyticsFileLinked", linkToAFileAt("LocalBackend/analytics.jsonl"), nullptr, 1,
+                        appendedInPlaceOf("LocalBackend/analytics.jsonl")},
+        DamagedHomeCase{"lockFileIsAFolder", folderAt("corvel.lock"), "corvel.lock"},
+        DamagedHomeCase{"lockFileOfACrash", lockFileOfACrash, nullptr},
+        DamagedHomeCase{"attemptCutOffByAKill", attemptCutOffByAKill, nullptr, 1, attemptFilesLeft(true)},
+        DamagedHomeCase{"attemptCutOffWithAnUnreadableHistory",
+                        [](const QDir& home) {
+                            attemptCutOffByAKill(home);
+                            write(home.filePath("default.realm"), notADatabase());
+                        },
+                        "default.realm", 1, attemptFilesLeft(false)}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

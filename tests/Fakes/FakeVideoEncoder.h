@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Platform/Foundation/FileSystem.h"
 #include "Platform/Video/VideoEncoder.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <functional>
@@ -20,9 +23,12 @@ struct FakeVideoRecording {
     bool abandoned = false;
 };
 
-// Records every frame instead of encoding it; a test sets which step fails.
+// Records every frame instead of encoding it; a test sets which step fails. As the real encoder, it refuses a
+// path where a file already is, and a successful finish leaves a file at the path (its bytes are no video).
 class FakeVideoEncoderFactory final : public VideoEncoderFactory {
 public:
+    static constexpr const char* fakeVideoBytes = "fake video";
+
     struct Failures {
         std::optional<QString> refuseWith{};
         // How many buffer requests fail before the frame with that index gets one.
@@ -39,6 +45,9 @@ public:
         }
         if (failures.refuseWith) {
             return std::unexpected(*failures.refuseWith);
+        }
+        if (QFileInfo::exists(path)) {
+            return std::unexpected(QStringLiteral("a file is already at %1").arg(path));
         }
         auto recording = std::make_shared<FakeVideoRecording>();
         recording->path = path;
@@ -100,7 +109,10 @@ private:
 
         bool finish() override
         {
-            m_recording->finished = !m_failures.finishFails;
+            // Placed without replacing anything, as the real encoder links its finished file in place.
+            m_recording->finished =
+                !m_failures.finishFails &&
+                FileSystem::writeNewAtomically(m_recording->path, fakeVideoBytes) == FileSystem::NewFileResult::written;
             return m_recording->finished;
         }
 

@@ -72,7 +72,7 @@ int runChild(int argc, char* argv[], const Monkey::SegmentOptions& options)
         QApplication application(argc, argv);
         AddressRecorder addresses(qEnvironmentVariable("MONKEY_ADDRESS_LOG"));
         const auto homeLock = lockHomeFolder();
-        if (!homeLock) {
+        if (homeLock.anotherCopyRuns) {
             Monkey::report(QStringLiteral("fail %1 the home folder is locked by another copy").arg(options.firstEvent));
             return 3;
         }

@@ -1,5 +1,6 @@
 #include "Fakes/FakeConsole.h"
 #include "Fakes/FakeCrashReporter.h"
+#include "Fakes/FakePlatform.h"
 #include "Models/Character.h"
 #include "Models/Generation.h"
 #include "Models/GenerationCategory.h"
@@ -240,7 +241,10 @@ TEST_F(FunctionsServiceLocalBackendTest, PictureOutsideTheStorageFolderTurnsTheG
     EXPECT_EQ(states.back().url, std::nullopt);
 }
 
-TEST_F(ThemedGenerationClosedTest, AThemedGenerationTheCloseStoppedIsFailedAtTheNextStartAndNoneElse)
+// GIVEN a themed generation the close stopped before its picture was made, WHEN the backend starts again,
+// THEN the generation is finished from its kept inputs, one an older run left without inputs is failed, and a
+// finished one is left as it is.
+TEST_F(ThemedGenerationClosedTest, AThemedGenerationTheCloseStoppedIsFinishedAtTheNextStart)
 {
     const QString child = uploadedPicture(CharacterType::girl);
     ASSERT_TRUE(documents->setDocument("generations/done", {{"id", "done"},
@@ -249,6 +253,12 @@ TEST_F(ThemedGenerationClosedTest, AThemedGenerationTheCloseStoppedIsFailedAtThe
                                                             {"user_id", "user-1"},
                                                             {"status", "completed"},
                                                             {"url", "file:///done.jpg"}}));
+    ASSERT_TRUE(documents->setDocument("generations/without-inputs", {{"id", "without-inputs"},
+                                                                      {"theme_id", "space-explorer"},
+                                                                      {"type", "theme"},
+                                                                      {"user_id", "user-1"},
+                                                                      {"status", "pending"},
+                                                                      {"url", nullptr}}));
     const auto started = await<GenerateFromThemeResponse>([&](auto completion) {
         service.generateFromTheme("space-explorer", {{"girl", child, "", ""}}, completion);
     });
@@ -259,11 +269,56 @@ TEST_F(ThemedGenerationClosedTest, AThemedGenerationTheCloseStoppedIsFailedAtThe
     functions.stop();
     ASSERT_EQ(documents->document(path)->data["status"], "pending");
 
-    LocalFunctions::failGenerationsLeftPending(*documents);
+    LocalFunctions::failGenerationsLeftPending(*documents, storage);
+    EXPECT_EQ(documents->document(path)->data["status"], "pending");
+    EXPECT_EQ(documents->document("generations/without-inputs")->data["status"], "failed");
+    LocalCallableFunctions restarted{[] { return std::optional<QString>("user-1"); }};
+    LocalFunctions::registerAll(restarted, documents, storage, {.themedGenerationDelay = std::chrono::minutes(10)});
 
-    EXPECT_EQ(documents->document(path)->data["status"], "failed");
+    const std::vector<Generation> states = followGeneration(started->data->generationId);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back().status, GenerationStatus::completed);
+    ASSERT_TRUE(states.back().url);
+    EXPECT_TRUE(QImage(QUrl(*states.back().url).toLocalFile()).width() > 0);
     EXPECT_EQ(documents->document(path)->data["theme_id"], "space-explorer");
     EXPECT_EQ(documents->document("generations/done")->data["status"], "completed");
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(documents->documents(DocumentQuery{.collectionPath = "themedGenerationInputs"})->documents.empty())
+        << "the inputs are kept no longer than their job";
+    restarted.waitForIdle();
+}
+
+// GIVEN seeded documents, two of them with fields of the wrong kinds and one changed but still sound, WHEN
+// the backend seeds at its next start, THEN each that no longer decodes as its record is replaced from the
+// bundle with a log line, and the sound one stays as it is.
+TEST_F(FunctionsServiceLocalBackendTest, ASeededDocumentThatNoLongerDecodesIsReplacedFromTheBundle)
+{
+    auto theme = documents->document("themes/pet-pals")->data;
+    theme["order"] = "x";
+    theme["title"] = 5;
+    theme["cover_img_urls"] = {1};
+    ASSERT_TRUE(documents->setDocument("themes/pet-pals", theme));
+    ASSERT_TRUE(documents->setDocument("categories/family", {{"id", "family"}, {"order", 1.5}, {"title", "Family"}}));
+    auto renamed = documents->document("themes/royal-portrait")->data;
+    renamed["title"] = "Renamed";
+    ASSERT_TRUE(documents->setDocument("themes/royal-portrait", renamed));
+    FakePlatform::shared().logLibrary->clear();
+
+    LocalCatalogueSeed::seedIfAbsent(*documents, storage);
+
+    const auto repaired = StrictJson::decodeRecord<GenerationTheme>(documents->document("themes/pet-pals")->data);
+    ASSERT_TRUE(repaired) << repaired.error().message;
+    EXPECT_EQ(repaired->title, "Pet Pals");
+    EXPECT_TRUE(QFileInfo::exists(QUrl(repaired->coverImgUrls.at(0)).toLocalFile()));
+    EXPECT_TRUE(StrictJson::decodeRecord<GenerationCategory>(documents->document("categories/family")->data));
+    EXPECT_EQ(documents->document("themes/royal-portrait")->data["title"], "Renamed");
+    QStringList logged;
+    for (const QString& message : FakePlatform::shared().logLibrary->messages()) {
+        logged << message;
+    }
+    EXPECT_EQ(logged.size(), 2) << logged.join('\n').toStdString();
+    EXPECT_EQ(logged.filter("themes/pet-pals").size(), 1);
+    EXPECT_EQ(logged.filter("categories/family").size(), 1);
 }
 
 TEST_F(FunctionsServiceLocalBackendTest, ImageDescriptionIsBase64Text)

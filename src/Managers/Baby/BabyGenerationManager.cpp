@@ -12,11 +12,14 @@
 #include "Platform/PlatformSet.h"
 #include "Services/FunctionsService.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cstdio>
 #include <ranges>
 
 namespace {
@@ -85,7 +88,8 @@ struct BabyGenerationManager::Generation : std::enable_shared_from_this<Generati
 
 // The media files one download-and-store step wrote and no record holds yet: removed when this goes, unless
 // the record was stored. The step's files never outlive it unrecorded, whether it failed half-way, was
-// abandoned, or its result never reached the main queue because the process ended first.
+// abandoned, or its result never reached the main queue because the process ended first. A kill leaves the
+// note of their names, which the next start reads.
 class BabyGenerationManager::UnrecordedMedia {
 public:
     UnrecordedMedia() = default;
@@ -96,13 +100,38 @@ public:
         for (const QString& path : m_paths) {
             QFile::remove(path);
         }
+        // Handed to the record: the note goes once the record is stored, or names them for the next start.
+        if (!m_recorded && !m_notePath.isEmpty()) {
+            QFile::remove(m_notePath);
+        }
     }
 
-    void add(const QUrl& file) { m_paths.push_back(file.toLocalFile()); }
-    void recorded() { m_paths.clear(); }
+    // Notes the names of every file the step may leave, before it makes the first one.
+    bool note(const QString& notePath, const QByteArray& note)
+    {
+        if (!FileSystem::writeAtomically(notePath, note)) {
+            return false;
+        }
+        m_notePath = notePath;
+        return true;
+    }
+    void add(const QString& path) { m_paths.push_back(path); }
+    void recorded()
+    {
+        m_paths.clear();
+        m_recorded = true;
+    }
+    void stored() const
+    {
+        if (!m_notePath.isEmpty()) {
+            QFile::remove(m_notePath);
+        }
+    }
 
 private:
     std::vector<QString> m_paths;
+    QString m_notePath;
+    bool m_recorded = false;
 };
 
 BabyGenerationManager::BabyGenerationManager(Dependencies dependencies)
@@ -303,59 +332,72 @@ void BabyGenerationManager::downloadAndStore(const std::shared_ptr<Generation>& 
         generation->finish(std::unexpected(AnyError(GenerateBabyError::cannotGenerate)));
         return;
     }
+    // Read here, on the database's thread: files of the variant's names that no record holds are what an
+    // attempt cut off left, and this one's take their place. A history that cannot be read holds everything.
+    const auto stored = m_dependencies->realm.readBabiesWithoutParentPictures();
+    const bool variantHeld = !stored || std::ranges::any_of(*stored, [&](const GeneratedBaby& baby) {
+        return baby.uid == babyId && baby.media(generation->gender).has_value();
+    });
     // The step holds the dependencies, not the manager, which may be gone before it ends: it records the
     // baby and completes all the same.
-    Dispatch::onGlobal([dependencies = m_dependencies, abandoned = m_abandoned, generation, address, babyId] {
-        const auto bytes = BlockingDownload::contentsOf(address);
-        if (abandoned->load()) {
-            return;
-        }
-        if (!bytes) {
-            generation->finish(std::unexpected(AnyError(bytes.error())));
-            return;
-        }
-        const Image picture = Image::decode(*bytes);
-        auto written = std::make_shared<UnrecordedMedia>();
-        const auto paths = storeMedia(*dependencies, picture, generation->firstParent, generation->secondParent,
-                                      generation->gender, babyId, *abandoned, *written);
-        if (abandoned->load()) {
-            return;
-        }
-        if (!paths) {
-            ManagerLog::write(dependencies->logger, nothingGeneratedMessage);
-            generation->finish(std::unexpected(AnyError(GenerateBabyError::downloadFailed)));
-            return;
-        }
-        GeneratedBaby baby{
-            .uid = babyId,
-            .createdAt = DateTime::now(),
-            .firstParent = QString::fromLatin1(generation->firstParentJpeg.toBase64()),
-            .secondParent = QString::fromLatin1(generation->secondParentJpeg.toBase64()),
-            .firstParentDescription = generation->firstParentDescription,
-            .secondParentDescription = generation->secondParentDescription,
-            .genderValue = rawValue(generation->gender),
-        };
-        baby.media(generation->gender) = paths;
-        Dispatch::onMain([dependencies, abandoned, written, generation, baby = std::move(baby)]() mutable {
+    Dispatch::onGlobal(
+        [dependencies = m_dependencies, abandoned = m_abandoned, generation, address, babyId, variantHeld] {
+            const auto bytes = BlockingDownload::contentsOf(address);
             if (abandoned->load()) {
                 return;
             }
-            written->recorded();
-            if (generation->existingBaby) {
-                GeneratedBaby existing = *generation->existingBaby;
-                auto writeError = fillNewGender(*dependencies, existing, baby);
-                generation->finish(std::move(existing), std::move(writeError));
-            } else {
-                auto writeError = storeBabyLocally(*dependencies, baby);
-                generation->finish(std::move(baby), std::move(writeError));
+            if (!bytes) {
+                generation->finish(std::unexpected(AnyError(bytes.error())));
+                return;
             }
+            const Image picture = Image::decode(*bytes);
+            auto written = std::make_shared<UnrecordedMedia>();
+            const auto paths = storeMedia(*dependencies, picture, generation->firstParent, generation->secondParent,
+                                          generation->gender, babyId, variantHeld, *abandoned, *written);
+            if (abandoned->load()) {
+                return;
+            }
+            if (!paths) {
+                ManagerLog::write(dependencies->logger, nothingGeneratedMessage);
+                generation->finish(std::unexpected(AnyError(GenerateBabyError::downloadFailed)));
+                return;
+            }
+            GeneratedBaby baby{
+                .uid = babyId,
+                .createdAt = DateTime::now(),
+                .firstParent = QString::fromLatin1(generation->firstParentJpeg.toBase64()),
+                .secondParent = QString::fromLatin1(generation->secondParentJpeg.toBase64()),
+                .firstParentDescription = generation->firstParentDescription,
+                .secondParentDescription = generation->secondParentDescription,
+                .genderValue = rawValue(generation->gender),
+            };
+            baby.media(generation->gender) = paths;
+            Dispatch::onMain([dependencies, abandoned, written, generation, baby = std::move(baby)]() mutable {
+                if (abandoned->load()) {
+                    return;
+                }
+                written->recorded();
+                if (generation->existingBaby) {
+                    GeneratedBaby existing = *generation->existingBaby;
+                    auto writeError = fillNewGender(*dependencies, existing, baby);
+                    if (!writeError) {
+                        written->stored();
+                    }
+                    generation->finish(std::move(existing), std::move(writeError));
+                } else {
+                    auto writeError = storeBabyLocally(*dependencies, baby);
+                    if (!writeError) {
+                        written->stored();
+                    }
+                    generation->finish(std::move(baby), std::move(writeError));
+                }
+            });
         });
-    });
 }
 
 std::optional<BabyMediaPaths> BabyGenerationManager::storeMedia(const Dependencies& dependencies, const Image& picture,
                                                                 const Image& firstParent, const Image& secondParent,
-                                                                Gender gender, const QString& babyId,
+                                                                Gender gender, const QString& babyId, bool variantHeld,
                                                                 const std::atomic_bool& abandoned,
                                                                 UnrecordedMedia& written)
 {
@@ -364,52 +406,87 @@ std::optional<BabyMediaPaths> BabyGenerationManager::storeMedia(const Dependenci
         return std::nullopt;
     }
     const QByteArray png = picture.pngData();
-    if (png.isEmpty()) {
+    const QString& documents = dependencies.filesManager.documentsFolder();
+    if (png.isEmpty() || documents.isEmpty() ||
+        !written.note(QDir(documents).filePath(BabyMediaFiles::attemptNoteName(babyId, gender)),
+                      BabyMediaFiles::attemptNote(babyId, gender))) {
         return std::nullopt;
+    }
+    // A variant no record holds is written beside its names and then takes their place, so its three files
+    // always come from one attempt, whatever an attempt cut off left there; a held variant's files are never
+    // touched.
+    const auto nameOf = [&](MediaFile file) {
+        return variantHeld ? BabyMediaFiles::baseName(babyId, gender, file)
+                           : BabyMediaFiles::attemptBaseName(babyId, gender, file);
+    };
+    const auto pathOf = [&](const QString& name, MediaFile file) {
+        const auto url = dependencies.filesManager.getFilePath(name, BabyMediaFiles::fileExtension(file));
+        return url ? url->toLocalFile() : QString();
+    };
+    if (!variantHeld) {
+        for (const MediaFile file : {MediaFile::video, MediaFile::videoWatermarked, MediaFile::picture}) {
+            QFile::remove(pathOf(nameOf(file), file));
+        }
     }
     // The parents' pictures as they were given, not the prepared JPEGs.
     const std::vector<Image> images{firstParent, secondParent, picture};
     const double duration = dependencies.videoDurationSeconds;
     // Each file is kept by `written` as soon as it exists, and the next one is started only while the step
     // is still wanted.
-    const auto video = dependencies.videoWriter.write(BabyMediaFiles::baseName(babyId, gender, MediaFile::video),
-                                                      images, std::nullopt, duration, abandoned);
+    const auto video =
+        dependencies.videoWriter.write(nameOf(MediaFile::video), images, std::nullopt, duration, abandoned);
     if (!video) {
         return std::nullopt;
     }
-    written.add(*video);
+    written.add(video->toLocalFile());
     if (abandoned.load()) {
         return std::nullopt;
     }
     const AssetImage watermark = AssetCatalog::named(watermarkAssetName);
     const auto videoWatermarked = dependencies.videoWriter.write(
-        BabyMediaFiles::baseName(babyId, gender, MediaFile::videoWatermarked), images,
+        nameOf(MediaFile::videoWatermarked), images,
         watermark.isEmpty() ? std::nullopt : std::optional(watermark.image), duration, abandoned);
     if (!videoWatermarked) {
         return std::nullopt;
     }
-    written.add(*videoWatermarked);
+    written.add(videoWatermarked->toLocalFile());
     if (abandoned.load()) {
         return std::nullopt;
     }
-    // A picture already in the place is kept and answered: it is not this step's to remove.
-    const auto picturePlace =
-        dependencies.filesManager.getFilePath(BabyMediaFiles::baseName(babyId, gender, MediaFile::picture),
-                                              BabyMediaFiles::fileExtension(MediaFile::picture));
-    const bool pictureWasThere = picturePlace && QFileInfo::exists(picturePlace->toLocalFile());
-    const auto pictureFile =
-        dependencies.filesManager.saveMediaToDisk(png, BabyMediaFiles::fileName(babyId, gender, MediaFile::picture));
+    // A held variant's picture already in the place is kept and answered: it is not this step's to remove.
+    const QString picturePlace = pathOf(nameOf(MediaFile::picture), MediaFile::picture);
+    const bool pictureWasThere = QFileInfo::exists(picturePlace);
+    const auto pictureFile = dependencies.filesManager.saveMediaToDisk(
+        png, nameOf(MediaFile::picture) + rawValue(BabyMediaFiles::fileExtension(MediaFile::picture)));
     if (!pictureFile) {
         return std::nullopt;
     }
     if (!pictureWasThere) {
-        written.add(*pictureFile);
+        written.add(pictureFile->toLocalFile());
     }
-    return BabyMediaPaths{
+    BabyMediaPaths paths{
         .picturePath = pictureFile->toLocalFile(),
         .videoPath = video->toLocalFile(),
         .videoWatermarkedPath = videoWatermarked->toLocalFile(),
     };
+    if (variantHeld) {
+        return paths;
+    }
+    for (const auto& [place, file] :
+         {std::pair{&paths.picturePath, MediaFile::picture}, std::pair{&*paths.videoPath, MediaFile::video},
+          std::pair{&*paths.videoWatermarkedPath, MediaFile::videoWatermarked}}) {
+        const QString finalPath = pathOf(BabyMediaFiles::baseName(babyId, gender, file), file);
+        // rename(2) replaces what an attempt cut off left under the name in one step.
+        if (finalPath.isEmpty() ||
+            ::rename(QFile::encodeName(*place).constData(), QFile::encodeName(finalPath).constData()) != 0) {
+            ManagerLog::write(dependencies.logger,
+                              QStringLiteral("The file %1 cannot take its place at %2").arg(*place, finalPath));
+            return std::nullopt;
+        }
+        written.add(finalPath);
+        *place = finalPath;
+    }
+    return paths;
 }
 
 std::optional<AnyError> BabyGenerationManager::storeBabyLocally(const Dependencies& dependencies, GeneratedBaby& baby)
@@ -454,6 +531,12 @@ std::optional<AnyError> BabyGenerationManager::fillNewGender(const Dependencies&
 void BabyGenerationManager::abandonGenerations()
 {
     m_abandoned->store(true);
+}
+
+void BabyGenerationManager::removeUnrecordedAttempts()
+{
+    BabyMediaFiles::removeUnrecordedAttempts(m_dependencies->realm, m_dependencies->filesManager.documentsFolder(),
+                                             m_dependencies->logger);
 }
 
 // ---- History, badge, descriptions ----------------------------------------------------------------------

@@ -117,6 +117,9 @@ public:
     // For the end of the process: a download-and-store step still running stops after the file it is
     // writing, removes the files it wrote and records nothing; so does every later one. No completion runs.
     void abandonGenerations();
+    // For the start, before any generation, when the history was read whole: removes the media that an
+    // attempt cut off by a kill left and no record holds.
+    void removeUnrecordedAttempts();
 
 private:
     struct Generation;
@@ -129,8 +132,8 @@ private:
     void downloadAndStore(const std::shared_ptr<Generation>& generation, const GenerateBabyReponse& response);
     static std::optional<BabyMediaPaths> storeMedia(const Dependencies& dependencies, const Image& picture,
                                                     const Image& firstParent, const Image& secondParent, Gender gender,
-                                                    const QString& babyId, const std::atomic_bool& abandoned,
-                                                    UnrecordedMedia& written);
+                                                    const QString& babyId, bool variantHeld,
+                                                    const std::atomic_bool& abandoned, UnrecordedMedia& written);
     // The two database writes, through the dependencies alone: a failure is logged and returned.
     static std::optional<AnyError> storeBabyLocally(const Dependencies& dependencies, GeneratedBaby& baby);
     // Re-reads the stored record of `existingBaby`, fills its empty variants from `newBaby`, writes it and

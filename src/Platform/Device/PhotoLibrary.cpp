@@ -2,10 +2,17 @@
 
 #include "Platform/Foundation/FileSystem.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QUuid>
+
+namespace {
+
+// Far more than anyone saves in a day; a bound on the search for a free name.
+constexpr int maxPhotosADay = 100000;
+
+} // namespace
 
 DesktopPhotoLibrary::DesktopPhotoLibrary(QString folder)
     : m_folder(std::move(folder))
@@ -26,15 +33,24 @@ std::expected<QString, AnyError> DesktopPhotoLibrary::addPhoto(const QByteArray&
     if (!QDir().mkpath(m_folder)) {
         return failed(QStringLiteral("The Pictures folder cannot be written."));
     }
-    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces) + '.' + fileExtension;
-    if (!FileSystem::isPlainFileName(name)) {
-        return failed(QStringLiteral("The photo's file type is not valid."));
+    // A name a person reads, as "Save a copy…" proposes one, with the day it was saved; never one that is taken.
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (int number = 1; number <= maxPhotosADay; ++number) {
+        const QString name = QStringLiteral("corvel-%1-%2.%3").arg(day).arg(number).arg(fileExtension);
+        if (!FileSystem::isPlainFileName(name)) {
+            return failed(QStringLiteral("The photo's file type is not valid."));
+        }
+        const QString path = QDir(m_folder).filePath(name);
+        switch (FileSystem::writeNewAtomically(path, encodedImage)) {
+        case FileSystem::NewFileResult::written:
+            return path;
+        case FileSystem::NewFileResult::alreadyExists:
+            continue;
+        case FileSystem::NewFileResult::failed:
+            return failed(QStringLiteral("The photo cannot be saved in the Pictures folder."));
+        }
     }
-    const QString path = QDir(m_folder).filePath(name);
-    if (FileSystem::writeNewAtomically(path, encodedImage) != FileSystem::NewFileResult::written) {
-        return failed(QStringLiteral("The photo cannot be saved in the Pictures folder."));
-    }
-    return path;
+    return failed(QStringLiteral("The photo cannot be saved in the Pictures folder."));
 }
 
 PhotoLibrary::AuthorizationStatus DesktopPhotoLibrary::addOnlyAuthorizationStatus() const

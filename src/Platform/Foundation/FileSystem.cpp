@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,9 +24,33 @@ namespace {
 // Files modified since then may still be written by this process.
 const QDateTime processStart = QDateTime::currentDateTimeUtc();
 
+// Read once, before any thread of the app runs: umask(2) can only be read by setting it.
+const mode_t processUmask = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}();
+
 } // namespace
 
 namespace FileSystem {
+
+QFileDevice::Permissions newFilePermissions()
+{
+    const mode_t mode = 0666 & ~processUmask;
+    QFileDevice::Permissions permissions;
+    for (const auto& [bit, permission] : {std::pair{S_IRUSR, QFileDevice::ReadOwner | QFileDevice::ReadUser},
+                                          std::pair{S_IWUSR, QFileDevice::WriteOwner | QFileDevice::WriteUser},
+                                          std::pair{S_IRGRP, QFileDevice::Permissions(QFileDevice::ReadGroup)},
+                                          std::pair{S_IWGRP, QFileDevice::Permissions(QFileDevice::WriteGroup)},
+                                          std::pair{S_IROTH, QFileDevice::Permissions(QFileDevice::ReadOther)},
+                                          std::pair{S_IWOTH, QFileDevice::Permissions(QFileDevice::WriteOther)}}) {
+        if ((mode & bit) != 0) {
+            permissions |= permission;
+        }
+    }
+    return permissions;
+}
 
 bool isPlainFileName(const QString& name)
 {
@@ -54,9 +79,7 @@ std::expected<void, QString> writeAtomically(const QString& path, const QByteArr
         return std::unexpected(temporary.errorString());
     }
     const bool isLink = existing.isSymLink();
-    temporary.setPermissions(existing.isFile() && !isLink ? existing.permissions()
-                                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    temporary.setPermissions(existing.isFile() && !isLink ? existing.permissions() : newFilePermissions());
     if (::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
         return std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
     }
@@ -69,13 +92,48 @@ std::expected<void, QString> writeAtomically(const QString& path, const QByteArr
     return {};
 }
 
+int openForAppending(const QString& path, bool* replacedLink)
+{
+    const QByteArray name = QFile::encodeName(path);
+    constexpr int flags = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+    constexpr mode_t mode = 0666; // less the umask, as any new file
+    int descriptor = ::open(name.constData(), flags, mode);
+    // O_NOFOLLOW refuses a link in the last place with ELOOP; one in a folder above is the home's own.
+    if (descriptor < 0 && errno == ELOOP && replaceLinkByFile(path)) {
+        if (replacedLink != nullptr) {
+            *replacedLink = true;
+        }
+        descriptor = ::open(name.constData(), flags, mode);
+    }
+    return descriptor;
+}
+
+bool replaceLinkByFile(const QString& path)
+{
+    if (!QFileInfo(path).isSymLink()) {
+        return false;
+    }
+    const QByteArray name = QFile::encodeName(path);
+    // Removing a link removes the link alone; what it points to stays as it is.
+    if (::unlink(name.constData()) != 0) {
+        return false;
+    }
+    const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    }
+    return true;
+}
+
 NewFileResult writeNewAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
     if (QFileInfo::exists(path)) {
         return NewFileResult::alreadyExists;
     }
     QTemporaryFile temporary(path + QStringLiteral(".XXXXXX.tmp"));
-    if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush()) {
+    // A temporary file is private to its owner; the finished one is an ordinary file of the user's.
+    if (!temporary.open() || !temporary.setPermissions(newFilePermissions()) ||
+        temporary.write(bytes) != bytes.size() || !temporary.flush()) {
         if (error != nullptr) {
             *error = temporary.errorString();
         }
@@ -112,11 +170,25 @@ QString moveAside(const QString& path)
 QString makeFolder(const QString& path)
 {
     QString aside;
-    if (const QFileInfo existing(path); (existing.exists() || existing.isSymLink()) && !existing.isDir()) {
+    if (const QFileInfo existing(path); existing.isSymLink() || (existing.exists() && !existing.isDir())) {
         aside = moveAside(path);
     }
     QDir().mkpath(path);
     return aside;
+}
+
+QString makeFolderUnder(const QString& base, const QString& relativePath)
+{
+    QString folder = base;
+    for (const QString& name : relativePath.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        folder = QDir(folder).filePath(name);
+        if (const QString aside = makeFolder(folder); !aside.isEmpty()) {
+            Log::error(QStringLiteral("The folder %1 was a file or a symbolic link; moved to %2, and the folder was "
+                                      "made anew")
+                           .arg(folder, aside));
+        }
+    }
+    return folder;
 }
 
 bool isInsideFolder(const QString& folder, const QUrl& url)

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 JsonLinesFile::JsonLinesFile(QString path)
     : m_path(std::move(path))
 {
@@ -24,9 +26,20 @@ void JsonLinesFile::append(const nlohmann::json& line)
     const QByteArray bytes =
         QByteArray::fromStdString(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     const std::lock_guard lock(m_mutex);
-    QFile file(m_path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size()) {
+    bool replacedLink = false;
+    const int descriptor = FileSystem::openForAppending(m_path, &replacedLink);
+    if (replacedLink) {
+        Log::error(QStringLiteral("%1 was a symbolic link; a file of its own took its place, and what it pointed to "
+                                  "was left as it is")
+                       .arg(m_path));
+    }
+    QFile file;
+    if (descriptor >= 0 && file.open(descriptor, QIODevice::WriteOnly | QIODevice::Append, QFile::AutoCloseHandle) &&
+        file.write(bytes) == bytes.size()) {
         return;
+    }
+    if (descriptor >= 0 && !file.isOpen()) {
+        ::close(descriptor);
     }
     if (!m_reportedFailure) {
         m_reportedFailure = true;

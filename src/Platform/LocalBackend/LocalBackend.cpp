@@ -22,7 +22,7 @@ LocalBackend::LocalBackend(std::shared_ptr<FaceDetector> faceDetector)
         return user ? std::optional<QString>(user->uid) : std::nullopt;
     });
     LocalCatalogueSeed::seedIfAbsent(*m_documents, m_storage);
-    LocalFunctions::failGenerationsLeftPending(*m_documents);
+    LocalFunctions::failGenerationsLeftPending(*m_documents, m_storage);
     LocalFunctions::registerAll(
         *m_functions, m_documents, m_storage,
         {.themedGenerationDelay = GenerateFromThemeFunction::defaultFinishDelay,

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <nlohmann/json.hpp>
@@ -56,8 +57,9 @@ namespace LocalCelebrityCatalogue {
 std::expected<void, QString> install(const LocalStorageFolder& storage)
 {
     const QDir target(QDir(storage.path()).filePath(QString::fromLatin1(servedFolder)));
-    const QString picturesTarget = target.filePath(QString::fromLatin1(picturesFolder));
-    if (!QDir().mkpath(picturesTarget)) {
+    const QString picturesTarget = FileSystem::makeFolderUnder(
+        storage.path(), QString::fromLatin1(servedFolder) + QLatin1Char('/') + QString::fromLatin1(picturesFolder));
+    if (!QFileInfo(picturesTarget).isDir()) {
         return std::unexpected(QStringLiteral("The folder %1 cannot be created").arg(picturesTarget));
     }
     const QString resourcePictures =

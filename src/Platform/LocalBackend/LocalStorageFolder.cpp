@@ -12,7 +12,8 @@ LocalStorageFolder::LocalStorageFolder(QString folderPath)
 {
     // A file in the folder's place is kept under another name, so the folder can be made again.
     if (const QString aside = FileSystem::makeFolder(m_path); !aside.isEmpty()) {
-        Log::error(QStringLiteral("The storage folder %1 is not a folder; moved to %2").arg(m_path, aside));
+        Log::error(QStringLiteral("The storage folder %1 is not a folder (a file or a symbolic link); moved to %2")
+                       .arg(m_path, aside));
     }
     FileSystem::removeLeftoverTemporaryFiles(m_path);
 }

@@ -42,6 +42,11 @@ SpdlogLogLibrary::SpdlogLogLibrary(const QString& logFilePath)
         std::fprintf(stderr, "corvel: the log file %s was a folder; moved to %s\n", logFilePath.toUtf8().constData(),
                      aside.toUtf8().constData());
     }
+    // The file sink opens the path itself, and would append through a link wherever it points.
+    if (FileSystem::replaceLinkByFile(logFilePath)) {
+        std::fprintf(stderr, "corvel: the log file %s was a symbolic link; a file of its own took its place\n",
+                     logFilePath.toUtf8().constData());
+    }
     std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()};
     try {
         sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(logFilePath.toStdString(),
@@ -66,8 +71,10 @@ QString SpdlogLogLibrary::defaultLogFilePath()
 {
     const QString folder = QDir(Home::path()).filePath(QStringLiteral("Logs"));
     if (const QString aside = FileSystem::makeFolder(folder); !aside.isEmpty()) {
-        std::fprintf(stderr, "corvel: the log folder %s was a file; moved to %s, and the folder was made anew\n",
-                     folder.toUtf8().constData(), aside.toUtf8().constData());
+        std::fprintf(
+            stderr,
+            "corvel: the log folder %s was a file or a symbolic link; moved to %s, and the folder was made anew\n",
+            folder.toUtf8().constData(), aside.toUtf8().constData());
     }
     return QDir(folder).filePath(QStringLiteral("corvel.log"));
 }

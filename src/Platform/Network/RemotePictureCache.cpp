@@ -37,7 +37,8 @@ RemotePictureCache::RemotePictureCache(QString diskFolder, LocalStorageFolder st
 {
     // A file in the folder's place would cost every picture a download, at every start.
     if (const QString aside = FileSystem::makeFolder(m_diskFolder); !aside.isEmpty()) {
-        Log::error(QStringLiteral("The picture cache %1 was a file; moved to %2, and the folder was made anew")
+        Log::error(QStringLiteral(
+                       "The picture cache %1 was a file or a symbolic link; moved to %2, and the folder was made anew")
                        .arg(m_diskFolder, aside));
     }
 }

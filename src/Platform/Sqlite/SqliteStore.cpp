@@ -224,6 +224,9 @@ SqliteDatabase inMemory(const SqliteStore::Schema& schema)
     return std::move(*database);
 }
 
+// The files SQLite keeps beside a database and writes.
+constexpr const char* companions[] = {"-wal", "-journal", "-shm"};
+
 // Moves the file with its write-ahead log and index aside; false when the file itself could not be moved.
 QString moveAsideWithCompanions(const QString& path)
 {
@@ -231,12 +234,46 @@ QString moveAsideWithCompanions(const QString& path)
     if (aside.isEmpty()) {
         return aside;
     }
-    for (const char* companion : {"-wal", "-shm"}) {
-        if (const QString file = path + QLatin1String(companion); QFile::exists(file)) {
-            QFile::rename(file, aside + QLatin1String(companion));
+    for (const char* companion : companions) {
+        if (const QFileInfo file(path + QLatin1String(companion)); file.exists() || file.isSymLink()) {
+            QFile::rename(file.filePath(), aside + QLatin1String(companion));
         }
     }
     return aside;
+}
+
+enum class LinksFound { none, movedAside, notMoved };
+
+// Moves every symbolic link at the file's place or a companion's aside, as the link itself; the file's own
+// companions go with a link in its place, as they belong to what it pointed to.
+LinksFound moveLinksAside(const QString& path, const std::function<void(const QString&)>& logError,
+                          const QString& description)
+{
+    LinksFound found = LinksFound::none;
+    const auto moved = [&](const QString& link, const QString& aside) {
+        if (aside.isEmpty()) {
+            found = LinksFound::notMoved;
+            logError(QStringLiteral("%1's file %2 is a symbolic link that cannot be moved aside; this run keeps "
+                                    "its objects in memory")
+                         .arg(description, link));
+            return;
+        }
+        if (found == LinksFound::none) {
+            found = LinksFound::movedAside;
+        }
+        logError(QStringLiteral("%1's file %2 was a symbolic link; the link was moved to %3, what it pointed to "
+                                "was neither read nor written, and a new file is started")
+                     .arg(description, link, aside));
+    };
+    if (QFileInfo(path).isSymLink()) {
+        moved(path, moveAsideWithCompanions(path));
+    }
+    for (const char* companion : companions) {
+        if (const QString file = path + QLatin1String(companion); QFileInfo(file).isSymLink()) {
+            moved(file, FileSystem::moveAside(file));
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -246,6 +283,10 @@ SqliteStore::Opened SqliteStore::open(const QString& path, const Schema& schema)
     const auto logError = [&](const QString& message) {
         Log::error(message, schema.logLocation.value_or(SourceLocation::current()));
     };
+    const LinksFound links = moveLinksAside(path, logError, schema.description);
+    if (links == LinksFound::notMoved) {
+        return {inMemory(schema), State::inMemory};
+    }
     if (const auto version = schema.currentVersion > 0 ? storedVersion(path) : std::nullopt;
         version && *version > schema.currentVersion) {
         logError(QStringLiteral("%1 at %2 was written by a newer version (schema %3, this one writes %4); it is "
@@ -257,7 +298,7 @@ SqliteStore::Opened SqliteStore::open(const QString& path, const Schema& schema)
     }
     auto opened = openPrepared(path, Access::readWrite, schema);
     if (opened) {
-        return {std::move(*opened), State::writable};
+        return {std::move(*opened), links == LinksFound::movedAside ? State::startedAnew : State::writable};
     }
     SqliteError failure = opened.error();
     if (failure.isDamage()) {
@@ -270,7 +311,7 @@ SqliteStore::Opened SqliteStore::open(const QString& path, const Schema& schema)
                                         "keeps the %5 rows that still read")
                              .arg(schema.description, path, failure.message, aside)
                              .arg(kept));
-                return {std::move(*fresh), State::writable};
+                return {std::move(*fresh), State::startedAnew};
             }
             failure = fresh.error();
         }

@@ -13,13 +13,18 @@
 // Opens a database file that the app keeps its records in, and never gives up on it: a damaged file is
 // moved aside after what still reads of it is copied into its replacement; a file that cannot be written
 // (a full disk, a read-only folder, a missing permission, a busy file) stays where it is, untouched, is
-// reported once and read as it is, or the store lives in memory for this run.
+// reported once and read as it is, or the store lives in memory for this run. A symbolic link at the file or
+// at one of its companions (write-ahead log, journal, index) is moved aside as the link itself, unread, so
+// that nothing is read or written where it points.
 struct SqliteStore {
     // A row read back from the damaged file, by column name ("rowid" included).
     using Row = QHash<QString, SqliteValue>;
 
     enum class State {
         writable,
+        // What stood at the file's place (a damaged file, a symbolic link) was moved aside this run; a new
+        // file is written.
+        startedAnew,
         // The file is read as it is; writes fail with their error.
         readOnly,
         // Nothing of the file is read or written this run.

@@ -63,8 +63,7 @@ public:
             return fail(m_temporaryFile.errorString());
         }
         // A temporary file is private to its owner; the finished video is an ordinary document.
-        m_temporaryFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                       QFileDevice::ReadOther);
+        m_temporaryFile.setPermissions(FileSystem::newFilePermissions());
         const QByteArray temporaryPath = QFile::encodeName(m_temporaryFile.fileName());
 
         AVFormatContext* formatContext = nullptr;

@@ -2,10 +2,15 @@
 
 #include "Managers/Baby/BabyMediaFiles.h"
 #include "Managers/Baby/GenerationHarness.h"
+#include "Managers/RealmManager.h"
 #include "Models/GenerateBabyError.h"
+#include "Platform/Foundation/FileSystem.h"
 #include "Platform/Sqlite/SqliteDatabase.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <array>
 #include <atomic>
@@ -155,10 +160,21 @@ TEST_P(BabyGenerationVariantTest, StoresANewBabyWithTheVariantsMedia)
                                FileExtension::jpg)
                   ->toLocalFile());
     EXPECT_EQ(readAll(media.picturePath), Image::decode(generatedPicture.pngData()).pngData());
-    // Both videos go first parent, second parent, baby, from the pictures as given.
+    // Both videos go first parent, second parent, baby, from the pictures as given, each written beside its
+    // name and then put in its place.
     ASSERT_EQ(encoders->recordings.size(), 2u);
-    EXPECT_EQ(encoders->recordings[0]->path, *media.videoPath);
-    EXPECT_EQ(encoders->recordings[1]->path, *media.videoWatermarkedPath);
+    using BabyMediaFiles::MediaFile;
+    const auto attemptPath = [&](MediaFile file) {
+        return harness.files
+            .getFilePath(BabyMediaFiles::attemptBaseName("gen-1", row.gender, file), FileExtension::mp4)
+            ->toLocalFile();
+    };
+    EXPECT_EQ(encoders->recordings[0]->path, attemptPath(MediaFile::video));
+    EXPECT_EQ(encoders->recordings[1]->path, attemptPath(MediaFile::videoWatermarked));
+    EXPECT_EQ(readAll(*media.videoPath), FakeVideoEncoderFactory::fakeVideoBytes);
+    EXPECT_EQ(readAll(*media.videoWatermarkedPath), FakeVideoEncoderFactory::fakeVideoBytes);
+    EXPECT_FALSE(QFileInfo::exists(attemptPath(MediaFile::video)));
+    EXPECT_EQ(QDir(harness.documentsPath()).entryList(QDir::Files).size(), 3) << "the attempt's note is gone";
     // The first frame is the red first parent: its luma and chroma in the encoder's colour space.
     const Yuv420Buffer& firstFrame = encoders->recordings[0]->frames.front();
     EXPECT_EQ((std::array<int, 3>{firstFrame.at(0, 256, 256), firstFrame.at(1, 128, 128), firstFrame.at(2, 128, 128)}),
@@ -386,13 +402,15 @@ TEST_F(BabyGenerationManagerTest, DrawsAVariantOnlyWhenNoneIsGiven)
         std::size_t draws;
     };
     harness.draws = {50};
+    int babies = 0;
     for (const Case& row : {Case{Gender::girl, "100", Gender::girl, 0}, Case{Gender::boy, "-1", Gender::boy, 0},
                             Case{std::nullopt, "100", Gender::boy, 1}, Case{std::nullopt, "-1", Gender::girl, 1}}) {
         SCOPED_TRACE(row.probability);
         harness.remoteConfigSource->active["proba_baby_is_male"] = row.probability;
         harness.drawIndex = 0;
         functions->calls.clear();
-        functions->answerWith("Generate", answer("gen-1", pictureUrl.toString()));
+        // A baby of its own each time: a stored baby's files are never written again.
+        functions->answerWith("Generate", answer(QString("gen-%1").arg(++babies), pictureUrl.toString()));
 
         const auto outcome = harness.generate(std::nullopt, row.given, firstParent, secondParent);
 
@@ -566,6 +584,81 @@ TEST_F(BabyGenerationExistingBabyTest, HistoryBadgeRules)
         }
         EXPECT_EQ(harness.manager->shouldShowHistoryBadge(), row.expected) << row.name;
     }
+}
+
+// GIVEN a stored girl and what an attempt at her boy that was cut off left under the boy's names, WHEN the
+// boy is made, THEN his three files all come from this attempt, and the girl's, which her record holds, are
+// never touched, not even by an attempt at her again.
+TEST_F(BabyGenerationExistingBabyTest, AVariantThatACutOffAttemptLeftIsMadeAgainWhole)
+{
+    const QDir documentsFolder(harness.documentsPath());
+    ASSERT_TRUE(FileSystem::writeAtomically(documentsFolder.filePath("old_boy_video.mp4"), "left by a kill"));
+    ASSERT_TRUE(FileSystem::writeAtomically(documentsFolder.filePath("old_boy_picture.jpg"), "left by a kill"));
+    functions->answerWith("Generate", answer("gen-2", pictureUrl.toString()));
+
+    const auto boy = harness.generate(existing, Gender::boy, firstParent, secondParent);
+    const auto girlAgain = harness.generate(existing, Gender::girl, firstParent, secondParent);
+
+    ASSERT_TRUE(boy->result) << boy->result.error().localizedDescription().toStdString();
+    const BabyMediaPaths media = *harness.realm.generatedBabies().at(0).boy;
+    EXPECT_EQ(media.picturePath, documentsFolder.filePath("old_boy_picture.jpg"));
+    EXPECT_EQ(readAll(media.picturePath), Image::decode(generatedPicture.pngData()).pngData());
+    EXPECT_EQ(readAll(*media.videoPath), FakeVideoEncoderFactory::fakeVideoBytes);
+    EXPECT_EQ(readAll(*media.videoWatermarkedPath), FakeVideoEncoderFactory::fakeVideoBytes);
+    EXPECT_EQ(readAll(existing.girl->picturePath), "girl picture bytes");
+    EXPECT_EQ(harness.realm.generatedBabies().at(0).girl, existing.girl);
+    EXPECT_TRUE(girlAgain->completions == 1);
+    EXPECT_TRUE(documentsFolder.entryList({"*.pending", "*-attempt*"}, QDir::Files).isEmpty());
+}
+
+// The documents folder's files, copied into `copy` as they are at this moment.
+void copyFolder(const QString& folder, const QString& copy)
+{
+    QDir(copy).removeRecursively();
+    QDir().mkpath(copy);
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        QFile::copy(QDir(folder).filePath(name), QDir(copy).filePath(name));
+    }
+}
+
+// GIVEN a new baby's generation, WHEN the process is killed before its first video, before its second, or
+// with all its files in place but no record, and the next start reads a history without the baby, THEN none
+// of its files remains; once its record is stored, the start removes nothing; a file no note names stays.
+TEST_F(BabyGenerationManagerTest, AKillAtAnyStepLeavesNoMediaWithoutARecordAfterTheRestart)
+{
+    QTemporaryDir kills;
+    std::vector<QString> snapshots;
+    encoders->beforeEncoding = [&] {
+        snapshots.push_back(kills.filePath(QString("before-video-%1").arg(snapshots.size() + 1)));
+        copyFolder(harness.documentsPath(), snapshots.back());
+    };
+    functions->answerWith("Generate", answer("gen-1", pictureUrl.toString()));
+    const auto outcome = harness.generate(std::nullopt, Gender::girl, firstParent, secondParent);
+    ASSERT_TRUE(outcome->result);
+    ASSERT_EQ(snapshots.size(), 2u);
+    // All three files in place, the record not yet stored.
+    const QString placed = kills.filePath("placed");
+    copyFolder(harness.documentsPath(), placed);
+    ASSERT_TRUE(
+        FileSystem::writeAtomically(QDir(placed).filePath(BabyMediaFiles::attemptNoteName("gen-1", Gender::girl)),
+                                    BabyMediaFiles::attemptNote("gen-1", Gender::girl)));
+    const QString recorded = kills.filePath("recorded");
+    copyFolder(harness.documentsPath(), recorded);
+    EXPECT_EQ(QDir(snapshots[1]).entryList(QDir::Files).size(), 2) << "the note and the first video";
+
+    ObjectDatabase historyWithoutTheBaby = ObjectDatabase::inMemory(RealmManager::schemaVersion);
+    for (const QString& killed : {snapshots[0], snapshots[1], placed}) {
+        SCOPED_TRACE(killed.toStdString());
+        ASSERT_TRUE(FileSystem::writeAtomically(QDir(killed).filePath("stray_girl_video.mp4"), "named in no note"));
+
+        BabyMediaFiles::removeUnrecordedAttempts(historyWithoutTheBaby, killed, harness.logger);
+
+        EXPECT_EQ(QDir(killed).entryList(QDir::Files), QStringList{"stray_girl_video.mp4"});
+    }
+    const QStringList before = QDir(recorded).entryList(QDir::Files);
+    BabyMediaFiles::removeUnrecordedAttempts(harness.realm, recorded, harness.logger);
+    EXPECT_EQ(QDir(recorded).entryList(QDir::Files), before);
+    EXPECT_EQ(before.size(), 3);
 }
 
 TEST_F(BabyGenerationManagerTest, DecodesDescriptionsStrictly)

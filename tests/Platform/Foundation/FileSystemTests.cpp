@@ -1,8 +1,10 @@
 #include "Fakes/FakePlatform.h"
 #include "Platform/Foundation/FileSystem.h"
+#include "Platform/Foundation/JsonLinesFile.h"
 #include "Platform/LocalBackend/LocalAnalytics.h"
 #include "Platform/LocalBackend/LocalAuthentication.h"
 #include "Platform/LocalBackend/LocalCelebrityCatalogue.h"
+#include "Platform/Logging/SpdlogLogLibrary.h"
 #include "Platform/Network/RemotePictureCache.h"
 #include "Platform/Settings/SettingsStore.h"
 #include "TestSupport.h"
@@ -151,6 +153,12 @@ const PlantedLinkCase plantedLinkCases[] = {
                              [&](auto picture) { answered = picture.has_value(); });
          EXPECT_TRUE(runMainQueueUntil([&] { return answered; }));
      }},
+    {"appendedLines", [](const QDir& home) { return home.filePath("analytics.jsonl"); },
+     [](const QDir& home) { JsonLinesFile(home.filePath("analytics.jsonl")).append(JsonLinesFile::entry("event")); }},
+    {"logFile", [](const QDir& home) { return home.filePath("corvel.log"); },
+     [](const QDir& home) {
+         SpdlogLogLibrary(home.filePath("corvel.log")).write(LogLevel::error, "a line", SourceLocation::current());
+     }},
     {"catalogueInstall", [](const QDir& home) { return QDir(storageOf(home)).filePath("celebsdb/export_corvel.json"); },
      [](const QDir& home) { EXPECT_TRUE(LocalCelebrityCatalogue::install(LocalStorageFolder(storageOf(home)))); }},
 };
@@ -170,16 +178,30 @@ TEST_P(PlantedLinkTest, TheWriterReplacesTheLinkAndNeverWritesThroughIt)
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(QDir(storageOf(homeFolder)).filePath("a.png")));
     const QString path = GetParam().path(homeFolder);
-    const QString target = QDir(elsewhere.path()).filePath("target");
-    ASSERT_TRUE(QFile::link(target, path));
+    // A link that points nowhere yet, and one at a file of the user's.
+    for (const bool targetExists : {false, true}) {
+        SCOPED_TRACE(targetExists ? "the link points at a file" : "the link points nowhere");
+        const QString target = QDir(elsewhere.path()).filePath(targetExists ? "file" : "nowhere");
+        if (targetExists) {
+            ASSERT_TRUE(FileSystem::writeAtomically(target, "the user's own"));
+        }
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(target, path));
 
-    GetParam().write(homeFolder);
+        GetParam().write(homeFolder);
 
-    EXPECT_FALSE(QFileInfo::exists(target)) << "nothing is written where the link pointed";
-    const QFileInfo written(path);
-    EXPECT_FALSE(written.isSymLink());
-    EXPECT_TRUE(written.isFile());
-    EXPECT_GT(written.size(), 0);
+        if (targetExists) {
+            QFile outside(target);
+            ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
+            EXPECT_EQ(outside.readAll(), "the user's own") << "nothing is written where the link pointed";
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(target)) << "nothing is written where the link pointed";
+        }
+        const QFileInfo written(path);
+        EXPECT_FALSE(written.isSymLink());
+        EXPECT_TRUE(written.isFile());
+        EXPECT_GT(written.size(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, PlantedLinkTest, testing::ValuesIn(plantedLinkCases),

@@ -3,6 +3,8 @@
 #include "Platform/LocalBackend/LocalDocumentDatabase.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -102,6 +104,50 @@ TEST(LocalFunctionsTest, OnceTheFunctionsStopTheNextFaceStepOfAPictureBeingMadeF
             ASSERT_FALSE(outcomes->front());
             EXPECT_TRUE(outcomes->front().error().message().contains("not fitted"));
         }
+    }
+}
+
+// GIVEN generations an earlier run left pending, with pictures in the storage folder, WHEN the next start
+// fails them, THEN only the picture made for a failed two-parent generation goes; a completed generation's,
+// an uploaded and a seed picture stay.
+TEST(LocalFunctionsTest, AFailedLeftGenerationTakesItsPictureAlongAndNothingElse)
+{
+    QTemporaryDir folder;
+    const std::shared_ptr<LocalDocumentDatabase> documents =
+        LocalDocumentDatabase::open(folder.filePath("documents.sqlite"));
+    ASSERT_TRUE(documents);
+    const LocalStorageFolder storage(folder.filePath("storage"));
+    struct Left {
+        const char* id;
+        const char* type;
+        const char* status;
+        bool pictureStays;
+    };
+    const Left generations[] = {
+        {"leftBaby", "baby", "pending", false},
+        {"leftFamily", "family", "pending", false},
+        {"doneBaby", "baby", "completed", true},
+    };
+    for (const Left& left : generations) {
+        ASSERT_TRUE(documents->setDocument(QString("generations/") + left.id,
+                                           {{"id", left.id}, {"type", left.type}, {"status", left.status}}));
+        ASSERT_TRUE(storage.store(GenerateBabyFunction::pictureName(left.id), "picture"));
+    }
+    for (const char* kept : {"upload-abc.jpg", "seed-child.png"}) {
+        ASSERT_TRUE(storage.store(kept, "picture"));
+    }
+
+    LocalFunctions::failGenerationsLeftPending(*documents, storage);
+
+    for (const Left& left : generations) {
+        SCOPED_TRACE(left.id);
+        EXPECT_EQ(documents->document(QString("generations/") + left.id)->data["status"],
+                  QString(left.status) == "pending" ? "failed" : left.status);
+        EXPECT_EQ(QFileInfo::exists(QDir(storage.path()).filePath(GenerateBabyFunction::pictureName(left.id))),
+                  left.pictureStays);
+    }
+    for (const char* kept : {"upload-abc.jpg", "seed-child.png"}) {
+        EXPECT_TRUE(QFileInfo::exists(QDir(storage.path()).filePath(kept))) << kept;
     }
 }
 

@@ -123,6 +123,11 @@ std::expected<QImage, BackendError> GenerateBabyFunction::makePicture(const nloh
     return *made;
 }
 
+QString GenerateBabyFunction::pictureName(const QString& id)
+{
+    return QStringLiteral("baby-%1.jpg").arg(id);
+}
+
 std::expected<nlohmann::json, BackendError>
 GenerateBabyFunction::operator()(const LocalCallableFunctions::CallContext& context, const nlohmann::json& data) const
 {
@@ -135,8 +140,7 @@ GenerateBabyFunction::operator()(const LocalCallableFunctions::CallContext& cont
         return std::unexpected(LocalCallableFunctions::stoppedError());
     }
     const QString id = FunctionArguments::newIdentifier();
-    const auto stored =
-        m_storage.store(QStringLiteral("baby-%1.jpg").arg(id), Image(*picture).jpegData(babyPictureJpegQuality));
+    const auto stored = m_storage.store(pictureName(id), Image(*picture).jpegData(babyPictureJpegQuality));
     if (!stored) {
         return std::unexpected(
             BackendError(BackendError::Code::internal, QStringLiteral("The picture cannot be stored.")));

@@ -26,6 +26,9 @@ public:
         bool answerWithImageUrl = false;
     };
 
+    // The storage file of the picture made for the generation `id`.
+    static QString pictureName(const QString& id);
+
     GenerateBabyFunction(Kind kind, std::shared_ptr<LocalDocumentDatabase> documents, LocalStorageFolder storage,
                          FaceTools faceTools, Options options);
 

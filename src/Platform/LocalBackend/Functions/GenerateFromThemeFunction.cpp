@@ -10,9 +10,13 @@
 
 #include <QUrl>
 
+#include <optional>
+
 namespace {
 
 constexpr double themedPictureJpegQuality = 0.9;
+// One document a running job, named by its generation's id: its theme, title and input addresses.
+constexpr auto keptInputsCollection = "themedGenerationInputs/";
 
 struct ThemedJob {
     QString generationId;
@@ -60,14 +64,61 @@ void update(LocalDocumentDatabase& documents, const QString& generationId, const
     }
 }
 
+QString keptInputsPath(const QString& generationId)
+{
+    return QLatin1String(keptInputsCollection) + generationId;
+}
+
+nlohmann::json keptInputs(const ThemedJob& job)
+{
+    nlohmann::json inputs = nlohmann::json::array();
+    for (const QUrl& input : job.inputs) {
+        inputs.push_back(input.toString(QUrl::FullyEncoded).toStdString());
+    }
+    return {{"theme_id", job.themeId.toStdString()}, {"title", job.title.toStdString()}, {"inputs", inputs}};
+}
+
+// The job an earlier run kept; none when the document does not read as one.
+std::optional<ThemedJob> keptJob(const QString& generationId, const nlohmann::json& fields, std::stop_token stop)
+{
+    const auto text = [&](const char* key) {
+        const auto found = fields.find(key);
+        return found != fields.end() && found->is_string() ? std::optional(QString::fromStdString(*found))
+                                                           : std::nullopt;
+    };
+    const auto themeId = text("theme_id");
+    const auto title = text("title");
+    const auto inputs = fields.find("inputs");
+    if (!themeId || !title || inputs == fields.end() || !inputs->is_array()) {
+        return std::nullopt;
+    }
+    ThemedJob job{generationId, *themeId, *title, {}, std::move(stop)};
+    for (const nlohmann::json& input : *inputs) {
+        if (!input.is_string()) {
+            return std::nullopt;
+        }
+        job.inputs.emplace_back(QString::fromStdString(input.get<std::string>()), QUrl::StrictMode);
+    }
+    return job;
+}
+
+void dropKeptInputs(LocalDocumentDatabase& documents, const QString& generationId)
+{
+    if (const auto removed = documents.deleteDocument(keptInputsPath(generationId)); !removed) {
+        Log::error(QStringLiteral("The inputs kept for themed generation %1 cannot be dropped: %2")
+                       .arg(generationId, removed.error().message()));
+    }
+}
+
 void finish(LocalDocumentDatabase& documents, const LocalStorageFolder& storage, const FaceTools& faceTools,
             const ThemedJob& job)
 {
     const auto fail = [&](const QString& reason) {
         Log::error(QStringLiteral("Themed generation %1 failed: %2").arg(job.generationId, reason));
         update(documents, job.generationId, {{"status", "failed"}});
+        dropKeptInputs(documents, job.generationId);
     };
-    // A job the close stopped leaves its document pending; the next start fails it.
+    // A job the close stopped leaves its document pending and its inputs kept; the next start finishes it.
     if (job.stop.stop_requested()) {
         return;
     }
@@ -96,6 +147,7 @@ void finish(LocalDocumentDatabase& documents, const LocalStorageFolder& storage,
         return;
     }
     update(documents, job.generationId, {{"status", "completed"}, {"url", stored->toString().toStdString()}});
+    dropKeptInputs(documents, job.generationId);
 }
 
 } // namespace
@@ -141,6 +193,11 @@ GenerateFromThemeFunction::operator()(const LocalCallableFunctions::CallContext&
                       ? QString::fromStdString(fields["title"].get<std::string>())
                       : *themeId,
                   *inputs, context.stop};
+    // Kept before the document says "pending": a pending themed generation without its inputs is failed at
+    // the next start.
+    if (const auto kept = m_documents->setDocument(keptInputsPath(job.generationId), keptInputs(job)); !kept) {
+        return std::unexpected(kept.error());
+    }
     const auto written = m_documents->setDocument(QStringLiteral("generations/") + job.generationId,
                                                   {{"id", job.generationId.toStdString()},
                                                    {"theme_id", themeId->toStdString()},
@@ -158,4 +215,39 @@ GenerateFromThemeFunction::operator()(const LocalCallableFunctions::CallContext&
             Dispatch::onGlobal([documents, storage, tools, job] { finish(*documents, storage, tools, job); });
         });
     return answer;
+}
+
+bool GenerateFromThemeFunction::keepsInputsOf(LocalDocumentDatabase& documents, const QString& generationId)
+{
+    const auto kept = documents.document(keptInputsPath(generationId));
+    return kept && kept->exists;
+}
+
+void GenerateFromThemeFunction::finishJobsLeftPending(const std::stop_token& stop) const
+{
+    const auto kept =
+        m_documents->documents(DocumentQuery{.collectionPath = QString::fromLatin1(keptInputsCollection).chopped(1)});
+    if (!kept) {
+        Log::error(
+            QStringLiteral("The themed generations left pending cannot be read: %1").arg(kept.error().message()));
+        return;
+    }
+    for (const DocumentSnapshot& inputs : kept->documents) {
+        const auto generation = m_documents->document(QStringLiteral("generations/") + inputs.id);
+        const bool pending = generation && generation->exists && generation->data.is_object() &&
+                             generation->data.contains("status") && generation->data["status"] == "pending";
+        auto job = pending ? keptJob(inputs.id, inputs.data, stop) : std::nullopt;
+        if (!job) {
+            if (pending) {
+                update(*m_documents, inputs.id, {{"status", "failed"}});
+            }
+            dropKeptInputs(*m_documents, inputs.id);
+            continue;
+        }
+        Log::info(
+            QStringLiteral("Themed generation %1, left pending by an earlier run, is finished now.").arg(inputs.id));
+        Dispatch::onGlobal([documents = m_documents, storage = m_storage, tools = m_faceTools, job = std::move(*job)] {
+            finish(*documents, storage, tools, job);
+        });
+    }
 }

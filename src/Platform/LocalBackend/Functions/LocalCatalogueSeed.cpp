@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 QString seedResource(const QString& name)
@@ -66,6 +68,30 @@ bool addressPictures(nlohmann::json& theme, const char* key, const LocalStorageF
     return true;
 }
 
+// Whether a stored value has the kind of its bundled counterpart: the same JSON kind, an integer where the
+// bundle has one, the bundle's element kind in an array and the bundle's fields in an object. What the bundle
+// seeds is the record as its decoder reads it, so a stored document of another shape no longer decodes.
+bool hasKindOf(const nlohmann::json& stored, const nlohmann::json& bundled)
+{
+    if (bundled.is_object()) {
+        return stored.is_object() && std::ranges::all_of(bundled.items(), [&](const auto& field) {
+                   return stored.contains(field.key()) && hasKindOf(stored[field.key()], field.value());
+               });
+    }
+    if (bundled.is_array()) {
+        return stored.is_array() && (bundled.empty() || std::ranges::all_of(stored, [&](const nlohmann::json& element) {
+                                         return hasKindOf(element, bundled.front());
+                                     }));
+    }
+    if (bundled.is_number_integer()) {
+        return stored.is_number_integer();
+    }
+    if (bundled.is_number()) {
+        return stored.is_number();
+    }
+    return bundled.is_null() || stored.type() == bundled.type();
+}
+
 void seedCollection(LocalDocumentDatabase& documents, const LocalStorageFolder& storage, const QString& collection)
 {
     const nlohmann::json seed =
@@ -84,8 +110,13 @@ void seedCollection(LocalDocumentDatabase& documents, const LocalStorageFolder& 
             continue;
         }
         const auto existing = documents.document(path);
-        if (!existing || existing->exists) {
+        if (!existing || (existing->exists && hasKindOf(existing->data, record))) {
             continue;
+        }
+        if (existing->exists) {
+            Log::error(QStringLiteral("The seeded document %1 does not read as its record; it is replaced from the "
+                                      "bundle")
+                           .arg(path));
         }
         if (collection == QLatin1String("themes") && !(addressPictures(record, "cover_img_urls", storage) &&
                                                        addressPictures(record, "cover_input_img_urls", storage))) {

@@ -1,9 +1,14 @@
 #include "Platform/LocalBackend/Functions/LocalFunctions.h"
 
+#include "Platform/Foundation/FileSystem.h"
 #include "Platform/LocalBackend/Functions/GenerateFromThemeFunction.h"
 #include "Platform/LocalBackend/Functions/GetImageDescriptionFunction.h"
 #include "Platform/LocalBackend/Functions/UploadCharacterFunction.h"
 #include "Platform/Logging/LogLibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -68,8 +73,9 @@ void registerAll(LocalCallableFunctions& functions, const std::shared_ptr<LocalD
 {
     const FaceTools faceTools = stoppableFaceTools(options, functions.stopToken());
     functions.registerFunction(UploadCharacterFunction::name, UploadCharacterFunction(documents, storage));
-    functions.registerFunction(GenerateFromThemeFunction::name,
-                               GenerateFromThemeFunction(documents, storage, faceTools, options.themedGenerationDelay));
+    const GenerateFromThemeFunction themed(documents, storage, faceTools, options.themedGenerationDelay);
+    themed.finishJobsLeftPending(functions.stopToken());
+    functions.registerFunction(GenerateFromThemeFunction::name, themed);
     functions.registerFunction(GetImageDescriptionFunction::name, GetImageDescriptionFunction());
     for (const auto& [name, kind] :
          {std::pair{GenerateBabyFunction::generateName, GenerateBabyFunction::Kind::baby},
@@ -79,7 +85,7 @@ void registerAll(LocalCallableFunctions& functions, const std::shared_ptr<LocalD
     }
 }
 
-void failGenerationsLeftPending(LocalDocumentDatabase& documents)
+void failGenerationsLeftPending(LocalDocumentDatabase& documents, const LocalStorageFolder& storage)
 {
     const auto pending =
         documents.documents(DocumentQuery{.collectionPath = QStringLiteral("generations")}.whereEqualTo(
@@ -89,12 +95,24 @@ void failGenerationsLeftPending(LocalDocumentDatabase& documents)
         return;
     }
     for (const DocumentSnapshot& generation : pending->documents) {
+        const auto type = generation.data.find("type");
+        const bool themed = type != generation.data.end() && *type == "theme";
+        if (themed && GenerateFromThemeFunction::keepsInputsOf(documents, generation.id)) {
+            continue;
+        }
         if (const auto failed = documents.setDocument(generation.path, {{"status", "failed"}}, true); !failed) {
             Log::error(QStringLiteral("Generation %1, left pending, cannot be failed: %2")
                            .arg(generation.id, failed.error().message()));
-        } else {
+            continue;
+        }
+        Log::info(QStringLiteral("Generation %1 was left pending by an earlier run and is failed.").arg(generation.id));
+        if (themed || !FileSystem::isSafeIdentifier(generation.id)) {
+            continue;
+        }
+        const QString picture = QDir(storage.path()).filePath(GenerateBabyFunction::pictureName(generation.id));
+        if (QFileInfo(picture).isFile() && QFile::remove(picture)) {
             Log::info(
-                QStringLiteral("Generation %1 was left pending by an earlier run and is failed.").arg(generation.id));
+                QStringLiteral("The picture %1 of the failed generation %2 was removed.").arg(picture, generation.id));
         }
     }
 }

@@ -26,10 +26,12 @@ struct Options {
 void registerAll(LocalCallableFunctions& functions, const std::shared_ptr<LocalDocumentDatabase>& documents,
                  const LocalStorageFolder& storage, const Options& options);
 
-// The functions run inside the app's process, so a generation that an earlier run left "pending" (it was
-// closed or killed before the picture was made) can never finish: each such document is marked "failed",
-// as the hosted service fails a job whose worker died, and the app stops waiting for it. Run at the start,
-// before any function is called.
-void failGenerationsLeftPending(LocalDocumentDatabase& documents);
+// The functions run inside the app's process, so a two-parent generation that an earlier run left "pending"
+// (it was closed or killed before its document was completed) can never finish: each such document is
+// marked "failed", as the hosted service fails a job whose worker died, and the app stops waiting for it; the
+// picture already stored for it goes, as nobody will ever be given its address. A themed generation whose
+// inputs were kept is left pending: its function finishes it once registered, as the hosted one goes on
+// when the app closes. Run at the start, before any function is called.
+void failGenerationsLeftPending(LocalDocumentDatabase& documents, const LocalStorageFolder& storage);
 
 } // namespace LocalFunctions
