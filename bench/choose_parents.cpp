@@ -1,5 +1,5 @@
 // What the choose-parents screen does from its creation until both carousels show their pictures, over a
-// parents table of 1,000 rows: 970 celebrity parents and 30 photos of 3726 x 3730 pixels (about 1 MB each),
+// parents table of 1,000 rows: 970 celebrity parents and 30 photos of 3726 x 3730 pixels (1.3 MB each),
 // in both sections. It lists the parents, takes the last photo and celebrity of each section and decodes
 // their pictures for the cells; a rebuild after a store does the same again. "whole" is how the screen did it
 // before: every row read with its picture and each shown picture decoded whole.
@@ -35,7 +35,7 @@ QByteArray noisyJpeg(QSize size, quint32 seed)
     for (int y = 0; y < bitmap.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(bitmap.scanLine(y));
         for (int x = 0; x < bitmap.width(); ++x) {
-            const int noise = static_cast<int>(random.bounded(24));
+            const int noise = static_cast<int>(random.bounded(12));
             line[x] = qRgb((x / 8 + noise) % 256, (y / 8 + noise) % 256, (x + y) / 16 % 256);
         }
     }
@@ -130,6 +130,21 @@ BENCHMARK(BM_WholeUntilBothCarouselsShowTheirPictures)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// One of the photos as the cell gets it, at its size, and whole.
+void BM_OnePhotoForItsCell(benchmark::State& state)
+{
+    const CoreLimit oneCore(1);
+    const QByteArray photo = table().parents.withPicture(table().shown(Pictures::leftOut).front()).picture;
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            benchmark::DoNotOptimize(ShownParentPictures().upright(photo, cellPixels));
+        } else {
+            benchmark::DoNotOptimize(Image::decode(photo).uprightBitmap());
+        }
+    }
+}
+BENCHMARK(BM_OnePhotoForItsCell)->ArgName("whole")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
