@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format ccache
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6 qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6 qt6-qpa-plugins qt6-image-formats-plugins
   libqt6opengl6-dev libgl-dev libvulkan-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libx264-dev ffmpeg
   libdlib-dev libdlib-data libblas-dev liblapack-dev libjpeg-dev libpng-dev libgif-dev

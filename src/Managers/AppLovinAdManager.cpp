@@ -59,7 +59,7 @@ bool AppLovinAdManager::shouldShowInterstitial() const
     }
     const auto hoursSinceInstall = std::chrono::duration_cast<std::chrono::hours>(DateTime::now() - *installed).count();
     const qint64 hoursToEnableAds = m_services.remoteConfigService.integer(QStringLiteral("hours_to_enable_ads"));
-    const bool hasOwnPicture = !m_services.parentsManager.storedPhotoParents().empty();
+    const bool hasOwnPicture = !m_services.parentsManager.storedPhotoParents(ParentsManager::Pictures::leftOut).empty();
     const bool onboardingDone =
         m_services.userDefaultsManager.userDefaults().boolValue(QStringLiteral("uploadPictureAlreadyShown"));
     if (hoursSinceInstall < hoursToEnableAds || !hasOwnPicture || !onboardingDone) {

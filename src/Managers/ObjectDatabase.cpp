@@ -296,21 +296,34 @@ std::expected<void, SqliteError> ObjectDatabase::readBabies(std::vector<Generate
         });
 }
 
-std::vector<SelectedParent> ObjectDatabase::selectedParents()
+std::vector<SelectedParent> ObjectDatabase::selectedParents(bool withPictures)
 {
     std::vector<SelectedParent> parents;
-    auto read = m_database.query(
-        QStringLiteral("SELECT id, picture, imgDescription, license, parentSectionValue, parentTypeValue "
-                       "FROM SelectedParent ORDER BY id"),
-        {}, [&](const SqliteStatement& row) {
-            parents.push_back(
-                {row.integer(0), row.blob(1), row.optionalText(2), row.optionalText(3), row.text(4), row.text(5)});
-        });
+    auto read =
+        m_database.query(QStringLiteral("SELECT id, %1, imgDescription, license, parentSectionValue, parentTypeValue "
+                                        "FROM SelectedParent ORDER BY id")
+                             .arg(withPictures ? QStringLiteral("picture") : QStringLiteral("NULL")),
+                         {}, [&](const SqliteStatement& row) {
+                             parents.push_back({row.integer(0), row.blob(1), row.optionalText(2), row.optionalText(3),
+                                                row.text(4), row.text(5)});
+                         });
     if (!read) {
         Log::error(read.error().message);
         return {};
     }
     return parents;
+}
+
+std::optional<QByteArray> ObjectDatabase::selectedParentPicture(std::int64_t rowId)
+{
+    std::optional<QByteArray> picture;
+    auto read = m_database.query(QStringLiteral("SELECT picture FROM SelectedParent WHERE id = ?"),
+                                 {SqliteValue(rowId)}, [&](const SqliteStatement& row) { picture = row.blob(0); });
+    if (!read) {
+        Log::error(read.error().message);
+        return std::nullopt;
+    }
+    return picture;
 }
 
 std::vector<CelebritiesDatabase> ObjectDatabase::celebritiesDatabases()

@@ -92,7 +92,11 @@ public:
         QString secondParent;
     };
     std::optional<ParentPictures> parentPictures(const QString& uid);
-    std::vector<SelectedParent> selectedParents();
+    // Every stored parent in the order of storing; with `withPictures` false their pictures are left empty,
+    // to be read one by one with selectedParentPicture.
+    std::vector<SelectedParent> selectedParents(bool withPictures = true);
+    // The picture of the stored parent of that row; none when the row is gone or the read fails (logged).
+    std::optional<QByteArray> selectedParentPicture(std::int64_t rowId);
     std::vector<CelebritiesDatabase> celebritiesDatabases();
 
     std::expected<void, DatabaseError> write(const std::function<void(WriteTransaction&)>& body);

@@ -16,20 +16,28 @@ ParentsManager& ParentsManager::shared()
     return instance;
 }
 
-std::vector<SelectedParent> ParentsManager::storedCelebrityParents() const
+std::vector<SelectedParent> ParentsManager::storedCelebrityParents(Pictures pictures) const
 {
-    return storedParents(true);
+    return storedParents(true, pictures);
 }
 
-std::vector<SelectedParent> ParentsManager::storedPhotoParents() const
+std::vector<SelectedParent> ParentsManager::storedPhotoParents(Pictures pictures) const
 {
-    return storedParents(false);
+    return storedParents(false, pictures);
 }
 
-std::vector<SelectedParent> ParentsManager::storedParents(bool celebrities) const
+SelectedParent ParentsManager::withPicture(SelectedParent parent) const
+{
+    if (parent.picture.isEmpty() && parent.rowId) {
+        parent.picture = m_realm.selectedParentPicture(*parent.rowId).value_or(QByteArray());
+    }
+    return parent;
+}
+
+std::vector<SelectedParent> ParentsManager::storedParents(bool celebrities, Pictures pictures) const
 {
     const QString celebrity = rawValue(SelectedParent::ParentType::celebrity);
-    auto parents = m_realm.selectedParents();
+    auto parents = m_realm.selectedParents(pictures == Pictures::read);
     std::erase_if(parents,
                   [&](const SelectedParent& parent) { return (parent.parentTypeValue == celebrity) != celebrities; });
     return parents;

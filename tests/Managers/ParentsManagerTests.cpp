@@ -52,6 +52,24 @@ TEST_F(ParentsManagerTest, ListsCelebritiesApartFromEveryOtherKindInTheOrderOfSt
     EXPECT_NE(celebrities[0].rowId, celebrities[1].rowId);
 }
 
+TEST_F(ParentsManagerTest, AListingLeavesThePicturesOutUntilEachIsAskedFor)
+{
+    m_parents.storeParentLocally(parentOfKind("importedPicture", "1"));
+    m_parents.storeParentLocally(parentOfKind("celebrity", "2"));
+    m_parents.storeParentLocally(parentOfKind("importedPicture", "3"));
+    using Pictures = ParentsManager::Pictures;
+    for (const bool celebrities : {false, true}) {
+        const auto whole = celebrities ? m_parents.storedCelebrityParents() : m_parents.storedPhotoParents();
+        const auto listed = celebrities ? m_parents.storedCelebrityParents(Pictures::leftOut)
+                                        : m_parents.storedPhotoParents(Pictures::leftOut);
+        ASSERT_EQ(listed.size(), whole.size());
+        for (std::size_t index = 0; index < listed.size(); ++index) {
+            EXPECT_TRUE(listed[index].picture.isEmpty());
+            EXPECT_EQ(m_parents.withPicture(listed[index]), whole[index]);
+        }
+    }
+}
+
 TEST_F(ParentsManagerTest, AFailedWriteIsLoggedAndChangesNothing)
 {
     m_parents.storeParentLocally(parentOfKind("celebrity", "kept"));

@@ -256,7 +256,7 @@ void CelebritiesManager::prefetchPopular()
 
 void CelebritiesManager::addDefaultParentFromPrefetch(const PictureCache::PrefetchProgress& progress)
 {
-    if (m_parents.storedCelebrityParents().size() > 2) {
+    if (m_parents.storedCelebrityParents(ParentsManager::Pictures::leftOut).size() > 2) {
         return;
     }
     const auto completed = progress.completed.size();

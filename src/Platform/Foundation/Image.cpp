@@ -1,6 +1,9 @@
 #include "Platform/Foundation/Image.h"
 
+#include "Platform/Logging/LogLibrary.h"
+
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTransform>
@@ -10,14 +13,16 @@
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 namespace {
 
-// Qt refuses pictures above 128 MB of pixels by default; a 48-megapixel photo needs about 192 MB, or
-// twice that at 16 bits a channel.
-constexpr int imageAllocationLimitMegabytes = 512;
+// Qt's decoders allocate at most the bitmap of the largest picture the pixel limit admits, at 32 bits a
+// pixel: a file whose decoder would ask for more (a deeper pixel format, a decoder's own buffers) is refused
+// instead of costing the memory.
+constexpr int imageAllocationLimitMegabytes = int(Image::maxDecodedPixels * 4 / (1024 * 1024));
 
-void raiseAllocationLimitOnce()
+void setAllocationLimitOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] { QImageReader::setAllocationLimit(imageAllocationLimitMegabytes); });
@@ -76,61 +81,138 @@ bool isRasterFormat(const QByteArray& format)
     return std::ranges::find(raster, format.toLower()) != raster.end();
 }
 
-// Whether every chunk of a PNG declares no more bytes than the file still holds. libpng allocates what a
-// chunk declares before it finds the file ends: a few hundred bytes could cost gigabytes and seconds of
-// every decode. The walk reads only the chunk headers and leaves the device where it was.
-bool pngChunksFitTheFile(QIODevice& device)
+// What a file's own structure says, read from its chunk or segment headers before any decoder sees it.
+struct Structure {
+    // Why no decoder may read the file; none when its structure is within bounds.
+    std::optional<QString> refusal{};
+    // Whether the file reaches its end marker (PNG, JPEG; other formats have none to look for).
+    bool whole = true;
+};
+
+// libpng allocates what a chunk declares before it finds the file ends: a few hundred bytes could cost
+// gigabytes and seconds, even for reading the picture's size.
+Structure pngStructure(QByteArrayView data)
 {
-    static constexpr char signature[] = "\x89PNG\r\n\x1a\n";
-    constexpr qint64 signatureBytes = sizeof(signature) - 1;
-    constexpr qint64 headerBytes = 8; // length, type
-    constexpr qint64 crcBytes = 4;
-    const qint64 start = device.pos();
-    if (device.isSequential() || device.peek(signatureBytes) != QByteArrayView(signature, signatureBytes)) {
-        return true;
-    }
-    const qint64 end = device.size();
-    bool fits = true;
-    for (qint64 at = start + signatureBytes; at + headerBytes <= end;) {
-        device.seek(at);
-        const QByteArray header = device.read(headerBytes);
-        if (header.size() < headerBytes) {
-            break;
+    constexpr qsizetype signatureBytes = 8;
+    constexpr qsizetype headerBytes = 8; // length, type
+    constexpr qsizetype crcBytes = 4;
+    for (qsizetype at = signatureBytes; at + headerBytes <= data.size();) {
+        const qint64 length = qFromBigEndian<quint32>(data.data() + at);
+        const qint64 holds = data.size() - (at + headerBytes);
+        if (length + crcBytes > holds) {
+            return {.refusal =
+                        QStringLiteral("a PNG chunk declares %1 bytes where the file holds %2").arg(length).arg(holds),
+                    .whole = false};
         }
-        const qint64 length = qFromBigEndian<quint32>(header.constData());
-        if (length + crcBytes > end - (at + headerBytes)) {
-            fits = false;
-            break;
-        }
-        if (header.sliced(4) == "IEND") {
-            break;
+        if (data.sliced(at + 4, 4) == "IEND") {
+            return {};
         }
         at += headerBytes + length + crcBytes;
     }
-    device.seek(start);
-    return fits;
+    return {.whole = false};
 }
 
-// What a file declares, checked before any pixel or chunk is allocated, so a small file cannot claim
-// gigabytes: its bitmap's size, and the lengths of its parts where the decoder trusts them (PNG chunks;
-// the other raster decoders read their parts as they come).
-bool declaresMoreThanAllowed(QImageReader& reader)
+// Each scan of a progressive JPEG makes the decoder go over every coefficient of the picture again: the usual
+// encoders write ten or fewer, and a few kilobytes of scans could cost seconds.
+constexpr int maxJpegScans = 100;
+
+Structure jpegStructure(QByteArrayView data)
 {
-    if (reader.format() == "png" && reader.device() && !pngChunksFitTheFile(*reader.device())) {
-        return true;
+    constexpr quint8 startOfScan = 0xDA;
+    constexpr quint8 endOfImage = 0xD9;
+    const auto byteAt = [&](qsizetype at) { return quint8(data[at]); };
+    // Restart markers and TEM stand alone; every other marker opens a segment that declares its length.
+    const auto standsAlone = [](quint8 marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); };
+    int scans = 0;
+    qsizetype at = 2; // after the start-of-image marker
+    while (at < data.size()) {
+        if (byteAt(at) != 0xFF) {
+            // Entropy-coded data of a scan, up to the next marker (0xFF 0x00 is a stuffed data byte).
+            const qsizetype next = data.sliced(at).indexOf('\xff');
+            if (next < 0) {
+                break;
+            }
+            at += next;
+            continue;
+        }
+        while (at < data.size() && byteAt(at) == 0xFF) {
+            ++at; // fill bytes
+        }
+        if (at >= data.size()) {
+            break;
+        }
+        const quint8 marker = byteAt(at++);
+        if (marker == endOfImage) {
+            return {};
+        }
+        if (marker == 0x00 || standsAlone(marker)) {
+            continue;
+        }
+        if (at + 2 > data.size()) {
+            break;
+        }
+        const qsizetype length = qFromBigEndian<quint16>(data.data() + at);
+        if (length > data.size() - at) {
+            return {.refusal = QStringLiteral("a JPEG segment declares %1 bytes where the file holds %2")
+                                   .arg(length)
+                                   .arg(data.size() - at),
+                    .whole = false};
+        }
+        if (marker == startOfScan && ++scans > maxJpegScans) {
+            return {.refusal = QStringLiteral("a JPEG has more than %1 scans").arg(maxJpegScans), .whole = false};
+        }
+        at += length;
     }
+    return {.whole = false};
+}
+
+Structure structureOf(QByteArrayView data)
+{
+    if (data.startsWith("\x89PNG\r\n\x1a\n")) {
+        return pngStructure(data);
+    }
+    if (data.startsWith("\xff\xd8")) {
+        return jpegStructure(data);
+    }
+    return {};
+}
+
+// Why no decoder may read `data`; none when its structure is within bounds. A refusal is logged: the picture
+// then reads as no picture, and the log says why.
+std::optional<QString> refusalOf(QByteArrayView data)
+{
+    std::optional<QString> refusal = structureOf(data).refusal;
+    if (refusal) {
+        Log::error(
+            QStringLiteral("A picture of %1 bytes was refused before decoding: %2").arg(data.size()).arg(*refusal));
+    }
+    return refusal;
+}
+
+// The bitmap's declared size within the pixel limit.
+bool declaresTooManyPixels(QImageReader& reader)
+{
     const QSize declared = reader.size();
     return declared.isValid() && qint64(declared.width()) * declared.height() > Image::maxDecodedPixels;
 }
 
-Image decodeFrom(QImageReader& reader, double scale)
+Image decodeFrom(const QByteArray& data, const QRect& clip, const QSize& size, double scale)
 {
-    raiseAllocationLimitOnce();
+    if (refusalOf(data)) {
+        return {};
+    }
+    setAllocationLimitOnce();
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    if (!isRasterFormat(reader.format()) || declaresMoreThanAllowed(reader)) {
+    if (!isRasterFormat(reader.format()) || declaresTooManyPixels(reader)) {
         return {};
     }
     reader.setAutoTransform(false);
+    reader.setClipRect(clip);
+    reader.setScaledSize(size);
     const ImageOrientation orientation = orientationFrom(reader.transformation());
     QImage bitmap = reader.read();
     if (bitmap.isNull()) {
@@ -168,32 +250,31 @@ Image::Image(QImage bitmap, ImageOrientation orientation, double scale)
 
 Image Image::decode(const QByteArray& data, double scale)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return decodeFrom(reader, scale);
+    return decodeFrom(data, {}, {}, scale);
+}
+
+Image Image::decodeWhole(const QByteArray& data)
+{
+    // A file that ends early is never handed to a decoder, which would fill what is missing with grey.
+    return structureOf(data).whole ? decode(data) : Image();
 }
 
 Image Image::load(const QString& path, double scale)
 {
-    QImageReader reader(path);
-    return decodeFrom(reader, scale);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? decode(file.readAll(), scale) : Image();
 }
 
 Image Image::decodePart(const QByteArray& data, const QRect& clip, const QSize& size)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setClipRect(clip);
-    reader.setScaledSize(size);
-    return decodeFrom(reader, 1.0);
+    return decodeFrom(data, clip, size, 1.0);
 }
 
 QSize Image::declaredSize(const QByteArray& data)
 {
+    if (refusalOf(data)) {
+        return {};
+    }
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);

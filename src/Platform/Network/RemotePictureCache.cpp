@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSslConfiguration>
 
 namespace {
 
@@ -30,9 +31,13 @@ PictureCacheError refused(const QUrl& url)
 
 } // namespace
 
-RemotePictureCache::RemotePictureCache(QString diskFolder, LocalStorageFolder storage)
+RemotePictureCache::RemotePictureCache(QString diskFolder, LocalStorageFolder storage,
+                                       std::chrono::milliseconds overallDeadline,
+                                       QList<QSslCertificate> trustedCertificates)
     : m_diskFolder(std::move(diskFolder))
     , m_storage(std::move(storage))
+    , m_overallDeadline(overallDeadline)
+    , m_trustedCertificates(std::move(trustedCertificates))
     , m_memory(memoryLimitKilobytes)
 {
     // A file in the folder's place would cost every picture a download, at every start.
@@ -83,18 +88,57 @@ void RemotePictureCache::fetch(const QUrl& url, Priority priority, Fetched fetch
         return;
     }
     const QString key = keyOf(url);
-    if (auto image = cached(key)) {
+    if (const Image* image = m_memory.object(key)) {
         deliver(*image, true);
         return;
     }
     auto& waiting = m_waiting[key];
     waiting.push_back(std::move(fetched));
-    if (waiting.size() == 1) {
+    if (waiting.size() > 1) {
+        if (priority == Priority::high) {
+            raise(url);
+        }
+        return;
+    }
+    if (QFileInfo::exists(diskPath(key))) {
+        readFromDisk(url, priority);
+        return;
+    }
+    enqueue(url, priority);
+    startDownloads();
+}
+
+void RemotePictureCache::readFromDisk(const QUrl& url, Priority priority)
+{
+    const QString key = keyOf(url);
+    m_readingFromDisk.insert(key, priority);
+    Dispatch::onGlobal([this, watch = m_lifetime.watch(), url, path = diskPath(key)] {
+        QFile file(path);
+        Image image = file.open(QIODevice::ReadOnly) ? Image::decode(file.readAll()) : Image();
+        file.close();
+        if (image.isNull()) {
+            // A damaged cache file is dropped and the picture fetched again.
+            QFile::remove(path);
+        }
+        Dispatch::onMain([this, watch, url, image = std::move(image)] {
+            if (!watch.expired()) {
+                readFromDiskFinished(url, image);
+            }
+        });
+    });
+}
+
+void RemotePictureCache::readFromDiskFinished(const QUrl& url, Image image)
+{
+    const QString key = keyOf(url);
+    const Priority priority = m_readingFromDisk.take(key);
+    if (image.isNull()) {
         enqueue(url, priority);
         startDownloads();
-    } else if (priority == Priority::high) {
-        raise(url);
+        return;
     }
+    remember(key, image);
+    answer(key, image, true);
 }
 
 void RemotePictureCache::enqueue(const QUrl& url, Priority priority)
@@ -106,6 +150,10 @@ void RemotePictureCache::enqueue(const QUrl& url, Priority priority)
 
 void RemotePictureCache::raise(const QUrl& url)
 {
+    if (const auto reading = m_readingFromDisk.find(keyOf(url)); reading != m_readingFromDisk.end()) {
+        *reading = Priority::high;
+        return;
+    }
     // Not found: its download already runs.
     const auto waiting = std::ranges::find(m_queue, url, &Queued::url);
     if (waiting == m_queue.end() || waiting->priority == Priority::high) {
@@ -123,26 +171,6 @@ std::expected<void, PictureCacheError> RemotePictureCache::checkAddress(const QU
     return std::unexpected(refused(url));
 }
 
-std::optional<Image> RemotePictureCache::cached(const QString& key)
-{
-    if (const Image* image = m_memory.object(key)) {
-        return *image;
-    }
-    QFile file(diskPath(key));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    Image image = Image::decode(file.readAll());
-    file.close();
-    if (image.isNull()) {
-        // A damaged cache file is dropped and the picture fetched again.
-        QFile::remove(diskPath(key));
-        return std::nullopt;
-    }
-    remember(key, image);
-    return image;
-}
-
 void RemotePictureCache::startDownloads()
 {
     while (m_running < maxConcurrentDownloads && !m_queue.empty()) {
@@ -157,19 +185,26 @@ void RemotePictureCache::download(const QUrl& url)
 {
     const QString key = keyOf(url);
     if (url.isLocalFile()) {
-        QFile file(url.toLocalFile());
-        if (!file.open(QIODevice::ReadOnly)) {
-            finishDownload(
-                key, std::unexpected(PictureCacheError(PictureCacheError::Kind::downloadFailed, file.errorString())));
-        } else {
-            finishDownload(key, file.read(maxDownloadBytes));
-        }
+        decodeOffMain(key, [path = url.toLocalFile()]() -> std::expected<QByteArray, PictureCacheError> {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                return std::unexpected(PictureCacheError(PictureCacheError::Kind::downloadFailed, file.errorString()));
+            }
+            return file.read(maxDownloadBytes);
+        });
         return;
     }
     if (!m_network) {
         m_network = std::make_unique<QNetworkAccessManager>();
     }
-    QNetworkReply* reply = m_network->get(outsideRequest(url, std::chrono::milliseconds(transferTimeoutMs)));
+    QNetworkRequest request = outsideRequest(url, std::chrono::milliseconds(transferTimeoutMs));
+    if (!m_trustedCertificates.isEmpty()) {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.addCaCertificates(m_trustedCertificates);
+        request.setSslConfiguration(configuration);
+    }
+    QNetworkReply* reply = m_network->get(request);
+    stopAtDeadline(*reply, m_overallDeadline);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > maxDownloadBytes) {
             reply->abort();
@@ -180,30 +215,52 @@ void RemotePictureCache::download(const QUrl& url)
         if (reply->error() != QNetworkReply::NoError) {
             finishDownload(
                 key, std::unexpected(PictureCacheError(PictureCacheError::Kind::downloadFailed, reply->errorString())));
-        } else {
-            finishDownload(key, reply->readAll());
+            return;
         }
+        decodeOffMain(key,
+                      [bytes = reply->readAll()]() -> std::expected<QByteArray, PictureCacheError> { return bytes; });
     });
 }
 
-void RemotePictureCache::finishDownload(const QString& key, std::expected<QByteArray, PictureCacheError> bytes)
+void RemotePictureCache::decodeOffMain(const QString& key,
+                                       std::function<std::expected<QByteArray, PictureCacheError>()> read)
+{
+    Dispatch::onGlobal([this, watch = m_lifetime.watch(), key, path = diskPath(key), read = std::move(read)] {
+        const auto bytes = read();
+        Result result =
+            std::unexpected(bytes ? PictureCacheError(PictureCacheError::Kind::notAPicture,
+                                                      QStringLiteral("The downloaded data is not a picture"))
+                                  : bytes.error());
+        if (bytes) {
+            if (Image image = Image::decode(*bytes); !image.isNull()) {
+                // A cache file that cannot be written only costs a later download.
+                (void)FileSystem::writeAtomically(path, *bytes);
+                result = std::move(image);
+            }
+        }
+        Dispatch::onMain([this, watch, key, result = std::move(result)] {
+            if (!watch.expired()) {
+                finishDownload(key, result);
+            }
+        });
+    });
+}
+
+void RemotePictureCache::finishDownload(const QString& key, Result result)
 {
     --m_running;
-    Result result = std::unexpected(bytes ? PictureCacheError(PictureCacheError::Kind::notAPicture,
-                                                              QStringLiteral("The downloaded data is not a picture"))
-                                          : bytes.error());
-    if (bytes) {
-        if (Image image = Image::decode(*bytes); !image.isNull()) {
-            remember(key, image);
-            // A cache file that cannot be written only costs a later download.
-            (void)FileSystem::writeAtomically(diskPath(key), *bytes);
-            result = image;
-        }
+    if (result) {
+        remember(key, *result);
     }
-    for (auto& fetched : m_waiting.take(key)) {
-        Dispatch::onMain([fetched = std::move(fetched), result] { fetched(result, false); });
-    }
+    answer(key, result, false);
     startDownloads();
+}
+
+void RemotePictureCache::answer(const QString& key, const Result& result, bool cached)
+{
+    for (auto& fetched : m_waiting.take(key)) {
+        Dispatch::onMain([fetched = std::move(fetched), result, cached] { fetched(result, cached); });
+    }
 }
 
 void RemotePictureCache::remember(const QString& key, const Image& image)

@@ -22,11 +22,12 @@ ChooseParentCollectionViewCell::ChooseParentCollectionViewCell(QObject* parent)
     });
 }
 
-void ChooseParentCollectionViewCell::configure(const ParentOptionsUI::ParentOption& option)
+void ChooseParentCollectionViewCell::configure(const ParentOptionsUI::ParentOption& option,
+                                               ShownParentPictures& pictures, QSize pixels)
 {
     m_option = option;
     m_optionLabelText = localized(ParentOptionsUI::title(option.type));
-    const Image picture = option.picture ? Image::decode(*option.picture) : Image();
+    const Image picture(option.picture ? pictures.upright(*option.picture, pixels) : QImage());
     if (!picture.isNull()) {
         m_optionImage = picture;
         m_placeholderVisible = false;

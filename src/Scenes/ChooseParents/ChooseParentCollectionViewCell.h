@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Image.h"
 #include "Scenes/ChooseParents/ParentOptionsUI.h"
+#include "Scenes/ChooseParents/ShownParentPictures.h"
 
 #include <QObject>
 #include <QVariantAnimation>
@@ -20,7 +21,8 @@ public:
 
     explicit ChooseParentCollectionViewCell(QObject* parent = nullptr);
 
-    void configure(const ParentOptionsUI::ParentOption& option);
+    // The picture comes from `pictures`, decoded there once at the `pixels` the cell shows.
+    void configure(const ParentOptionsUI::ParentOption& option, ShownParentPictures& pictures, QSize pixels);
     void prepareForReuse();
     void setHighlighted(bool highlighted);
     // Hides the highlight at once and fades its alpha out.
@@ -28,7 +30,7 @@ public:
 
     const std::optional<ParentOptionsUI::ParentOption>& option() const { return m_option; }
     bool isPlaceholderVisible() const { return m_placeholderVisible; }
-    // The picture the image view shows; null when it shows none.
+    // The picture the image view shows, upright and at the size it is shown; null when it shows none.
     const Image& optionImage() const { return m_optionImage; }
     bool isInfoButtonVisible() const { return m_infoButtonVisible; }
     bool isHighlightHidden() const { return m_highlightHidden; }

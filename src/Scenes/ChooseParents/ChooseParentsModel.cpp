@@ -64,9 +64,12 @@ ChooseParentsModel::ChooseParentsModel(Dependencies dependencies, QObject* paren
 
 std::optional<SelectedParent> ChooseParentsModel::lastStoredParent(bool photo, Section section) const
 {
-    return ParentOptionsUI::lastInSection(photo ? m_dependencies.parentsManager.storedPhotoParents()
-                                                : m_dependencies.parentsManager.storedCelebrityParents(),
-                                          section);
+    // Every rebuild lists every stored parent afresh, but reads only the pictures it shows.
+    const ParentsManager& parents = m_dependencies.parentsManager;
+    const auto listed = photo ? parents.storedPhotoParents(ParentsManager::Pictures::leftOut)
+                              : parents.storedCelebrityParents(ParentsManager::Pictures::leftOut);
+    std::optional<SelectedParent> last = ParentOptionsUI::lastInSection(listed, section);
+    return last ? std::optional(parents.withPicture(std::move(*last))) : std::nullopt;
 }
 
 void ChooseParentsModel::reloadParentOptions()

@@ -319,7 +319,7 @@ void ChooseParentsViewController::reloadCarousel(CarouselView* collectionView)
     cells.resize(options.size());
     for (std::size_t index = 0; index < options.size(); ++index) {
         cells[index]->prepareForReuse();
-        cells[index]->configure(options[index]);
+        cells[index]->configure(options[index], m_shownPictures, shownPixels(collectionView));
     }
     collectionView->setNumberOfItems(static_cast<int>(options.size()));
     placeInfoButton(collectionView);
@@ -411,6 +411,16 @@ void ChooseParentsViewController::firstHighlightPass(CarouselView* collectionVie
     }
 }
 
+QSize ChooseParentsViewController::shownPixels(const CarouselView* collectionView)
+{
+    // Before its first layout a carousel has no height: the pictures are decoded for the window's width,
+    // which the items never pass.
+    const QSizeF points = collectionView->height() > 0
+                              ? itemSizeFor(collectionView)
+                              : QSizeF(collectionView->window()->width(), collectionView->window()->width());
+    return (points * collectionView->devicePixelRatioF()).toSize();
+}
+
 QSizeF ChooseParentsViewController::itemSizeFor(const CarouselView* collectionView)
 {
     const double height = collectionView->height();
@@ -436,6 +446,12 @@ void ChooseParentsViewController::layOutCarousel(CarouselView* collectionView)
                               layout.spacingMode = UPCarouselFlowLayoutSpacingMode::fixed(itemSpacing);
                               layout.scrollDirection = ScrollDirection::horizontal;
                               layout.updateLayout();
+                              // Larger items take their pictures decoded again for their new size.
+                              for (const auto& cell : cells(carousel)) {
+                                  if (cell->option()) {
+                                      cell->configure(*cell->option(), m_shownPictures, shownPixels(carousel));
+                                  }
+                              }
                               carousel->setContentOffset(offset);
                               placeInfoButton(carousel);
                               if (carousel->height() > 0 && m_firstHighlightAwaitsLayout.remove(carousel.data())) {
@@ -553,8 +569,11 @@ void ChooseParentsViewController::createBabyTapped()
     m_dependencies.adjustManager.track(AdjustEvent::makeBabyButton);
     const auto shown = [this](CarouselView* collectionView) {
         const ChooseParentCollectionViewCell* cell = centeredCell(collectionView);
-        return cell ? ChooseParentsModel::ShownParent{cell->optionImage(), cell->option()}
-                    : ChooseParentsModel::ShownParent{};
+        // The cell shows a copy at its own size: the parent handed over is the whole picture it shows.
+        if (!cell || cell->optionImage().isNull() || !cell->option() || !cell->option()->picture) {
+            return cell ? ChooseParentsModel::ShownParent{Image(), cell->option()} : ChooseParentsModel::ShownParent{};
+        }
+        return ChooseParentsModel::ShownParent{Image::decode(*cell->option()->picture), cell->option()};
     };
     std::optional<SelectedParents> parents =
         ChooseParentsModel::parentsToGenerate(shown(m_topCollectionView), shown(m_bottomCollectionView));

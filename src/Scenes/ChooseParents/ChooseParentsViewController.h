@@ -5,6 +5,7 @@
 #include "Scenes/ChooseParents/ChooseParentCollectionViewCell.h"
 #include "Scenes/ChooseParents/ChooseParentsModel.h"
 #include "Scenes/ChooseParents/ParentOptionsUI.h"
+#include "Scenes/ChooseParents/ShownParentPictures.h"
 #include "Scenes/MediaPicker/MediaPickerController.h"
 #include "UIComponents/Buttons/HapticFeedbackManager.h"
 #include "UIComponents/Buttons/QvButton.h"
@@ -126,6 +127,8 @@ private:
     // The highlight pass queued when the view loaded; it runs once the carousel has its item layout.
     void firstHighlightPass(CarouselView* collectionView);
     static QSizeF itemSizeFor(const CarouselView* collectionView);
+    // The pixels a cell of the carousel shows its picture at.
+    static QSize shownPixels(const CarouselView* collectionView);
     void reloadCarousel(CarouselView* collectionView);
     void layOutCarousel(CarouselView* collectionView);
     void placeInfoButton(CarouselView* collectionView);
@@ -153,6 +156,7 @@ private:
     QPointer<QvButton> m_createButton;
     QPointer<QPushButton> m_topInfoButton;
     QPointer<QPushButton> m_bottomInfoButton;
+    ShownParentPictures m_shownPictures;
     std::vector<std::unique_ptr<ChooseParentCollectionViewCell>> m_topCells;
     std::vector<std::unique_ptr<ChooseParentCollectionViewCell>> m_bottomCells;
 };

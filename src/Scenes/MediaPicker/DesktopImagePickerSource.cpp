@@ -79,9 +79,14 @@ void DesktopImagePickerSource::pickFromLibrary(QWidget* parent, Completion compl
                 return;
             }
             // A file that cannot be read, is too large to be a picture or is no picture gives a null picture,
-            // which the screen reports.
+            // which the screen reports. A large photo takes a while to decode: off the main thread.
             library->loadData(*picked, [completion](std::optional<QByteArray> data) {
-                completion(Pick{data ? Image::decode(*data) : Image()});
+                Dispatch::onGlobal([completion, data = std::move(data)]() mutable {
+                    Image picture = data ? Image::decode(*data) : Image();
+                    Dispatch::onMain([completion = std::move(completion), picture = std::move(picture)] {
+                        completion(Pick{picture});
+                    });
+                });
             });
         });
 }

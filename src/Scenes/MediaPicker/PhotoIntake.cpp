@@ -20,34 +20,51 @@ PhotoIntake::PhotoIntake(Dependencies dependencies, QObject* parent)
 
 void PhotoIntake::take(const Image& picked, SelectedParent::ParentSection section, Handlers handlers)
 {
-    const QByteArray imageData = picked.isNull() ? QByteArray() : UIImage::fixedOrientation(picked).jpegData(1.0);
-    if (imageData.isEmpty()) {
-        handlers.checked({});
-        Log::error(QStringLiteral("Error while retrieving image picked up"));
+    if (picked.isNull()) {
+        noUsablePicture(handlers);
         return;
     }
-    m_dependencies.faceVerificationManager.verifyFace(
-        imageData, FaceCheckCompletion::onMain([self = QPointer(this), section, handlers = std::move(handlers)](
-                                                   std::expected<QByteArray, AnyError> cropped) {
-            if (!self) {
-                return;
-            }
-            if (!cropped) {
-                handlers.checked({.refusal = cropped.error().localizedDescription()});
-                return;
-            }
-            handlers.checked({.accepted = true});
-            // The screen's handling may have taken its intake away.
-            if (self) {
-                self->describeAndStore(
-                    {
-                        .picture = *cropped,
-                        .parentSectionValue = rawValue(section),
-                        .parentTypeValue = rawValue(SelectedParent::ParentType::importedPicture),
-                    },
-                    handlers.stored);
-            }
-        }));
+    // Turning, encoding and checking a large photo takes seconds: the global queue does it under the screen's
+    // overlay, and the answer comes back to the main queue.
+    Dispatch::onGlobal([self = QPointer(this), picked, section, handlers = std::move(handlers),
+                        verifier = m_dependencies.faceVerificationManager]() mutable {
+        const QByteArray imageData = UIImage::fixedOrientation(picked).jpegData(1.0);
+        if (imageData.isEmpty()) {
+            Dispatch::onMain([self, handlers = std::move(handlers)] {
+                if (self) {
+                    noUsablePicture(handlers);
+                }
+            });
+            return;
+        }
+        verifier.verifyFace(imageData, FaceCheckCompletion::onMain([self, section, handlers = std::move(handlers)](
+                                                                       std::expected<QByteArray, AnyError> cropped) {
+                                if (!self) {
+                                    return;
+                                }
+                                if (!cropped) {
+                                    handlers.checked({.refusal = cropped.error().localizedDescription()});
+                                    return;
+                                }
+                                handlers.checked({.accepted = true});
+                                // The screen's handling may have taken its intake away.
+                                if (self) {
+                                    self->describeAndStore(
+                                        {
+                                            .picture = *cropped,
+                                            .parentSectionValue = rawValue(section),
+                                            .parentTypeValue = rawValue(SelectedParent::ParentType::importedPicture),
+                                        },
+                                        handlers.stored);
+                                }
+                            }));
+    });
+}
+
+void PhotoIntake::noUsablePicture(const Handlers& handlers)
+{
+    handlers.checked({});
+    Log::error(QStringLiteral("Error while retrieving image picked up"));
 }
 
 void PhotoIntake::describeAndStore(SelectedParent parent, std::function<void(bool stored)> stored)

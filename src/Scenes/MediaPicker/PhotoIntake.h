@@ -56,7 +56,8 @@ public:
     };
 
     struct Handlers {
-        // Once the check has decided: at once when there is no usable picture, else on the main queue.
+        // Once the check has decided: at once when there is no picture, else on the main queue (also when the
+        // picture cannot be encoded).
         std::function<void(const Check& check)> checked;
         // After an accepted photo was stored or refused by the store, on the main queue.
         std::function<void(bool stored)> stored;
@@ -64,10 +65,11 @@ public:
 
     explicit PhotoIntake(Dependencies dependencies, QObject* parent = nullptr);
 
-    // Nothing runs once the intake is gone.
+    // Nothing runs once the intake is gone. The photo is turned, encoded and checked off the main thread.
     void take(const Image& picked, SelectedParent::ParentSection section, Handlers handlers);
 
 private:
+    static void noUsablePicture(const Handlers& handlers);
     void describeAndStore(SelectedParent parent, std::function<void(bool stored)> stored);
     void store(SelectedParent parent, const std::function<void(bool stored)>& stored);
 

@@ -50,12 +50,17 @@ QFileDialog* make(QWidget* over, const QString& caption, const QString& director
 {
     QWidget* window = over != nullptr ? over->window() : nullptr;
     auto* dialog = new QFileDialog(window, caption, directory, filter);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    if (over != nullptr && over != window) {
-        QObject::connect(over, &QObject::destroyed, dialog, [dialog] { endForGoneAsker(*dialog); });
-    }
-    fitToScreen(*dialog, over);
+    prepare(*dialog, over);
     return dialog;
+}
+
+void prepare(QFileDialog& dialog, QWidget* over)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (over != nullptr && over != dialog.parentWidget()) {
+        QObject::connect(over, &QObject::destroyed, &dialog, [dialog = &dialog] { endForGoneAsker(*dialog); });
+    }
+    fitToScreen(dialog, over);
 }
 
 } // namespace FileDialogs

@@ -20,5 +20,7 @@ void fitToScreen(QFileDialog& dialog, const QWidget* over);
 // screen asking for it styles itself with; it still goes when `over` goes, as a child would: rejected at
 // once and freed on a later turn.
 QFileDialog* make(QWidget* over, const QString& caption, const QString& directory, const QString& filter = {});
+// The same for a dialog of a class of the caller's own, made with `over`'s window as its parent.
+void prepare(QFileDialog& dialog, QWidget* over);
 
 } // namespace FileDialogs

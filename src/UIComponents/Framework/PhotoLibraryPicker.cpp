@@ -1,11 +1,17 @@
 #include "UIComponents/Framework/PhotoLibraryPicker.h"
 
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Image.h"
+#include "Platform/Foundation/Localization.h"
+#include "Platform/Logging/LogLibrary.h"
 #include "UIComponents/Framework/FileDialogs.h"
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QMessageBox>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -31,11 +37,69 @@ bool isReadable(const PictureType& type, const QList<QByteArray>& readableFormat
         suffixes, [&](const QString& suffix) { return readableFormats.contains(suffix.mid(2).toLatin1()); });
 }
 
+// The platform's picker only hands over pictures it can show: a chosen file is read and decoded whole, off
+// the main thread, before the dialog accepts it; one that is no picture, a type no decoder here reads or a
+// picture that ends early is refused with a message over the dialog, which stays open for another choice.
+class PictureFileDialog final : public QFileDialog {
+public:
+    PictureFileDialog(QWidget* over, const QString& directory)
+        : QFileDialog(over != nullptr ? over->window() : nullptr, QString(), directory)
+    {
+        FileDialogs::prepare(*this, over);
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        // A folder to open, a name that does not exist: the dialog's own handling.
+        if (files.size() != 1 || !QFileInfo(files.front()).isFile()) {
+            QFileDialog::accept();
+            return;
+        }
+        if (m_checking) {
+            return;
+        }
+        m_checking = true;
+        Dispatch::onGlobal([self = QPointer(this), path = files.front()] {
+            const std::optional<QByteArray> bytes = PhotoLibraryPicker::readFile(path);
+            const bool readable = bytes && !Image::decodeWhole(*bytes).isNull();
+            Dispatch::onMain([self, path, readable] {
+                if (self) {
+                    self->checked(path, readable);
+                }
+            });
+        });
+    }
+
+private:
+    void checked(const QString& path, bool readable)
+    {
+        m_checking = false;
+        // Cancelled or chosen again meanwhile: that choice holds.
+        if (!isVisible() || selectedFiles() != QStringList{path}) {
+            return;
+        }
+        if (readable) {
+            QFileDialog::accept();
+            return;
+        }
+        Log::error(QStringLiteral("The chosen file %1 is not a picture that can be read").arg(path));
+        auto* message =
+            new QMessageBox(QMessageBox::Warning, QString(),
+                            localized(QStringLiteral("photoLibrary.error.notAPicture")), QMessageBox::Ok, this);
+        message->setTextFormat(Qt::PlainText);
+        message->setAttribute(Qt::WA_DeleteOnClose);
+        message->open();
+    }
+
+    bool m_checking = false;
+};
+
 class FileDialogPhotoLibraryPicker final : public PhotoLibraryPicker {
 public:
     void pickImage(QWidget* over, Completion completion) override
     {
-        QFileDialog* dialog = FileDialogs::make(over, QString(), m_folder);
+        QFileDialog* dialog = new PictureFileDialog(over, m_folder);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(QFileDialog::ExistingFile);
         const QStringList filters = pictureFilters();

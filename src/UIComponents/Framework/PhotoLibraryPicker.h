@@ -11,17 +11,17 @@
 
 class QWidget;
 
-// The photo library's picker, images only. The completion gets the picked item, or none when the user
-// cancelled; it runs on the main queue.
+// The photo library's picker, images only: it hands over only a file that decodes whole. The completion gets
+// the picked item, or none when the user cancelled; it runs on the main queue.
 class PhotoLibraryPicker {
 public:
     using Completion = std::function<void(std::optional<PhotosPickerItem>)>;
     using DataCompletion = std::function<void(std::optional<QByteArray>)>;
 
-    // The largest picked file that is read. The decoder allocates at most 512 MiB for a picture, and a raster
-    // file holds its pixels and little more (a 48-megapixel PNG stored without compression is under 200 MB,
-    // at 16 bits a channel under 400 MB): a bigger file is no picture it would take, so it is refused unread.
-    static constexpr qint64 maxFileBytes = qint64(640) * 1024 * 1024;
+    // The largest picked file that is read. The decoder allocates at most 256 MiB for a picture, and a raster
+    // file holds its pixels and little more (a 48-megapixel PNG stored without compression is under 200 MB):
+    // a bigger file is no picture it would take, so it is refused unread.
+    static constexpr qint64 maxFileBytes = qint64(256) * 1024 * 1024;
 
     virtual ~PhotoLibraryPicker() = default;
     virtual void pickImage(QWidget* over, Completion completion) = 0;

@@ -1,5 +1,6 @@
 #include "Platform/Foundation/Image.h"
 
+#include "Fakes/FakePlatform.h"
 #include "Support/TestPaths.h"
 
 #include <QBuffer>
@@ -164,6 +165,103 @@ TEST(ImageTest, APngChunkDeclaringMoreThanTheFileHoldsIsRefusedWhereverItLies)
     file.write(png);
     file.close();
     EXPECT_EQ(Image::load(path).bitmap(), Image::decode(png).bitmap());
+}
+
+qsizetype refusalsLogged()
+{
+    return std::ranges::count_if(FakePlatform::shared().logLibrary->messages(), [](const QString& message) {
+        return message.contains(QStringLiteral("refused before decoding"));
+    });
+}
+
+TEST(ImageTest, APngWhoseChunkDeclaresGigabytesIsRefusedBeforeAnyDecoderReadsIt)
+{
+    QFile fixture(TestPaths::fixture("pictures/png-chunk-declaring-2147483632-bytes.png"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray png = fixture.readAll();
+    ASSERT_LT(png.size(), 400);
+    FakePlatform::shared().logLibrary->clear();
+    // Reading only the size would have the decoder allocate and clear the chunk's two gigabytes.
+    EXPECT_FALSE(Image::declaredSize(png).isValid());
+    EXPECT_TRUE(Image::decode(png).isNull());
+    EXPECT_TRUE(Image::decodePart(png, {}, QSize(6, 4)).isNull());
+    EXPECT_TRUE(Image::load(fixture.fileName()).isNull());
+    EXPECT_EQ(refusalsLogged(), 4);
+}
+
+// A JPEG's start, its segments as marker and content (the length is added), and its end.
+QByteArray jpegOf(const std::vector<std::pair<quint8, QByteArray>>& segments, bool ended = true)
+{
+    QByteArray jpeg("\xff\xd8", 2);
+    for (const auto& [marker, content] : segments) {
+        jpeg += char(0xff);
+        jpeg += char(marker);
+        const auto length = quint16(content.size() + 2);
+        jpeg += char(length >> 8);
+        jpeg += char(length & 0xff);
+        jpeg += content;
+    }
+    return ended ? jpeg + QByteArray("\xff\xd9", 2) : jpeg;
+}
+
+TEST(ImageTest, AJpegIsRefusedWhenItsSegmentsClaimMoreThanItHoldsOrAskTooManyScans)
+{
+    const QByteArray scanHeader("\x01\x01\x00\x00\x3f\x00", 6);
+    const auto scans = [&](int count) {
+        std::vector<std::pair<quint8, QByteArray>> segments;
+        for (int scan = 0; scan < count; ++scan) {
+            // Each scan's coded data, with a stuffed 0xFF byte and a restart marker, as coded data holds them.
+            segments.emplace_back(0xDA, scanHeader + QByteArray("\x12\xff\x00\x34\xff\xd0\x56", 7));
+        }
+        return jpegOf(segments);
+    };
+    QByteArray overlong = jpegOf({{0xE1, QByteArray(40, 'x')}});
+    overlong[5] = char(0xf0); // the segment now declares 240 bytes
+    struct Case {
+        const char* name;
+        QByteArray jpeg;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a hundred scans", scans(100), false},
+        {"a hundred and one scans", scans(101), true},
+        {"five thousand scans", scans(5000), true},
+        {"a segment longer than the file", overlong, true},
+        {"a segment ending the file exactly", jpegOf({{0xE1, QByteArray(40, 'x')}}, false), false},
+    };
+    for (const Case& row : cases) {
+        FakePlatform::shared().logLibrary->clear();
+        EXPECT_FALSE(Image::declaredSize(row.jpeg).isValid()) << row.name;
+        EXPECT_TRUE(Image::decode(row.jpeg).isNull()) << row.name;
+        // Refused before a decoder saw the bytes, which only the log line tells apart from a failed decode.
+        EXPECT_EQ(refusalsLogged(), row.refused ? 2 : 0) << row.name;
+    }
+    // A real progressive photo passes.
+    QImage bitmap(64, 48, QImage::Format_RGB32);
+    bitmap.fill(Qt::darkCyan);
+    QByteArray progressive;
+    QBuffer buffer(&progressive);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(bitmap));
+    EXPECT_EQ(Image::declaredSize(progressive), QSize(64, 48));
+    EXPECT_EQ(Image::decode(progressive).bitmap().size(), QSize(64, 48));
+}
+
+TEST(ImageTest, OnlyAPictureThatReachesItsEndDecodesWhole)
+{
+    QImage bitmap(40, 30, QImage::Format_RGB32);
+    bitmap.fill(Qt::darkCyan);
+    for (const char* format : {"jpeg", "png"}) {
+        const QByteArray whole = encoded(bitmap, format);
+        EXPECT_EQ(Image::decodeWhole(whole).bitmap().size(), QSize(40, 30)) << format;
+        for (const qsizetype cut : {qsizetype(2), whole.size() / 2, whole.size() - 12}) {
+            EXPECT_TRUE(Image::decodeWhole(whole.left(whole.size() - cut)).isNull()) << format << " less " << cut;
+        }
+    }
+    EXPECT_EQ(Image::decodeWhole(encoded(bitmap, "bmp")).bitmap().size(), QSize(40, 30));
+    EXPECT_TRUE(Image::decodeWhole("a text file named picture.jpg").isNull());
 }
 
 TEST(ImageTest, FortyEightMegapixelPhotoDecodes)

@@ -1,9 +1,19 @@
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Network/RemotePictureCache.h"
+#include "Support/HttpsTestServer.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -122,11 +132,16 @@ TEST_F(RemotePictureCacheTest, HighPriorityRequestsStartBeforeWaitingNormalOnes)
     for (const QString name : {"n1.png", "n2.png", "h1.png"}) {
         ASSERT_TRUE(QFile::copy(QDir(storage()).filePath("a.png"), QDir(storage()).filePath(name)));
     }
+    // GIVEN every download slot taken: one by a transfer that fails at once (a refused connection on this
+    // machine), the others by a server that never answers, so the waiting ones start one after another.
+    auto silent = std::make_unique<QTcpServer>();
+    ASSERT_TRUE(silent->listen(QHostAddress::LocalHost, 0));
     RemotePictureCache cache = makeCache();
-    // GIVEN every download slot taken by a transfer that will fail: a refused connection on this machine.
     int failed = 0;
-    for (int slot = 0; slot < RemotePictureCache::maxConcurrentDownloads; ++slot) {
-        cache.retrieveImage(QUrl(QString("https://127.0.0.1:1/slot%1.png").arg(slot)), [&](auto) { ++failed; });
+    cache.retrieveImage(QUrl("https://127.0.0.1:1/refused.png"), [&](auto) { ++failed; });
+    for (int slot = 1; slot < RemotePictureCache::maxConcurrentDownloads; ++slot) {
+        cache.retrieveImage(QUrl(QString("https://127.0.0.1:%1/slot%2.png").arg(silent->serverPort()).arg(slot)),
+                            [&](auto) { ++failed; });
     }
     std::vector<QString> answered;
     const auto record = [&](const QString& name) {
@@ -143,7 +158,150 @@ TEST_F(RemotePictureCacheTest, HighPriorityRequestsStartBeforeWaitingNormalOnes)
     ASSERT_TRUE(runMainQueueUntil([&] { return answered.size() == 4; }));
     EXPECT_EQ(answered, (std::vector<QString>{"h1", "n2", "n2 again", "n1"}))
         << "the high ones first, in the order asked; an address asked for again at high priority moves up";
+    silent.reset();
     EXPECT_TRUE(runMainQueueUntil([&] { return failed == RemotePictureCache::maxConcurrentDownloads; }));
+}
+
+// A file that holds whoever reads it until another thread writes it: read on the main thread, it would hold
+// the window.
+class HeldFile {
+public:
+    explicit HeldFile(QString path)
+        : m_path(std::move(path))
+    {
+        QFile::remove(m_path);
+        m_made = mkfifo(QFile::encodeName(m_path).constData(), 0600) == 0;
+    }
+    ~HeldFile()
+    {
+        if (m_writer.joinable()) {
+            m_writer.join();
+        }
+    }
+
+    bool made() const { return m_made; }
+    bool released() const { return m_released; }
+    // Writes `bytes` from another thread, after `after`.
+    void releaseLater(QByteArray bytes, std::chrono::milliseconds after)
+    {
+        m_writer = std::thread([this, bytes = std::move(bytes), after] {
+            std::this_thread::sleep_for(after);
+            m_released = true;
+            // The reader may not have opened the file yet (it waits its turn on the thread pool), and an open
+            // for writing without a reader fails: tried until one comes, for a while.
+            const auto givingUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < givingUp) {
+                const int descriptor = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_NONBLOCK);
+                if (descriptor >= 0) {
+                    (void)::write(descriptor, bytes.constData(), std::size_t(bytes.size()));
+                    ::close(descriptor);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+
+private:
+    QString m_path;
+    bool m_made = false;
+    std::atomic<bool> m_released = false;
+    std::thread m_writer;
+};
+
+TEST_F(RemotePictureCacheTest, TheMainThreadKeepsAnsweringWhileAPictureIsReadAndDecoded)
+{
+    QFile source(QDir(storage()).filePath("a.png"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray picture = source.readAll();
+    const QString cacheFolder = QDir(m_home.path()).filePath("cache");
+    {
+        // The disk folder's copy of the picture below, for the second case.
+        RemotePictureCache cache = makeCache();
+        ASSERT_TRUE(retrieve(cache, stored("a.png")));
+    }
+    const QStringList cached = QDir(cacheFolder).entryList(QDir::Files);
+    ASSERT_EQ(cached.size(), 1);
+    struct Case {
+        const char* name;
+        QUrl url;
+        QString heldPath;
+    };
+    const Case cases[] = {
+        {"a download", stored("held.png"), QDir(storage()).filePath("held.png")},
+        {"a copy in the disk folder", stored("a.png"), QDir(cacheFolder).filePath(cached.front())},
+    };
+    for (const Case& row : cases) {
+        HeldFile held(row.heldPath);
+        ASSERT_TRUE(held.made()) << row.name;
+        held.releaseLater(picture, std::chrono::milliseconds(1500));
+        RemotePictureCache cache = makeCache();
+        std::optional<std::expected<Image, PictureCacheError>> answer;
+        cache.retrieveImage(row.url, [&](auto result) { answer = std::move(result); });
+        bool answeredWhileHeld = false;
+        Dispatch::onMain([&] { answeredWhileHeld = !held.released(); });
+        ASSERT_TRUE(runMainQueueUntil([&] { return answer.has_value(); })) << row.name;
+        EXPECT_TRUE(answeredWhileHeld) << row.name;
+        ASSERT_TRUE(*answer) << row.name;
+        EXPECT_EQ((*answer)->bitmap().size(), QSize(6, 4)) << row.name;
+    }
+}
+
+TEST_F(RemotePictureCacheTest, APrefetchOfTenCachedPicturesLeavesTheMainThreadFree)
+{
+    QFile source(QDir(storage()).filePath("a.png"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray picture = source.readAll();
+    QList<QUrl> urls;
+    for (int index = 0; index < 10; ++index) {
+        const QString name = QString("p%1.png").arg(index);
+        ASSERT_TRUE(QFile::copy(source.fileName(), QDir(storage()).filePath(name)));
+        urls << stored(name);
+    }
+    const QDir cacheFolder(QDir(m_home.path()).filePath("cache"));
+    {
+        RemotePictureCache cache = makeCache();
+        for (const QUrl& url : urls) {
+            ASSERT_TRUE(retrieve(cache, url));
+        }
+    }
+    // GIVEN a second start whose disk copies hold whoever reads them for a while.
+    std::vector<std::unique_ptr<HeldFile>> held;
+    for (const QString& name : cacheFolder.entryList(QDir::Files)) {
+        held.push_back(std::make_unique<HeldFile>(cacheFolder.filePath(name)));
+        ASSERT_TRUE(held.back()->made());
+        held.back()->releaseLater(picture, std::chrono::milliseconds(1500));
+    }
+    ASSERT_EQ(held.size(), 10U);
+    RemotePictureCache cache = makeCache();
+    std::optional<PictureCache::PrefetchProgress> finished;
+    cache.prefetch(
+        urls, [](const auto&) {}, [&](const auto& progress) { finished = progress; });
+    bool answeredWhileHeld = false;
+    Dispatch::onMain([&] { answeredWhileHeld = std::ranges::none_of(held, &HeldFile::released); });
+
+    ASSERT_TRUE(runMainQueueUntil([&] { return finished.has_value(); }));
+    EXPECT_TRUE(answeredWhileHeld);
+    EXPECT_EQ(finished->skipped.size(), 10) << "served from the disk folder";
+}
+
+TEST_F(RemotePictureCacheTest, APictureThatDripsIsStoppedAtTheOverallDeadline)
+{
+    QString failure;
+    static const auto configuration = HttpsTestServer::makeConfiguration(failure);
+    if (!configuration) {
+        GTEST_SKIP() << failure.toStdString();
+    }
+    HttpsTestServer server(*configuration);
+    // A byte every 50 ms never trips the stall timeout: the whole body would take a minute, far past the wait.
+    server.setResponse({.body = QByteArray(1200, 'x'), .bytePace = std::chrono::milliseconds(50)});
+    RemotePictureCache cache(QDir(m_home.path()).filePath("cache"), LocalStorageFolder(storage()),
+                             std::chrono::milliseconds(500), {server.certificate()});
+    std::optional<std::expected<Image, PictureCacheError>> answer;
+    cache.retrieveImage(server.address().resolved(QUrl("/dripping.png")), [&](auto result) { answer = result; });
+    ASSERT_TRUE(runMainQueueUntil([&] { return answer.has_value(); }, std::chrono::seconds(20)));
+    ASSERT_FALSE(*answer);
+    EXPECT_EQ(answer->error().kind(), PictureCacheError::Kind::downloadFailed);
 }
 
 } // namespace

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CheckCase{"detectorFails", detectorFails, Section::top, "The detector is not available"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(IntakeTest, ThePictureIsCheckedUprightAsItIsSeen)
+TEST_F(IntakeTest, ThePictureIsTurnedAndCheckedUprightAsItIsSeenOffTheMainThread)
 {
     FakePlatform::shared().faceDetector->answer(oneFace);
     // Stored sideways, 60 x 20, with the flag that turns it upright: 20 x 60.
@@ -141,6 +141,7 @@ TEST_F(IntakeTest, ThePictureIsCheckedUprightAsItIsSeen)
     take(sideways, Section::top);
 
     EXPECT_EQ(FakePlatform::shared().faceDetector->bitmapSizes(), std::vector{QSize(20, 60)});
+    EXPECT_FALSE(FakePlatform::shared().faceDetector->detectedOnMainThread()) << "a large photo would hold the window";
 }
 
 TEST_F(IntakeTest, APickWithoutPictureIsLoggedAndAnsweredAtOnce)

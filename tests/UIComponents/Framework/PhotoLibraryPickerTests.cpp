@@ -94,6 +94,73 @@ TEST(PhotoLibraryPickerTest, ReadsAPickOffTheMainThreadAndRefusesAFileTooLargeTo
     }
 }
 
+QByteArray jpegOfSize(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "jpeg");
+    return bytes;
+}
+
+TEST(PhotoLibraryPickerTest, OnlyAFileThatDecodesWholeIsHandedOverAndTheDialogStaysOpenForAnother)
+{
+    QTemporaryDir folder;
+    const QByteArray whole = jpegOfSize(QSize(64, 48));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool handedOver;
+    } table[] = {
+        {"text.jpg", "not a picture at all", false},
+        {"truncated.jpg", whole.left(whole.size() * 2 / 3), false},
+        {"photo.heic",
+         QByteArray("\0\0\0\x18"
+                    "ftypheic\0\0\0\0mif1heic",
+                    24),
+         false},
+        {"whole.jpg", whole, true},
+    };
+    QWidget window;
+    window.resize(390, 844);
+    window.show();
+    for (const auto& row : table) {
+        const QString path = QDir(folder.path()).filePath(row.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(row.bytes);
+        file.close();
+
+        std::optional<std::optional<PhotosPickerItem>> picked;
+        PhotoLibraryPicker::desktop()->pickImage(&window, [&](std::optional<PhotosPickerItem> item) { picked = item; });
+        const QPointer<QFileDialog> dialog = window.findChild<QFileDialog*>();
+        ASSERT_FALSE(dialog.isNull()) << row.name;
+        dialog->selectFile(path);
+        // As the Open button does.
+        QMetaObject::invokeMethod(dialog, "accept");
+
+        if (row.handedOver) {
+            ASSERT_TRUE(runMainQueueUntil([&] { return picked.has_value(); })) << row.name;
+            ASSERT_TRUE(picked->has_value()) << row.name;
+            EXPECT_EQ((*picked)->filePath, path);
+            EXPECT_TRUE(runMainQueueUntil([&] { return dialog.isNull(); }));
+            continue;
+        }
+        QMessageBox* message = nullptr;
+        ASSERT_TRUE(runMainQueueUntil([&] { return (message = dialog->findChild<QMessageBox*>()) != nullptr; }))
+            << row.name;
+        EXPECT_EQ(message->text(), "This file is not a picture corvel can read.");
+        EXPECT_TRUE(dialog->isVisible()) << row.name;
+        EXPECT_FALSE(picked.has_value()) << row.name;
+        message->done(QMessageBox::Ok);
+        dialog->reject();
+        ASSERT_TRUE(runMainQueueUntil([&] { return picked.has_value() && dialog.isNull(); })) << row.name;
+        EXPECT_FALSE(picked->has_value()) << "cancelled after the refusal, nothing is handed over";
+    }
+}
+
 TEST(FileDialogsTest, ADialogGetsRoomToBrowseAndStaysInsideTheScreen)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
