@@ -1,6 +1,7 @@
 #include "App/TopScreen.h"
 #include "Scenes/GeneratingBaby/GeneratingBabyViewController.h"
 #include "Scenes/History/HistoryViewController.h"
+#include "Scenes/Welcome/WelcomeViewController.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Framework/TabBarController.h"
 
@@ -32,6 +33,11 @@ TEST(TopScreenTest, FollowsTabsStacksAndPresentedScreens)
     home->topViewController()->present(std::make_unique<HistoryViewController>());
     EXPECT_TRUE(topScreenAcceptsAd(&tabs));
     EXPECT_TRUE(topScreenAcceptsAd(nullptr));
+
+    // Nor does the welcome screen of the first start.
+    home->topViewController()->presentedController()->present(std::make_unique<WelcomeViewController>());
+    EXPECT_NE(qobject_cast<WelcomeViewController*>(topViewController(&tabs)), nullptr);
+    EXPECT_FALSE(topScreenAcceptsAd(&tabs)) << "no ad over the welcome screen";
     window.takeCentralWidget();
 }
 

@@ -7,8 +7,9 @@
 #include <vector>
 
 // A camera whose authorisation, presence and photo a test sets; records the sessions it opened and the
-// photos asked for. As the desktop camera does, a session answers on the main queue, takes no photo before it
-// was started, and answers nobody once it is dropped.
+// photos asked for, and shows the preview frames a test hands it. As the desktop camera does, a session
+// answers on the main queue, shows no frame and takes no photo before it was started, and answers nobody once
+// it is dropped.
 class FakeCamera final : public Camera {
 public:
     class Session final : public CameraSession {
@@ -16,11 +17,26 @@ public:
         explicit Session(FakeCamera& camera)
             : m_camera(camera)
         {
+            m_camera.m_sessions.push_back(this);
         }
-        void start(FrameHandler) override
+        ~Session() override { std::erase(m_camera.m_sessions, this); }
+
+        void start(FrameHandler onFrame) override
         {
             ++m_camera.startCount;
             m_started = true;
+            m_onFrame = std::move(onFrame);
+        }
+        void showFrame(const QImage& frame)
+        {
+            if (!m_started || !m_onFrame) {
+                return;
+            }
+            Dispatch::onMain([onFrame = m_onFrame, frame, watch = m_lifetime.watch()] {
+                if (!watch.expired()) {
+                    onFrame(frame);
+                }
+            });
         }
         void capturePhoto(CaptureCompletion completion) override
         {
@@ -40,8 +56,17 @@ public:
     private:
         FakeCamera& m_camera;
         bool m_started = false;
+        FrameHandler m_onFrame;
         Dispatch::Lifetime m_lifetime;
     };
+
+    // The preview frame every running session shows next, on the main queue.
+    void showFrame(const QImage& frame)
+    {
+        for (Session* session : m_sessions) {
+            session->showFrame(frame);
+        }
+    }
 
     CameraAuthorization authorizationStatus() const override { return authorization; }
     bool isAvailable() const override { return hasCamera; }
@@ -67,4 +92,7 @@ public:
     std::vector<CameraPosition> openedPositions;
     int startCount = 0;
     int captureCount = 0;
+
+private:
+    std::vector<Session*> m_sessions;
 };

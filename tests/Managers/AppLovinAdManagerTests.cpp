@@ -37,15 +37,6 @@ protected:
                               "0a9c222670bbe4f4",
                               [this] { return topScreenAccepts; },
                               std::chrono::milliseconds(1)};
-
-    void makeEveryGateConditionHold()
-    {
-        (void)settings.setObject(DateTime::now() - std::chrono::hours(30), UserDefaultsKey::appInstalledDate);
-        remoteValues->active.insert("hours_to_enable_ads", "24");
-        settings.userDefaults().setBool(true, "uploadPictureAlreadyShown");
-        parents.storeParentLocally(
-            {.picture = "jpeg", .parentSectionValue = "top", .parentTypeValue = "importedPicture"});
-    }
 };
 
 TEST_F(AppLovinAdManagerTest, RetryWaitDoublesUpToSixtyFourUnits)
@@ -98,18 +89,49 @@ TEST_F(AppLovinAdManagerTest, RevenueCarriesSixPropertiesOrSevenWithAPlacement)
     EXPECT_EQ((*events[1].parameters)["max_placement"], "home");
 }
 
-TEST_F(AppLovinAdManagerTest, GateNeedsEveryCondition)
-{
-    EXPECT_FALSE(manager.shouldShowInterstitial()) << "no installation date";
-    makeEveryGateConditionHold();
-    EXPECT_TRUE(manager.shouldShowInterstitial());
+// Each case breaks at most one of the conditions that hold together; the gate opens only when none is broken.
+struct GateCase {
+    const char* name;
+    std::optional<std::chrono::hours> installedAgo = std::chrono::hours(30);
+    const char* hoursToEnableAds = "24";
+    const char* storedParentType = "importedPicture"; // none: no parent stored
+    bool onboardingDone = true;
+    bool topScreenAccepts = true;
+    bool opens = false;
+};
 
-    topScreenAccepts = false;
-    EXPECT_FALSE(manager.shouldShowInterstitial());
-    topScreenAccepts = true;
-    remoteValues->active.insert("hours_to_enable_ads", "48");
-    EXPECT_FALSE(manager.shouldShowInterstitial());
+class AppLovinGateTest : public AppLovinAdManagerTest, public testing::WithParamInterface<GateCase> {};
+
+TEST_P(AppLovinGateTest, OpensOnlyWhenEveryConditionHolds)
+{
+    const GateCase& given = GetParam();
+    if (given.installedAgo) {
+        (void)settings.setObject(DateTime::now() - *given.installedAgo, UserDefaultsKey::appInstalledDate);
+    }
+    remoteValues->active.insert("hours_to_enable_ads", given.hoursToEnableAds);
+    if (given.storedParentType != nullptr) {
+        ASSERT_TRUE(parents.storeParentLocally(
+            {.picture = "jpeg", .parentSectionValue = "top", .parentTypeValue = given.storedParentType}));
+    }
+    settings.userDefaults().setBool(given.onboardingDone, "uploadPictureAlreadyShown");
+    topScreenAccepts = given.topScreenAccepts;
+
+    EXPECT_EQ(manager.shouldShowInterstitial(), given.opens);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, AppLovinGateTest,
+    testing::Values(
+        GateCase{.name = "EveryConditionHolds", .opens = true},
+        GateCase{.name = "ExactlyTheRemoteHoursSinceInstalling", .installedAgo = std::chrono::hours(24), .opens = true},
+        GateCase{.name = "NoInstallationDate", .installedAgo = std::nullopt},
+        GateCase{.name = "InstalledAnHourTooRecently", .installedAgo = std::chrono::hours(23)},
+        GateCase{.name = "TheRemoteWaitIsLonger", .hoursToEnableAds = "48"},
+        GateCase{.name = "OnlyACelebrityIsStored", .storedParentType = "celebrity"},
+        GateCase{.name = "NoParentIsStored", .storedParentType = nullptr},
+        GateCase{.name = "OnboardingNotDone", .onboardingDone = false},
+        GateCase{.name = "TheTopScreenRefuses", .topScreenAccepts = false}),
+    [](const testing::TestParamInfo<GateCase>& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
 } // namespace AppLovinAdManagerTests

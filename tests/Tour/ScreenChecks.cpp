@@ -389,6 +389,50 @@ bool isFading(const QWidget* widget)
     return false;
 }
 
+// Where a widget draws what a person reads or taps: a label's text where it lies, the whole of a control or
+// an icon. Nothing for a widget that only lays out or fills its background.
+std::optional<QRect> markFrame(const QWidget* widget, const QString& text, bool drawsIcon)
+{
+    if (isControl(widget) || drawsIcon) {
+        return widget->rect();
+    }
+    if (text.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        return labelTextFrame(label, text).value_or(widget->rect());
+    }
+    return widget->rect();
+}
+
+struct Mark {
+    QWidget* widget;
+    QRect frame; // in the window, as far as the enclosing views show it
+};
+
+// The scroll area that can move the widget: content under a view that floats over the area (a button pinned
+// to the page's foot) scrolls clear of it.
+const QAbstractScrollArea* scrollingArea(const QWidget* widget)
+{
+    for (const QWidget* w = widget->parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(w);
+            area != nullptr &&
+            (area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0)) {
+            return area;
+        }
+    }
+    return nullptr;
+}
+
+bool scrollsClearOf(const QWidget* widget, const QWidget* other)
+{
+    const QAbstractScrollArea* area = scrollingArea(widget);
+    return area != nullptr && !area->isAncestorOf(other);
+}
+
+// A sliver of shared edge is how neighbours touch; more than this on both sides is one drawn over the other.
+constexpr int overlapSide = 3;
+
 } // namespace
 
 Result check(QWidget* window, const QImage& capture, const QRect& windowFrame, const std::vector<Allowance>& allowances)
@@ -399,6 +443,7 @@ Result check(QWidget* window, const QImage& capture, const QRect& windowFrame, c
     };
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
     widgets.prepend(window);
+    std::vector<Mark> marks;
     for (QWidget* widget : widgets) {
         if (!widget->isVisible() || widget->window() != window || widget->width() <= 0 || widget->height() <= 0 ||
             isSeeThrough(widget) || !isSeen(widget, window)) {
@@ -463,6 +508,29 @@ Result check(QWidget* window, const QImage& capture, const QRect& windowFrame, c
                            .arg(v.x())
                            .arg(v.y()));
             }
+        }
+
+        if (const std::optional<QRect> mark = markFrame(widget, text, showsIcon(widget)); mark && !clip.scrolled) {
+            const QRect frame = mark->translated(frameIn(widget, window).topLeft()) & clip.visible;
+            for (const Mark& earlier : marks) {
+                const QRect shared = frame & earlier.frame;
+                if (shared.width() < overlapSide || shared.height() < overlapSide ||
+                    earlier.widget->isAncestorOf(widget) || widget->isAncestorOf(earlier.widget)) {
+                    continue;
+                }
+                if (scrollsClearOf(widget, earlier.widget) || scrollsClearOf(earlier.widget, widget)) {
+                    report(result.exemptions, widget, "overlap",
+                           QStringLiteral("over %1 only until the page is scrolled")
+                               .arg(describe(earlier.widget, window)));
+                } else {
+                    report(result.violations, widget, "overlap",
+                           QStringLiteral("lies over %1 by %2 x %3")
+                               .arg(describe(earlier.widget, window))
+                               .arg(shared.width())
+                               .arg(shared.height()));
+                }
+            }
+            marks.push_back({widget, frame});
         }
 
         const bool control = isControl(widget) && widget->isEnabled();

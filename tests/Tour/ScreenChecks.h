@@ -14,7 +14,7 @@ inline constexpr double minimumContrast = 3.0;
 inline constexpr int minimumTapSide = 44;
 
 struct Finding {
-    QString check;  // "contrast", "cut", "bounds", "tap"
+    QString check;  // "contrast", "cut", "overlap", "bounds", "tap"
     QString widget; // class, object name, text and frame in the window
     QString detail;
 };

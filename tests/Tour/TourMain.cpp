@@ -46,7 +46,7 @@ int main(int argc, char* argv[])
                        QStringLiteral("folder"), QStringLiteral("tour")});
     options.addOption(
         {QStringLiteral("report-only"),
-         QStringLiteral("Checks (contrast, cut, bounds, tap) whose findings are reported without failing."),
+         QStringLiteral("Checks (contrast, cut, overlap, bounds, tap) whose findings are reported without failing."),
          QStringLiteral("checks")});
     options.addOption({QStringLiteral("size"),
                        QStringLiteral("The window's size while the walk runs, as WIDTHxHEIGHT (390x844, the phone's)."),

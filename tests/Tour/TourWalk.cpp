@@ -5,6 +5,7 @@
 #include "Managers/ParentsManager.h"
 #include "Platform/Foundation/Localization.h"
 #include "Scenes/BrowseCelebrities/BrowseCelebritiesCollectionViewCell.h"
+#include "Scenes/GeneratingBaby/ProgressSentences.h"
 #include "Scenes/Results/ResultView.h"
 #include "Scenes/ThemeInputs/CameraView.h"
 #include "Scenes/ThemeInputs/PictureSelectionView.h"
@@ -97,6 +98,18 @@ bool textStartingWith(const Driver& driver, const QString& prefix)
         }
     }
     return false;
+}
+
+// The generating screen's progress sentence a person sees now, or an empty text.
+QString shownProgressSentence(const Driver& driver)
+{
+    for (int index = 0; index < ProgressSentences::count; ++index) {
+        const QString sentence = localized(QLatin1String(ProgressSentences::keyPrefix) + QString::number(index));
+        if (driver.widgetWithText(sentence) != nullptr) {
+            return sentence;
+        }
+    }
+    return {};
 }
 
 void tapTab(Driver& driver, int index)
@@ -321,10 +334,17 @@ void walk(Driver& driver, HeldCallableFunctions& functions, QSize windowSize)
                    QStringLiteral("the generating screen"));
     driver.settle(1500);
     step(driver, QStringLiteral("generating-scan"));
+    if (shownProgressSentence(driver).isEmpty()) {
+        driver.walkError(QStringLiteral("no progress sentence shows while the parents are scanned"));
+    }
     driver.waitFor([&] { return driver.widgetWithText(text("generateBaby.skip")) != nullptr; }, 40000,
                    QStringLiteral("the reveal"));
     driver.settle(1000);
     step(driver, QStringLiteral("generating-reveal"));
+    // The reveal ends the scan, and its sentence with it.
+    if (const QString sentence = shownProgressSentence(driver); !sentence.isEmpty()) {
+        driver.walkError(QStringLiteral("the progress sentence \"%1\" still shows over the reveal").arg(sentence));
+    }
     const QString reveal = text("generateBaby.result.base").section(QLatin1Char('%'), 0, 0);
     driver.waitFor([&] { return textStartingWith(driver, reveal); }, 20000, QStringLiteral("the gender"));
     driver.settle(800);

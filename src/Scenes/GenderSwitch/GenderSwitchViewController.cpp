@@ -44,6 +44,10 @@ GenderSwitchViewController::GenderSwitchViewController(QObject* parent)
 QWidget* GenderSwitchViewController::loadView()
 {
     auto* view = new SwitchView([this] {
+        // The switch's width follows its row, so the right button's place moves with it.
+        if (m_rightChosen) {
+            m_leftSelectedConstraint = m_leftButton->width();
+        }
         if (m_slide.state() != QAbstractAnimation::Running) {
             m_highlightOffset = m_leftSelectedConstraint;
         }
@@ -93,6 +97,7 @@ void GenderSwitchViewController::configure(HapticButton& button, Gender gender)
 void GenderSwitchViewController::buttonsTapped(HapticButton* sender)
 {
     const bool right = sender == m_rightButton;
+    m_rightChosen = right;
     m_leftSelectedConstraint = right ? m_leftButton->width() : 0;
     const Gender chosen = right ? oppositeGender(m_defaultGender) : m_defaultGender;
     if (m_delegate) {

@@ -48,6 +48,7 @@ private:
     QPointer<QvDesignableView> m_movingView;
     QPointer<HapticButton> m_leftButton;
     QPointer<HapticButton> m_rightButton;
+    bool m_rightChosen = false;
     int m_leftSelectedConstraint = 0;
     double m_highlightOffset = 0;
     QVariantAnimation m_slide;

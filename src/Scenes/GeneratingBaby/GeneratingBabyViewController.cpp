@@ -111,12 +111,21 @@ QWidget* GeneratingBabyViewController::loadView()
     auto* stageLayers = new QStackedLayout(stage);
     stageLayers->setStackingMode(QStackedLayout::StackAll);
     m_scanView = new QWidget;
-    auto* picturesStackView = new QHBoxLayout(m_scanView);
+    // The progress sentence belongs to the scan: it goes with the pictures when the reveal fades them out.
+    auto* scanColumn = new QVBoxLayout(m_scanView);
+    scanColumn->setSpacing(16);
+    auto* picturesStackView = new QHBoxLayout;
     picturesStackView->setSpacing(12);
     m_leftScanningView = new ScanningPictureView(m_scanView);
     m_rightScanningView = new ScanningPictureView(m_scanView);
     picturesStackView->addWidget(m_leftScanningView);
     picturesStackView->addWidget(m_rightScanningView);
+    scanColumn->addLayout(picturesStackView, 1);
+    m_progressLabel = new QLabel(m_scanView);
+    m_progressLabel->setAlignment(Qt::AlignCenter);
+    m_progressLabel->setWordWrap(true);
+    m_progressLabel->setFont(AppFont::named(QStringLiteral("SFProDisplay-Medium"), 17));
+    scanColumn->addWidget(m_progressLabel);
     m_videoPlayerContainerView = new QWidget;
     auto* videoFill = new QVBoxLayout(m_videoPlayerContainerView);
     videoFill->setContentsMargins(0, 0, 0, 0);
@@ -131,12 +140,6 @@ QWidget* GeneratingBabyViewController::loadView()
     m_genderResultLabel->setAlignment(Qt::AlignCenter);
     m_genderResultLabel->setWordWrap(true);
     column->addWidget(m_genderResultLabel);
-
-    m_progressLabel = new QLabel(content);
-    m_progressLabel->setAlignment(Qt::AlignCenter);
-    m_progressLabel->setWordWrap(true);
-    m_progressLabel->setFont(AppFont::named(QStringLiteral("SFProDisplay-Medium"), 17));
-    column->addWidget(m_progressLabel);
 
     m_progressBar = new QProgressBar(content);
     m_progressBar->setRange(0, progressSteps);

@@ -8,6 +8,7 @@
 #include "UIComponents/Framework/Fade.h"
 
 #include <QGridLayout>
+#include <QPropertyAnimation>
 #include <QVariantAnimation>
 
 ScanningPictureView::ScanningPictureView(QWidget* parent)
@@ -73,7 +74,7 @@ void ScanningPictureView::startScanning(double durationSeconds, std::function<vo
             if (completion) {
                 completion();
             }
-        });
+        })->setEasingCurve(QEasingCurve::Linear);
     });
     m_animator = scan;
     scan->start(QAbstractAnimation::DeleteWhenStopped);

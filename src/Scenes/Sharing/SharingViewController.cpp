@@ -35,7 +35,10 @@
 
 namespace {
 
+constexpr int switchContainerWidth = 200;
 constexpr int switchContainerHeight = AppStyle::minimumTapSide;
+// Far above the row's sides, so the switch grows to its width before they take any of the row.
+constexpr int switchStretch = 1000;
 constexpr int socialButtonSide = 56;
 constexpr double disabledFamilyButtonAlpha = 0.3;
 
@@ -141,17 +144,22 @@ QWidget* SharingViewController::loadView()
     m_babyResultView = new BabyResultView(view);
     layout->addWidget(m_babyResultView, 1);
 
+    // The family button keeps its title's width and the switch takes the rest of the row, up to its own width:
+    // at the narrowest window the two no longer fit at full width side by side.
     auto* controls = new QHBoxLayout;
     m_switchContainerView = new QWidget(view);
-    m_switchContainerView->setFixedSize(200, switchContainerHeight);
+    m_switchContainerView->setObjectName(QStringLiteral("switchContainerView"));
+    m_switchContainerView->setMaximumWidth(switchContainerWidth);
+    m_switchContainerView->setFixedHeight(switchContainerHeight);
     m_familyModeButton = new QPushButton(view);
     m_familyModeButton->setObjectName(QStringLiteral("familyModeButton"));
     m_familyModeButton->setFixedHeight(AppStyle::minimumTapSide);
+    m_familyModeButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_familyModeButton->setFont(AppFont::named(QStringLiteral("Fredoka-SemiBold"), 16));
-    controls->addStretch();
-    controls->addWidget(m_switchContainerView);
+    controls->addStretch(1);
+    controls->addWidget(m_switchContainerView, switchStretch);
     controls->addWidget(m_familyModeButton);
-    controls->addStretch();
+    controls->addStretch(1);
     layout->addLayout(controls);
 
     m_seeBabyButton = new QvButton(view);

@@ -21,6 +21,8 @@ constexpr int cardMargin = 24;
 // Beside the card: small enough that the narrowest window (360) still gives the card its full width, so the
 // longest button titles fit on every window the app allows.
 constexpr int cardSideMargin = 10;
+// Far above the sides' share, so the card grows to its maximum before the sides take any width.
+constexpr int cardStretch = 1000;
 constexpr int iconSide = 64;
 constexpr int buttonHeight = 56;
 
@@ -101,10 +103,17 @@ QWidget* QvPopupViewController::loadView()
     card->addSpacing(8);
     card->addWidget(m_buttonStackView);
 
+    // The card takes the width up to its maximum, and the two sides share what is left, so it sits in the
+    // middle of any window.
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addStretch(1);
+    row->addWidget(m_contentView, cardStretch);
+    row->addStretch(1);
     auto* centring = new QVBoxLayout(root);
     centring->setContentsMargins(cardSideMargin, cardMargin, cardSideMargin, cardMargin);
     centring->addStretch();
-    centring->addWidget(m_contentView);
+    centring->addLayout(row);
     centring->addStretch();
     return root;
 }

@@ -80,11 +80,27 @@ TEST(AssetTest, MissingAssetsGiveEmptyImagesAndFallbackColours)
     EXPECT_TRUE(AssetCatalog::named("no_such_asset").isEmpty());
     EXPECT_TRUE(AssetCatalog::templateImage(AssetCatalog::systemSymbol("no_such_symbol")).isEmpty());
     EXPECT_FALSE(AssetCatalog::color("no_such_colour"));
-    for (const char* name : {"green", "gray02", "gray08", "lime"}) {
-        EXPECT_TRUE(AssetCatalog::color(name)) << name;
+}
+
+// Each kit colour is its colour asset, not the fallback that stands in when the asset is missing.
+TEST(AssetTest, KitColoursComeFromTheirColourAssets)
+{
+    const struct {
+        const char* asset;
+        const QColor& (*kitColour)();
+        QColor fallback;
+    } colours[] = {
+        {"green", UIColor::green, QColor(52, 199, 89)},
+        {"gray02", UIColor::gray02, QColor::fromRgbF(2.0F / 3, 2.0F / 3, 2.0F / 3)},
+        {"gray08", UIColor::gray08, QColor(Qt::black)},
+        {"lime", UIColor::lime, QColor(255, 255, 0)},
+    };
+    for (const auto& colour : colours) {
+        const std::optional<QColor> asset = AssetCatalog::color(colour.asset);
+        ASSERT_TRUE(asset) << colour.asset;
+        EXPECT_EQ(colour.kitColour(), *asset) << colour.asset;
+        EXPECT_NE(*asset, colour.fallback) << colour.asset << ": the asset cannot be told from the fallback";
     }
-    EXPECT_EQ(UIColor::green(), *AssetCatalog::color("green"));
-    EXPECT_EQ(&UIColor::lime(), &UIColor::lime()) << "made once";
 }
 
 struct GlyphCase {

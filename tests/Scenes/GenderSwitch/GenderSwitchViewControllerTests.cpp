@@ -44,6 +44,33 @@ TEST_P(GenderSwitchTest, OffersTheBabysGenderOnTheLeftAndItsOppositeOnTheRight)
     EXPECT_EQ(controller.leftSelectedConstraint(), 0);
 }
 
+// The sharing screen's row gives the switch less width when the family button's title is long: the
+// highlight stays under the chosen button whatever width the switch is given after the choice.
+TEST(GenderSwitchHighlightTest, StaysUnderTheChosenButtonWhenTheSwitchIsResized)
+{
+    GenderSwitchViewController controller;
+    controller.view()->resize(200, 44);
+    controller.view()->show();
+    QTest::mouseClick(controller.rightButton(), Qt::LeftButton);
+    const auto highlightCovers = [&](const HapticButton* button) {
+        return controller.movingView()->geometry() == button->geometry();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return highlightCovers(controller.rightButton()); }));
+
+    for (const int width : {170, 240, 200}) {
+        controller.view()->resize(width, 44);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(highlightCovers(controller.rightButton()))
+            << width << ": the highlight at " << controller.movingView()->x() << ", the right button at "
+            << controller.rightButton()->x();
+    }
+    QTest::mouseClick(controller.leftButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return highlightCovers(controller.leftButton()); }));
+    controller.view()->resize(170, 44);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(highlightCovers(controller.leftButton()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Genders, GenderSwitchTest,
                          testing::Values(SwitchCase{Gender::boy, Gender::girl, "Boy", "Girl"},
                                          SwitchCase{Gender::girl, Gender::boy, "Girl", "Boy"},

@@ -127,6 +127,13 @@ TEST_F(GeneratingBabyTest, RevealsTheBabyCelebratesAtTheVideoEndAndHandsOverToSh
     EXPECT_EQ(resultPlayer()->path, "/media/girl.mp4");
     EXPECT_EQ(Fade::opacity(*m_screen->scanView()), 0.0);
     EXPECT_EQ(Fade::opacity(*m_screen->skipButton()), 1.0);
+    // The progress sentence is over once the baby shows: it faded out with the scan.
+    double sentenceAlpha = 1.0;
+    for (const QWidget* widget = m_screen->progressLabel(); widget != m_screen->view();
+         widget = widget->parentWidget()) {
+        sentenceAlpha *= Fade::opacity(*widget);
+    }
+    EXPECT_EQ(sentenceAlpha, 0.0) << m_screen->progressLabel()->text().toStdString();
 
     resultPlayer()->reachEnd();
     EXPECT_TRUE(m_screen->confettiView()->isActive());

@@ -5,6 +5,7 @@
 #include "UIComponents/Framework/AnimationTiming.h"
 #include "UIComponents/Framework/Fade.h"
 
+#include <QPropertyAnimation>
 #include <QVariantAnimation>
 
 #include <functional>
@@ -45,6 +46,31 @@ TEST_F(ScanningPictureViewTest, APassTravelsToTheBottomEdgeThenFadesBackAndRetur
     EXPECT_FALSE(m_view.scanView()->isVisible());
     EXPECT_EQ(m_view.scanTranslation(), 0);
     EXPECT_EQ(m_view.scanView()->y(), 0);
+}
+
+// The picture fades back at an even pace: halfway through the fade it is halfway between its two alphas.
+TEST_F(ScanningPictureViewTest, TheFadeAfterAPassIsLinear)
+{
+    // At full length, so that the fade's moments are whole milliseconds apart.
+    AnimationTiming::speedFactor = 1.0;
+    m_view.setPictureAlpha(1);
+    m_view.startScanning(0.05, {});
+    ASSERT_TRUE(runMainQueueUntil([&] { return !m_view.scanView()->isVisible(); }));
+    QPropertyAnimation* fade = nullptr;
+    for (auto* animation : m_view.pictureImageView()->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly)) {
+        if (animation->propertyName() == "opacity" && animation->state() == QAbstractAnimation::Running) {
+            fade = animation;
+        }
+    }
+    ASSERT_NE(fade, nullptr) << "the pass fades the picture back when the bar has hidden";
+    fade->pause();
+    EXPECT_EQ(fade->easingCurve().type(), QEasingCurve::Linear);
+    EXPECT_EQ(fade->duration(), AnimationTiming::seconds(ScanningPictureView::fadeSeconds).count());
+    for (const double share : {0.25, 0.5, 0.75}) {
+        fade->setCurrentTime(static_cast<int>(std::lround(fade->duration() * share)));
+        EXPECT_NEAR(m_view.pictureAlpha(), 1 - share * (1 - ScanningPictureView::restingAlpha), 0.05) << share;
+    }
+    fade->resume();
 }
 
 TEST_F(ScanningPictureViewTest, AStoppedPassNeverCompletesAndLeavesTheBarWhereItStopped)

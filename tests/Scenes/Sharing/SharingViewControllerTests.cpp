@@ -232,6 +232,58 @@ TEST_F(SharingScreenTest, TheBottomPanelReachesTheWindowsEdgeAndSeeTheBabyKeepsT
     EXPECT_EQ(bottomInWindow(*screen.bottomView()), windowBottom);
 }
 
+struct ControlsRowCase {
+    const char* name;
+    bool familyStored; // the family button then reads "Family" instead of "Create family"
+    int windowWidth;
+    std::optional<int> switchWidth;
+};
+
+class SharingControlsRowTest : public SharingScreenTest, public testing::WithParamInterface<ControlsRowCase> {};
+
+// "Create family" is the family button's longest title: beside it the switch gives up width at the narrowest
+// window, and has its full width wherever the row has room.
+TEST_P(SharingControlsRowTest, TheSwitchAndTheFamilyButtonShareTheRowWithoutCoveringEachOther)
+{
+    const ControlsRowCase& row = GetParam();
+    harness.setRemote("is_family_mode_enabled", "true");
+    harness.setRemote("allow_gender_change_for_premium", "true");
+    harness.window.resize(row.windowWidth, ResultScreensHarness::windowSize.height());
+    auto& screen =
+        open(row.familyStored
+                 ? harness.storeBaby(Gender::boy, {{Gender::boy, Qt::green}, {Gender::boyandfamily, Qt::yellow}})
+                 : harness.storeBaby(Gender::boy, {{Gender::boy, Qt::green}}));
+    ASSERT_NE(screen.genderSwitchVC(), nullptr);
+    ASSERT_EQ(screen.familyMode(), row.familyStored ? FamilyMode::baby : FamilyMode::create);
+    QCoreApplication::processEvents();
+
+    const auto inWindow = [&](const QWidget* widget) {
+        return QRect(widget->mapTo(&harness.window, QPoint()), widget->size());
+    };
+    const QRect switchFrame = inWindow(screen.genderSwitchVC()->view());
+    const QRect familyFrame = inWindow(screen.familyModeButton());
+    EXPECT_FALSE(switchFrame.intersects(familyFrame))
+        << "the switch ends at " << switchFrame.right() << ", the family button starts at " << familyFrame.left();
+    EXPECT_TRUE(harness.window.rect().contains(switchFrame | familyFrame));
+    if (row.switchWidth) {
+        EXPECT_EQ(switchFrame.width(), *row.switchWidth);
+    }
+    for (const QAbstractButton* button : {static_cast<QAbstractButton*>(screen.familyModeButton()),
+                                          static_cast<QAbstractButton*>(screen.genderSwitchVC()->leftButton()),
+                                          static_cast<QAbstractButton*>(screen.genderSwitchVC()->rightButton())}) {
+        const int icon = button->icon().isNull() ? 0 : button->iconSize().width();
+        EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()) + icon, button->width())
+            << button->text().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, SharingControlsRowTest,
+                         testing::Values(ControlsRowCase{"CreateFamilyAtTheNarrowestWindow", false, 360, std::nullopt},
+                                         ControlsRowCase{"CreateFamilyAtThePhonesWidth", false, 390, 200},
+                                         ControlsRowCase{"CreateFamilyOnAWideWindow", false, 600, 200},
+                                         ControlsRowCase{"FamilyAtTheNarrowestWindow", true, 360, 200}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 TEST_F(SharingScreenTest, CreatingTheFamilyVariantStoresItAndShowsIt)
 {
     harness.setRemote("is_family_mode_enabled", "true");

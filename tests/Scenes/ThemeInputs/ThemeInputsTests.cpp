@@ -300,6 +300,43 @@ TEST_F(ThemeInputsTest, CameraOpensOnTheFrontAndItsPhotoFillsTheSlot)
     EXPECT_EQ(binding.value()->inputImageItems[0].type, InputType::child);
 }
 
+// The live preview fills the camera's view at the frame's own shape; the front camera's is mirrored, as a
+// mirror shows the person in front of it. A frame that arrives after the view has gone is dropped.
+TEST_F(ThemeInputsTest, ThePreviewShowsEachFrameFittedAndTheFrontCamerasMirrored)
+{
+    QImage frame(40, 20, QImage::Format_RGB32);
+    frame.fill(Qt::blue);
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width() / 2; ++x) {
+            frame.setPixelColor(x, y, Qt::red);
+        }
+    }
+    const std::pair<CameraPosition, QColor> positions[] = {{CameraPosition::front, Qt::blue},
+                                                           {CameraPosition::back, Qt::red}};
+    for (const auto& [position, leftColour] : positions) {
+        SCOPED_TRACE(position == CameraPosition::front ? "front" : "back");
+        CameraView view(
+            *camera, [](const ImageWrapper&) {}, nullptr, position);
+        view.resize(300, 400);
+        view.show();
+        auto* preview = view.findChild<QLabel*>();
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(preview->pixmap().isNull());
+
+        camera->showFrame(frame);
+        ASSERT_TRUE(runMainQueueUntil([&] { return !preview->pixmap().isNull(); }));
+        const QImage shown = preview->pixmap().toImage();
+        EXPECT_EQ(shown.width(), preview->width()) << "a wide frame fills the preview's width";
+        EXPECT_EQ(shown.height(), preview->width() / 2) << "at the frame's shape";
+        EXPECT_EQ(shown.pixelColor(shown.width() / 8, shown.height() / 2), leftColour);
+    }
+
+    auto gone = std::make_unique<CameraView>(*camera, [](const ImageWrapper&) {});
+    camera->showFrame(frame);
+    gone.reset();
+    runMainQueueFor(std::chrono::milliseconds(20));
+}
+
 TEST_F(ThemeInputsTest, CameraWithoutADeviceSaysSoAndOnlyCancels)
 {
     camera->hasCamera = false;

@@ -1,10 +1,14 @@
 #include "Fakes/FakePlatform.h"
+#include "Platform/Foundation/AssetImage.h"
 #include "TestSupport.h"
 #include "UIComponents/Buttons/QvButton.h"
 #include "UIComponents/Framework/AnimationTiming.h"
+#include "UIComponents/Style/AppFont.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <variant>
 
 #include <gtest/gtest.h>
 
@@ -40,22 +44,62 @@ TEST_F(ButtonsTest, HapticFeedbackPlaysItsPatternOnTheEngine)
     }
 }
 
-TEST_F(ButtonsTest, TemplateAdapterSelectsTheLook)
+// The three looks as a person sees them, from the colour assets and fonts, whatever the adapter's integer.
+struct LookCase {
+    int adapterValue;
+    QvButton::Template expected;
+    std::variant<Qt::GlobalColor, const char*> title; // a fixed colour, or a colour asset's name
+    std::variant<Qt::GlobalColor, const char*> background;
+    const char* fontName;
+    int fontSize;
+};
+
+QColor colourOf(const std::variant<Qt::GlobalColor, const char*>& colour)
 {
-    const std::vector<std::pair<int, QvButton::Template>> table{
-        {0, QvButton::Template::green}, {1, QvButton::Template::gray},   {2, QvButton::Template::white},
-        {3, QvButton::Template::green}, {-1, QvButton::Template::green},
+    if (const auto* fixed = std::get_if<Qt::GlobalColor>(&colour)) {
+        return *fixed;
+    }
+    const std::optional<QColor> asset = AssetCatalog::color(std::get<const char*>(colour));
+    EXPECT_TRUE(asset) << std::get<const char*>(colour);
+    return asset.value_or(QColor());
+}
+
+TEST_F(ButtonsTest, TemplateAdapterSelectsTheLookTheButtonIsDrawnIn)
+{
+    const std::vector<LookCase> table{
+        {0, QvButton::Template::green, Qt::white, "green", "SFProDisplay-Heavy", 22},
+        {1, QvButton::Template::gray, "gray08", "gray02", "SFProDisplay-Bold", 20},
+        {2, QvButton::Template::white, Qt::black, Qt::white, "SFProDisplay-Bold", 23},
+        {3, QvButton::Template::green, Qt::white, "green", "SFProDisplay-Heavy", 22},
+        {-1, QvButton::Template::green, Qt::white, "green", "SFProDisplay-Heavy", 22},
     };
-    for (const auto& [rawValue, expected] : table) {
+    for (const LookCase& row : table) {
+        SCOPED_TRACE(row.adapterValue);
         QvButton button;
         button.setTemplate(QvButton::Template::gray);
-        button.setTemplateAdapter(rawValue);
-        EXPECT_EQ(button.buttonTemplate(), expected) << rawValue;
-        EXPECT_EQ(button.backgroundColor(), QvButton::look(expected).backgroundColor);
-        EXPECT_EQ(button.titleColor(), QvButton::look(expected).titleColor);
+        button.setTemplateAdapter(row.adapterValue);
+        button.setText(QStringLiteral("Title"));
+        button.resize(200, 56);
+        EXPECT_EQ(button.buttonTemplate(), row.expected);
+        EXPECT_EQ(button.font(), AppFont::named(row.fontName, row.fontSize));
+
+        const QImage drawn = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor background = colourOf(row.background);
+        EXPECT_EQ(drawn.pixelColor(30, 28), background) << "inside the capsule, beside the title";
+        // The title's strokes: somewhere in the middle the title colour itself shows.
+        const QColor title = colourOf(row.title);
+        bool titleShows = false;
+        for (int y = 14; y < 42 && !titleShows; ++y) {
+            for (int x = 60; x < 140 && !titleShows; ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                titleShows = std::abs(pixel.red() - title.red()) + std::abs(pixel.green() - title.green()) +
+                                 std::abs(pixel.blue() - title.blue()) <=
+                             12;
+            }
+        }
+        EXPECT_TRUE(titleShows) << "no pixel of the title colour " << title.name().toStdString();
     }
     EXPECT_FALSE(QvButton::templateFromRawValue(3).has_value());
-    EXPECT_EQ(QvButton::look(QvButton::Template::white).backgroundColor, QColor(Qt::white));
 }
 
 TEST_F(ButtonsTest, TicksOnceAtPressEvenWhenDraggedOffAndDisabledKeepsItsLook)

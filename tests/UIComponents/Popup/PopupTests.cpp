@@ -164,6 +164,28 @@ TEST_F(PopupTest, AtTheNarrowestWindowTheCardHoldsItsWrappedTextAndEachButtonIts
     }
 }
 
+// The card keeps its width up to its maximum and sits in the middle of the window, however wide.
+TEST_F(PopupTest, TheCardIsCentredInTheWindowAtEveryWidth)
+{
+    QvPopupViewController* popup = present(QvPopupViewModel::error(QStringLiteral("common.error.cannotDecode")));
+    ASSERT_NE(popup, nullptr);
+    const struct {
+        int windowWidth;
+        int cardWidth;
+    } widths[] = {{360, 340}, {390, 340}, {600, 340}, {340, 320}};
+    for (const auto& [windowWidth, cardWidth] : widths) {
+        window.resize(windowWidth, 844);
+        QApplication::processEvents();
+        const QRect card(popup->contentView()->mapTo(&window, QPoint()), popup->contentView()->size());
+        EXPECT_EQ(card.width(), cardWidth) << windowWidth;
+        EXPECT_LE(std::abs(card.left() - (windowWidth - card.right() - 1)), 1)
+            << windowWidth << ": " << card.left() << " px on the left, " << windowWidth - card.right() - 1
+            << " on the right";
+        EXPECT_TRUE(card.contains(QRect(popup->closeButton()->mapTo(&window, QPoint()), popup->closeButton()->size())))
+            << windowWidth;
+    }
+}
+
 TEST_F(PopupTest, DismissibleClosesOnATapBesideTheCardOnlyAndRunsNoCompletion)
 {
     int completions = 0;

@@ -133,8 +133,11 @@ TEST_F(VideoPlayerViewTest, PausesWhileInactiveAndEndsOnceWithoutRestarting)
     view.stop();
     EXPECT_EQ(view.player(), nullptr);
     EXPECT_EQ(view.thumbnailImageView(), nullptr);
+    EXPECT_TRUE(players->made.front().isNull()) << "the stopped player is dropped";
+    // The view no longer listens to the application's state: becoming active again restarts nothing.
     emit lifecycle.didBecomeActive();
-    EXPECT_EQ(players->made.size(), 1u);
+    EXPECT_FALSE(QObject::disconnect(&lifecycle, nullptr, &view, nullptr))
+        << "the view still observed the application's state after stop()";
 }
 
 // The owner waits for the video to be over (the reveal hands off only then): one that cannot play is over.
