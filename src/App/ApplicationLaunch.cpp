@@ -98,8 +98,10 @@ ApplicationRun::ApplicationRun(QApplication& application, std::optional<Platform
 
 ApplicationRun::~ApplicationRun()
 {
-    // First, so the background step of a generation stops after the file it is writing instead of writing
-    // two videos nobody will see; its files go with it. Then the windows, then the set's threads and the set.
+    // First, so the background step of a generation stops at its next frame instead of writing two videos
+    // nobody will see (its files go with it), and the set's pictures and face checks stop at their next
+    // step; they wind down while the windows go. Then the set's threads are waited for and the set goes.
     BabyGenerationManager::shared().abandonGenerations();
+    PlatformSet::requestStop();
     m_delegate.reset();
 }
