@@ -4,13 +4,16 @@
 #include "App/TopScreen.h"
 #include "Managers/AppLovinAdManager.h"
 #include "Managers/Baby/BabyGenerationManager.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Home.h"
 #include "Platform/Foundation/Localization.h"
 #include "UIComponents/Style/AppStyle.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -72,6 +75,24 @@ int refuseSecondCopy()
     return 1;
 }
 
+void closeWindowOverItsDialogs(QWidget& window)
+{
+    if (QApplication::activeModalWidget() == nullptr) {
+        return;
+    }
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(shown); dialog != nullptr && dialog->isVisible()) {
+            dialog->reject();
+        }
+    }
+    // On the next turn: a dialog's own event loop, run by a screen's code, first returns to it.
+    Dispatch::onMain([window = QPointer(&window)] {
+        if (window) {
+            window->close();
+        }
+    });
+}
+
 ApplicationRun::ApplicationRun(QApplication& application, std::optional<PlatformSet> platform)
     : m_platform(std::move(platform))
 {
@@ -94,6 +115,13 @@ ApplicationRun::ApplicationRun(QApplication& application, std::optional<Platform
     });
     m_delegate->didFinishLaunching();
     AppLovinAdManager::shared().startLoading();
+    if (QWidget* window = m_delegate->window(); window != nullptr && window->windowHandle() != nullptr) {
+        m_closeRequests = WindowCloseRequests::install(*window->windowHandle(), [window = QPointer(window)] {
+            if (window) {
+                closeWindowOverItsDialogs(*window);
+            }
+        });
+    }
 }
 
 ApplicationRun::~ApplicationRun()
