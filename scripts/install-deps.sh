@@ -10,7 +10,7 @@ packages=(
   libdlib-dev libdlib-data libblas-dev liblapack-dev libjpeg-dev libpng-dev libgif-dev
   libsqlite3-dev sqlite3
   nlohmann-json3-dev libspdlog-dev libfmt-dev
-  librlottie-dev
+  librlottie-dev libxcb1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils

@@ -5,6 +5,7 @@
 #include "Managers/AppLovinAdManager.h"
 #include "Managers/Baby/BabyGenerationManager.h"
 #include "Managers/RealmManager.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileSystem.h"
 #include "Platform/Foundation/Home.h"
 #include "Platform/Foundation/Localization.h"
@@ -12,10 +13,12 @@
 #include "UIComponents/Style/AppStyle.h"
 
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QSysInfo>
@@ -154,6 +157,24 @@ int refuseSecondCopy()
     return 1;
 }
 
+void closeWindowOverItsDialogs(QWidget& window)
+{
+    if (QApplication::activeModalWidget() == nullptr) {
+        return;
+    }
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(shown); dialog != nullptr && dialog->isVisible()) {
+            dialog->reject();
+        }
+    }
+    // On the next turn: a dialog's own event loop, run by a screen's code, first returns to it.
+    Dispatch::onMain([window = QPointer(&window)] {
+        if (window) {
+            window->close();
+        }
+    });
+}
+
 ApplicationRun::ApplicationRun(QApplication& application, std::optional<PlatformSet> platform)
     : m_platform(std::move(platform))
 {
@@ -181,12 +202,21 @@ ApplicationRun::ApplicationRun(QApplication& application, std::optional<Platform
         BabyGenerationManager::shared().removeUnrecordedAttempts();
     }
     AppLovinAdManager::shared().startLoading();
+    if (QWidget* window = m_delegate->window(); window != nullptr && window->windowHandle() != nullptr) {
+        m_closeRequests = WindowCloseRequests::install(*window->windowHandle(), [window = QPointer(window)] {
+            if (window) {
+                closeWindowOverItsDialogs(*window);
+            }
+        });
+    }
 }
 
 ApplicationRun::~ApplicationRun()
 {
-    // First, so the background step of a generation stops after the file it is writing instead of writing
-    // two videos nobody will see; its files go with it. Then the windows, then the set's threads and the set.
+    // First, so the background step of a generation stops at its next frame instead of writing two videos
+    // nobody will see (its files go with it), and the set's pictures and face checks stop at their next
+    // step; they wind down while the windows go. Then the set's threads are waited for and the set goes.
     BabyGenerationManager::shared().abandonGenerations();
+    PlatformSet::requestStop();
     m_delegate.reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/AppDelegate.h"
+#include "Platform/Device/WindowCloseRequests.h"
 #include "Platform/PlatformSet.h"
 
 #include <QApplication>
@@ -37,6 +38,11 @@ HomeFolderLock lockHomeFolder(const LockAttempt& attempt = tryHomeLock);
 // home folder; the process's exit status.
 int refuseSecondCopy();
 
+// A close the window system asked for while a modal dialog blocks the app's window, which Qt drops: every
+// dialog shown is cancelled, as its own close would, and the window is closed on the next turn. Nothing while
+// no modal dialog is up: Qt's own close event then comes.
+void closeWindowOverItsDialogs(QWidget& window);
+
 // The application's run, owned by main's scope between the QApplication and its event loop: installs the
 // platform set (the default one unless given), names the application and runs the launch sequence. When it
 // goes, after the event loop ended and while the QApplication still exists, generations still running are
@@ -54,4 +60,5 @@ public:
 private:
     PlatformSetInstallation m_platform;
     std::shared_ptr<AppDelegate> m_delegate;
+    std::unique_ptr<WindowCloseRequests> m_closeRequests;
 };

@@ -1,6 +1,7 @@
 #include "Platform/PlatformSet.h"
 
 #include "Platform/Faces/DlibFaceDetector.h"
+#include "Platform/Faces/DlibFaceLandmarks.h"
 #include "Platform/Foundation/Home.h"
 #include "Platform/LocalBackend/LocalBackend.h"
 #include "Platform/Logging/SpdlogLogLibrary.h"
@@ -30,12 +31,18 @@ std::shared_ptr<LogLibrary>*& retiredLog()
     return logLibrary;
 }
 
-// The default set's local functions, which run their handlers on threads of their own: the set owns them,
-// this only finds them again to stop them.
-std::weak_ptr<LocalCallableFunctions>& defaultFunctions()
+// The default set's parts whose work runs long on other threads: the set owns them, this only finds them
+// again to stop them.
+struct StoppableParts {
+    std::weak_ptr<LocalCallableFunctions> functions;
+    std::weak_ptr<DlibFaceDetector> faceDetector;
+    std::weak_ptr<DlibFaceLandmarks> faceLandmarks;
+};
+
+StoppableParts& defaultStoppableParts()
 {
-    static std::weak_ptr<LocalCallableFunctions> functions;
-    return functions;
+    static StoppableParts parts;
+    return parts;
 }
 
 // The log of the default set while its other parts are built: what they log goes there instead of asking
@@ -63,7 +70,8 @@ PlatformSet PlatformSet::makeDefault()
     const auto faceDetector = std::make_shared<DlibFaceDetector>();
     // Its parts are held by the set alone: none outlives the set.
     const auto backend = std::make_unique<LocalBackend>(faceDetector);
-    defaultFunctions() = backend->functions();
+    defaultStoppableParts() = {
+        .functions = backend->functions(), .faceDetector = faceDetector, .faceLandmarks = DlibFaceLandmarks::shared()};
     const auto urlOpener = std::make_shared<DesktopUrlOpener>(Home::folder(QStringLiteral("Settings")));
     PlatformSet platform{
         .logLibrary = defaultLogLibrary(),
@@ -129,9 +137,24 @@ void PlatformSet::install(PlatformSet platform)
     installed() = std::move(platform);
 }
 
+void PlatformSet::requestStop()
+{
+    const StoppableParts& parts = defaultStoppableParts();
+    if (const auto functions = parts.functions.lock()) {
+        functions->requestStop();
+    }
+    if (const auto detector = parts.faceDetector.lock()) {
+        detector->stop();
+    }
+    if (const auto landmarks = parts.faceLandmarks.lock()) {
+        landmarks->stop();
+    }
+}
+
 void PlatformSet::stopThreads()
 {
-    if (const auto functions = defaultFunctions().lock()) {
+    requestStop();
+    if (const auto functions = defaultStoppableParts().functions.lock()) {
         functions->stop();
     }
     // The functions' handlers hand work to the global pool (the smooth scaling of pictures among it), which

@@ -77,8 +77,12 @@ struct PlatformSet {
     // application's installation has ended, its log library takes the lines written while the process exits.
     static LogLibrary& log();
     static void install(PlatformSet platform);
-    // Stops the threads the installed parts and Qt's global pool run: the default set's local functions
-    // answer no new call and their running handlers are waited for, then the global pool's work is.
+    // Asks the default set's long work to end, without waiting: its local functions answer no new call and
+    // their handlers stop at their next step, the face detection at its next filter, the landmark model's
+    // load at its next chunk. What runs on the threads then ends within a fraction of a second.
+    static void requestStop();
+    // `requestStop`, then stops the threads the installed parts and Qt's global pool run: the local
+    // functions' running handlers are waited for, then the global pool's work is.
     static void stopThreads();
 };
 

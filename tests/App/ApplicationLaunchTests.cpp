@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMessageBox>
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <optional>
+#include <xcb/xcb.h>
 
 namespace ApplicationLaunchTests {
 namespace {
@@ -181,6 +183,85 @@ TEST_P(LockFaultTest, NoRunningCopyIsSeenAndTheStartGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(Faults, LockFaultTest, testing::ValuesIn(lockFaultCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The window system's close request for one window, as X11 delivers it, and the messages beside it.
+TEST(WindowCloseRequestsTest, OnlyTheWindowsOwnDeleteRequestIsHeard)
+{
+    const WindowCloseRequests::Atoms atoms{.protocols = 301, .deleteWindow = 302};
+    constexpr std::uint32_t window = 0x4200007;
+    const auto request = [&](std::uint8_t type, std::uint32_t to, std::uint32_t protocol, std::uint32_t kind) {
+        xcb_client_message_event_t message{};
+        message.response_type = type;
+        message.format = 32;
+        message.window = to;
+        message.type = protocol;
+        message.data.data32[0] = kind;
+        return message;
+    };
+    const struct {
+        const char* name;
+        xcb_client_message_event_t message;
+        bool heard;
+    } table[] = {
+        {"the close request", request(XCB_CLIENT_MESSAGE, window, atoms.protocols, atoms.deleteWindow), true},
+        {"the close request sent by another client",
+         request(XCB_CLIENT_MESSAGE | 0x80, window, atoms.protocols, atoms.deleteWindow), true},
+        {"another window's close request", request(XCB_CLIENT_MESSAGE, window + 1, atoms.protocols, atoms.deleteWindow),
+         false},
+        {"another protocol of the window manager", request(XCB_CLIENT_MESSAGE, window, atoms.protocols, 303), false},
+        {"a message of another kind", request(XCB_CLIENT_MESSAGE, window, 304, atoms.deleteWindow), false},
+        {"another event", request(XCB_EXPOSE, window, atoms.protocols, atoms.deleteWindow), false},
+    };
+    for (const auto& row : table) {
+        int heard = 0;
+        WindowCloseRequests requests(window, atoms, [&] { ++heard; });
+        qintptr result = 0;
+        auto message = row.message;
+
+        EXPECT_FALSE(requests.nativeEventFilter("xcb_generic_event_t", &message, &result)) << "Qt still sees it";
+        EXPECT_FALSE(requests.nativeEventFilter("windows_generic_MSG", &message, &result));
+
+        EXPECT_EQ(heard, row.heard ? 1 : 0) << row.name;
+    }
+}
+
+// GIVEN a file dialog open over the app's window, as the picture picker and "Save a copy…" open theirs, WHEN
+// the window system asks the window to close, THEN the dialog is cancelled and the window closes.
+TEST(WindowCloseRequestsTest, ACloseUnderAnOpenDialogCancelsItAndClosesTheWindow)
+{
+    for (const bool ownEventLoop : {false, true}) {
+        SCOPED_TRACE(ownEventLoop ? "a dialog running its own loop" : "a dialog of the window");
+        QWidget window;
+        window.resize(390, 844);
+        window.show();
+        QFileDialog dialog(ownEventLoop ? nullptr : &window);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        std::optional<int> answer;
+        QObject::connect(&dialog, &QDialog::finished, [&](int result) { answer = result; });
+        QTimer::singleShot(0, [&] { closeWindowOverItsDialogs(window); });
+
+        if (ownEventLoop) {
+            EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+        } else {
+            dialog.open();
+        }
+
+        ASSERT_TRUE(runMainQueueUntil([&] { return !window.isVisible(); }));
+        EXPECT_EQ(answer, QDialog::Rejected);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+TEST(WindowCloseRequestsTest, WithoutADialogTheWindowSystemsOwnCloseIsLeftToQt)
+{
+    QWidget window;
+    window.show();
+
+    closeWindowOverItsDialogs(window);
+    runMainQueueFor(20ms);
+
+    EXPECT_TRUE(window.isVisible());
+}
 
 } // namespace
 } // namespace ApplicationLaunchTests

@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMutex>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
@@ -228,21 +230,34 @@ void Driver::capture(const QString& state)
         return;
     }
     settle(50);
-    QImage picture = main->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ScreenChecks::Result checks = ScreenChecks::check(main, picture, main->rect(), allowances());
-    // Dialogs are windows of their own: each is checked on its own picture and drawn into the state's.
-    QPainter painter(&picture);
+    const QImage windowPicture = main->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ScreenChecks::Result checks = ScreenChecks::check(main, windowPicture, main->rect(), allowances());
+    // Dialogs are windows of their own: each is checked on its own picture and drawn into the state's, which
+    // takes in the whole of each. A file dialog needs more room than the window and lies inside the screen;
+    // every other dialog lies inside the window.
+    std::vector<std::pair<QWidget*, QPoint>> dialogs;
+    QRect shown = main->rect();
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top == main || !top->isVisible()) {
-            continue;
+        if (top != main && top->isVisible()) {
+            const QPoint offset = top->mapToGlobal(QPoint(0, 0)) - main->mapToGlobal(QPoint(0, 0));
+            dialogs.emplace_back(top, offset);
+            shown |= QRect(offset, top->size());
         }
+    }
+    QImage picture(shown.size(), QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    painter.drawImage(-shown.topLeft(), windowPicture);
+    for (const auto& [top, offset] : dialogs) {
         const QImage dialog = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QPoint offset = top->mapToGlobal(QPoint(0, 0)) - main->mapToGlobal(QPoint(0, 0));
-        ScreenChecks::Result own = ScreenChecks::check(top, dialog, QRect(-offset, main->size()), allowances());
+        const QRect bounds = qobject_cast<QFileDialog*>(top) != nullptr
+                                 ? top->screen()->availableGeometry().translated(-top->mapToGlobal(QPoint(0, 0)))
+                                 : QRect(-offset, main->size());
+        ScreenChecks::Result own = ScreenChecks::check(top, dialog, bounds, allowances());
         checks.widgetsChecked += own.widgetsChecked;
         checks.violations.insert(checks.violations.end(), own.violations.begin(), own.violations.end());
         checks.exemptions.insert(checks.exemptions.end(), own.exemptions.begin(), own.exemptions.end());
-        painter.drawImage(offset, dialog);
+        painter.drawImage(offset - shown.topLeft(), dialog);
     }
     painter.end();
     record(state, std::move(picture), std::move(checks));

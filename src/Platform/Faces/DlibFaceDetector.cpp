@@ -112,9 +112,13 @@ struct DlibFaceDetector::Model {
     }
 
     // Builds the band's pyramid from `upsampled`, then runs the filters still left of every band whose
-    // pyramid is built, its own first.
-    void scan(std::size_t ownBand, const QImage& upsampled, std::array<BandScan, bandCount>& bands)
+    // pyramid is built, its own first. Once `stopped` is set, no further pyramid or filter is started.
+    void scan(std::size_t ownBand, const QImage& upsampled, std::array<BandScan, bandCount>& bands,
+              const std::atomic<bool>& stopped)
     {
+        if (stopped.load()) {
+            return;
+        }
         BandScan& own = bands[ownBand];
         own.size = scaledSize(upsampled.size(), std::pow(pyramidLevelScale, bandFirstLevels[ownBand]));
         scanners[ownBand].load(grayPixels(
@@ -125,7 +129,8 @@ struct DlibFaceDetector::Model {
             if (!bands[band].built.load(std::memory_order_acquire)) {
                 continue;
             }
-            for (std::size_t filter; (filter = bands[band].nextFilter.fetch_add(1)) < filters.size();) {
+            for (std::size_t filter;
+                 !stopped.load() && (filter = bands[band].nextFilter.fetch_add(1)) < filters.size();) {
                 scanners[band].detect(filters[filter].bank, bands[band].found[filter],
                                       filters[filter].bias + DlibFaceDetector::scoreThreshold);
             }
@@ -157,9 +162,14 @@ DlibFaceDetector::~DlibFaceDetector() = default;
 void DlibFaceDetector::prepare()
 {
     std::lock_guard lock(m_mutex);
-    if (!m_model) {
+    if (!m_model && !m_stopped.load()) {
         m_model = std::make_unique<Model>();
     }
+}
+
+void DlibFaceDetector::stop()
+{
+    m_stopped.store(true);
 }
 
 std::optional<int> DlibFaceDetector::sufficientLongestSide() const
@@ -172,9 +182,20 @@ std::expected<std::vector<FaceObservation>, AnyError> DlibFaceDetector::detectFa
     if (bitmap.isNull()) {
         return std::vector<FaceObservation>{};
     }
+    const auto stoppedError = [] {
+        return std::unexpected(AnyError(QStringLiteral("corvel.FaceDetector"), 2,
+                                        QStringLiteral("The face check stopped: the app is closing.")));
+    };
+    if (m_stopped.load()) {
+        return stoppedError();
+    }
     try {
         prepare();
         std::lock_guard lock(m_mutex);
+        // A stop before the model was built leaves none.
+        if (!m_model) {
+            return stoppedError();
+        }
         const double bounding =
             std::min(1.0, static_cast<double>(scannedLongestSide) / std::max(bitmap.width(), bitmap.height()));
         // One resampling from the picture straight to the upsampled size: a large photo is shrunk in one
@@ -189,11 +210,15 @@ std::expected<std::vector<FaceObservation>, AnyError> DlibFaceDetector::detectFa
         }
         std::vector<std::future<void>> otherBands;
         for (std::size_t band = 1; band < bandCount; ++band) {
-            otherBands.push_back(std::async(std::launch::async, [&, band] { m_model->scan(band, upsampled, bands); }));
+            otherBands.push_back(
+                std::async(std::launch::async, [&, band] { m_model->scan(band, upsampled, bands, m_stopped); }));
         }
-        m_model->scan(0, upsampled, bands);
+        m_model->scan(0, upsampled, bands, m_stopped);
         for (auto& band : otherBands) {
             band.get();
+        }
+        if (m_stopped.load()) {
+            return stoppedError();
         }
 
         // As within one band's scan, a face found in two bands is the stronger of the two.

@@ -2,6 +2,7 @@
 
 #include "Platform/Faces/FaceDetector.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -23,6 +24,9 @@ public:
 
     std::expected<std::vector<FaceObservation>, AnyError> detectFaces(const QImage& bitmap) override;
     void prepare() override;
+    // For the end of the process: a detection under way ends at its next filter with an error, and so does
+    // every later one, so nothing waits for a scan nobody will see. Safe from any thread.
+    void stop();
     // The size of the upsampled copy that is scanned.
     std::optional<int> sufficientLongestSide() const override;
 
@@ -34,4 +38,5 @@ private:
     // Built by `prepare` or the first check, whichever comes first: decoding the detector's model takes
     // about 0.3 s.
     std::unique_ptr<Model> m_model;
+    std::atomic<bool> m_stopped = false;
 };

@@ -4,15 +4,55 @@
 #include <dlib/image_processing/shape_predictor.h>
 #include <dlib/serialize.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
 #include <exception>
+#include <istream>
+#include <streambuf>
+#include <vector>
 
 namespace {
 
 const QString errorDomain = QStringLiteral("corvel.FaceLandmarks");
-enum ErrorCode { modelMissing = 1, modelUnreadable, fittingFailed };
+enum ErrorCode { modelMissing = 1, modelUnreadable, fittingFailed, fittingStopped };
+
+// The model file, read a chunk at a time; once `stopped` is set the next read finds the end of the file, so
+// dlib's decoding fails there instead of reading on for most of a second.
+class StoppableFileBuffer final : public std::streambuf {
+public:
+    StoppableFileBuffer(const QString& path, const std::atomic<bool>& stopped)
+        : m_file(path)
+        , m_stopped(stopped)
+    {
+        m_file.open(QIODevice::ReadOnly);
+    }
+
+protected:
+    int_type underflow() override
+    {
+        if (m_stopped.load() || !m_file.isOpen()) {
+            return traits_type::eof();
+        }
+        const qint64 read = m_file.read(m_chunk.data(), static_cast<qint64>(m_chunk.size()));
+        if (read <= 0) {
+            return traits_type::eof();
+        }
+        setg(m_chunk.data(), m_chunk.data(), m_chunk.data() + read);
+        return traits_type::to_int_type(m_chunk.front());
+    }
+
+private:
+    QFile m_file;
+    const std::atomic<bool>& m_stopped;
+    std::vector<char> m_chunk = std::vector<char>(std::size_t{1} << 20);
+};
+
+AnyError stoppedError()
+{
+    return AnyError(errorDomain, fittingStopped, QStringLiteral("The face fitting stopped: the app is closing."));
+}
 
 } // namespace
 
@@ -33,8 +73,16 @@ std::shared_ptr<DlibFaceLandmarks> DlibFaceLandmarks::shared()
     return instance;
 }
 
+void DlibFaceLandmarks::stop()
+{
+    m_stopped.store(true);
+}
+
 std::expected<const DlibFaceLandmarks::Model*, AnyError> DlibFaceLandmarks::model()
 {
+    if (m_stopped.load()) {
+        return std::unexpected(stoppedError());
+    }
     std::lock_guard lock(m_loading);
     if (m_model) {
         return m_model.get();
@@ -45,7 +93,9 @@ std::expected<const DlibFaceLandmarks::Model*, AnyError> DlibFaceLandmarks::mode
     }
     try {
         auto loaded = std::make_unique<Model>();
-        dlib::deserialize(m_modelPath.toStdString()) >> loaded->predictor;
+        StoppableFileBuffer file(m_modelPath, m_stopped);
+        std::istream stream(&file);
+        dlib::deserialize(loaded->predictor, stream);
         if (loaded->predictor.num_parts() != std::tuple_size_v<FaceShape>) {
             return std::unexpected(
                 AnyError(errorDomain, modelUnreadable,
@@ -54,6 +104,9 @@ std::expected<const DlibFaceLandmarks::Model*, AnyError> DlibFaceLandmarks::mode
         m_model = std::move(loaded);
         return m_model.get();
     } catch (const std::exception& error) {
+        if (m_stopped.load()) {
+            return std::unexpected(stoppedError());
+        }
         return std::unexpected(AnyError(errorDomain, modelUnreadable,
                                         QStringLiteral("The face landmark model %1 cannot be read: %2")
                                             .arg(m_modelPath, QString::fromUtf8(error.what()))));

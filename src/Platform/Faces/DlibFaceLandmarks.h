@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -21,6 +22,9 @@ public:
     static std::shared_ptr<DlibFaceLandmarks> shared();
 
     std::expected<FaceShape, AnyError> fitShape(const QImage& bitmap, const QRectF& faceBox) override;
+    // For the end of the process: a model load under way (about a second) ends at its next chunk read, and
+    // every later fitting fails at once. Safe from any thread.
+    void stop();
 
 private:
     struct Model;
@@ -31,4 +35,5 @@ private:
     QString m_modelPath;
     std::mutex m_loading;
     std::unique_ptr<Model> m_model;
+    std::atomic<bool> m_stopped = false;
 };

@@ -80,13 +80,18 @@ void LocalCallableFunctions::waitForIdle()
     m_workers.waitForDone();
 }
 
-void LocalCallableFunctions::stop()
+void LocalCallableFunctions::requestStop()
 {
     {
         const std::lock_guard lock(m_mutex);
         m_stopped = true;
     }
     m_stopSource.request_stop();
+}
+
+void LocalCallableFunctions::stop()
+{
+    requestStop();
     m_workers.waitForDone();
 }
 

@@ -32,8 +32,10 @@ public:
 
     // Waits until every running handler has returned; their threads are ended.
     void waitForIdle();
-    // For the end of the process: calls from now on are dropped without an answer, the running handlers
-    // are asked to stop and waited for, their threads ended.
+    // For the end of the process: calls from now on are dropped without an answer and the running handlers
+    // are asked to stop; returns at once.
+    void requestStop();
+    // `requestStop`, then the running handlers are waited for, their threads ended.
     void stop();
 
     // Requested by `stop()`, for work of the handlers that outlives their call or sits below them.

@@ -1,12 +1,17 @@
 #include "UIComponents/Framework/FileDialogs.h"
 
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Home.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QSettings>
+#include <QTreeView>
 
 namespace FileDialogs {
 
@@ -26,28 +31,94 @@ void endForGoneAsker(QFileDialog& dialog)
     Dispatch::onMain([ended = QPointer(&dialog)] { delete ended.data(); });
 }
 
-} // namespace
+// Qt's file dialog reads and writes its state (the last folder, the view) in Qt's own settings file, by
+// default in the desktop's configuration folder. Like every file of the app, it lives under the home; asked
+// before each dialog is made, since the home is read from the environment each time.
+void keepDialogStateUnderHome()
+{
+    const QString settingsFolder = Home::folder(QStringLiteral("Settings"));
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, settingsFolder);
+    }
+}
 
-void fitToScreen(QFileDialog& dialog, const QWidget* over)
+// The one placement of every file dialog: room to browse (smaller only on a smaller screen), its columns
+// sized to what they show, centred over the app's window and moved as far as needed to lie wholly inside
+// that screen's available area, frame included.
+void place(QFileDialog& dialog, const QWidget* over)
 {
     const QWidget* window = over != nullptr ? over->window() : nullptr;
     const QScreen* screen = window != nullptr ? window->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return;
     }
+    // The Name column takes the room the others leave; they show their titles and contents whole, whatever
+    // widths the dialog restored from its last use.
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView")); view != nullptr) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column) {
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+    }
     const QRect available = screen->availableGeometry();
-    const QSize size = QSize(preferredWidth, preferredHeight).boundedTo(available.size());
-    QRect placed(QPoint(), size);
+    const QSize frame = dialog.frameGeometry().size() - dialog.size();
+    const QSize size = QSize(preferredWidth, preferredHeight).boundedTo(available.size() - frame);
+    QRect placed(QPoint(), size + frame);
     placed.moveCenter(window != nullptr ? window->frameGeometry().center() : available.center());
-    placed.moveLeft(std::clamp(placed.left(), available.left(), available.right() - size.width() + 1));
-    placed.moveTop(std::clamp(placed.top(), available.top(), available.bottom() - size.height() + 1));
+    placed.moveLeft(std::clamp(placed.left(), available.left(), available.right() - placed.width() + 1));
+    placed.moveTop(std::clamp(placed.top(), available.top(), available.bottom() - placed.height() + 1));
     dialog.resize(size);
     // Moved by hand, so showing it does not centre it over its parent again, past the screen's edge.
     dialog.move(placed.topLeft());
 }
 
+// Places its dialog again each time it is shown: only then is its frame known, and its asker's window may
+// have moved since it was made.
+class Placement final : public QObject {
+public:
+    explicit Placement(QFileDialog& dialog)
+        : QObject(&dialog)
+    {
+        dialog.installEventFilter(this);
+    }
+
+    void setOver(const QWidget* over) { m_over = over; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            place(static_cast<QFileDialog&>(*watched), m_over.data());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<const QWidget> m_over;
+};
+
+} // namespace
+
+void fitToScreen(QFileDialog& dialog, const QWidget* over)
+{
+    Placement* placement = nullptr;
+    for (QObject* child : dialog.children()) {
+        if ((placement = dynamic_cast<Placement*>(child)) != nullptr) {
+            break;
+        }
+    }
+    if (placement == nullptr) {
+        placement = new Placement(dialog);
+    }
+    placement->setOver(over);
+    place(dialog, over);
+}
+
 QFileDialog* make(QWidget* over, const QString& caption, const QString& directory, const QString& filter)
 {
+    keepDialogStateUnderHome();
     QWidget* window = over != nullptr ? over->window() : nullptr;
     auto* dialog = new QFileDialog(window, caption, directory, filter);
     prepare(*dialog, over);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFileDialog>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleFactory>
@@ -21,8 +22,9 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
-// Dialogs of the desktop (the file dialog, message boxes) open inside the app's window, at most its size,
-// as the phone's sheets do.
+// Dialogs of the desktop (message boxes, input dialogs) open inside the app's window, at most its size, as the
+// phone's sheets do. A file dialog needs more room than a phone's width to show its columns: FileDialogs
+// places every one of them.
 class DialogFitter final : public QObject {
 public:
     using QObject::QObject;
@@ -32,7 +34,7 @@ protected:
     {
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (event->type() == QEvent::Show && dialog != nullptr && dialog->isWindow() &&
-            dialog->parentWidget() != nullptr) {
+            dialog->parentWidget() != nullptr && qobject_cast<QFileDialog*>(dialog) == nullptr) {
             const QRect window = dialog->parentWidget()->window()->geometry();
             dialog->setMaximumSize(window.size());
             QRect placed(QPoint(), dialog->size().boundedTo(window.size()));

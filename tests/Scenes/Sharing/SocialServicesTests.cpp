@@ -40,21 +40,24 @@ TEST_F(SocialServicesTest, InstagramPutsOneBackgroundItemOnThePasteboardAndOpens
         pasteboard->items = {{{"public.text", "earlier"}}, {{"public.png", "older"}}};
         InstagramService instagram("4829105736218840", pasteboard, urlOpener);
         int completions = 0;
+        std::vector<QUrl> openedAtCompletion;
 
-        instagram.shareToStories(picture(), [&] { ++completions; });
+        instagram.shareToStories(picture(), [&] {
+            ++completions;
+            openedAtCompletion = urlOpener->opened;
+        });
 
+        EXPECT_EQ(completions, 0) << "the share waits for the opener's answer";
         ASSERT_EQ(pasteboard->items.size(), 1u);
         EXPECT_EQ(pasteboard->items.front().keys(), QStringList{"com.instagram.sharedSticker.backgroundImage"});
         EXPECT_TRUE(Image::decode(pasteboard->items.front().first()).bitmap().size() == QSize(8, 8));
-        // Without the app nothing is reported: the opener drops the address and the share ends silently.
-        if (installed) {
-            ASSERT_TRUE(runMainQueueUntil([&] { return !urlOpener->opened.empty(); }));
-        } else {
-            runMainQueueFor(std::chrono::milliseconds(20));
-        }
-        EXPECT_EQ(urlOpener->opened,
+        // Without the app nothing is reported: the opener refuses the address and the share ends silently.
+        ASSERT_TRUE(runMainQueueUntil([&] { return completions > 0; }));
+        runMainQueueFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(openedAtCompletion,
                   installed ? std::vector<QUrl>{QUrl("instagram-stories://share?source_application=4829105736218840")}
                             : std::vector<QUrl>{});
+        EXPECT_EQ(urlOpener->opened, openedAtCompletion);
         EXPECT_EQ(completions, 1);
     }
 }

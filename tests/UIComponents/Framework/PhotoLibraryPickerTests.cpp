@@ -1,4 +1,5 @@
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Home.h"
 #include "Platform/Foundation/Image.h"
 #include "TestSupport.h"
 #include "UIComponents/Framework/FileDialogs.h"
@@ -7,18 +8,25 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QImageWriter>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSettings>
+#include <QStyleFactory>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +223,140 @@ TEST(FileDialogsTest, EveryScreensDialogHasTheAppsLook)
     qApp->setStyleSheet(appSheet);
 
     EXPECT_EQ(backgrounds, (std::vector<QColor>{AppStyle::sheetBackground(), AppStyle::sheetBackground()}));
+}
+
+// The app's look as the app installs it (its style, palette, style sheet and dialog placement) over a window
+// of the app's size; the look of the other tests is given back afterwards.
+class AppStyledWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_children = qApp->children();
+        m_styleSheet = qApp->styleSheet();
+        m_palette = QApplication::palette();
+        m_styleName = QApplication::style()->name();
+        AppStyle::install(*qApp);
+        window.resize(390, 844);
+        window.setCentralWidget(new QWidget(&window));
+        window.show();
+    }
+    void TearDown() override
+    {
+        qApp->setStyleSheet(m_styleSheet);
+        QApplication::setPalette(m_palette);
+        QApplication::setStyle(QStyleFactory::create(m_styleName));
+        // The dialog placement, the one plain object the install gives the application.
+        for (QObject* child : qApp->children()) {
+            if (!m_children.contains(child) && child->metaObject() == &QObject::staticMetaObject) {
+                delete child;
+            }
+        }
+    }
+
+    QMainWindow window;
+
+private:
+    QObjectList m_children;
+    QString m_styleSheet;
+    QPalette m_palette;
+    QString m_styleName;
+};
+
+// What a file dialog cuts short of its content: each column's title and the one listed file's text in it, and
+// the chosen type in the type box.
+QStringList elidedParts(const QFileDialog& dialog)
+{
+    QStringList elided;
+    const auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (view == nullptr || types == nullptr) {
+        return {QStringLiteral("the dialog has no detail view or type box")};
+    }
+    const QHeaderView* header = view->header();
+    const QAbstractItemModel* model = view->model();
+    // The folder lists one file.
+    const QModelIndex row = model->index(0, 0, view->rootIndex());
+    for (int column = 0; column < 4; ++column) {
+        const QString title = model->headerData(column, Qt::Horizontal).toString();
+        if (header->isSectionHidden(column) || header->sectionSize(column) < header->sectionSizeHint(column) ||
+            header->sectionViewportPosition(column) + header->sectionSize(column) > header->viewport()->width()) {
+            elided << QStringLiteral("the %1 column's title").arg(title);
+        }
+        const QModelIndex cell = row.siblingAtColumn(column);
+        const QString text = cell.data().toString();
+        const QRect shown = view->visualRect(cell);
+        if (cell.isValid() && view->fontMetrics().horizontalAdvance(text) > shown.width() - (column == 0 ? 28 : 4)) {
+            elided << QStringLiteral("\"%1\" in the %2 column").arg(text, title);
+        }
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(types);
+    option.currentText = types->currentText();
+    const QRect field =
+        types->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, types);
+    if (types->fontMetrics().horizontalAdvance(types->currentText()) > field.width()) {
+        elided << QStringLiteral("the type \"%1\"").arg(types->currentText());
+    }
+    return elided;
+}
+
+// Both of the app's file dialogs, the picture picker's (a dialog of the window) and "Save a copy…"'s (a window
+// of its own, placed over the sheet that asks), wherever the app's window lies on the screen.
+TEST_F(AppStyledWindow, EveryFileDialogShowsItsColumnsWholeCentredOnTheWindowAndInsideTheScreen)
+{
+    QTemporaryDir folder;
+    const QString listedFile = QStringLiteral("holiday-at-the-seaside.png");
+    ASSERT_TRUE(filledPicture(8, 8, Qt::blue).save(QDir(folder.path()).filePath(listedFile)));
+    const QRect available = window.screen()->availableGeometry();
+    const std::vector<QPoint> windowPlaces{available.center() - QPoint(195, 422), available.topLeft(),
+                                           available.bottomRight() - QPoint(200, 200)};
+    for (const QPoint& place : windowPlaces) {
+        window.move(place);
+        QCoreApplication::processEvents();
+        for (const bool saving : {false, true}) {
+            SCOPED_TRACE(std::string(saving ? "saving" : "picking") + " with the window at " +
+                         std::to_string(place.x()) + "," + std::to_string(place.y()));
+            const std::unique_ptr<QFileDialog> dialog(
+                saving ? FileDialogs::make(nullptr, QString(), folder.path(), QStringLiteral("PNG (*.png)"))
+                       : FileDialogs::make(window.centralWidget(), QString(), folder.path()));
+            if (saving) {
+                FileDialogs::fitToScreen(*dialog, window.centralWidget());
+                dialog->setAcceptMode(QFileDialog::AcceptSave);
+            } else {
+                dialog->setNameFilters(PhotoLibraryPicker::pictureFilters());
+            }
+            dialog->show();
+            const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(view, nullptr);
+            ASSERT_TRUE(runMainQueueUntil([&] { return view->model()->rowCount(view->rootIndex()) == 1; }));
+            QCoreApplication::processEvents();
+
+            const QRect placed = dialog->frameGeometry();
+            EXPECT_TRUE(available.contains(placed))
+                << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+            const QPoint windowCentre = window.frameGeometry().center();
+            const bool roomAround = available.contains(
+                QRect(QPoint(), placed.size()).translated(windowCentre - QRect(QPoint(), placed.size()).center()));
+            if (roomAround) {
+                EXPECT_LE((placed.center() - windowCentre).manhattanLength(), 2);
+            }
+            EXPECT_EQ(elidedParts(*dialog).join(QStringLiteral("; ")).toStdString(), "");
+        }
+    }
+}
+
+// Qt's file dialog saves where the user was when it goes; that file is the app's, under its home.
+TEST(FileDialogsTest, TheDialogsStateIsWrittenUnderTheHome)
+{
+    const QString stateFile = QDir(Home::path()).filePath(QStringLiteral("Settings/QtProject.conf"));
+    QFile::remove(stateFile);
+    QTemporaryDir browsed;
+
+    delete FileDialogs::make(nullptr, QString(), browsed.path());
+
+    EXPECT_EQ(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName(), stateFile);
+    QSettings written(stateFile, QSettings::IniFormat);
+    EXPECT_EQ(QUrl(written.value(QStringLiteral("FileDialog/lastVisited")).toString()).toLocalFile(), browsed.path());
 }
 
 // The dialog's own message box runs a loop on the dialog's stack; the asking screen going meanwhile (the

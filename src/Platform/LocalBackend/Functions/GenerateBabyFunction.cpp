@@ -89,22 +89,32 @@ std::expected<QImage, BackendError> GenerateBabyFunction::makePicture(const nloh
     if (!tint) {
         return std::unexpected(tint.error());
     }
-    const auto first = FunctionArguments::base64Picture(data, "pictureA");
+    // Each picture's decoding is a step of its own, which a close does not wait for.
+    const auto decoded = [&](const char* key) -> std::expected<QImage, BackendError> {
+        if (stop.stop_requested()) {
+            return std::unexpected(LocalCallableFunctions::stoppedError());
+        }
+        return FunctionArguments::base64Picture(data, key);
+    };
+    const auto first = decoded("pictureA");
     if (!first) {
         return std::unexpected(first.error());
     }
-    const auto second = FunctionArguments::base64Picture(data, "pictureB");
+    const auto second = decoded("pictureB");
     if (!second) {
         return std::unexpected(second.error());
     }
     // Without the base variant's picture, the family's baby is made first.
     std::optional<QImage> base;
     if (m_kind == Kind::family && !data["pictureC"].get<std::string>().empty()) {
-        const auto given = FunctionArguments::base64Picture(data, "pictureC");
+        const auto given = decoded("pictureC");
         if (!given) {
             return std::unexpected(given.error());
         }
         base = *given;
+    }
+    if (stop.stop_requested()) {
+        return std::unexpected(LocalCallableFunctions::stoppedError());
     }
     const auto made = m_kind == Kind::baby ? BabyBlend::baby(*first, *second, *tint, m_faceTools)
                                            : BabyBlend::family(*first, *second, base, *tint, m_faceTools);

@@ -124,12 +124,19 @@ void finish(LocalDocumentDatabase& documents, const LocalStorageFolder& storage,
     }
     std::vector<QImage> pictures;
     for (const QUrl& address : job.inputs) {
+        // Reading a large stored picture takes a while: a close between two is not kept waiting.
+        if (job.stop.stop_requested()) {
+            return;
+        }
         QImage picture = inputPicture(storage, address);
         if (picture.isNull()) {
             fail(QStringLiteral("the picture %1 cannot be read").arg(address.toString()));
             return;
         }
         pictures.push_back(std::move(picture));
+    }
+    if (job.stop.stop_requested()) {
+        return;
     }
     const auto output = ThemedTreatment::render(job.themeId, job.title, pictures, faceTools);
     // A close stops the face steps, so a render it cut short is no failure of the theme or its pictures.

@@ -8,7 +8,8 @@
 #include <memory>
 
 // Instagram Stories: the picture goes on the pasteboard as the story's background, then Instagram is
-// asked to open. No failure is reported.
+// asked to open. No failure is reported; the completion runs once the opener has answered, on a later turn
+// of the main queue, or at once when there is nothing to open.
 class InstagramService {
 public:
     static constexpr auto backgroundImageKey = "com.instagram.sharedSticker.backgroundImage";

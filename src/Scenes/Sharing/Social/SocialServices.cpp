@@ -49,8 +49,8 @@ void InstagramService::shareToStories(const Image& imageData, const std::functio
         return;
     }
     m_pasteboard->setItems({{{QString::fromLatin1(backgroundImageKey), png}}});
-    m_urlOpener->open(url);
-    completion();
+    // The share ends with the desktop's answer, whatever it is: the caller's spinner stays until then.
+    m_urlOpener->open(url, [completion](bool) { completion(); });
 }
 
 SnapService::SnapService(std::shared_ptr<SocialSdk> snapKit)
