@@ -9,12 +9,14 @@
 #include "Scenes/UploadPicture/UploadPictureViewController.h"
 #include "Scenes/Welcome/WelcomeViewController.h"
 #include "TestSupport.h"
+#include "UIComponents/Framework/InputGate.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Popup/QvPopupViewController.h"
 
 #include <QDir>
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,27 @@ protected:
         ViewController* launch = root.currentChild();
         EXPECT_TRUE(runMainQueueUntil([&] { return root.currentChild() != launch; }));
         return launch;
+    }
+
+    // Waits for the error popup over the root, checks that it tells the catalogue's failure and taps its OK.
+    void tapOkOnTheCatalogueError(RootViewController& root)
+    {
+        ASSERT_TRUE(runMainQueueUntil([&] { return root.presentedController() != nullptr; }));
+        auto* popup = qobject_cast<QvPopupViewController*>(root.presentedController());
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->viewModel().message, localized("common.error.cannotDecode"));
+        ASSERT_TRUE(runMainQueueUntil([&] { return !InputGate::isHolding(*popup->view()); }));
+        QTest::mouseClick(popup->closeButton(), Qt::LeftButton, {}, popup->closeButton()->rect().center());
+        ASSERT_TRUE(runMainQueueUntil([&] { return root.presentedController() == nullptr; }));
+    }
+
+    // Shows the root; a download that fails on every try.
+    ViewController* launchWithoutServer(RootViewController& root)
+    {
+        fakes().httpClient->answer = FakeHttpClient::noAnswer();
+        m_window.setCentralWidget(root.view());
+        m_window.show();
+        return root.currentChild();
     }
 
     QTemporaryDir m_folder;
@@ -162,6 +185,56 @@ TEST_F(RootFixture, FailedRefreshShowsOneErrorPopupAndStaysOnTheLaunchScreen)
     EXPECT_EQ(popup->viewModel().title, "common.error");
     EXPECT_EQ(popup->viewModel().close, "common.ok");
     EXPECT_EQ(root->currentChild(), launch);
+    m_window.takeCentralWidget();
+}
+
+// A first start without the content server is no dead end: each OK tries again, as long as it takes.
+TEST_F(RootFixture, WithoutACatalogueEachOkTriesAgainAndTheFirstSuccessRoutes)
+{
+    auto root = makeRoot();
+    ViewController* launch = launchWithoutServer(*root);
+
+    for (std::size_t failures = 1; failures <= 3; ++failures) {
+        tapOkOnTheCatalogueError(*root);
+        ASSERT_TRUE(runMainQueueUntil([&] { return fakes().httpClient->requested.size() == failures + 1; }));
+        EXPECT_EQ(root->currentChild(), launch) << "no catalogue to go on with after " << failures << " failures";
+    }
+    fakes().httpClient->answer = Resources::data("LocalBackend/celebsdb/export_corvel.json");
+    tapOkOnTheCatalogueError(*root);
+
+    ASSERT_TRUE(runMainQueueUntil([&] { return root->currentChild() != launch; }));
+    EXPECT_TRUE(isInOnboardingStack<WelcomeViewController>(root->currentChild()));
+    EXPECT_FALSE(m_celebrities.celebrities().empty());
+    EXPECT_EQ(fakes().httpClient->requested.size(), 5U);
+    m_window.takeCentralWidget();
+}
+
+// A stale catalogue that cannot be refreshed is still a catalogue: after the retry fails too, OK warms its
+// pictures and routes, and the version stays stale so the next start refreshes again.
+TEST_F(RootFixture, WithAStoredCatalogueTheSecondFailedTryRoutesWithItAndKeepsItsVersion)
+{
+    m_celebrities.storeCelebritiesLocally(
+        *CodableCelebritiesDatabase::decode(Resources::data("LocalBackend/celebsdb/export_corvel.json")));
+    m_settings.userDefaults().setString("stale", CelebritiesManager::celebrityVersionKey);
+    const std::size_t stored = m_celebrities.celebrities().size();
+    ASSERT_GT(stored, 0U);
+    auto root = makeRoot();
+    ViewController* launch = launchWithoutServer(*root);
+
+    tapOkOnTheCatalogueError(*root);
+    ASSERT_TRUE(runMainQueueUntil([&] { return fakes().httpClient->requested.size() == 2; }));
+    runMainQueueFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(root->currentChild(), launch) << "the first OK tries again";
+    EXPECT_TRUE(fakes().pictureCache->prefetched.empty());
+    tapOkOnTheCatalogueError(*root);
+
+    ASSERT_TRUE(runMainQueueUntil([&] { return root->currentChild() != launch; }));
+    EXPECT_TRUE(isInOnboardingStack<WelcomeViewController>(root->currentChild()));
+    EXPECT_EQ(fakes().httpClient->requested.size(), 2U);
+    EXPECT_EQ(fakes().pictureCache->prefetched.size(), 1U);
+    EXPECT_EQ(m_celebrities.celebrities().size(), stored);
+    EXPECT_EQ(m_settings.userDefaults().string(CelebritiesManager::celebrityVersionKey), QString("stale"));
+    EXPECT_TRUE(m_celebrities.shouldUpdateCelebrities());
     m_window.takeCentralWidget();
 }
 
