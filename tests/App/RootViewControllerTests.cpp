@@ -77,10 +77,11 @@ protected:
         ASSERT_TRUE(runMainQueueUntil([&] { return root.presentedController() == nullptr; }));
     }
 
-    // Shows the root; a download that fails on every try.
-    ViewController* launchWithoutServer(RootViewController& root)
+    // Shows the root, with every download answered by `answer` (by default one that fails).
+    ViewController* launchAnswering(RootViewController& root,
+                                    std::expected<QByteArray, HttpError> answer = FakeHttpClient::noAnswer())
     {
-        fakes().httpClient->answer = FakeHttpClient::noAnswer();
+        fakes().httpClient->answer = std::move(answer);
         m_window.setCentralWidget(root.view());
         m_window.show();
         return root.currentChild();
@@ -192,7 +193,7 @@ TEST_F(RootFixture, FailedRefreshShowsOneErrorPopupAndStaysOnTheLaunchScreen)
 TEST_F(RootFixture, WithoutACatalogueEachOkTriesAgainAndTheFirstSuccessRoutes)
 {
     auto root = makeRoot();
-    ViewController* launch = launchWithoutServer(*root);
+    ViewController* launch = launchAnswering(*root);
 
     for (std::size_t failures = 1; failures <= 3; ++failures) {
         tapOkOnTheCatalogueError(*root);
@@ -210,7 +211,8 @@ TEST_F(RootFixture, WithoutACatalogueEachOkTriesAgainAndTheFirstSuccessRoutes)
 }
 
 // A stale catalogue that cannot be refreshed is still a catalogue: after the retry fails too, OK warms its
-// pictures and routes, and the version stays stale so the next start refreshes again.
+// pictures and routes, and the version stays stale so the next start refreshes again. A server that cannot
+// be reached and one that sends a catalogue past the bounds fail the same way.
 TEST_F(RootFixture, WithAStoredCatalogueTheSecondFailedTryRoutesWithItAndKeepsItsVersion)
 {
     m_celebrities.storeCelebritiesLocally(
@@ -218,24 +220,34 @@ TEST_F(RootFixture, WithAStoredCatalogueTheSecondFailedTryRoutesWithItAndKeepsIt
     m_settings.userDefaults().setString("stale", CelebritiesManager::celebrityVersionKey);
     const std::size_t stored = m_celebrities.celebrities().size();
     ASSERT_GT(stored, 0U);
-    auto root = makeRoot();
-    ViewController* launch = launchWithoutServer(*root);
+    QByteArray tooManyCelebrities = R"({"celebrities": [)";
+    for (std::size_t index = 0; index <= CodableCelebritiesDatabase::maxCelebrities; ++index) {
+        tooManyCelebrities += QByteArray(index == 0 ? "" : ",") + R"({"name": "C", "imgs": [{"url": "u"}]})";
+    }
+    tooManyCelebrities += "]}";
 
-    tapOkOnTheCatalogueError(*root);
-    ASSERT_TRUE(runMainQueueUntil([&] { return fakes().httpClient->requested.size() == 2; }));
-    runMainQueueFor(std::chrono::milliseconds(20));
-    EXPECT_EQ(root->currentChild(), launch) << "the first OK tries again";
-    EXPECT_TRUE(fakes().pictureCache->prefetched.empty());
-    tapOkOnTheCatalogueError(*root);
+    for (const auto& failing : {FakeHttpClient::noAnswer(), std::expected<QByteArray, HttpError>(tooManyCelebrities)}) {
+        SCOPED_TRACE(failing ? "too many celebrities" : "no server");
+        fakes().clear();
+        auto root = makeRoot();
+        ViewController* launch = launchAnswering(*root, failing);
 
-    ASSERT_TRUE(runMainQueueUntil([&] { return root->currentChild() != launch; }));
-    EXPECT_TRUE(isInOnboardingStack<WelcomeViewController>(root->currentChild()));
-    EXPECT_EQ(fakes().httpClient->requested.size(), 2U);
-    EXPECT_EQ(fakes().pictureCache->prefetched.size(), 1U);
-    EXPECT_EQ(m_celebrities.celebrities().size(), stored);
-    EXPECT_EQ(m_settings.userDefaults().string(CelebritiesManager::celebrityVersionKey), QString("stale"));
-    EXPECT_TRUE(m_celebrities.shouldUpdateCelebrities());
-    m_window.takeCentralWidget();
+        tapOkOnTheCatalogueError(*root);
+        ASSERT_TRUE(runMainQueueUntil([&] { return fakes().httpClient->requested.size() == 2; }));
+        runMainQueueFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(root->currentChild(), launch) << "the first OK tries again";
+        EXPECT_TRUE(fakes().pictureCache->prefetched.empty());
+        tapOkOnTheCatalogueError(*root);
+
+        ASSERT_TRUE(runMainQueueUntil([&] { return root->currentChild() != launch; }));
+        EXPECT_TRUE(isInOnboardingStack<WelcomeViewController>(root->currentChild()));
+        EXPECT_EQ(fakes().httpClient->requested.size(), 2U);
+        EXPECT_EQ(fakes().pictureCache->prefetched.size(), 1U);
+        EXPECT_EQ(m_celebrities.celebrities().size(), stored);
+        EXPECT_EQ(m_settings.userDefaults().string(CelebritiesManager::celebrityVersionKey), QString("stale"));
+        EXPECT_TRUE(m_celebrities.shouldUpdateCelebrities());
+        m_window.takeCentralWidget();
+    }
 }
 
 TEST_F(RootFixture, ASecondStartOnTheTabsShowsTheHomeScreenAgainAfterEveryFullScreenScreen)
