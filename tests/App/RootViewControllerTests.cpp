@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace RootViewControllerTests {
 namespace {
 
@@ -367,6 +370,54 @@ TEST(ServiceGraphTest, EachGraphBuildsItsAuthenticationBeforeItsSharingServicesA
     ASSERT_TRUE(runMainQueueUntil([&] {
         return graph.appManager->authenticationService().userId() == QString("user-7");
     })) << "the shared state follows the graph's own authentication";
+}
+
+// What the process-wide managers ask of the remote configuration when the first of them is made.
+class TimelineRemoteConfigSource final : public RemoteConfigSource {
+public:
+    explicit TimelineRemoteConfigSource(std::vector<QString>& timeline)
+        : m_timeline(timeline)
+    {
+    }
+    void setDefaults(const RemoteConfigValues& defaults) override
+    {
+        m_timeline.push_back("remote defaults");
+        m_fake.setDefaults(defaults);
+    }
+    RemoteConfigValue configValue(const QString& key) const override { return m_fake.configValue(key); }
+    void fetch(FetchCompletion completion) override { m_fake.fetch(std::move(completion)); }
+    void activate(ActivateCompletion completion) override { m_fake.activate(std::move(completion)); }
+    int addOnConfigUpdateListener(UpdateListener listener) override
+    {
+        return m_fake.addOnConfigUpdateListener(std::move(listener));
+    }
+    void removeUpdateListener(int registration) override { m_fake.removeUpdateListener(registration); }
+
+private:
+    std::vector<QString>& m_timeline;
+    FakeRemoteConfigSource m_fake;
+};
+
+// The plain initialiser takes the process-wide managers (the catalogue's brings up the remote
+// configuration) before it builds the service graph (whose authentication registers its listener). Only
+// the first use of those managers in a process can show that order, so the test runs in a fresh process.
+TEST(PlainInitialiserTest, TakesTheSharedManagersBeforeItBuildsTheServiceGraph)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::vector<QString> timeline;
+            PlatformSet platform = FakePlatform::shared().platformSet();
+            platform.authentication = std::make_shared<TimelineAuthentication>(timeline);
+            platform.remoteConfig = std::make_shared<TimelineRemoteConfigSource>(timeline);
+            PlatformSet::install(platform);
+            // Kept to the end of the process: only the order of its making is looked at.
+            [[maybe_unused]] auto* root = new RootViewController;
+            const auto defaults = std::ranges::find(timeline, QString("remote defaults"));
+            const auto listener = std::ranges::find(timeline, QString("authentication listener"));
+            std::_Exit(defaults < listener && listener != timeline.end() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace
