@@ -8,6 +8,7 @@
 #include "CoreLimit.h"
 #include "Extensions/UIKit/MorphingFrameRenderer.h"
 #include "Extensions/UIKit/MorphingVideoWriter.h"
+#include "PeakMemory.h"
 #include "Platform/Device/Console.h"
 #include "Platform/Foundation/Resources.h"
 #include "Platform/Logging/LogLibrary.h"
@@ -63,38 +64,6 @@ std::vector<Image> photos()
     }
     return images;
 }
-
-long statusKilobytes(const QByteArray& field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':')) {
-            return line.mid(field.size() + 1).trimmed().split(' ').first().toLong();
-        }
-    }
-    return 0;
-}
-
-// The highest resident memory above the starting level while it lives: the kernel's high-water mark is
-// reset at the start, so no sampling thread competes for the one core.
-class PeakMemory {
-public:
-    PeakMemory()
-    {
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly)) {
-            clear.write("5");
-        }
-        m_baseline = statusKilobytes("VmRSS");
-    }
-    long stopKilobytes() const { return std::max(0L, statusKilobytes("VmHWM") - m_baseline); }
-
-private:
-    long m_baseline = 0;
-};
 
 // The writer's own settings with `threads` libx264 threads, shared out by frames (0) or by slices (1).
 H264Settings withThreads(std::int64_t threads, std::int64_t slices = 0)

@@ -68,16 +68,24 @@ void presentStorageAlerts(ViewController& presenter)
 
 } // namespace
 
-// The shared managers come first: the braced list takes them in its order, before the graph is built.
 RootViewController::RootViewController(QObject* parent)
-    : RootViewController({AnalyticsManager::shared(), ParentsManager::shared(), CelebritiesManager::shared(),
-                          UserDefaultsManager::shared()},
-                         makeServiceGraph(), parent)
+    : RootViewController(sharedServices(), parent)
 {
 }
 
-RootViewController::RootViewController(Managers managers, ServiceGraph services, QObject* parent)
-    : RootViewController(managers, std::move(services.appManager), std::move(services.socialManager), parent)
+RootViewController::SharedServices RootViewController::sharedServices()
+{
+    // Two statements: the process-wide managers exist before the graph is built on them, whatever order a
+    // call would evaluate its arguments in.
+    Managers managers{AnalyticsManager::shared(), ParentsManager::shared(), CelebritiesManager::shared(),
+                      UserDefaultsManager::shared()};
+    ServiceGraph services = makeServiceGraph();
+    return {managers, std::move(services)};
+}
+
+RootViewController::RootViewController(SharedServices shared, QObject* parent)
+    : RootViewController(shared.managers, std::move(shared.services.appManager),
+                         std::move(shared.services.socialManager), parent)
 {
 }
 
@@ -128,38 +136,64 @@ void RootViewController::viewDidLoad()
 void RootViewController::startLaunch()
 {
     embed(launchScreen());
-    ViewController* launch = m_child.get();
+    decideOnCatalogue(m_child.get(), false);
+}
+
+void RootViewController::decideOnCatalogue(ViewController* launch, bool isRetry)
+{
     CelebritiesManager& celebrities = m_managers.celebritiesManager;
     if (!celebrities.shouldUpdateCelebrities()) {
-        celebrities.prefetchPopular();
-        Dispatch::onMain([self = QPointer(this), launch] {
-            if (self) {
-                self->routeToMainScreen(launch);
-            }
-        });
+        prefetchThenRoute(launch);
         return;
     }
-    celebrities.apiRequestManager().fetchCelebritiesJSON([self = QPointer(this), launch](auto download) {
+    celebrities.apiRequestManager().fetchCelebritiesJSON([self = QPointer(this), launch, isRetry](auto download) {
         if (!self) {
             return;
         }
         self->m_managers.celebritiesManager.handleCelebritiesDownload(
-            std::move(download), [self, launch](std::expected<void, AnyError> stored) {
+            std::move(download), [self, launch, isRetry](std::expected<void, AnyError> stored) {
                 if (!self) {
                     return;
                 }
-                if (!stored) {
-                    // No route: the launch screen stays until the next start tries again.
-                    UIViewController::presentPopup(*self,
-                                                   QvPopupViewModel::error(stored.error().localizedDescription()));
-                    return;
+                if (stored) {
+                    self->routeOnNextTurn(launch);
+                } else {
+                    self->tellCatalogueFailure(launch, stored.error(), isRetry);
                 }
-                Dispatch::onMain([self, launch] {
-                    if (self) {
-                        self->routeToMainScreen(launch);
-                    }
-                });
             });
+    });
+}
+
+void RootViewController::tellCatalogueFailure(ViewController* launch, const AnyError& error, bool isRetry)
+{
+    // A failed refresh is no dead end: OK tries again, and once a second try has failed too, a catalogue
+    // stored before is good enough to go on with. Its version stays as it was, so the next start refreshes.
+    auto afterOk = [self = QPointer(this), launch, isRetry] {
+        if (!self) {
+            return;
+        }
+        if (isRetry && !self->m_managers.celebritiesManager.celebrities().empty()) {
+            self->prefetchThenRoute(launch);
+        } else {
+            self->decideOnCatalogue(launch, true);
+        }
+    };
+    UIViewController::presentPopup(
+        *this, QvPopupViewModel::error(error.localizedDescription(), QvPopupTemplate::red, std::move(afterOk)));
+}
+
+void RootViewController::prefetchThenRoute(ViewController* launch)
+{
+    m_managers.celebritiesManager.prefetchPopular();
+    routeOnNextTurn(launch);
+}
+
+void RootViewController::routeOnNextTurn(ViewController* launch)
+{
+    Dispatch::onMain([self = QPointer(this), launch] {
+        if (self) {
+            self->routeToMainScreen(launch);
+        }
     });
 }
 

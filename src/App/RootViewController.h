@@ -50,8 +50,20 @@ public:
     static std::unique_ptr<ViewController> makeMainTabs(AnalyticsManager& analyticsManager);
 
 private:
-    RootViewController(Managers managers, ServiceGraph services, QObject* parent);
+    struct SharedServices {
+        Managers managers;
+        ServiceGraph services;
+    };
+    // The plain initialiser's services: the process-wide managers first, then the graph.
+    static SharedServices sharedServices();
+    RootViewController(SharedServices shared, QObject* parent);
 
+    // Refreshes a stale catalogue, or warms the highlighted pictures of a current one, then routes.
+    void decideOnCatalogue(ViewController* launch, bool isRetry);
+    void tellCatalogueFailure(ViewController* launch, const AnyError& error, bool isRetry);
+    void prefetchThenRoute(ViewController* launch);
+    // The route is taken on a later turn of the main queue, never inside the completion that allows it.
+    void routeOnNextTurn(ViewController* launch);
     void embed(std::unique_ptr<ViewController> child);
 
     Managers m_managers;

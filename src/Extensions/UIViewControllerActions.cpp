@@ -2,6 +2,7 @@
 
 #include "Extensions/UIViewControllerPopup.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Localization.h"
 #include "Platform/PlatformSet.h"
 #include "UIComponents/Framework/NavigationController.h"
 
@@ -12,18 +13,21 @@ namespace UIViewController {
 
 namespace {
 
-void presentActionError(ViewController& controller, const QString& messageKey)
+// The key's text, then the address that could not be handed over, so the user can still take it elsewhere.
+void presentActionError(ViewController& controller, const QString& messageKey, const QString& address = {})
 {
-    presentPopup(controller, QvPopupViewModel::error(messageKey, QvPopupTemplate::green));
+    const QString message = address.isEmpty() ? messageKey : localized(messageKey) + QLatin1Char('\n') + address;
+    presentPopup(controller, QvPopupViewModel::error(message, QvPopupTemplate::green));
 }
 
 // The same popup once the desktop answers that nothing took what the screen handed over: a handler can be
 // found missing only then, and the first tap must say so, not the next one.
-std::function<void(bool)> presentActionErrorUnlessTaken(ViewController& controller, const QString& messageKey)
+std::function<void(bool)> presentActionErrorUnlessTaken(ViewController& controller, const QString& messageKey,
+                                                        const QString& address)
 {
-    return [screen = QPointer(&controller), messageKey](bool taken) {
+    return [screen = QPointer(&controller), messageKey, address](bool taken) {
         if (!taken && screen) {
-            presentActionError(*screen, messageKey);
+            presentActionError(*screen, messageKey, address);
         }
     };
 }
@@ -44,11 +48,12 @@ void openURL(ViewController& controller, const std::optional<QUrl>& url, bool in
         presentActionError(controller, QStringLiteral("openURL.error.empty"));
         return;
     }
+    const QString address = url->toDisplayString();
     if (!opener.canOpen(*url)) {
-        presentActionError(controller, QStringLiteral("openURL.error.cannotOpen"));
+        presentActionError(controller, QStringLiteral("openURL.error.cannotOpen"), address);
         return;
     }
-    auto refused = presentActionErrorUnlessTaken(controller, QStringLiteral("openURL.error.cannotOpen"));
+    auto refused = presentActionErrorUnlessTaken(controller, QStringLiteral("openURL.error.cannotOpen"), address);
     if (inApp) {
         opener.openInApp(*url, std::move(refused));
     } else {
@@ -63,12 +68,13 @@ void sendMail(ViewController& controller, const std::optional<QStringList>& reci
         return;
     }
     MailComposer& composer = *PlatformSet::current().mailComposer;
+    const QString addresses = recipients->join(QStringLiteral(", "));
     if (!composer.canSendMail()) {
-        presentActionError(controller, QStringLiteral("mail.error.appMissing"));
+        presentActionError(controller, QStringLiteral("mail.error.appMissing"), addresses);
         return;
     }
     composer.compose(MailDraft{*recipients, subject, body, isHTML},
-                     presentActionErrorUnlessTaken(controller, QStringLiteral("mail.error.appMissing")));
+                     presentActionErrorUnlessTaken(controller, QStringLiteral("mail.error.appMissing"), addresses));
 }
 
 void detachFromParent(ViewController& controller)

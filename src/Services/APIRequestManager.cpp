@@ -2,6 +2,7 @@
 
 #include "Models/APIRequestError.h"
 #include "Models/CelebritiesError.h"
+#include "Platform/Logging/LogLibrary.h"
 
 #include <QStringDecoder>
 
@@ -17,6 +18,14 @@ std::optional<QString> utf8Text(const QByteArray& bytes)
         return std::nullopt;
     }
     return text;
+}
+
+// Whatever the caller is told, the log file keeps where the catalogue was asked for and what went wrong:
+// a failure without a readable body would otherwise leave no trace at all.
+void logFailure(const QUrl& address, const QString& cause)
+{
+    Log::error(QStringLiteral("The celebrity catalogue could not be downloaded from %1: %2")
+                   .arg(address.toDisplayString(), cause));
 }
 
 } // namespace
@@ -44,19 +53,22 @@ QUrl APIRequestManager::catalogueURL(const QUrl& contentServer)
 
 void APIRequestManager::fetchCelebritiesJSON(Completion completion) const
 {
-    m_httpClient->get(catalogueURL(m_contentServer), [completion = std::move(completion), &logger = m_logger](
-                                                         std::expected<QByteArray, HttpError> response) {
+    const QUrl address = catalogueURL(m_contentServer);
+    m_httpClient->get(address, [completion = std::move(completion), &logger = m_logger,
+                                address](std::expected<QByteArray, HttpError> response) {
         if (response) {
             auto decoded = CodableCelebritiesDatabase::decode(*response);
             if (decoded) {
                 completion(std::move(*decoded));
                 return;
             }
+            logFailure(address, decoded.error().text());
             logger.log(decoded.error().text(), QString::fromUtf8(__FILE__), QString::fromLatin1(fetchFunction),
                        __LINE__);
             completion(std::unexpected(AnyError(APIRequestError::cannotDecode)));
             return;
         }
+        logFailure(address, response.error().localizedDescription());
         const auto& body = response.error().body();
         if (const auto text = body ? utf8Text(*body) : std::nullopt) {
             logger.log(QStringLiteral("Cannot fetch celebrities ") + *text, QString::fromUtf8(__FILE__),

@@ -27,6 +27,7 @@ public:
     static QUrl catalogueURL(const QUrl& contentServer);
 
     // Starts the download and returns at once; the completion is called exactly once, on the main queue.
+    // Every failure also writes one line with the address and its cause to the log.
     void fetchCelebritiesJSON(Completion completion) const;
 
 private:

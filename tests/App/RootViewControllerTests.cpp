@@ -9,14 +9,19 @@
 #include "Scenes/UploadPicture/UploadPictureViewController.h"
 #include "Scenes/Welcome/WelcomeViewController.h"
 #include "TestSupport.h"
+#include "UIComponents/Framework/InputGate.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Popup/QvPopupViewController.h"
 
 #include <QDir>
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace RootViewControllerTests {
 namespace {
@@ -61,6 +66,28 @@ protected:
         ViewController* launch = root.currentChild();
         EXPECT_TRUE(runMainQueueUntil([&] { return root.currentChild() != launch; }));
         return launch;
+    }
+
+    // Waits for the error popup over the root, checks that it tells the catalogue's failure and taps its OK.
+    void tapOkOnTheCatalogueError(RootViewController& root)
+    {
+        ASSERT_TRUE(runMainQueueUntil([&] { return root.presentedController() != nullptr; }));
+        auto* popup = qobject_cast<QvPopupViewController*>(root.presentedController());
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->viewModel().message, localized("common.error.cannotDecode"));
+        ASSERT_TRUE(runMainQueueUntil([&] { return !InputGate::isHolding(*popup->view()); }));
+        QTest::mouseClick(popup->closeButton(), Qt::LeftButton, {}, popup->closeButton()->rect().center());
+        ASSERT_TRUE(runMainQueueUntil([&] { return root.presentedController() == nullptr; }));
+    }
+
+    // Shows the root, with every download answered by `answer` (by default one that fails).
+    ViewController* launchAnswering(RootViewController& root,
+                                    std::expected<QByteArray, HttpError> answer = FakeHttpClient::noAnswer())
+    {
+        fakes().httpClient->answer = std::move(answer);
+        m_window.setCentralWidget(root.view());
+        m_window.show();
+        return root.currentChild();
     }
 
     QTemporaryDir m_folder;
@@ -163,6 +190,67 @@ TEST_F(RootFixture, FailedRefreshShowsOneErrorPopupAndStaysOnTheLaunchScreen)
     EXPECT_EQ(popup->viewModel().close, "common.ok");
     EXPECT_EQ(root->currentChild(), launch);
     m_window.takeCentralWidget();
+}
+
+// A first start without the content server is no dead end: each OK tries again, as long as it takes.
+TEST_F(RootFixture, WithoutACatalogueEachOkTriesAgainAndTheFirstSuccessRoutes)
+{
+    auto root = makeRoot();
+    ViewController* launch = launchAnswering(*root);
+
+    for (std::size_t failures = 1; failures <= 3; ++failures) {
+        tapOkOnTheCatalogueError(*root);
+        ASSERT_TRUE(runMainQueueUntil([&] { return fakes().httpClient->requested.size() == failures + 1; }));
+        EXPECT_EQ(root->currentChild(), launch) << "no catalogue to go on with after " << failures << " failures";
+    }
+    fakes().httpClient->answer = Resources::data("LocalBackend/celebsdb/export_corvel.json");
+    tapOkOnTheCatalogueError(*root);
+
+    ASSERT_TRUE(runMainQueueUntil([&] { return root->currentChild() != launch; }));
+    EXPECT_TRUE(isInOnboardingStack<WelcomeViewController>(root->currentChild()));
+    EXPECT_FALSE(m_celebrities.celebrities().empty());
+    EXPECT_EQ(fakes().httpClient->requested.size(), 5U);
+    m_window.takeCentralWidget();
+}
+
+// A stale catalogue that cannot be refreshed is still a catalogue: after the retry fails too, OK warms its
+// pictures and routes, and the version stays stale so the next start refreshes again. A server that cannot
+// be reached and one that sends a catalogue past the bounds fail the same way.
+TEST_F(RootFixture, WithAStoredCatalogueTheSecondFailedTryRoutesWithItAndKeepsItsVersion)
+{
+    m_celebrities.storeCelebritiesLocally(
+        *CodableCelebritiesDatabase::decode(Resources::data("LocalBackend/celebsdb/export_corvel.json")));
+    m_settings.userDefaults().setString("stale", CelebritiesManager::celebrityVersionKey);
+    const std::size_t stored = m_celebrities.celebrities().size();
+    ASSERT_GT(stored, 0U);
+    QByteArray tooManyCelebrities = R"({"celebrities": [)";
+    for (std::size_t index = 0; index <= CodableCelebritiesDatabase::maxCelebrities; ++index) {
+        tooManyCelebrities += QByteArray(index == 0 ? "" : ",") + R"({"name": "C", "imgs": [{"url": "u"}]})";
+    }
+    tooManyCelebrities += "]}";
+
+    for (const auto& failing : {FakeHttpClient::noAnswer(), std::expected<QByteArray, HttpError>(tooManyCelebrities)}) {
+        SCOPED_TRACE(failing ? "too many celebrities" : "no server");
+        fakes().clear();
+        auto root = makeRoot();
+        ViewController* launch = launchAnswering(*root, failing);
+
+        tapOkOnTheCatalogueError(*root);
+        ASSERT_TRUE(runMainQueueUntil([&] { return fakes().httpClient->requested.size() == 2; }));
+        runMainQueueFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(root->currentChild(), launch) << "the first OK tries again";
+        EXPECT_TRUE(fakes().pictureCache->prefetched.empty());
+        tapOkOnTheCatalogueError(*root);
+
+        ASSERT_TRUE(runMainQueueUntil([&] { return root->currentChild() != launch; }));
+        EXPECT_TRUE(isInOnboardingStack<WelcomeViewController>(root->currentChild()));
+        EXPECT_EQ(fakes().httpClient->requested.size(), 2U);
+        EXPECT_EQ(fakes().pictureCache->prefetched.size(), 1U);
+        EXPECT_EQ(m_celebrities.celebrities().size(), stored);
+        EXPECT_EQ(m_settings.userDefaults().string(CelebritiesManager::celebrityVersionKey), QString("stale"));
+        EXPECT_TRUE(m_celebrities.shouldUpdateCelebrities());
+        m_window.takeCentralWidget();
+    }
 }
 
 TEST_F(RootFixture, ASecondStartOnTheTabsShowsTheHomeScreenAgainAfterEveryFullScreenScreen)
@@ -282,6 +370,54 @@ TEST(ServiceGraphTest, EachGraphBuildsItsAuthenticationBeforeItsSharingServicesA
     ASSERT_TRUE(runMainQueueUntil([&] {
         return graph.appManager->authenticationService().userId() == QString("user-7");
     })) << "the shared state follows the graph's own authentication";
+}
+
+// What the process-wide managers ask of the remote configuration when the first of them is made.
+class TimelineRemoteConfigSource final : public RemoteConfigSource {
+public:
+    explicit TimelineRemoteConfigSource(std::vector<QString>& timeline)
+        : m_timeline(timeline)
+    {
+    }
+    void setDefaults(const RemoteConfigValues& defaults) override
+    {
+        m_timeline.push_back("remote defaults");
+        m_fake.setDefaults(defaults);
+    }
+    RemoteConfigValue configValue(const QString& key) const override { return m_fake.configValue(key); }
+    void fetch(FetchCompletion completion) override { m_fake.fetch(std::move(completion)); }
+    void activate(ActivateCompletion completion) override { m_fake.activate(std::move(completion)); }
+    int addOnConfigUpdateListener(UpdateListener listener) override
+    {
+        return m_fake.addOnConfigUpdateListener(std::move(listener));
+    }
+    void removeUpdateListener(int registration) override { m_fake.removeUpdateListener(registration); }
+
+private:
+    std::vector<QString>& m_timeline;
+    FakeRemoteConfigSource m_fake;
+};
+
+// The plain initialiser takes the process-wide managers (the catalogue's brings up the remote
+// configuration) before it builds the service graph (whose authentication registers its listener). Only
+// the first use of those managers in a process can show that order, so the test runs in a fresh process.
+TEST(PlainInitialiserTest, TakesTheSharedManagersBeforeItBuildsTheServiceGraph)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::vector<QString> timeline;
+            PlatformSet platform = FakePlatform::shared().platformSet();
+            platform.authentication = std::make_shared<TimelineAuthentication>(timeline);
+            platform.remoteConfig = std::make_shared<TimelineRemoteConfigSource>(timeline);
+            PlatformSet::install(platform);
+            // Kept to the end of the process: only the order of its making is looked at.
+            [[maybe_unused]] auto* root = new RootViewController;
+            const auto defaults = std::ranges::find(timeline, QString("remote defaults"));
+            const auto listener = std::ranges::find(timeline, QString("authentication listener"));
+            std::_Exit(defaults < listener && listener != timeline.end() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace

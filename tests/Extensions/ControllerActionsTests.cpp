@@ -1,10 +1,12 @@
 #include "Extensions/UIViewControllerActions.h"
 #include "Fakes/FakePlatform.h"
+#include "Platform/Foundation/Localization.h"
 #include "TestSupport.h"
 #include "UIComponents/Framework/AnimationTiming.h"
 #include "UIComponents/Popup/QvPopupViewController.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -30,7 +32,7 @@ protected:
         window.takeCentralWidget();
     }
 
-    // The message key of the popup the screen shows once the desktop's answers are in, or none when none has
+    // The message of the popup the screen shows once the desktop's answers are in, or none when none has
     // come by `wait`.
     std::optional<QString> popupMessage(std::chrono::milliseconds wait = std::chrono::seconds(5))
     {
@@ -40,8 +42,13 @@ protected:
             return std::nullopt;
         }
         EXPECT_EQ(popup->viewModel().popupTemplate, QvPopupTemplate::green);
+        // What it shows can be selected, so an address in it can be copied.
+        EXPECT_TRUE(popup->messageLabel()->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
         return popup->viewModel().message;
     }
+
+    // A failure that names an address: the key's text, then the address on a line of its own.
+    static QString namingAddress(const char* key, const QString& address) { return localized(key) + "\n" + address; }
 
     QMainWindow window;
     ViewController screen;
@@ -52,7 +59,8 @@ TEST_F(ControllerActionsTest, OpenUrlShowsWhyItCannotOpen)
 {
     const std::vector<std::pair<std::optional<QUrl>, QString>> table{
         {std::nullopt, "openURL.error.empty"},
-        {QUrl("itms-apps://review"), "openURL.error.cannotOpen"},
+        {QUrl("itms-apps://review"), namingAddress("openURL.error.cannotOpen", "itms-apps://review")},
+        // An empty address has nothing to name.
         {QUrl(), "openURL.error.cannotOpen"},
     };
     for (const auto& [url, key] : table) {
@@ -92,7 +100,8 @@ TEST_F(ControllerActionsTest, AHandOverTheDesktopRefusesShowsThePopupAtTheFirstT
 
         for (int tap = 0; tap < 2; ++tap) {
             UIViewController::openURL(screen, QUrl("https://example.org/rate"), tap == 0);
-            EXPECT_EQ(popupMessage(), "openURL.error.cannotOpen") << "tap " << tap;
+            EXPECT_EQ(popupMessage(), namingAddress("openURL.error.cannotOpen", "https://example.org/rate"))
+                << "tap " << tap;
             screen.dismiss();
             ASSERT_TRUE(runMainQueueUntil([&] { return screen.presentedController() == nullptr; }));
         }
@@ -114,8 +123,9 @@ TEST_F(ControllerActionsTest, SendMailNeedsRecipientsAndAWayToSend)
     ASSERT_TRUE(composer.canSendMail());
     composer.setCanSend(false);
     for (int tap = 0; tap < 2; ++tap) {
-        UIViewController::sendMail(screen, QStringList{"help@example.org"}, "Hi", "Body", false);
-        EXPECT_EQ(popupMessage(), "mail.error.appMissing") << "tap " << tap;
+        UIViewController::sendMail(screen, QStringList{"help@example.org", "desk@example.org"}, "Hi", "Body", false);
+        EXPECT_EQ(popupMessage(), namingAddress("mail.error.appMissing", "help@example.org, desk@example.org"))
+            << "tap " << tap;
         EXPECT_TRUE(composer.composed.empty());
         screen.dismiss();
         ASSERT_TRUE(runMainQueueUntil([&] { return screen.presentedController() == nullptr; }));

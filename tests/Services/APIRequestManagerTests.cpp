@@ -11,6 +11,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace APIRequestManagerTests {
@@ -37,6 +39,19 @@ std::vector<QString> fetchLogLines()
     std::vector<QString> lines;
     for (const auto& line : FakePlatform::shared().logLibrary->lines()) {
         if (line.location.function == fetchFunction) {
+            lines.push_back(line.message);
+        }
+    }
+    return lines;
+}
+
+// The log file's lines that say the catalogue download failed, with its address.
+std::vector<QString> failureDiagnostics(const QUrl& contentServer)
+{
+    std::vector<QString> lines;
+    for (const auto& line : FakePlatform::shared().logLibrary->lines()) {
+        if (line.message.startsWith("The celebrity catalogue could not be downloaded from " +
+                                    APIRequestManager::catalogueURL(contentServer).toDisplayString() + ": ")) {
             lines.push_back(line.message);
         }
     }
@@ -113,6 +128,7 @@ TEST_P(APIRequestManagerDownloadTest, MapsTheServersAnswer)
         ASSERT_FALSE(outcome.has_value());
         EXPECT_EQ(outcome.error(), row.serverText ? AnyError(*row.serverText) : cannotDecode());
     }
+    EXPECT_EQ(failureDiagnostics(m_server->address()).size(), row.catalogue ? 0U : 1U);
     const auto logged = fetchLogLines();
     ASSERT_EQ(logged.size(), row.logged.size());
     for (std::size_t index = 0; index < logged.size(); ++index) {
@@ -152,6 +168,69 @@ INSTANTIATE_TEST_SUITE_P(
         DownloadCase{"failureWithBytesThatAreNotText", 500, "\xff\xfe\xfd", std::nullopt, std::nullopt, {}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// Servers that never give a body to read: the caller hears cannotDecode and the managers' log says nothing,
+// but the log file keeps one line with the address and the cause.
+struct HostileCase {
+    const char* name;
+    std::function<HttpsTestServer::Response(const QUrl& address)> response;
+    const char* cause;
+};
+
+void PrintTo(const HostileCase& row, std::ostream* stream)
+{
+    *stream << row.name;
+}
+
+// A gzip stream of `size` zero bytes: a few hundred kilobytes that inflate without end. Its checksum is left
+// as zeros, since no client reads that far.
+QByteArray gzipOfZeros(qsizetype size)
+{
+    const QByteArray zlib = qCompress(QByteArray(size, '\0'), 1);
+    // qCompress puts a four-byte length before the zlib stream, whose own header takes two bytes and its
+    // checksum four: what lies between is the raw deflate data a gzip member carries.
+    const QByteArray deflate = zlib.mid(4 + 2, zlib.size() - 4 - 2 - 4);
+    return QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + deflate + QByteArray(8, '\0');
+}
+
+class APIRequestManagerHostileTest : public APIRequestManagerTest, public testing::WithParamInterface<HostileCase> {};
+
+TEST_P(APIRequestManagerHostileTest, FailsWithOneDiagnosticInTheLogFile)
+{
+    m_server->setResponse(GetParam().response(APIRequestManager::catalogueURL(m_server->address())));
+
+    const Outcome outcome = fetch(m_server->address());
+
+    ASSERT_FALSE(outcome.has_value());
+    EXPECT_EQ(outcome.error(), cannotDecode());
+    EXPECT_TRUE(fetchLogLines().empty());
+    const auto diagnostics = failureDiagnostics(m_server->address());
+    ASSERT_EQ(diagnostics.size(), 1U);
+    EXPECT_TRUE(diagnostics.front().contains(GetParam().cause, Qt::CaseInsensitive))
+        << diagnostics.front().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, APIRequestManagerHostileTest,
+    testing::Values(HostileCase{"gzipBomb",
+                                [](const QUrl&) {
+                                    return HttpsTestServer::Response{.body = gzipOfZeros(qsizetype(128) * 1024 * 1024),
+                                                                     .extraHeaders = "Content-Encoding: gzip\r\n"};
+                                },
+                                "decompress"},
+                    HostileCase{"endlessBody",
+                                [](const QUrl&) {
+                                    return HttpsTestServer::Response{.body = QByteArray(1024 * 1024, ' '),
+                                                                     .endless = true};
+                                },
+                                "larger than 64 MiB"},
+                    HostileCase{"redirectLoop",
+                                [](const QUrl& address) {
+                                    return HttpsTestServer::Response{
+                                        .status = 302, .extraHeaders = "Location: " + address.toEncoded() + "\r\n"};
+                                },
+                                "redirect"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 TEST_F(APIRequestManagerTest, NoServerIsCannotDecodeAndLogsNothing)
 {
     QTcpServer closed;
@@ -164,6 +243,7 @@ TEST_F(APIRequestManagerTest, NoServerIsCannotDecodeAndLogsNothing)
     ASSERT_FALSE(outcome.has_value());
     EXPECT_EQ(outcome.error(), cannotDecode());
     EXPECT_TRUE(fetchLogLines().empty());
+    EXPECT_EQ(failureDiagnostics(address).size(), 1U) << "the log file still names the address";
 }
 
 TEST_F(APIRequestManagerTest, AServerThatTricklesPastTheDeadlineEndsTheFetchWithItsErrorAndALogLine)

@@ -22,9 +22,13 @@ class HttpsTestServer {
 public:
     struct Response {
         int status = 200;
-        QByteArray body;
+        QByteArray body = {};
         // When set, the body follows the headers one byte at each interval, as a server that trickles.
         std::optional<std::chrono::milliseconds> bytePace = std::nullopt;
+        // Header lines sent beside the canned ones, each ending in "\r\n" ("Location: …", "Content-Encoding: …").
+        QByteArray extraHeaders = {};
+        // The body is sent again and again without a length, until the client goes.
+        bool endless = false;
     };
 
     // None when the tool or Qt's TLS backend is missing; `failure` then says which.
@@ -83,9 +87,25 @@ private:
                     return;
                 }
                 m_requestLines.append(received->left(received->indexOf("\r\n")));
+                const QByteArray length =
+                    m_response.endless ? QByteArray()
+                                       : "Content-Length: " + QByteArray::number(m_response.body.size()) + "\r\n";
                 const QByteArray headers = "HTTP/1.1 " + QByteArray::number(m_response.status) +
-                                           " Canned\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
-                                           QByteArray::number(m_response.body.size()) + "\r\nConnection: close\r\n\r\n";
+                                           " Canned\r\nContent-Type: text/plain; charset=utf-8\r\n" + length +
+                                           m_response.extraHeaders + "Connection: close\r\n\r\n";
+                if (m_response.endless) {
+                    socket->write(headers);
+                    // Another copy once the last one has gone out, so the buffers stay small.
+                    auto* pace = new QTimer(socket);
+                    QObject::connect(pace, &QTimer::timeout, socket, [socket, body = m_response.body] {
+                        auto* tls = qobject_cast<QSslSocket*>(socket);
+                        if (socket->bytesToWrite() == 0 && (tls == nullptr || tls->encryptedBytesToWrite() == 0)) {
+                            socket->write(body);
+                        }
+                    });
+                    pace->start(1);
+                    return;
+                }
                 if (!m_response.bytePace) {
                     socket->write(headers + m_response.body);
                     socket->disconnectFromHost();

@@ -15,4 +15,11 @@ QString infoString(const QString& key)
     return value != info->end() && value->is_string() ? QString::fromStdString(value->get<std::string>()) : QString();
 }
 
+QString versionSummary()
+{
+    return QStringLiteral("%1 %2 (%3)")
+        .arg(infoString(QStringLiteral("CFBundleName")), infoString(QStringLiteral("CFBundleShortVersionString")),
+             infoString(QStringLiteral("CFBundleVersion")));
+}
+
 } // namespace Bundle

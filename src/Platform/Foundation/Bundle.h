@@ -7,5 +7,7 @@ namespace Bundle {
 
 // The text under `key`, or empty when the key or a text value is missing.
 QString infoString(const QString& key);
+// "<name> <version> (<build>)" from "CFBundleName", "CFBundleShortVersionString" and "CFBundleVersion".
+QString versionSummary();
 
 } // namespace Bundle

@@ -5,15 +5,44 @@
 #include "Platform/Logging/LogLibrary.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 
+#include <sys/stat.h>
+
+namespace {
+
+// The file as the file system describes it, without reading it: a write into it, a rename over it or its
+// removal changes this.
+struct FileStatus {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+
+    friend bool operator==(const FileStatus&, const FileStatus&) = default;
+};
+
+FileStatus statusOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return {};
+    }
+    return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+}
+
+} // namespace
+
 LocalRemoteConfigSource::LocalRemoteConfigSource(QString filePath)
     : m_filePath(std::move(filePath))
 {
-    m_lastSeenFile = readFile(m_filePath).bytes;
+    takeFirstFingerprint();
     // The watcher needs the main thread's event loop, whichever thread builds the platform set.
     if (auto* application = QCoreApplication::instance(); application != nullptr && !Dispatch::isMainThread()) {
         moveToThread(application->thread());
@@ -21,6 +50,43 @@ LocalRemoteConfigSource::LocalRemoteConfigSource(QString filePath)
     } else {
         startWatching();
     }
+}
+
+void LocalRemoteConfigSource::takeFirstFingerprint()
+{
+    // Read on the global queue, so a large file or a slow disk never holds the start. A file that changes
+    // before that read is done is not the file the app started with: nothing is known of it then, and the
+    // next look announces whatever it finds.
+    const FileStatus atStart = statusOf(m_filePath);
+    const std::uint64_t read = startRead();
+    Dispatch::onGlobal([self = QPointer(this), filePath = m_filePath, atStart, read] {
+        Fingerprint fingerprint = readFile(filePath, Reading::fingerprintOnly).fingerprint;
+        const bool unchanged = statusOf(filePath) == atStart;
+        Dispatch::onMain([self, fingerprint = std::move(fingerprint), unchanged, read] {
+            if (!self) {
+                return;
+            }
+            const std::lock_guard lock(self->m_mutex);
+            if (self->takeRead(read) && unchanged) {
+                self->m_lastSeen = fingerprint;
+            }
+        });
+    });
+}
+
+std::uint64_t LocalRemoteConfigSource::startRead()
+{
+    const std::lock_guard lock(m_mutex);
+    return ++m_readsStarted;
+}
+
+bool LocalRemoteConfigSource::takeRead(std::uint64_t read)
+{
+    if (read <= m_readsTaken) {
+        return false;
+    }
+    m_readsTaken = read;
+    return true;
 }
 
 void LocalRemoteConfigSource::startWatching()
@@ -54,7 +120,7 @@ RemoteConfigValue LocalRemoteConfigSource::configValue(const QString& key) const
     return RemoteConfigValue(m_defaults.value(key));
 }
 
-LocalRemoteConfigSource::FileContents LocalRemoteConfigSource::readFile(const QString& filePath)
+LocalRemoteConfigSource::FileContents LocalRemoteConfigSource::readFile(const QString& filePath, Reading reading)
 {
     QFile file(filePath);
     if (!file.exists()) {
@@ -64,18 +130,22 @@ LocalRemoteConfigSource::FileContents LocalRemoteConfigSource::readFile(const QS
         return {std::nullopt, std::unexpected(QStringLiteral("%1: %2").arg(filePath, file.errorString()))};
     }
     // Read one byte past the limit, so a file that grows while it is read is refused too.
-    QByteArray bytes = file.read(maxFileBytes + 1);
+    const QByteArray bytes = file.read(maxFileBytes + 1);
+    Fingerprint fingerprint = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     if (bytes.size() > maxFileBytes) {
         return {
-            std::move(bytes),
+            std::move(fingerprint),
             std::unexpected(
                 QStringLiteral("%1: the file is larger than %2 MiB").arg(filePath).arg(maxFileBytes / (1024 * 1024)))};
+    }
+    if (reading == Reading::fingerprintOnly) {
+        return {std::move(fingerprint), RemoteConfigValues{}};
     }
     auto values = parseRemoteConfigDocument(bytes);
     if (!values) {
         values = std::unexpected(QStringLiteral("%1: %2").arg(filePath, values.error()));
     }
-    return {std::move(bytes), std::move(values)};
+    return {std::move(fingerprint), std::move(values)};
 }
 
 AnyError LocalRemoteConfigSource::fetchFailure(const QString& reason)
@@ -88,21 +158,25 @@ AnyError LocalRemoteConfigSource::fetchFailure(const QString& reason)
 void LocalRemoteConfigSource::fetch(FetchCompletion completion)
 {
     // The file is read on the global queue, so a slow disk never holds the start-up's event loop.
-    Dispatch::onGlobal([self = QPointer(this), filePath = m_filePath, completion = std::move(completion)]() mutable {
-        auto file = std::make_shared<FileContents>(readFile(filePath));
-        Dispatch::onMain([self, file, completion = std::move(completion)] {
-            if (!file->values) {
-                completion(std::unexpected(fetchFailure(file->values.error())));
-                return;
-            }
-            if (self) {
-                const std::lock_guard lock(self->m_mutex);
-                self->m_fetched = std::move(*file->values);
-                self->m_lastSeenFile = std::move(file->bytes);
-            }
-            completion({});
+    const std::uint64_t read = startRead();
+    Dispatch::onGlobal(
+        [self = QPointer(this), filePath = m_filePath, read, completion = std::move(completion)]() mutable {
+            auto file = std::make_shared<FileContents>(readFile(filePath, Reading::fingerprintAndValues));
+            Dispatch::onMain([self, file, read, completion = std::move(completion)] {
+                if (!file->values) {
+                    completion(std::unexpected(fetchFailure(file->values.error())));
+                    return;
+                }
+                if (self) {
+                    const std::lock_guard lock(self->m_mutex);
+                    self->m_fetched = std::move(*file->values);
+                    if (self->takeRead(read)) {
+                        self->m_lastSeen = std::move(file->fingerprint);
+                    }
+                }
+                completion({});
+            });
         });
-    });
 }
 
 void LocalRemoteConfigSource::activate(ActivateCompletion completion)
@@ -144,16 +218,30 @@ void LocalRemoteConfigSource::watchFile()
 void LocalRemoteConfigSource::fileMayHaveChanged()
 {
     watchFile();
-    FileContents file = readFile(m_filePath);
+    // Read and parsed on the global queue, like every read of the file; the answer is taken on the main
+    // queue, where the announcements go out.
+    const std::uint64_t read = startRead();
+    Dispatch::onGlobal([self = QPointer(this), filePath = m_filePath, read] {
+        auto file = std::make_shared<FileContents>(readFile(filePath, Reading::fingerprintAndValues));
+        Dispatch::onMain([self, file, read] {
+            if (self) {
+                self->announceIfChanged(std::move(*file), read);
+            }
+        });
+    });
+}
+
+void LocalRemoteConfigSource::announceIfChanged(FileContents file, std::uint64_t read)
+{
     std::expected<void, AnyError> announcement;
     std::vector<UpdateListener> listeners;
     {
         const std::lock_guard lock(m_mutex);
         // The folder also changes when other files in it do; only a new content of this file counts.
-        if (file.bytes == m_lastSeenFile) {
+        if (!takeRead(read) || (m_lastSeen && *m_lastSeen == file.fingerprint)) {
             return;
         }
-        m_lastSeenFile = file.bytes;
+        m_lastSeen = std::move(file.fingerprint);
         if (file.values) {
             m_fetched = std::move(*file.values);
         } else {

@@ -10,6 +10,8 @@
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 
+#include <memory>
+
 namespace {
 
 void deliver(HttpClient::Completion completion, std::expected<QByteArray, HttpError> result)
@@ -54,15 +56,21 @@ void NetworkHttpClient::get(const QUrl& url, Completion completion)
     }
     QNetworkReply* reply = m_network->get(request);
     stopAtDeadline(*reply, m_overallDeadline);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+    auto tooLarge = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64) {
         if (received > maxBodyBytes) {
+            *tooLarge = true;
             reply->abort();
         }
     });
-    QObject::connect(reply, &QNetworkReply::finished, m_network.get(), [reply, completion] {
+    QObject::connect(reply, &QNetworkReply::finished, m_network.get(), [reply, completion, tooLarge] {
         reply->deleteLater();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
+        // A redirect that was not followed (a loop, or one that leaves https) ends with the redirect's own
+        // status, which is not the server's answer.
+        const bool redirectRefused = reply->error() == QNetworkReply::TooManyRedirectsError ||
+                                     reply->error() == QNetworkReply::InsecureRedirectError;
+        if (status.isValid() && !redirectRefused && (status.toInt() < 200 || status.toInt() > 299)) {
             deliver(completion, std::unexpected(HttpError(
                                     HttpError::Kind::unacceptableStatus,
                                     QStringLiteral("The server answered with the status %1").arg(status.toInt()),
@@ -70,8 +78,12 @@ void NetworkHttpClient::get(const QUrl& url, Completion completion)
             return;
         }
         if (reply->error() != QNetworkReply::NoError || !status.isValid()) {
-            // A transfer that broke off leaves no body worth reading.
-            deliver(completion, std::unexpected(HttpError(HttpError::Kind::transportFailed, reply->errorString())));
+            // A transfer that broke off leaves no body worth reading. One stopped for its size says so, not
+            // only that it was cancelled.
+            const QString cause =
+                *tooLarge ? QStringLiteral("The answer is larger than %1 MiB").arg(maxBodyBytes / (1024 * 1024))
+                          : reply->errorString();
+            deliver(completion, std::unexpected(HttpError(HttpError::Kind::transportFailed, cause)));
             return;
         }
         deliver(completion, reply->readAll());

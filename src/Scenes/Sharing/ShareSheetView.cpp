@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/FileSystem.h"
 #include "Platform/Foundation/Localization.h"
+#include "Platform/Logging/LogLibrary.h"
 #include "UIComponents/Framework/FileDialogs.h"
 
 #include <QBuffer>
@@ -84,6 +85,12 @@ ShareSheetView::ShareSheetView(std::vector<QVariant> activityItems, QStringList 
     const bool hasItems = !m_activityItems.empty();
     m_saveButton->setEnabled(hasItems);
     m_copyButton->setEnabled(hasItems);
+    m_saveErrorLabel = new QLabel(this);
+    m_saveErrorLabel->setTextFormat(Qt::PlainText);
+    m_saveErrorLabel->setWordWrap(true);
+    m_saveErrorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_saveErrorLabel->hide();
+    layout->addWidget(m_saveErrorLabel);
     layout->addWidget(m_saveButton);
     layout->addWidget(m_copyButton);
     layout->addSpacing(8);
@@ -128,7 +135,7 @@ void ShareSheetView::saveCopy()
             return;
         }
         if (auto written = FileSystem::writeAtomically(path, *bytes); !written) {
-            finish(saveActivity, false, AnyError(QStringLiteral("ShareSheetView"), 1, written.error()));
+            tellNotSaved(path, written.error());
             return;
         }
     }
@@ -150,11 +157,17 @@ void ShareSheetView::copyToClipboard()
     finish(copyActivity, true);
 }
 
-void ShareSheetView::finish(const QString& activity, bool completed, std::optional<AnyError> error)
+void ShareSheetView::tellNotSaved(const QString& path, const QString& reason)
+{
+    Log::error(QStringLiteral("The copy could not be saved to %1: %2").arg(path, reason));
+    m_saveErrorLabel->setText(localized(QStringLiteral("shareSheet.error.notSaved")).arg(path, reason));
+    m_saveErrorLabel->show();
+}
+
+void ShareSheetView::finish(const QString& activity, bool completed)
 {
     if (auto callback = std::exchange(m_callback, {})) {
-        callback(activity.isEmpty() ? std::nullopt : std::optional(activity), completed, std::nullopt,
-                 std::move(error));
+        callback(activity.isEmpty() ? std::nullopt : std::optional(activity), completed, std::nullopt, std::nullopt);
     }
     accept();
 }

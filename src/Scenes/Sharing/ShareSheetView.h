@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
@@ -37,6 +38,8 @@ public:
 
     QPushButton* saveButton() const { return m_saveButton; }
     QPushButton* copyButton() const { return m_copyButton; }
+    // Says why the last copy was not saved; hidden until a save fails.
+    QLabel* saveErrorLabel() const { return m_saveErrorLabel; }
 
     // The first of corvel-1, corvel-2, … with the suffix that no file of the folder holds yet.
     static QString freeFileName(const QString& folder, const QString& suffix);
@@ -45,7 +48,9 @@ public:
     void copyToClipboard();
 
 private:
-    void finish(const QString& activity, bool completed, std::optional<AnyError> error = std::nullopt);
+    void finish(const QString& activity, bool completed);
+    // The sheet stays open, so the user can choose another place or cancel.
+    void tellNotSaved(const QString& path, const QString& reason);
 
     std::vector<QVariant> m_activityItems;
     QStringList m_excludedActivityTypes;
@@ -53,4 +58,5 @@ private:
     SaveLocation m_saveLocation;
     QPointer<QPushButton> m_saveButton;
     QPointer<QPushButton> m_copyButton;
+    QPointer<QLabel> m_saveErrorLabel;
 };

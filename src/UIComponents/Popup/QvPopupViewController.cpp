@@ -77,6 +77,11 @@ QWidget* QvPopupViewController::loadView()
     m_iconImageView->setAspectFit(true);
     m_titleLabel = makePopupLabel(m_contentView);
     m_messageLabel = makePopupLabel(m_contentView);
+    // An address or an error's text can be selected and copied; the keyboard stays with the buttons, and a
+    // right click opens nothing.
+    m_messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_messageLabel->setFocusPolicy(Qt::NoFocus);
+    m_messageLabel->setContextMenuPolicy(Qt::NoContextMenu);
 
     m_buttonStackView = new QWidget(m_contentView);
     auto* buttons = new QHBoxLayout(m_buttonStackView);

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace LocalRemoteConfigSourceTests {
 namespace {
@@ -110,6 +113,7 @@ TEST_F(LocalRemoteConfigSourceTest, AMalformedFileIsAFailedFetch)
     LocalRemoteConfigSource source(path);
     write(R"({"a": "remote a")");
     FakePlatform::shared().logLibrary->clear();
+    FakePlatform::shared().crashReporter->clear();
 
     const auto fetched = fetch(source);
 
@@ -150,6 +154,38 @@ TEST_F(LocalRemoteConfigSourceTest, AnnouncesAChangeOfTheFileWhileRunning)
     write(R"({"a": "third"})");
     runMainQueueFor(std::chrono::milliseconds(200));
     EXPECT_EQ(announcements.size(), 2u);
+}
+
+// A file that cannot be read yet (a pipe with no writer, which opens only once one comes) does not hold the
+// constructor: the first read waits on the global queue instead.
+TEST_F(LocalRemoteConfigSourceTest, TheConstructorDoesNotWaitForTheFile)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    std::atomic<bool> constructed = false;
+    std::atomic<bool> writerGaveUpWaiting = false;
+    // The writer lets any reader go, at the latest after a while, so a constructor that reads never hangs
+    // the test; it only fails it.
+    std::thread writer([&] {
+        for (int waited = 0; !constructed && waited < 500; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        writerGaveUpWaiting = !constructed;
+        QFile pipe(path);
+        if (pipe.open(QIODevice::WriteOnly)) {
+            pipe.write(R"({"a": "piped"})");
+        }
+    });
+
+    {
+        LocalRemoteConfigSource source(path);
+        constructed = true;
+        writer.join();
+        // Gone before the main queue turns again: a write into the pipe is a change, whose read would wait
+        // for a writer that never comes.
+    }
+    EXPECT_FALSE(writerGaveUpWaiting) << "the constructor read the file itself";
+    QFile::remove(path);
 }
 
 TEST_F(LocalRemoteConfigSourceTest, BuiltOnAWorkerThreadStillAnnouncesFromTheMainQueue)

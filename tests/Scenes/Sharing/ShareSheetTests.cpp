@@ -1,8 +1,10 @@
+#include "Fakes/FakePlatform.h"
 #include "Scenes/Sharing/ShareSheetView.h"
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -66,6 +68,41 @@ TEST(ShareSheetTest, SavesACopyWhereTheUserChoosesOrNothingWhenCancelled)
         EXPECT_EQ(QFile::exists(path), !cancel);
     }
     EXPECT_EQ(QImage(path).pixelColor(0, 0), QColor(Qt::magenta));
+}
+
+// A place that cannot be written is no saved copy: the sheet stays open and says why, the log keeps it, and
+// another place can still be chosen.
+TEST(ShareSheetTest, ACopyThatCannotBeWrittenIsToldAndLoggedAndTheSheetStaysOpen)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir("a folder.png"));
+    const QString written = folder.filePath("card.png");
+    for (const QString& unwritable : {folder.filePath("missing/card.png"), folder.filePath("a folder.png")}) {
+        SCOPED_TRACE(unwritable.toStdString());
+        FakePlatform::shared().clear();
+        Finish finish;
+        ShareSheetView sheet({QVariant(picture())}, {}, recordInto(finish));
+        QString chosen = unwritable;
+        sheet.setSaveLocation([&](QWidget&, const QString&) { return chosen; });
+        sheet.show();
+
+        sheet.saveCopy();
+
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_EQ(finish.calls, 0);
+        EXPECT_TRUE(sheet.saveErrorLabel()->isVisible());
+        EXPECT_TRUE(sheet.saveErrorLabel()->text().contains(unwritable));
+        const auto lines = FakePlatform::shared().logLibrary->lines();
+        EXPECT_EQ(std::ranges::count_if(lines, [&](const auto& line) { return line.message.contains(unwritable); }), 1);
+
+        chosen = written;
+        sheet.saveCopy();
+        EXPECT_FALSE(sheet.isVisible());
+        EXPECT_EQ(finish.calls, 1);
+        EXPECT_TRUE(finish.completed);
+        EXPECT_EQ(QImage(written).pixelColor(0, 0), QColor(Qt::magenta));
+        QFile::remove(written);
+    }
 }
 
 // The sheet can be closed, and deleted, at any moment of the file dialog's questions; the dialog's own
