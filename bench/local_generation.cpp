@@ -4,7 +4,7 @@
 // once, before the timed loops, and reported apart. Run on one core: taskset -c 0 bench_local_generation
 #include "Platform/Faces/DlibFaceDetector.h"
 #include "Platform/Faces/DlibFaceLandmarks.h"
-#include "Platform/LocalBackend/Functions/BabyBlend.h"
+#include "Platform/LocalBackend/Functions/BabyPicture.h"
 #include "Platform/LocalBackend/Functions/FaceWarp.h"
 #include "Platform/LocalBackend/Functions/PortraitFilters.h"
 
@@ -39,7 +39,7 @@ struct Inputs {
         modelLoadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         secondFace = *FaceFit::largestFace(second, tools);
         // A warm-up, so the detector's own first-use set-up is not timed either.
-        (void)BabyBlend::baby(first, second, BabyBlend::Tint::boy, tools);
+        (void)BabyPicture::baby(first, second, BabyPicture::Variant::boy, tools);
     }
 };
 
@@ -119,7 +119,8 @@ void BabyFromFittedFaces(benchmark::State& state)
 {
     const PageFaultCounter faults(state);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(BabyBlend::baby(inputs().firstFace, inputs().secondFace, BabyBlend::Tint::girl));
+        benchmark::DoNotOptimize(
+            BabyPicture::baby(inputs().firstFace, inputs().secondFace, BabyPicture::Variant::girl));
     }
 }
 
@@ -128,7 +129,7 @@ void WholeGenerate(benchmark::State& state)
     const PageFaultCounter faults(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            BabyBlend::baby(inputs().first, inputs().second, BabyBlend::Tint::girl, inputs().tools));
+            BabyPicture::baby(inputs().first, inputs().second, BabyPicture::Variant::girl, inputs().tools));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Platform/LocalBackend/Functions/PortraitFilters.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -200,6 +202,26 @@ Plane ellipseMask(int width, int height, QPointF centre, double radiusX, double 
         }
     }
     return mask;
+}
+
+Plane pathMask(const QPainterPath& shape, QSize size, int feather)
+{
+    QImage mask(size, QImage::Format_Grayscale8);
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(shape, Qt::white);
+    }
+    Plane values(size_t(mask.width()) * size_t(mask.height()));
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* row = mask.constScanLine(y);
+        for (int x = 0; x < mask.width(); ++x) {
+            values[size_t(y) * size_t(mask.width()) + size_t(x)] = row[x] / 255.f;
+        }
+    }
+    const int radius = std::max(1, feather / 2);
+    return boxFilter(boxFilter(values, mask.width(), mask.height(), radius), mask.width(), mask.height(), radius);
 }
 
 ColourStatistics statistics(const Planes& picture, const Plane& weights)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 
@@ -42,6 +43,9 @@ struct Planes {
 
 // A soft elliptical mask (1 inside, 0 outside) whose edge fades over `feather` pixels.
 Plane ellipseMask(int width, int height, QPointF centre, double radiusX, double radiusY, double feather);
+
+// A mask of `shape` (1 inside, 0 outside) whose edge fades over about `feather` pixels.
+Plane pathMask(const QPainterPath& shape, QSize size, int feather);
 
 // The mean of each colour plane and its spread, weighted by `weights`.
 struct ColourStatistics {
