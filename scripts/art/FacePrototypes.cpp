@@ -165,18 +165,22 @@ bool frontalAndEvenlyLit(const FittedFace& face)
     return face.detected && std::abs(noseAt - 0.5) < 0.08 && balance > 0.7 && face.eyeOpenness() > 0.17;
 }
 
-// What of the frame is the head, its hair and the top of its neck: the averages take nothing else (the
-// photographs' backgrounds, other people, hands and clothes lie outside it or are not kept by the app).
-Plane headWeight(const FaceShape& shape)
+// What of the frame is the group's head and hair, a little beyond where the pictures cut it, and the top of
+// its neck: the averages take nothing else (the photographs' backgrounds, other people, hands and clothes lie
+// outside it or are not kept by the app).
+Plane headWeight(Group group, const FaceShape& shape)
 {
     const FittedFace face{QImage(), shape, true};
-    const QPointF eyes = (face.leftEyeCentre() + face.rightEyeCentre()) / 2;
     const double unit = face.eyeDistance();
-    Plane weight = PortraitFilters::ellipseMask(FacePrototype::side, FacePrototype::side,
-                                                eyes - QPointF(0, 0.35 * unit), 1.35 * unit, 1.8 * unit, 0.2 * unit);
-    const Plane neck =
-        PortraitFilters::ellipseMask(FacePrototype::side, FacePrototype::side,
-                                     QPointF(eyes.x(), shape[8].y() + 0.2 * unit), 0.55 * unit, 0.6 * unit, 0.2 * unit);
+    const QPointF centre = FacePrototype::headReach(group, shape).boundingRect().center();
+    const QPainterPath reach = QTransform::fromTranslate(centre.x(), centre.y())
+                                   .scale(1.05, 1.04)
+                                   .translate(-centre.x(), -centre.y())
+                                   .map(FacePrototype::headReach(group, shape));
+    Plane weight = PortraitFilters::pathMask(reach, QSize(FacePrototype::side, FacePrototype::side), int(0.2 * unit));
+    const Plane neck = PortraitFilters::ellipseMask(FacePrototype::side, FacePrototype::side,
+                                                    QPointF(centre.x(), shape[8].y() + 0.2 * unit), 0.55 * unit,
+                                                    0.6 * unit, 0.2 * unit);
     std::ranges::transform(weight, neck, weight.begin(), [](float head, float below) { return std::max(head, below); });
     return weight;
 }
@@ -218,7 +222,7 @@ bool writePrototype(const QDir& output, Group group, std::vector<FittedFace> fac
             mean[index] += placed[index] / double(faces.size());
         }
     }
-    const Plane head = headWeight(mean);
+    const Plane head = headWeight(group, mean);
     std::vector<Planes> warped;
     std::vector<Plane> weights;
     for (const FittedFace& face : faces) {

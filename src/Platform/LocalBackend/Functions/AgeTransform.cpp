@@ -53,6 +53,25 @@ void withoutAxis(std::array<QPointF, 68>& deviation, const std::array<QPointF, 6
     }
 }
 
+// A couple's long chin or beard lengthens the child's lower face only as far as small children's differ:
+// past that, the face below the eyes is shortened to it, as a child's is.
+void keepAChildsLowerFace(FaceShape& shape, const FaceShape& children)
+{
+    constexpr double spread = 0.05;
+    const FittedFace face{QImage(), shape, true};
+    const double longest = FittedFace{QImage(), children, true}.lowerFaceRatio() + spread;
+    const double ratio = face.lowerFaceRatio();
+    if (ratio <= longest) {
+        return;
+    }
+    const double eyeLine = (face.leftEyeCentre().y() + face.rightEyeCentre().y()) / 2;
+    for (QPointF& point : shape) {
+        if (point.y() > eyeLine) {
+            point.setY(eyeLine + (point.y() - eyeLine) * longest / ratio);
+        }
+    }
+}
+
 // The inner face along the jaw line and over the brows to the forehead: what of a parent's photograph is the
 // face itself, and no hair, hat or backdrop.
 Plane innerFace(const FaceShape& shape)
@@ -198,6 +217,8 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
         result.shape[index] = child.shape[index] + youngerByShape * (child.shape[index] - adults.shape[index]) +
                               shapeGain * deviation[index];
     }
+
+    keepAChildsLowerFace(result.shape, child.shape);
 
     // Texture: the couple's faces in the adults' shape, less the adults' own, within the inner face.
     const Plane face = innerFace(adults.shape);

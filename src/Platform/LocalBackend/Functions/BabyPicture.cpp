@@ -16,22 +16,6 @@ using FacePrototype::Group;
 using PortraitFilters::Plane;
 using PortraitFilters::Planes;
 
-// The head in the frame: its hair and skull round the face, and the face down to the chin.
-QPainterPath headOutline(const FaceShape& shape, double unit)
-{
-    const QPointF eyes = (shape[36] + shape[45]) / 2;
-    QPainterPath head;
-    head.addEllipse(eyes - QPointF(0, 0.35 * unit), 1.3 * unit, 1.72 * unit);
-    QPolygonF jaw;
-    for (int index = 0; index <= 16; ++index) {
-        jaw << shape[size_t(index)];
-    }
-    QPainterPath face;
-    face.addPolygon(jaw);
-    face.closeSubpath();
-    return head.united(face);
-}
-
 // Where the head is hair: all of it outside the face, down to the ears; past the jaw it is skin.
 Plane hairZone(const FaceShape& shape, double unit)
 {
@@ -197,10 +181,11 @@ void paintClothes(QImage& picture, const FaceShape& shape, double unit, const Ba
 
 namespace BabyPicture {
 
-QPainterPath figureOutline(const FaceShape& shape)
+QPainterPath figureOutline(Variant variant, const FaceShape& shape)
 {
     const double unit = FittedFace{QImage(), shape, true}.eyeDistance();
-    return headOutline(shape, unit).united(clothesOutline(shape, unit));
+    return FacePrototype::headReach(variant == Variant::boy ? Group::boys : Group::girls, shape)
+        .united(clothesOutline(shape, unit));
 }
 
 Look lookOf(Variant variant)
@@ -214,8 +199,8 @@ Look lookOf(Variant variant)
 QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Variant variant)
 {
     const Look look = lookOf(variant);
-    AgeTransform::ChildFace child =
-        AgeTransform::childOf(firstParent, secondParent, variant == Variant::boy ? Group::boys : Group::girls);
+    const Group group = variant == Variant::boy ? Group::boys : Group::girls;
+    AgeTransform::ChildFace child = AgeTransform::childOf(firstParent, secondParent, group);
     const FittedFace placed{QImage(), child.shape, true};
     const double unit = placed.eyeDistance();
     const QPointF eyes = (placed.leftEyeCentre() + placed.rightEyeCentre()) / 2;
@@ -232,7 +217,8 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Varia
     recolourHair(picture, hair, apartFromTheSkin(ParentColours::childHair(firstParent, secondParent), picture, hair));
     clearEyes(picture, child.shape, unit);
 
-    const Plane head = PortraitFilters::pathMask(headOutline(child.shape, unit), QSize(side, side), int(0.2 * unit));
+    const Plane head =
+        PortraitFilters::pathMask(FacePrototype::headReach(group, child.shape), QSize(side, side), int(0.2 * unit));
     for (size_t index = 0; index < picture.size(); ++index) {
         picture.alpha[index] = std::clamp(picture.alpha[index], 0.f, 1.f) * head[index];
     }

@@ -26,7 +26,7 @@ struct Look {
 Look lookOf(Variant variant);
 
 // Where a baby picture with the child's face at `shape` shows the child, head and clothes, and not its backdrop.
-QPainterPath figureOutline(const FaceShape& shape);
+QPainterPath figureOutline(Variant variant, const FaceShape& shape);
 
 // The baby of the two parents, `side` pixels square; an error only when the faces' landmarks cannot be
 // fitted at all.

@@ -110,6 +110,25 @@ std::optional<FaceShape> shapeFromJson(const QByteArray& json)
     return shape;
 }
 
+QPainterPath headReach(Group group, const FaceShape& shape)
+{
+    const FittedFace face{QImage(), shape, true};
+    const QPointF eyes = (face.leftEyeCentre() + face.rightEyeCentre()) / 2;
+    const double unit = face.eyeDistance();
+    const bool longHair = group == Group::girls;
+    QPainterPath head;
+    head.addEllipse(eyes - QPointF(0, (longHair ? 0.2 : 0.35) * unit), (longHair ? 1.5 : 1.3) * unit,
+                    (longHair ? 1.95 : 1.72) * unit);
+    QPolygonF jaw;
+    for (int index = 0; index <= 16; ++index) {
+        jaw << shape[size_t(index)];
+    }
+    QPainterPath chin;
+    chin.addPolygon(jaw);
+    chin.closeSubpath();
+    return head.united(chin);
+}
+
 FaceShape inFrame(const FittedFace& face)
 {
     const QTransform placed = toFrame(face);

@@ -4,6 +4,7 @@
 #include "Platform/LocalBackend/Functions/PortraitFilters.h"
 
 #include <QByteArray>
+#include <QPainterPath>
 #include <QString>
 
 #include <optional>
@@ -40,6 +41,11 @@ const Prototype& bundled(Group group);
 // The shape as the prototype files store it, and back; nothing for a file that does not hold 68 points.
 QByteArray shapeJson(const FaceShape& shape, int photographs);
 std::optional<FaceShape> shapeFromJson(const QByteArray& json);
+
+// What of the frame a group's prototype holds round a face of `shape`: the head and its hair, a small boy's
+// short hair close round the skull, a small girl's longer hair falling beside her cheeks. The prototype
+// program averages the photographs within it, the pictures cut the child's head along it.
+QPainterPath headReach(Group group, const FaceShape& shape);
 
 // The face's shape moved, as a whole, into the frame: its eyes on the frame's eyes.
 FaceShape inFrame(const FittedFace& face);

@@ -208,7 +208,8 @@ FamilyPortrait::Cutout cutOut(const FittedFace& face, double eyeDistance, const 
 
 // The child of a baby picture, head and clothes, upright with its eyes `eyeDistance` apart on a transparent
 // picture of `size`, its eyes' middle at `eyesAt`: its own neck and clothes, nothing drawn for it.
-QImage childFigure(const FittedFace& child, double eyeDistance, QSize size, QPointF eyesAt)
+QImage childFigure(const FittedFace& child, BabyPicture::Variant variant, double eyeDistance, QSize size,
+                   QPointF eyesAt)
 {
     const QTransform placed =
         FaceFit::eyesTo(child, eyesAt - QPointF(eyeDistance / 2, 0), eyesAt + QPointF(eyeDistance / 2, 0));
@@ -220,7 +221,7 @@ QImage childFigure(const FittedFace& child, double eyeDistance, QSize size, QPoi
         painter.setTransform(placed);
         painter.drawImage(0, 0, child.picture);
     }
-    fadeBy(figure, PortraitFilters::pathMask(placed.map(BabyPicture::figureOutline(child.shape)), size,
+    fadeBy(figure, PortraitFilters::pathMask(placed.map(BabyPicture::figureOutline(variant, child.shape)), size,
                                              std::max(2, int(0.12 * eyeDistance))));
     return figure;
 }
@@ -327,8 +328,8 @@ std::expected<QImage, AnyError> family(const QImage& firstParent, const QImage& 
     place(*second, parentEyes, QPointF(0.8 * familySide, 0.37 * familySide), ParentColours::clothes(*second), 3.9,
           headCutout(*second, parentEyes));
     // The child in its own clothes from its own picture, the face whole in front of its parents.
-    painter.drawImage(0, 0,
-                      childFigure(*child, childEyes, output.size(), QPointF(0.5 * familySide, 0.58 * familySide)));
+    painter.drawImage(
+        0, 0, childFigure(*child, variant, childEyes, output.size(), QPointF(0.5 * familySide, 0.58 * familySide)));
     // The portrait fades into the backdrop toward the bottom edge, where the card lays the parents' circles,
     // below the baby's chin.
     QLinearGradient fade(0, 0.8 * familySide, 0, 0.875 * familySide);

@@ -6,6 +6,9 @@
 namespace {
 
 using TexturePyramid::Level;
+
+// The finest bands: the grain of skin and hair, a pixel or two across.
+constexpr size_t grainBands = 2;
 using TexturePyramid::Plane;
 
 // Half the size, each pixel the mean of the 2 x 2 it covers after a light blur, so no fine pattern folds
@@ -175,7 +178,9 @@ Planes averageKeepingGrain(const std::vector<Planes>& pictures, const std::vecto
                 values[index] /= share;
                 strength[band][index] /= share;
             }
-            if (band + 1 == mean.size()) {
+            // Only the grain is raised: in the coarser bands the pictures' energy is their own outlines (a jaw,
+            // a strand over a cheek), which lie apart and would come back as ghosts.
+            if (band >= grainBands) {
                 continue;
             }
             // The local strength of the inputs' band against the mean's, over a few of the band's pixels.
