@@ -1,12 +1,11 @@
 // The local backend's baby picture on two 520-pixel faces: fitting the landmarks, warping one head onto
-// the child's shape, the edge-preserving smoothing, the picture from two fitted faces, and the whole
-// "Generate" picture from the two photographs (detection, landmarks and all). The landmark model is read
-// once, before the timed loops, and reported apart. Run on one core: taskset -c 0 bench_local_generation
+// the child's shape, the picture from two fitted faces (the age transform by the prototypes, the head and
+// backdrop), and the whole "Generate" picture from the two photographs (detection, landmarks and all). The landmark
+// model is read once, before the timed loops, and reported apart. Run on one core: taskset -c 0 bench_local_generation
 #include "Platform/Faces/DlibFaceDetector.h"
 #include "Platform/Faces/DlibFaceLandmarks.h"
 #include "Platform/LocalBackend/Functions/BabyPicture.h"
 #include "Platform/LocalBackend/Functions/FaceWarp.h"
-#include "Platform/LocalBackend/Functions/PortraitFilters.h"
 
 #include <QGuiApplication>
 
@@ -107,14 +106,6 @@ void WarpOneHead(benchmark::State& state)
     }
 }
 
-void EdgePreservingSmoothing(benchmark::State& state)
-{
-    const auto planes = PortraitFilters::Planes::from(inputs().first.scaled(512, 512));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(PortraitFilters::smoothed(planes, 8, 0.015f));
-    }
-}
-
 void BabyFromFittedFaces(benchmark::State& state)
 {
     const PageFaultCounter faults(state);
@@ -138,7 +129,6 @@ void WholeGenerate(benchmark::State& state)
 BENCHMARK(ModelLoadAndFirstFit)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(LandmarkFitting)->Unit(benchmark::kMillisecond);
 BENCHMARK(WarpOneHead)->Unit(benchmark::kMillisecond);
-BENCHMARK(EdgePreservingSmoothing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BabyFromFittedFaces)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeGenerate)->Unit(benchmark::kMillisecond);
 

@@ -40,6 +40,14 @@ std::array<QPointF, 68> difference(const FaceShape& a, const FaceShape& b)
     return result;
 }
 
+// How far along the adults' sex axis (men's minus women's) the child's face is taken instead of the couple's
+// own part along it, which the request does not say: small boys and girls differ in little else than what
+// the adults' prototypes differ in, less strongly.
+double towardTheVariant(Group children)
+{
+    return children == Group::girls ? -1.2 : 0.5;
+}
+
 // The shape difference without its part along `axis`.
 void withoutAxis(std::array<QPointF, 68>& deviation, const std::array<QPointF, 68>& axis)
 {
@@ -207,8 +215,13 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
         couple[index] = (firstShape[index] + secondShape[index]) / 2;
     }
     std::array<QPointF, 68> deviation = difference(couple, adults.shape);
-    withoutAxis(deviation,
-                difference(FacePrototype::bundled(Group::men).shape, FacePrototype::bundled(Group::women).shape));
+    const std::array<QPointF, 68> sexAxis =
+        difference(FacePrototype::bundled(Group::men).shape, FacePrototype::bundled(Group::women).shape);
+    withoutAxis(deviation, sexAxis);
+    const double sexWay = towardTheVariant(children);
+    for (size_t index = 0; index < deviation.size(); ++index) {
+        deviation[index] += sexWay * sexAxis[index];
+    }
     for (const auto& [inner, outer] : innerLipFollows) {
         deviation[size_t(inner)] = deviation[size_t(outer)];
     }
@@ -263,7 +276,7 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
     for (int channel = 0; channel < 3; ++channel) {
         Plane& plane = *deviations[channel];
         for (size_t index = 0; index < plane.size(); ++index) {
-            plane[index] -= sexPart * weight[index] * (*axisPlanes[channel])[index];
+            plane[index] += (float(sexWay) - sexPart) * weight[index] * (*axisPlanes[channel])[index];
         }
         const Plane onFeatures =
             TexturePyramid::withBandGains(plane, FacePrototype::side, FacePrototype::side, featureBandGains);

@@ -56,13 +56,11 @@ ColourStatistics statistics(const Planes& picture, const Plane& weights);
 // The picture moved to the target mean and spread, channel by channel.
 void matchColour(Planes& picture, const ColourStatistics& from, const ColourStatistics& to);
 
-// How much fine detail (wrinkles, frames, edges) each pixel's neighbourhood has: the local variance of the
-// brightness around its slightly blurred self.
-Plane detailEnergy(const Planes& picture);
-
-// Edge-preserving smoothing guided by the brightness: areas whose contrast is small against `smoothness`
-// (skin, wrinkles) become flat, strong edges (eyes, hair lines) stay.
-Planes smoothed(const Planes& picture, int radius, float smoothness);
+// Each 2 x 2 block's mean, half the size; an odd last row or column is its own block.
+Plane halved(const Plane& values, int width, int height);
+// A half-size plane (from `halved`) brought back to `width` x `height` by bilinear interpolation between block
+// centres.
+Plane doubled(const Plane& half, int width, int height);
 
 // Fine detail (radius about `radius` pixels) made stronger by `amount` at each pixel (0 leaves it).
 void sharpen(Planes& picture, const Plane& amount, int radius);

@@ -11,46 +11,11 @@ using TexturePyramid::Level;
 constexpr size_t grainBands = 2;
 using TexturePyramid::Plane;
 
-// Half the size, each pixel the mean of the 2 x 2 it covers after a light blur, so no fine pattern folds
-// into a coarse one.
+// Half the size after a light blur, so no fine pattern folds into a coarse one.
 Level halved(const Level& level)
 {
     const Plane blurred = PortraitFilters::boxFilter(level.values, level.width, level.height, 1);
-    Level result{(level.width + 1) / 2, (level.height + 1) / 2, {}};
-    result.values.resize(size_t(result.width) * size_t(result.height));
-    for (int y = 0; y < result.height; ++y) {
-        for (int x = 0; x < result.width; ++x) {
-            const int x0 = 2 * x, y0 = 2 * y;
-            const int x1 = std::min(x0 + 1, level.width - 1), y1 = std::min(y0 + 1, level.height - 1);
-            const auto at = [&](int px, int py) { return blurred[size_t(py) * size_t(level.width) + size_t(px)]; };
-            result.values[size_t(y) * size_t(result.width) + size_t(x)] =
-                (at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1)) / 4;
-        }
-    }
-    return result;
-}
-
-// `coarse` brought up to `width` x `height`, bilinearly.
-Plane doubled(const Level& coarse, int width, int height)
-{
-    Plane result(size_t(width) * size_t(height));
-    const float scaleX = float(coarse.width) / float(width), scaleY = float(coarse.height) / float(height);
-    for (int y = 0; y < height; ++y) {
-        const float sy = std::clamp((float(y) + 0.5f) * scaleY - 0.5f, 0.f, float(coarse.height - 1));
-        const int y0 = int(sy), y1 = std::min(y0 + 1, coarse.height - 1);
-        const float fy = sy - float(y0);
-        for (int x = 0; x < width; ++x) {
-            const float sx = std::clamp((float(x) + 0.5f) * scaleX - 0.5f, 0.f, float(coarse.width - 1));
-            const int x0 = int(sx), x1 = std::min(x0 + 1, coarse.width - 1);
-            const float fx = sx - float(x0);
-            const auto at = [&](int px, int py) {
-                return coarse.values[size_t(py) * size_t(coarse.width) + size_t(px)];
-            };
-            result[size_t(y) * size_t(width) + size_t(x)] =
-                (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x1, y0)) + fy * ((1 - fx) * at(x0, y1) + fx * at(x1, y1));
-        }
-    }
-    return result;
+    return {(level.width + 1) / 2, (level.height + 1) / 2, PortraitFilters::halved(blurred, level.width, level.height)};
 }
 
 // The weights at each level's size: each level a halving of the one before, as the bands' pixels are.
@@ -96,7 +61,7 @@ std::vector<Level> decompose(const Plane& plane, int width, int height, int band
     Level current{width, height, plane};
     for (int band = 0; band < bands; ++band) {
         Level coarser = halved(current);
-        const Plane up = doubled(coarser, current.width, current.height);
+        const Plane up = PortraitFilters::doubled(coarser.values, current.width, current.height);
         for (size_t index = 0; index < current.values.size(); ++index) {
             current.values[index] -= up[index];
         }
@@ -112,7 +77,7 @@ Plane recompose(const std::vector<Level>& levels)
     Level current = levels.back();
     for (size_t band = levels.size() - 1; band-- > 0;) {
         const Level& finer = levels[band];
-        Plane up = doubled(current, finer.width, finer.height);
+        Plane up = PortraitFilters::doubled(current.values, finer.width, finer.height);
         for (size_t index = 0; index < up.size(); ++index) {
             up[index] += finer.values[index];
         }
