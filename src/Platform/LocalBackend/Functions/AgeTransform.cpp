@@ -17,6 +17,8 @@ using PortraitFilters::Planes;
 // A couple's mean is nearer the adults' mean than either parent is: its difference is made larger again, so
 // different couples keep different children.
 constexpr double shapeGain = 1.2;
+// In eye distances.
+constexpr double maximumPointDeviation = 0.18;
 // The child's shape is taken a little further along the way from the adults' prototype to the children's:
 // the children of the photographs are 1 to 6, their mean older than the small child asked for.
 constexpr double youngerByShape = 0.6;
@@ -76,6 +78,32 @@ void keepAChildsLowerFace(FaceShape& shape, const FaceShape& children)
     for (QPointF& point : shape) {
         if (point.y() > eyeLine) {
             point.setY(eyeLine + (point.y() - eyeLine) * longest / ratio);
+        }
+    }
+}
+
+// A child has no moustache, beard or stubble: below the nose the couple's face may be only a little darker
+// than the adults' (a shade, the lips' own colour), not by a beard's shadow.
+void withoutBeard(Planes& deviation, const FaceShape& shape)
+{
+    constexpr float darkest = -0.05f;
+    const double unit = FittedFace{QImage(), shape, true}.eyeDistance();
+    const double start = shape[33].y() - 0.1 * unit, full = shape[33].y() + 0.1 * unit;
+    for (int y = 0; y < deviation.height; ++y) {
+        const float below = float(std::clamp((y - start) / (full - start), 0.0, 1.0));
+        if (below <= 0) {
+            continue;
+        }
+        for (int x = 0; x < deviation.width; ++x) {
+            const size_t index = size_t(y) * size_t(deviation.width) + size_t(x);
+            const float darker = (deviation.red[index] + deviation.green[index] + deviation.blue[index]) / 3;
+            if (darker >= darkest) {
+                continue;
+            }
+            const float kept = 1 - below * (1 - darkest / darker);
+            deviation.red[index] *= kept;
+            deviation.green[index] *= kept;
+            deviation.blue[index] *= kept;
         }
     }
 }
@@ -140,6 +168,23 @@ double meanSaturation(const Planes& picture, const Plane& weights)
     return total > 0 ? sum / total : 0;
 }
 
+// A parent's face where the photograph reaches, and the adults' own face past its edge (a face at the edge of
+// its picture), fading from one to the other: what the photograph does not show differs in nothing.
+Planes withinPhotograph(Planes face, const Prototype& adults)
+{
+    const Plane reach = PortraitFilters::boxFilter(PortraitFilters::boxFilter(face.alpha, face.width, face.height, 6),
+                                                   face.width, face.height, 6);
+    Plane* planes[3] = {&face.red, &face.green, &face.blue};
+    const Plane* own[3] = {&adults.texture.red, &adults.texture.green, &adults.texture.blue};
+    for (size_t index = 0; index < face.size(); ++index) {
+        const float k = std::clamp(2 * reach[index] - 1, 0.f, 1.f) * face.alpha[index];
+        for (int channel = 0; channel < 3; ++channel) {
+            (*planes[channel])[index] = k * (*planes[channel])[index] + (1 - k) * (*own[channel])[index];
+        }
+    }
+    return face;
+}
+
 // The two parents' faces averaged. A black-and-white photograph tells the brightness of its parent's face but
 // nothing of its colour: the other parent's colour serves.
 Planes coupleTexture(const Planes& first, const Planes& second, const Plane& face)
@@ -147,16 +192,14 @@ Planes coupleTexture(const Planes& first, const Planes& second, const Plane& fac
     const bool firstGrey = meanSaturation(first, face) < 0.05, secondGrey = meanSaturation(second, face) < 0.05;
     Planes mean = first;
     for (size_t index = 0; index < mean.size(); ++index) {
-        // Where only one parent's photograph reaches, that one alone.
-        const float a = first.alpha[index], b = second.alpha[index];
-        const float share = a + b > 0 ? a / (a + b) : 0.5f;
-        float red = share * first.red[index] + (1 - share) * second.red[index];
-        float green = share * first.green[index] + (1 - share) * second.green[index];
-        float blue = share * first.blue[index] + (1 - share) * second.blue[index];
+        float red = (first.red[index] + second.red[index]) / 2;
+        float green = (first.green[index] + second.green[index]) / 2;
+        float blue = (first.blue[index] + second.blue[index]) / 2;
         if (firstGrey != secondGrey) {
             const Planes& coloured = firstGrey ? second : first;
             const float own = brightnessOf(coloured.red[index], coloured.green[index], coloured.blue[index]);
-            const float scale = brightnessOf(red, green, blue) / std::max(own, 1e-3f);
+            // Within what a colour keeps its hue through: a dark frame's pixel scaled up would glow.
+            const float scale = std::clamp(brightnessOf(red, green, blue) / std::max(own, 1e-3f), 0.6f, 1.6f);
             red = coloured.red[index] * scale;
             green = coloured.green[index] * scale;
             blue = coloured.blue[index] * scale;
@@ -164,7 +207,7 @@ Planes coupleTexture(const Planes& first, const Planes& second, const Plane& fac
         mean.red[index] = red;
         mean.green[index] = green;
         mean.blue[index] = blue;
-        mean.alpha[index] = std::max(a, b);
+        mean.alpha[index] = 1;
     }
     return mean;
 }
@@ -222,6 +265,15 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
     for (size_t index = 0; index < deviation.size(); ++index) {
         deviation[index] += sexWay * sexAxis[index];
     }
+    // A point the landmarks misplaced on one parent (a small or turned face) moves the child's no further
+    // than faces differ.
+    const double unit = FittedFace{QImage(), adults.shape, true}.eyeDistance();
+    for (QPointF& point : deviation) {
+        const double length = std::hypot(point.x(), point.y());
+        if (length > maximumPointDeviation * unit) {
+            point *= maximumPointDeviation * unit / length;
+        }
+    }
     for (const auto& [inner, outer] : innerLipFollows) {
         deviation[size_t(inner)] = deviation[size_t(outer)];
     }
@@ -235,8 +287,8 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
 
     // Texture: the couple's faces in the adults' shape, less the adults' own, within the inner face.
     const Plane face = innerFace(adults.shape);
-    const Planes firstFace = Planes::from(FacePrototype::warpedTo(first, adults.shape));
-    const Planes secondFace = Planes::from(FacePrototype::warpedTo(second, adults.shape));
+    const Planes firstFace = withinPhotograph(Planes::from(FacePrototype::warpedTo(first, adults.shape)), adults);
+    const Planes secondFace = withinPhotograph(Planes::from(FacePrototype::warpedTo(second, adults.shape)), adults);
     Planes textureDeviation = coupleTexture(firstFace, secondFace, face);
     Plane weight(face.size());
     for (size_t index = 0; index < face.size(); ++index) {
@@ -286,6 +338,8 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
             plane[index] = featureMask[index] * onFeatures[index] + (1 - featureMask[index]) * onSkin[index];
         }
     }
+
+    withoutBeard(textureDeviation, adults.shape);
 
     // Both bent to the child's new shape and added.
     const Planes bentDeviation =
