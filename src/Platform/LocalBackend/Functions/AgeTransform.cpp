@@ -16,7 +16,7 @@ using PortraitFilters::Planes;
 
 // A couple's mean is nearer the adults' mean than either parent is: its difference is made larger again, so
 // different couples keep different children.
-constexpr double shapeGain = 1.2;
+constexpr double shapeGain = 1.35;
 // In eye distances.
 constexpr double maximumPointDeviation = 0.18;
 // The child's shape is taken a little further along the way from the adults' prototype to the children's:
