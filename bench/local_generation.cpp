@@ -1,12 +1,11 @@
 // The local backend's baby picture on two 520-pixel faces: fitting the landmarks, warping one head onto
-// the child's shape, the edge-preserving smoothing, the picture from two fitted faces, and the whole
-// "Generate" picture from the two photographs (detection, landmarks and all). The landmark model is read
-// once, before the timed loops, and reported apart. Run on one core: taskset -c 0 bench_local_generation
+// the child's shape, the picture from two fitted faces (the age transform by the prototypes, the head and
+// backdrop), and the whole "Generate" picture from the two photographs (detection, landmarks and all). The landmark
+// model is read once, before the timed loops, and reported apart. Run on one core: taskset -c 0 bench_local_generation
 #include "Platform/Faces/DlibFaceDetector.h"
 #include "Platform/Faces/DlibFaceLandmarks.h"
-#include "Platform/LocalBackend/Functions/BabyBlend.h"
+#include "Platform/LocalBackend/Functions/BabyPicture.h"
 #include "Platform/LocalBackend/Functions/FaceWarp.h"
-#include "Platform/LocalBackend/Functions/PortraitFilters.h"
 
 #include <QGuiApplication>
 
@@ -39,7 +38,7 @@ struct Inputs {
         modelLoadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         secondFace = *FaceFit::largestFace(second, tools);
         // A warm-up, so the detector's own first-use set-up is not timed either.
-        (void)BabyBlend::baby(first, second, BabyBlend::Tint::boy, tools);
+        (void)BabyPicture::baby(first, second, BabyPicture::Variant::boy, tools);
     }
 };
 
@@ -107,19 +106,12 @@ void WarpOneHead(benchmark::State& state)
     }
 }
 
-void EdgePreservingSmoothing(benchmark::State& state)
-{
-    const auto planes = PortraitFilters::Planes::from(inputs().first.scaled(512, 512));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(PortraitFilters::smoothed(planes, 8, 0.015f));
-    }
-}
-
 void BabyFromFittedFaces(benchmark::State& state)
 {
     const PageFaultCounter faults(state);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(BabyBlend::baby(inputs().firstFace, inputs().secondFace, BabyBlend::Tint::girl));
+        benchmark::DoNotOptimize(
+            BabyPicture::baby(inputs().firstFace, inputs().secondFace, BabyPicture::Variant::girl));
     }
 }
 
@@ -128,7 +120,7 @@ void WholeGenerate(benchmark::State& state)
     const PageFaultCounter faults(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            BabyBlend::baby(inputs().first, inputs().second, BabyBlend::Tint::girl, inputs().tools));
+            BabyPicture::baby(inputs().first, inputs().second, BabyPicture::Variant::girl, inputs().tools));
     }
 }
 
@@ -137,7 +129,6 @@ void WholeGenerate(benchmark::State& state)
 BENCHMARK(ModelLoadAndFirstFit)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(LandmarkFitting)->Unit(benchmark::kMillisecond);
 BENCHMARK(WarpOneHead)->Unit(benchmark::kMillisecond);
-BENCHMARK(EdgePreservingSmoothing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BabyFromFittedFaces)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeGenerate)->Unit(benchmark::kMillisecond);
 

@@ -6,7 +6,8 @@
 
 #include "Platform/Faces/DlibFaceDetector.h"
 #include "Platform/Faces/DlibFaceLandmarks.h"
-#include "Platform/LocalBackend/Functions/BabyBlend.h"
+#include "Platform/LocalBackend/Functions/BabyPicture.h"
+#include "Platform/LocalBackend/Functions/FamilyPortrait.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -57,10 +58,10 @@ int main(int argc, char** argv)
     }
     const FaceTools tools{std::make_shared<DlibFaceDetector>(), std::make_shared<DlibFaceLandmarks>()};
     for (const auto& [tint, name] :
-         {std::pair{BabyBlend::Tint::boy, "boy"}, std::pair{BabyBlend::Tint::girl, "girl"}}) {
-        const auto baby = BabyBlend::baby(*first, *second, tint, tools);
+         {std::pair{BabyPicture::Variant::boy, "boy"}, std::pair{BabyPicture::Variant::girl, "girl"}}) {
+        const auto baby = BabyPicture::baby(*first, *second, tint, tools);
         if (!save(baby, folder, name) ||
-            !save(BabyBlend::family(*first, *second, *baby, tint, tools), folder, QString(name) + "-family")) {
+            !save(FamilyPortrait::family(*first, *second, *baby, tint, tools), folder, QString(name) + "-family")) {
             return 1;
         }
     }

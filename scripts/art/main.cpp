@@ -8,7 +8,7 @@
 #include "Platform/Device/Console.h"
 #include "Platform/Faces/DlibFaceDetector.h"
 #include "Platform/Faces/DlibFaceLandmarks.h"
-#include "Platform/LocalBackend/Functions/BabyBlend.h"
+#include "Platform/LocalBackend/Functions/BabyPicture.h"
 #include "Platform/Logging/SpdlogLogLibrary.h"
 #include "Platform/Video/FfmpegVideoEncoder.h"
 
@@ -112,7 +112,7 @@ int writeExampleVideo(const QString& path)
     const QImage mother = drawPortrait(lookOf(exampleMother));
     const QImage father = drawPortrait(lookOf(exampleFather));
     const FaceTools tools{std::make_shared<DlibFaceDetector>(), std::make_shared<DlibFaceLandmarks>()};
-    const auto baby = BabyBlend::baby(mother, father, BabyBlend::Tint::girl, tools);
+    const auto baby = BabyPicture::baby(mother, father, BabyPicture::Variant::girl, tools);
     if (!baby) {
         std::fprintf(stderr, "%s\n", qPrintable(baby.error().localizedDescription()));
         return 1;

@@ -102,6 +102,7 @@ async function main() {
 
   console.log('couple\tbaby\tage\tgender\tp\tto parent 1\tto parent 2\tto parents\tto strangers\tnearer\tfamily baby to single');
   const babies = [];
+  const rows = [];
   let passed = 0;
   let judged = 0;
   for (const couple of couples) {
@@ -120,6 +121,7 @@ async function main() {
       passed += ok ? 1 : 0;
       judged += 1;
       babies.push({ couple, variant, face: baby });
+      rows.push({ age: baby.age, genderProbability, nearer, familyDistance });
       console.log(
         [couple.name, variant, fixed(baby.age, 1), baby.gender, fixed(baby.genderProbability), ...toParents.map((d) => fixed(d)),
           fixed(mean(toParents)), fixed(toStrangers), nearer ? 'yes' : 'NO', fixed(familyDistance)].join('\t'),
@@ -127,13 +129,13 @@ async function main() {
     }
   }
 
-  // Babies of couples who share no parent: each should be another child.
+  // Babies of couples who share no parent, boy or girl: each should be another child.
   console.log('\nbabies of different couples (no parent shared)\tdistance');
   const apart = [];
   for (let i = 0; i < babies.length; i += 1) {
     for (let j = i + 1; j < babies.length; j += 1) {
       const [a, b] = [babies[i], babies[j]];
-      if (a.variant !== b.variant || a.couple.parentFiles.some((file) => b.couple.parentFiles.includes(file))) {
+      if (a.couple.parentFiles.some((file) => b.couple.parentFiles.includes(file))) {
         continue;
       }
       const d = distance(a.face, b.face);
@@ -145,9 +147,35 @@ async function main() {
     const [boy, girl] = ['boy', 'girl'].map((variant) => babies.find((baby) => baby.couple === couple && baby.variant === variant));
     return distance(boy.face, girl.face);
   });
-  console.log(`\nbabies of different couples: min ${fixed(Math.min(...apart))}, mean ${fixed(mean(apart))}`);
-  console.log(`boy and girl of the same couple: mean ${fixed(mean(sameCoupleBoyGirl))}`);
+  const median = (values) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const middle = Math.floor(sorted.length / 2);
+    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+  };
+  console.log(`\nboy and girl of the same couple: mean ${fixed(mean(sameCoupleBoyGirl))}`);
   console.log(`babies meeting age, gender, resemblance and family bars: ${passed} of ${judged}`);
+
+  const ages = rows.map((row) => row.age);
+  const rightSex = rows.filter((row) => row.genderProbability >= 0.6).length;
+  const nearer = rows.filter((row) => row.nearer).length;
+  const farApart = apart.filter((d) => d >= 0.5).length;
+  const families = rows.map((row) => row.familyDistance);
+  const worstFamily = families.some((d) => d === null) ? null : Math.max(...families);
+  const bars = [
+    ['every baby judged at most 12', `${ages.filter((age) => age <= 12).length} of ${rows.length}, oldest ${fixed(Math.max(...ages), 1)}`,
+      ages.every((age) => age <= 12)],
+    ["at least 75 % judged the variant's sex with p >= 0.6", `${rightSex} of ${rows.length} (${fixed((100 * rightSex) / rows.length, 0)} %)`,
+      rightSex >= 0.75 * rows.length],
+    ['every baby nearer its parents than the other adults', `${nearer} of ${rows.length}`, nearer === rows.length],
+    ['babies of couples sharing no parent: at least 80 % at least 0.5 apart',
+      `${farApart} of ${apart.length} (${fixed((100 * farApart) / Math.max(1, apart.length), 0)} %)`, farApart >= 0.8 * apart.length],
+    ['babies of couples sharing no parent: median at least 0.55', fixed(median(apart)), median(apart) >= 0.55],
+    ['every family baby within 0.6 of its single picture', `worst ${fixed(worstFamily)}`, worstFamily !== null && worstFamily < samePersonLine],
+  ];
+  console.log('\nbar\tfigure\tmet');
+  for (const [bar, figure, met] of bars) {
+    console.log(`${bar}\t${figure}\t${met ? 'pass' : 'FAIL'}`);
+  }
 }
 
 main().catch((error) => {

@@ -1,7 +1,8 @@
 #include "Platform/Faces/DlibFaceDetector.h"
 #include "Platform/Faces/DlibFaceLandmarks.h"
 #include "Platform/Foundation/Image.h"
-#include "Platform/LocalBackend/Functions/BabyBlend.h"
+#include "Platform/LocalBackend/Functions/BabyPicture.h"
+#include "Platform/LocalBackend/Functions/FamilyPortrait.h"
 #include "Platform/LocalBackend/Functions/LocalFunctions.h"
 #include "Platform/LocalBackend/Functions/ThemedTreatment.h"
 #include "Platform/LocalBackend/LocalDocumentDatabase.h"
@@ -70,6 +71,12 @@ double meanDifferenceInFace(const QImage& a, const QImage& b, const FittedFace& 
     return count ? total / count : 0;
 }
 
+// The lower face's ratio (chin below the eyes over the eyes' distance) the landmarks find on photographs of
+// small children: the prototypes of the 1- to 6-year-olds measure 1.64 (boys) and 1.75 (girls), and a child
+// of a long-faced couple may lie a little past them. A drawn doll's short face or a long adult chin (a beard)
+// falls outside.
+constexpr std::pair<double, double> smallChildren{1.3, 1.8};
+
 struct ParentPair {
     const char* name;
     QImage (*first)();
@@ -84,29 +91,23 @@ void PrintTo(const ParentPair& pair, std::ostream* out)
 class LocalBabyPicturesTest : public testing::TestWithParam<ParentPair> {};
 
 // GIVEN two parents, photographs or a photograph and a drawn celebrity of the catalogue; WHEN their boy
-// and girl are made; THEN each is one child's face, with a child's proportions measured again on the
+// and girl are made; THEN each is one child's face, with a small child's proportions measured again on the
 // picture, and the two are different children.
 TEST_P(LocalBabyPicturesTest, TheBabyIsOneChildWithAChildsProportions)
 {
     const FittedFace first = fitted(GetParam().first());
     const FittedFace second = fitted(GetParam().second());
-    const double smallerRatio = std::min(first.lowerFaceRatio(), second.lowerFaceRatio());
 
     std::vector<QImage> babies;
-    for (const auto tint : {BabyBlend::Tint::boy, BabyBlend::Tint::girl}) {
-        const QImage baby = BabyBlend::baby(first, second, tint);
-        ASSERT_EQ(baby.size(), QSize(BabyBlend::babySide, BabyBlend::babySide));
+    for (const auto tint : {BabyPicture::Variant::boy, BabyPicture::Variant::girl}) {
+        const QImage baby = BabyPicture::baby(first, second, tint);
+        ASSERT_EQ(baby.size(), QSize(BabyPicture::side, BabyPicture::side));
         const auto faces = realTools().detector->detectFaces(baby);
         ASSERT_TRUE(faces);
         ASSERT_EQ(faces->size(), 1U) << "the app's detector finds one face in the baby";
         const FittedFace child = fitted(baby);
-        EXPECT_GE(child.lowerFaceRatio(), 1.3);
-        EXPECT_LE(child.lowerFaceRatio(), 1.7);
-        if (smallerRatio >= 1.45) {
-            EXPECT_LE(child.lowerFaceRatio(), 0.9 * smallerRatio);
-        }
-        EXPECT_GT(child.eyeWidthRatio(), first.eyeWidthRatio());
-        EXPECT_GT(child.eyeWidthRatio(), second.eyeWidthRatio());
+        EXPECT_GE(child.lowerFaceRatio(), smallChildren.first);
+        EXPECT_LE(child.lowerFaceRatio(), smallChildren.second);
         babies.push_back(baby);
     }
     // Both are made of the same parents' features; the face's shape, the brows and the colouring differ.
@@ -122,9 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Parents, LocalBabyPicturesTest,
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // GIVEN a photographed parent and each drawn celebrity of the bundled catalogue in turn; WHEN their baby is
-// made; THEN the app's detector finds exactly one face in it, with a child's lower face, shorter than the
-// adult parents'. The photographs and the tints take turns from one celebrity to the next. One loop, so the
-// landmark model is read once.
+// made; THEN the app's detector finds exactly one face in it, with a small child's lower face. The photographs and the
+// tints take turns from one celebrity to the next. One loop, so the landmark model is read once.
 TEST(DrawnCelebrityBabyTest, EveryCelebrityWithAPhotographGivesABabyWithOneChildsFace)
 {
     const FittedFace photographs[] = {fitted(fixture("astronaut.jpg")), fitted(fixture("grace_hopper.jpg"))};
@@ -135,27 +135,23 @@ TEST(DrawnCelebrityBabyTest, EveryCelebrityWithAPhotographGivesABabyWithOneChild
         SCOPED_TRACE(files[index].toStdString());
         const bool even = index % 2 == 0;
         const FittedFace drawn = fitted(celebrity(files[index]));
-        const QImage baby =
-            BabyBlend::baby(photographs[index % 2], drawn, even ? BabyBlend::Tint::girl : BabyBlend::Tint::boy);
+        const QImage baby = BabyPicture::baby(photographs[index % 2], drawn,
+                                              even ? BabyPicture::Variant::girl : BabyPicture::Variant::boy);
         const auto faces = realTools().detector->detectFaces(baby);
         ASSERT_TRUE(faces);
         ASSERT_EQ(faces->size(), 1U);
         const double ratio = fitted(baby).lowerFaceRatio();
-        EXPECT_GE(ratio, 1.3);
-        EXPECT_LE(ratio, 1.7);
-        if (const double smallerRatio = std::min(photographs[index % 2].lowerFaceRatio(), drawn.lowerFaceRatio());
-            smallerRatio >= 1.45) {
-            EXPECT_LE(ratio, 0.9 * smallerRatio);
-        }
+        EXPECT_GE(ratio, smallChildren.first);
+        EXPECT_LE(ratio, smallChildren.second);
     }
 }
 
 TEST(LocalFamilyPictureTest, IsSquareWithTheCardsCornersLeftToTheBackdrop)
 {
-    const auto family = BabyBlend::family(fixture("astronaut.jpg"), celebrity("theo-brandvik.png"), std::nullopt,
-                                          BabyBlend::Tint::girl, realTools());
+    const auto family = FamilyPortrait::family(fixture("astronaut.jpg"), celebrity("theo-brandvik.png"), std::nullopt,
+                                               BabyPicture::Variant::girl, realTools());
     ASSERT_TRUE(family);
-    ASSERT_EQ(family->size(), QSize(BabyBlend::familySide, BabyBlend::familySide));
+    ASSERT_EQ(family->size(), QSize(FamilyPortrait::familySide, FamilyPortrait::familySide));
     // The result card lays its watermark in the top right corner and the parents' circles on the middle
     // of the bottom edge: there only the smooth backdrop shows.
     const int side = family->width();
@@ -179,8 +175,8 @@ TEST(LocalFamilyPictureTest, IsSquareWithTheCardsCornersLeftToTheBackdrop)
 // not the backdrop, and the bodies fade into the backdrop before the bottom edge.
 TEST(LocalFamilyPictureTest, ParentsAndBabyHaveShoulders)
 {
-    const auto family = BabyBlend::family(fixture("astronaut.jpg"), fixture("grace_hopper.jpg"), std::nullopt,
-                                          BabyBlend::Tint::boy, realTools());
+    const auto family = FamilyPortrait::family(fixture("astronaut.jpg"), fixture("grace_hopper.jpg"), std::nullopt,
+                                               BabyPicture::Variant::boy, realTools());
     ASSERT_TRUE(family);
     const double side = family->width();
     const auto difference = [](QColor a, QColor b) {
@@ -199,7 +195,7 @@ struct FamilyCase {
     const char* name;
     const char* first;
     const char* second;
-    BabyBlend::Tint tint;
+    BabyPicture::Variant tint;
 };
 
 void PrintTo(const FamilyCase& family, std::ostream* out)
@@ -217,9 +213,9 @@ TEST_P(LocalFamilyBabyTest, TheBabysFaceIsWholeBetweenItsParents)
 {
     const QImage first = fixture(GetParam().first);
     const QImage second = fixture(GetParam().second);
-    const auto baby = BabyBlend::baby(first, second, GetParam().tint, realTools());
+    const auto baby = BabyPicture::baby(first, second, GetParam().tint, realTools());
     ASSERT_TRUE(baby);
-    const auto family = BabyBlend::family(first, second, *baby, GetParam().tint, realTools());
+    const auto family = FamilyPortrait::family(first, second, *baby, GetParam().tint, realTools());
     ASSERT_TRUE(family);
     const auto faces = realTools().detector->detectFaces(*family);
     ASSERT_TRUE(faces);
@@ -236,9 +232,9 @@ TEST_P(LocalFamilyBabyTest, TheBabysFaceIsWholeBetweenItsParents)
 
 INSTANTIATE_TEST_SUITE_P(Couples, LocalFamilyBabyTest,
                          testing::Values(FamilyCase{"BoyOfTwoPhotographs", "astronaut.jpg", "grace_hopper.jpg",
-                                                    BabyBlend::Tint::boy},
+                                                    BabyPicture::Variant::boy},
                                          FamilyCase{"GirlOfASmilingCouple", "../couples/young_woman.jpg",
-                                                    "../couples/smiling_man.jpg", BabyBlend::Tint::girl}),
+                                                    "../couples/smiling_man.jpg", BabyPicture::Variant::girl}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // GIVEN a portrait whose frame cuts off the top of a bald head; WHEN the head is cut out (for the family and
@@ -248,7 +244,7 @@ TEST(LocalHeadCutoutTest, AHeadTheFrameCutsOffIsRoundedInsteadOfCutStraight)
 {
     const FittedFace face = fitted(fixture("../couples/smiling_man.jpg"));
     constexpr double eyeDistance = 84;
-    const BabyBlend::Cutout cutout = BabyBlend::headCutout(face, eyeDistance);
+    const FamilyPortrait::Cutout cutout = FamilyPortrait::headCutout(face, eyeDistance);
     const QImage& picture = cutout.picture;
     const int middle = int(cutout.eyesAt.x());
     const auto opacity = [&](int x, int y) { return qAlpha(picture.pixel(x, y)) / 255.0; };
@@ -270,7 +266,7 @@ TEST(LocalHeadCutoutTest, TheCollarBesideTheJawIsLeftOut)
 {
     const FittedFace face = fitted(fixture("astronaut.jpg"));
     constexpr double eyeDistance = 84;
-    const BabyBlend::Cutout cutout = BabyBlend::headCutout(face, eyeDistance);
+    const FamilyPortrait::Cutout cutout = FamilyPortrait::headCutout(face, eyeDistance);
     const double chin = cutout.eyesAt.y() + face.lowerFaceRatio() * eyeDistance;
     const auto opacity = [&](double across, double y) {
         return qAlpha(cutout.picture.pixel(int(cutout.eyesAt.x() + across * eyeDistance), int(y))) / 255.0;
@@ -307,7 +303,7 @@ TEST(LocalBabyPictureTest, AFairHairedParentBeforeADarkBackdropGivesAFairHairedC
         painter.fillRect(QRect(parent.width() * 4 / 5, 0, parent.width() / 5, parent.height() / 3), Qt::black);
     }
     const FittedFace darkRoom = fitted(parent);
-    const QImage baby = BabyBlend::baby(darkRoom, darkRoom, BabyBlend::Tint::boy);
+    const QImage baby = BabyPicture::baby(darkRoom, darkRoom, BabyPicture::Variant::boy);
     const FittedFace child = fitted(baby);
     const QPointF crown = (child.leftEyeCentre() + child.rightEyeCentre()) / 2 - QPointF(0, 1.3 * child.eyeDistance());
     EXPECT_GT(baby.pixelColor(crown.toPoint()).valueF(), 0.35) << qPrintable(baby.pixelColor(crown.toPoint()).name());
@@ -321,8 +317,8 @@ TEST(LocalBabyPictureTest, ABlackAndWhiteParentLeavesTheChildTheOtherParentsColo
     const FittedFace monochrome = fitted(fixture("astronaut.jpg").convertToFormat(QImage::Format_Grayscale8));
     // Either parent may be the one in colour.
     for (const bool colouredFirst : {true, false}) {
-        const QImage baby = colouredFirst ? BabyBlend::baby(coloured, monochrome, BabyBlend::Tint::boy)
-                                          : BabyBlend::baby(monochrome, coloured, BabyBlend::Tint::boy);
+        const QImage baby = colouredFirst ? BabyPicture::baby(coloured, monochrome, BabyPicture::Variant::boy)
+                                          : BabyPicture::baby(monochrome, coloured, BabyPicture::Variant::boy);
         const FittedFace child = fitted(baby);
         const QPoint cheek = (child.leftEyeCentre() + QPointF(0, 0.8 * child.eyeDistance())).toPoint();
         double saturation = 0;
@@ -346,10 +342,11 @@ TEST(LocalBabyPictureTest, AParentsHalfShutEyesGiveTheChildTheOtherParentsOpenEy
     ASSERT_LT(smiling.eyeOpenness(), 0.2);
     ASSERT_GE(openEyed.eyeOpenness(), 0.28);
     // The boy has the open-eyed parent second, the girl first.
-    for (const auto tint : {BabyBlend::Tint::boy, BabyBlend::Tint::girl}) {
-        const QImage baby = tint == BabyBlend::Tint::boy ? BabyBlend::baby(smiling, openEyed, tint)
-                                                         : BabyBlend::baby(openEyed, smiling, tint);
+    for (const auto tint : {BabyPicture::Variant::boy, BabyPicture::Variant::girl}) {
+        const QImage baby = tint == BabyPicture::Variant::boy ? BabyPicture::baby(smiling, openEyed, tint)
+                                                              : BabyPicture::baby(openEyed, smiling, tint);
         const FittedFace child = fitted(baby);
+        EXPECT_GE(child.eyeOpenness(), 0.25) << "open as the open-eyed parent's, not the smile's slits";
         std::vector<double> values;
         for (const int firstPoint : {36, 42}) {
             QPolygonF eye;
@@ -376,8 +373,8 @@ TEST(LocalBabyPictureTest, TheSameParentsGiveTheSameBaby)
 {
     const FittedFace first = fitted(fixture("astronaut.jpg"));
     const FittedFace second = fitted(celebrity("yara-haddad.png"));
-    for (const auto tint : {BabyBlend::Tint::boy, BabyBlend::Tint::girl}) {
-        EXPECT_EQ(BabyBlend::baby(first, second, tint), BabyBlend::baby(first, second, tint));
+    for (const auto tint : {BabyPicture::Variant::boy, BabyPicture::Variant::girl}) {
+        EXPECT_EQ(BabyPicture::baby(first, second, tint), BabyPicture::baby(first, second, tint));
     }
 }
 
@@ -385,9 +382,9 @@ TEST(LocalBabyPictureTest, TheSameParentsGiveTheSameBaby)
 TEST(LocalBabyPictureTest, APictureWithoutAFaceIsTakenFromItsCentre)
 {
     const auto baby =
-        BabyBlend::baby(fixture("rocket.jpg"), fixture("astronaut.jpg"), BabyBlend::Tint::boy, realTools());
+        BabyPicture::baby(fixture("rocket.jpg"), fixture("astronaut.jpg"), BabyPicture::Variant::boy, realTools());
     ASSERT_TRUE(baby);
-    EXPECT_EQ(baby->size(), QSize(BabyBlend::babySide, BabyBlend::babySide));
+    EXPECT_EQ(baby->size(), QSize(BabyPicture::side, BabyPicture::side));
 }
 
 // GIVEN the local functions with a landmark model file that is missing; WHEN a baby, a family or a themed

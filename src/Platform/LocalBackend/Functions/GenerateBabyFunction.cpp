@@ -3,7 +3,8 @@
 #include "Platform/Backend/DocumentValue.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Image.h"
-#include "Platform/LocalBackend/Functions/BabyBlend.h"
+#include "Platform/LocalBackend/Functions/BabyPicture.h"
+#include "Platform/LocalBackend/Functions/FamilyPortrait.h"
 #include "Platform/LocalBackend/Functions/FunctionArguments.h"
 #include "Platform/Logging/LogLibrary.h"
 
@@ -24,7 +25,8 @@ bool isOptionalText(const nlohmann::json& data, const char* key)
     return data.contains(key) && (data[key].is_string() || data[key].is_null());
 }
 
-std::expected<BabyBlend::Tint, BackendError> checkRequest(GenerateBabyFunction::Kind kind, const nlohmann::json& data)
+std::expected<BabyPicture::Variant, BackendError> checkRequest(GenerateBabyFunction::Kind kind,
+                                                               const nlohmann::json& data)
 {
     using FunctionArguments::text;
     if (!data.is_object()) {
@@ -47,7 +49,7 @@ std::expected<BabyBlend::Tint, BackendError> checkRequest(GenerateBabyFunction::
         if (!isOptionalText(data, "pictureA_description") || !isOptionalText(data, "pictureB_description")) {
             return std::unexpected(invalidArgument(QStringLiteral("A description must be a text or null.")));
         }
-        return *gender == QLatin1String("boy") ? BabyBlend::Tint::boy : BabyBlend::Tint::girl;
+        return *gender == QLatin1String("boy") ? BabyPicture::Variant::boy : BabyPicture::Variant::girl;
     }
     if (!isOneOf(*gender, {"boyandfamily", "girlandfamily"})) {
         return std::unexpected(
@@ -59,7 +61,7 @@ std::expected<BabyBlend::Tint, BackendError> checkRequest(GenerateBabyFunction::
     if (data.contains("specialEvent") && !data["specialEvent"].is_string()) {
         return std::unexpected(invalidArgument(QStringLiteral("\"specialEvent\" must be a text.")));
     }
-    return *gender == QLatin1String("boyandfamily") ? BabyBlend::Tint::boy : BabyBlend::Tint::girl;
+    return *gender == QLatin1String("boyandfamily") ? BabyPicture::Variant::boy : BabyPicture::Variant::girl;
 }
 
 void writeGeneration(LocalDocumentDatabase& documents, const QString& id, const nlohmann::json& fields)
@@ -116,8 +118,8 @@ std::expected<QImage, BackendError> GenerateBabyFunction::makePicture(const nloh
     if (stop.stop_requested()) {
         return std::unexpected(LocalCallableFunctions::stoppedError());
     }
-    const auto made = m_kind == Kind::baby ? BabyBlend::baby(*first, *second, *tint, m_faceTools)
-                                           : BabyBlend::family(*first, *second, base, *tint, m_faceTools);
+    const auto made = m_kind == Kind::baby ? BabyPicture::baby(*first, *second, *tint, m_faceTools)
+                                           : FamilyPortrait::family(*first, *second, base, *tint, m_faceTools);
     // A close stops the face steps: the picture ends unmade, which is no fault of the request or the
     // picture.
     if (!made && stop.stop_requested()) {

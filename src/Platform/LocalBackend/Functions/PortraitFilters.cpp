@@ -1,5 +1,7 @@
 #include "Platform/LocalBackend/Functions/PortraitFilters.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -53,60 +55,6 @@ void boxRow(const float* input, float* output, int count, int radius)
         }
         output[index] = sum / float(inWindow);
     }
-}
-
-Plane brightness(const PortraitFilters::Planes& picture)
-{
-    Plane value(picture.size());
-    for (size_t index = 0; index < value.size(); ++index) {
-        value[index] = 0.299f * picture.red[index] + 0.587f * picture.green[index] + 0.114f * picture.blue[index];
-    }
-    return value;
-}
-
-// Each 2 x 2 block's mean; an odd last row or column is its own block.
-Plane halved(const Plane& values, int width, int height)
-{
-    const int halfWidth = (width + 1) / 2;
-    const int halfHeight = (height + 1) / 2;
-    Plane result(size_t(halfWidth) * size_t(halfHeight));
-    for (int y = 0; y < halfHeight; ++y) {
-        const float* top = values.data() + size_t(2 * y) * size_t(width);
-        const float* bottom = values.data() + size_t(std::min(2 * y + 1, height - 1)) * size_t(width);
-        float* out = result.data() + size_t(y) * size_t(halfWidth);
-        for (int x = 0; x < halfWidth; ++x) {
-            const int right = std::min(2 * x + 1, width - 1);
-            out[x] = 0.25f * (top[2 * x] + top[right] + bottom[2 * x] + bottom[right]);
-        }
-    }
-    return result;
-}
-
-// A half-size plane brought back to `width` x `height` by bilinear interpolation between block centres.
-Plane doubled(const Plane& half, int width, int height)
-{
-    const int halfWidth = (width + 1) / 2;
-    const int halfHeight = (height + 1) / 2;
-    Plane result(size_t(width) * size_t(height));
-    const auto source = [](int index, int count) {
-        const float at = std::clamp((float(index) - 0.5f) / 2.f, 0.f, float(count - 1));
-        const int low = std::min(int(at), count - 1);
-        return std::pair{low, at - float(low)};
-    };
-    for (int y = 0; y < height; ++y) {
-        const auto [y0, fy] = source(y, halfHeight);
-        const float* row0 = half.data() + size_t(y0) * size_t(halfWidth);
-        const float* row1 = half.data() + size_t(std::min(y0 + 1, halfHeight - 1)) * size_t(halfWidth);
-        float* out = result.data() + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x) {
-            const auto [x0, fx] = source(x, halfWidth);
-            const int x1 = std::min(x0 + 1, halfWidth - 1);
-            const float upper = row0[x0] + fx * (row0[x1] - row0[x0]);
-            const float lower = row1[x0] + fx * (row1[x1] - row1[x0]);
-            out[x] = upper + fy * (lower - upper);
-        }
-    }
-    return result;
 }
 
 } // namespace
@@ -202,6 +150,26 @@ Plane ellipseMask(int width, int height, QPointF centre, double radiusX, double 
     return mask;
 }
 
+Plane pathMask(const QPainterPath& shape, QSize size, int feather)
+{
+    QImage mask(size, QImage::Format_Grayscale8);
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(shape, Qt::white);
+    }
+    Plane values(size_t(mask.width()) * size_t(mask.height()));
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* row = mask.constScanLine(y);
+        for (int x = 0; x < mask.width(); ++x) {
+            values[size_t(y) * size_t(mask.width()) + size_t(x)] = row[x] / 255.f;
+        }
+    }
+    const int radius = std::max(1, feather / 2);
+    return boxFilter(boxFilter(values, mask.width(), mask.height(), radius), mask.width(), mask.height(), radius);
+}
+
 ColourStatistics statistics(const Planes& picture, const Plane& weights)
 {
     ColourStatistics result{};
@@ -274,64 +242,44 @@ Plane boxFilter(const Plane& values, int width, int height, int radius)
     return result;
 }
 
-Plane detailEnergy(const Planes& picture)
+Plane halved(const Plane& values, int width, int height)
 {
-    const Plane value = brightness(picture);
-    const Plane blurred = boxFilter(value, picture.width, picture.height, 2);
-    Plane squared(value.size());
-    for (size_t index = 0; index < value.size(); ++index) {
-        const float difference = value[index] - blurred[index];
-        squared[index] = difference * difference;
+    const int halfWidth = (width + 1) / 2;
+    const int halfHeight = (height + 1) / 2;
+    Plane result(size_t(halfWidth) * size_t(halfHeight));
+    for (int y = 0; y < halfHeight; ++y) {
+        const float* top = values.data() + size_t(2 * y) * size_t(width);
+        const float* bottom = values.data() + size_t(std::min(2 * y + 1, height - 1)) * size_t(width);
+        float* out = result.data() + size_t(y) * size_t(halfWidth);
+        for (int x = 0; x < halfWidth; ++x) {
+            const int right = std::min(2 * x + 1, width - 1);
+            out[x] = 0.25f * (top[2 * x] + top[right] + bottom[2 * x] + bottom[right]);
+        }
     }
-    return boxFilter(squared, picture.width, picture.height, 4);
+    return result;
 }
 
-Planes smoothed(const Planes& picture, int radius, float smoothness)
+Plane doubled(const Plane& half, int width, int height)
 {
-    // The fits are made on the picture at half size, which is four times cheaper and, because they are
-    // smooth, loses nothing; they are applied to the full-size brightness, so edges stay as sharp as they were.
-    const int w = picture.width;
-    const int h = picture.height;
-    const int halfWidth = (w + 1) / 2;
-    const int halfHeight = (h + 1) / 2;
-    const int halfRadius = std::max(1, radius / 2);
-    const Plane fullGuide = brightness(picture);
-    const Plane guide = halved(fullGuide, w, h);
-    Plane guideSquared(guide.size());
-    std::ranges::transform(guide, guideSquared.begin(), [](float value) { return value * value; });
-    const Plane guideMean = boxFilter(guide, halfWidth, halfHeight, halfRadius);
-    const Plane guideVariance = [&] {
-        Plane variance = boxFilter(guideSquared, halfWidth, halfHeight, halfRadius);
-        for (size_t index = 0; index < variance.size(); ++index) {
-            variance[index] -= guideMean[index] * guideMean[index];
-        }
-        return variance;
-    }();
-
-    Planes result = picture;
-    Plane* outputs[3] = {&result.red, &result.green, &result.blue};
-    const Plane* inputs[3] = {&picture.red, &picture.green, &picture.blue};
-    Plane product(guide.size());
-    for (int channel = 0; channel < 3; ++channel) {
-        const Plane input = halved(*inputs[channel], w, h);
-        for (size_t index = 0; index < input.size(); ++index) {
-            product[index] = guide[index] * input[index];
-        }
-        const Plane inputMean = boxFilter(input, halfWidth, halfHeight, halfRadius);
-        const Plane productMean = boxFilter(product, halfWidth, halfHeight, halfRadius);
-        // Each window's best linear fit of the channel on the brightness: flat where the window's own
-        // variance is small against `smoothness`, following the guide where it has a real edge.
-        Plane slope(input.size()), offset(input.size());
-        for (size_t index = 0; index < input.size(); ++index) {
-            const float covariance = productMean[index] - guideMean[index] * inputMean[index];
-            slope[index] = covariance / (guideVariance[index] + smoothness);
-            offset[index] = inputMean[index] - slope[index] * guideMean[index];
-        }
-        const Plane slopeMean = doubled(boxFilter(slope, halfWidth, halfHeight, halfRadius), w, h);
-        const Plane offsetMean = doubled(boxFilter(offset, halfWidth, halfHeight, halfRadius), w, h);
-        Plane& output = *outputs[channel];
-        for (size_t index = 0; index < output.size(); ++index) {
-            output[index] = slopeMean[index] * fullGuide[index] + offsetMean[index];
+    const int halfWidth = (width + 1) / 2;
+    const int halfHeight = (height + 1) / 2;
+    Plane result(size_t(width) * size_t(height));
+    const auto source = [](int index, int count) {
+        const float at = std::clamp((float(index) - 0.5f) / 2.f, 0.f, float(count - 1));
+        const int low = std::min(int(at), count - 1);
+        return std::pair{low, at - float(low)};
+    };
+    for (int y = 0; y < height; ++y) {
+        const auto [y0, fy] = source(y, halfHeight);
+        const float* row0 = half.data() + size_t(y0) * size_t(halfWidth);
+        const float* row1 = half.data() + size_t(std::min(y0 + 1, halfHeight - 1)) * size_t(halfWidth);
+        float* out = result.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x) {
+            const auto [x0, fx] = source(x, halfWidth);
+            const int x1 = std::min(x0 + 1, halfWidth - 1);
+            const float upper = row0[x0] + fx * (row0[x1] - row0[x0]);
+            const float lower = row1[x0] + fx * (row1[x1] - row1[x0]);
+            out[x] = upper + fy * (lower - upper);
         }
     }
     return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 
@@ -43,6 +44,9 @@ struct Planes {
 // A soft elliptical mask (1 inside, 0 outside) whose edge fades over `feather` pixels.
 Plane ellipseMask(int width, int height, QPointF centre, double radiusX, double radiusY, double feather);
 
+// A mask of `shape` (1 inside, 0 outside) whose edge fades over about `feather` pixels.
+Plane pathMask(const QPainterPath& shape, QSize size, int feather);
+
 // The mean of each colour plane and its spread, weighted by `weights`.
 struct ColourStatistics {
     float mean[3];
@@ -52,13 +56,11 @@ ColourStatistics statistics(const Planes& picture, const Plane& weights);
 // The picture moved to the target mean and spread, channel by channel.
 void matchColour(Planes& picture, const ColourStatistics& from, const ColourStatistics& to);
 
-// How much fine detail (wrinkles, frames, edges) each pixel's neighbourhood has: the local variance of the
-// brightness around its slightly blurred self.
-Plane detailEnergy(const Planes& picture);
-
-// Edge-preserving smoothing guided by the brightness: areas whose contrast is small against `smoothness`
-// (skin, wrinkles) become flat, strong edges (eyes, hair lines) stay.
-Planes smoothed(const Planes& picture, int radius, float smoothness);
+// Each 2 x 2 block's mean, half the size; an odd last row or column is its own block.
+Plane halved(const Plane& values, int width, int height);
+// A half-size plane (from `halved`) brought back to `width` x `height` by bilinear interpolation between block
+// centres.
+Plane doubled(const Plane& half, int width, int height);
 
 // Fine detail (radius about `radius` pixels) made stronger by `amount` at each pixel (0 leaves it).
 void sharpen(Planes& picture, const Plane& amount, int radius);

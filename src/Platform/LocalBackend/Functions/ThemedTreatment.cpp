@@ -1,6 +1,6 @@
 #include "Platform/LocalBackend/Functions/ThemedTreatment.h"
 
-#include "Platform/LocalBackend/Functions/BabyBlend.h"
+#include "Platform/LocalBackend/Functions/FamilyPortrait.h"
 #include "Platform/LocalBackend/Functions/PortraitFilters.h"
 
 #include <QHash>
@@ -228,13 +228,13 @@ void paintClothes(QPainter& painter, Scene scene, const Place& place, int index,
     const QPointF neck = place.eyes + QPointF(0, 1.95 * unit);
     const QRectF shoulders(neck.x() - 1.9 * unit, neck.y(), 3.8 * unit, 3.6 * unit);
     painter.setPen(Qt::NoPen);
-    BabyBlend::paintNeck(painter, neck - QPointF(0, 0.1 * unit), unit, skin);
+    FamilyPortrait::paintNeck(painter, neck - QPointF(0, 0.1 * unit), unit, skin);
     const auto body = [&](QColor top, QColor bottom) {
         QLinearGradient fill(shoulders.topLeft(), shoulders.bottomLeft());
         fill.setColorAt(0, top);
         fill.setColorAt(1, bottom);
         painter.setBrush(fill);
-        painter.drawPath(BabyBlend::shouldersOutline(shoulders, unit));
+        painter.drawPath(FamilyPortrait::shouldersOutline(shoulders, unit));
     };
     switch (scene) {
     case Scene::royal: {
@@ -385,7 +385,7 @@ std::expected<QImage, AnyError> render(const QString& themeId, const QString& ti
 {
     const Scene scene = sceneOf(themeId);
     const std::vector<Place> places = placesFor(inputs.size());
-    std::vector<std::optional<BabyBlend::Cutout>> heads;
+    std::vector<std::optional<FamilyPortrait::Cutout>> heads;
     std::vector<PortraitFilters::ColourStatistics> colours;
     for (size_t index = 0; index < inputs.size(); ++index) {
         const auto face = FaceFit::largestFace(inputs[index], tools);
@@ -396,7 +396,7 @@ std::expected<QImage, AnyError> render(const QString& themeId, const QString& ti
             heads.emplace_back();
             continue;
         }
-        heads.push_back(BabyBlend::headCutout(*face, places[index].eyeDistance));
+        heads.push_back(FamilyPortrait::headCutout(*face, places[index].eyeDistance));
         colours.push_back(faceColour(PortraitFilters::Planes::from(heads.back()->picture), heads.back()->eyesAt,
                                      places[index].eyeDistance));
     }

@@ -1,0 +1,359 @@
+#include "Platform/LocalBackend/Functions/AgeTransform.h"
+
+#include "Platform/LocalBackend/Functions/TexturePyramid.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+using FacePrototype::Group;
+using FacePrototype::Prototype;
+using PortraitFilters::Plane;
+using PortraitFilters::Planes;
+
+// A couple's mean is nearer the adults' mean than either parent is: its difference is made larger again, so
+// different couples keep different children.
+constexpr double shapeGain = 1.35;
+// In eye distances.
+constexpr double maximumPointDeviation = 0.18;
+// The child's shape is taken a little further along the way from the adults' prototype to the children's:
+// the children of the photographs are 1 to 6, their mean older than the small child asked for.
+constexpr double youngerByShape = 0.6;
+// The texture difference by band, finest first. On the features (eyes, brows, nose, lips) the bands that draw
+// them stay; on the skin between them the fine and middle bands are an adult's wrinkles, stubble, pores and
+// a frame's edge, and mostly go. The coarse ones (a photograph's own light and shadow across the face) are
+// taken down everywhere.
+constexpr std::array<float, 6> featureBandGains{0.f, 0.4f, 0.9f, 0.9f, 0.6f, 0.3f};
+constexpr std::array<float, 6> skinBandGains{0.f, 0.05f, 0.25f, 0.6f, 0.5f, 0.3f};
+
+// The inner lips' points follow the outer lips', so a parent's open mouth gives the child no open mouth.
+constexpr std::array<std::pair<int, int>, 8> innerLipFollows{
+    {{60, 48}, {61, 50}, {62, 51}, {63, 52}, {64, 54}, {65, 56}, {66, 57}, {67, 58}}};
+
+std::array<QPointF, 68> difference(const FaceShape& a, const FaceShape& b)
+{
+    std::array<QPointF, 68> result;
+    for (size_t index = 0; index < result.size(); ++index) {
+        result[index] = a[index] - b[index];
+    }
+    return result;
+}
+
+// How far along the adults' sex axis (men's minus women's) the child's face is taken instead of the couple's
+// own part along it, which the request does not say: small boys and girls differ in little else than what
+// the adults' prototypes differ in, less strongly.
+double towardTheVariant(Group children)
+{
+    return children == Group::girls ? -1.2 : 0.5;
+}
+
+// The shape difference without its part along `axis`.
+void withoutAxis(std::array<QPointF, 68>& deviation, const std::array<QPointF, 68>& axis)
+{
+    double along = 0, length = 0;
+    for (size_t index = 0; index < axis.size(); ++index) {
+        along += QPointF::dotProduct(deviation[index], axis[index]);
+        length += QPointF::dotProduct(axis[index], axis[index]);
+    }
+    for (size_t index = 0; index < axis.size(); ++index) {
+        deviation[index] -= along / std::max(1e-9, length) * axis[index];
+    }
+}
+
+// A couple's long chin or beard lengthens the child's lower face only as far as small children's differ:
+// past that, the face below the eyes is shortened to it, as a child's is.
+void keepAChildsLowerFace(FaceShape& shape, const FaceShape& children)
+{
+    constexpr double spread = 0.05;
+    const FittedFace face{QImage(), shape, true};
+    const double longest = FittedFace{QImage(), children, true}.lowerFaceRatio() + spread;
+    const double ratio = face.lowerFaceRatio();
+    if (ratio <= longest) {
+        return;
+    }
+    const double eyeLine = (face.leftEyeCentre().y() + face.rightEyeCentre().y()) / 2;
+    for (QPointF& point : shape) {
+        if (point.y() > eyeLine) {
+            point.setY(eyeLine + (point.y() - eyeLine) * longest / ratio);
+        }
+    }
+}
+
+// A child has no moustache, beard or stubble: below the nose the couple's face may be only a little darker
+// than the adults' (a shade, the lips' own colour), not by a beard's shadow.
+void withoutBeard(Planes& deviation, const FaceShape& shape)
+{
+    constexpr float darkest = -0.05f;
+    const double unit = FittedFace{QImage(), shape, true}.eyeDistance();
+    const double start = shape[33].y() - 0.1 * unit, full = shape[33].y() + 0.1 * unit;
+    for (int y = 0; y < deviation.height; ++y) {
+        const float below = float(std::clamp((y - start) / (full - start), 0.0, 1.0));
+        if (below <= 0) {
+            continue;
+        }
+        for (int x = 0; x < deviation.width; ++x) {
+            const size_t index = size_t(y) * size_t(deviation.width) + size_t(x);
+            const float darker = (deviation.red[index] + deviation.green[index] + deviation.blue[index]) / 3;
+            if (darker >= darkest) {
+                continue;
+            }
+            const float kept = 1 - below * (1 - darkest / darker);
+            deviation.red[index] *= kept;
+            deviation.green[index] *= kept;
+            deviation.blue[index] *= kept;
+        }
+    }
+}
+
+// The inner face along the jaw line and over the brows to the forehead: what of a parent's photograph is the
+// face itself, and no hair, hat or backdrop.
+Plane innerFace(const FaceShape& shape)
+{
+    const FittedFace face{QImage(), shape, true};
+    const double unit = face.eyeDistance();
+    QPainterPath outline(shape[0]);
+    for (int index = 1; index <= 16; ++index) {
+        outline.lineTo(shape[size_t(index)]);
+    }
+    for (int index = 26; index >= 17; --index) {
+        outline.lineTo(shape[size_t(index)] - QPointF(0, 0.3 * unit));
+    }
+    outline.closeSubpath();
+    // In from the jaw line, where a parent's photograph shows the backdrop or a collar past a turned cheek.
+    const QPointF centre = outline.boundingRect().center();
+    const QTransform inward =
+        QTransform::fromTranslate(centre.x(), centre.y()).scale(0.9, 0.95).translate(-centre.x(), -centre.y());
+    return PortraitFilters::pathMask(inward.map(outline), QSize(FacePrototype::side, FacePrototype::side),
+                                     int(0.3 * unit));
+}
+
+// The eyes, brows, nose and lips of `shape`, each an ellipse round its points fading into the skin.
+Plane features(const FaceShape& shape)
+{
+    const double unit = FittedFace{QImage(), shape, true}.eyeDistance();
+    Plane mask(size_t(FacePrototype::side) * FacePrototype::side, 0.f);
+    for (const auto& [first, last, grow] :
+         {std::tuple{36, 41, 1.2}, std::tuple{42, 47, 1.2}, std::tuple{17, 21, 1.3}, std::tuple{22, 26, 1.3},
+          std::tuple{27, 35, 1.1}, std::tuple{48, 59, 1.25}}) {
+        QRectF bounds(shape[size_t(first)], QSizeF());
+        for (int index = first; index <= last; ++index) {
+            bounds = bounds.united(QRectF(shape[size_t(index)], QSizeF(0.01, 0.01)));
+        }
+        const Plane feature = PortraitFilters::ellipseMask(
+            FacePrototype::side, FacePrototype::side, bounds.center(), std::max(grow * bounds.width() / 2, 0.15 * unit),
+            std::max(grow * bounds.height() / 2, 0.15 * unit), 0.15 * unit);
+        std::ranges::transform(mask, feature, mask.begin(), [](float a, float b) { return std::max(a, b); });
+    }
+    return mask;
+}
+
+float brightnessOf(float red, float green, float blue)
+{
+    return 0.3f * red + 0.59f * green + 0.11f * blue;
+}
+
+double meanSaturation(const Planes& picture, const Plane& weights)
+{
+    double sum = 0, total = 0;
+    for (size_t index = 0; index < picture.size(); ++index) {
+        const float high = std::max({picture.red[index], picture.green[index], picture.blue[index]});
+        const float low = std::min({picture.red[index], picture.green[index], picture.blue[index]});
+        const float weight = weights[index] * picture.alpha[index];
+        sum += weight * (high > 0 ? (high - low) / high : 0);
+        total += weight;
+    }
+    return total > 0 ? sum / total : 0;
+}
+
+// A parent's face where the photograph reaches, and the adults' own face past its edge (a face at the edge of
+// its picture), fading from one to the other: what the photograph does not show differs in nothing.
+Planes withinPhotograph(Planes face, const Prototype& adults)
+{
+    const Plane reach = PortraitFilters::boxFilter(PortraitFilters::boxFilter(face.alpha, face.width, face.height, 6),
+                                                   face.width, face.height, 6);
+    Plane* planes[3] = {&face.red, &face.green, &face.blue};
+    const Plane* own[3] = {&adults.texture.red, &adults.texture.green, &adults.texture.blue};
+    for (size_t index = 0; index < face.size(); ++index) {
+        const float k = std::clamp(2 * reach[index] - 1, 0.f, 1.f) * face.alpha[index];
+        for (int channel = 0; channel < 3; ++channel) {
+            (*planes[channel])[index] = k * (*planes[channel])[index] + (1 - k) * (*own[channel])[index];
+        }
+    }
+    return face;
+}
+
+// The two parents' faces averaged. A black-and-white photograph tells the brightness of its parent's face but
+// nothing of its colour: the other parent's colour serves.
+Planes coupleTexture(const Planes& first, const Planes& second, const Plane& face)
+{
+    const bool firstGrey = meanSaturation(first, face) < 0.05, secondGrey = meanSaturation(second, face) < 0.05;
+    Planes mean = first;
+    for (size_t index = 0; index < mean.size(); ++index) {
+        float red = (first.red[index] + second.red[index]) / 2;
+        float green = (first.green[index] + second.green[index]) / 2;
+        float blue = (first.blue[index] + second.blue[index]) / 2;
+        if (firstGrey != secondGrey) {
+            const Planes& coloured = firstGrey ? second : first;
+            const float own = brightnessOf(coloured.red[index], coloured.green[index], coloured.blue[index]);
+            // Within what a colour keeps its hue through: a dark frame's pixel scaled up would glow.
+            const float scale = std::clamp(brightnessOf(red, green, blue) / std::max(own, 1e-3f), 0.6f, 1.6f);
+            red = coloured.red[index] * scale;
+            green = coloured.green[index] * scale;
+            blue = coloured.blue[index] * scale;
+        }
+        mean.red[index] = red;
+        mean.green[index] = green;
+        mean.blue[index] = blue;
+        mean.alpha[index] = 1;
+    }
+    return mean;
+}
+
+// The adult prototypes' sex axis in texture, in the adult prototype's shape: men's minus women's.
+const Planes& sexAxisTexture()
+{
+    static const Planes axis = [] {
+        const Prototype& adults = FacePrototype::bundled(Group::adults);
+        const Prototype& men = FacePrototype::bundled(Group::men);
+        const Prototype& women = FacePrototype::bundled(Group::women);
+        Planes male = Planes::from(FacePrototype::warpedWithin(men.picture, men.shape, adults.shape));
+        const Planes female = Planes::from(FacePrototype::warpedWithin(women.picture, women.shape, adults.shape));
+        for (size_t index = 0; index < male.size(); ++index) {
+            male.red[index] -= female.red[index];
+            male.green[index] -= female.green[index];
+            male.blue[index] -= female.blue[index];
+        }
+        return male;
+    }();
+    return axis;
+}
+
+// A signed difference as a picture, so the warp can bend it: 0 is mid-grey.
+QImage encoded(const Planes& difference)
+{
+    Planes shifted = difference;
+    for (Plane* plane : {&shifted.red, &shifted.green, &shifted.blue}) {
+        std::ranges::transform(*plane, plane->begin(), [](float value) { return 0.5f + value; });
+    }
+    std::ranges::fill(shifted.alpha, 1.f);
+    return shifted.toImage();
+}
+
+} // namespace
+
+namespace AgeTransform {
+
+ChildFace childOf(const FittedFace& first, const FittedFace& second, Group children)
+{
+    const Prototype& adults = FacePrototype::bundled(Group::adults);
+    const Prototype& child = FacePrototype::bundled(children);
+
+    // Shape: the couple's mean shape's difference from the adults', without the sex axis, added to the child's.
+    const FaceShape firstShape = FacePrototype::inFrame(first), secondShape = FacePrototype::inFrame(second);
+    FaceShape couple;
+    for (size_t index = 0; index < couple.size(); ++index) {
+        couple[index] = (firstShape[index] + secondShape[index]) / 2;
+    }
+    std::array<QPointF, 68> deviation = difference(couple, adults.shape);
+    const std::array<QPointF, 68> sexAxis =
+        difference(FacePrototype::bundled(Group::men).shape, FacePrototype::bundled(Group::women).shape);
+    withoutAxis(deviation, sexAxis);
+    const double sexWay = towardTheVariant(children);
+    for (size_t index = 0; index < deviation.size(); ++index) {
+        deviation[index] += sexWay * sexAxis[index];
+    }
+    // A point the landmarks misplaced on one parent (a small or turned face) moves the child's no further
+    // than faces differ.
+    const double unit = FittedFace{QImage(), adults.shape, true}.eyeDistance();
+    for (QPointF& point : deviation) {
+        const double length = std::hypot(point.x(), point.y());
+        if (length > maximumPointDeviation * unit) {
+            point *= maximumPointDeviation * unit / length;
+        }
+    }
+    for (const auto& [inner, outer] : innerLipFollows) {
+        deviation[size_t(inner)] = deviation[size_t(outer)];
+    }
+    ChildFace result{};
+    for (size_t index = 0; index < result.shape.size(); ++index) {
+        result.shape[index] = child.shape[index] + youngerByShape * (child.shape[index] - adults.shape[index]) +
+                              shapeGain * deviation[index];
+    }
+
+    keepAChildsLowerFace(result.shape, child.shape);
+
+    // Texture: the couple's faces in the adults' shape, less the adults' own, within the inner face.
+    const Plane face = innerFace(adults.shape);
+    const Planes firstFace = withinPhotograph(Planes::from(FacePrototype::warpedTo(first, adults.shape)), adults);
+    const Planes secondFace = withinPhotograph(Planes::from(FacePrototype::warpedTo(second, adults.shape)), adults);
+    Planes textureDeviation = coupleTexture(firstFace, secondFace, face);
+    Plane weight(face.size());
+    for (size_t index = 0; index < face.size(); ++index) {
+        weight[index] = face[index] * textureDeviation.alpha[index];
+    }
+    Plane* deviations[3] = {&textureDeviation.red, &textureDeviation.green, &textureDeviation.blue};
+    const Plane* adultPlanes[3] = {&adults.texture.red, &adults.texture.green, &adults.texture.blue};
+    double total = 0;
+    for (const float value : weight) {
+        total += value;
+    }
+    for (int channel = 0; channel < 3; ++channel) {
+        Plane& plane = *deviations[channel];
+        double sum = 0;
+        for (size_t index = 0; index < plane.size(); ++index) {
+            plane[index] -= (*adultPlanes[channel])[index];
+            sum += weight[index] * plane[index];
+        }
+        result.skinShift[channel] = total > 0 ? float(sum / total) : 0.f;
+        // The rest, where the couple's face differs from the adults' from place to place, within the face.
+        for (size_t index = 0; index < plane.size(); ++index) {
+            plane[index] = weight[index] * (plane[index] - result.skinShift[channel]);
+        }
+    }
+    const Plane featureMask = features(adults.shape);
+    const Planes& axis = sexAxisTexture();
+    const Plane* axisPlanes[3] = {&axis.red, &axis.green, &axis.blue};
+    double along = 0, axisLength = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+        for (size_t index = 0; index < weight.size(); ++index) {
+            const float a = weight[index] * (*axisPlanes[channel])[index];
+            along += (*deviations[channel])[index] * a;
+            axisLength += a * a;
+        }
+    }
+    const float sexPart = float(along / std::max(1e-9, axisLength));
+    for (int channel = 0; channel < 3; ++channel) {
+        Plane& plane = *deviations[channel];
+        for (size_t index = 0; index < plane.size(); ++index) {
+            plane[index] += (float(sexWay) - sexPart) * weight[index] * (*axisPlanes[channel])[index];
+        }
+        const Plane onFeatures =
+            TexturePyramid::withBandGains(plane, FacePrototype::side, FacePrototype::side, featureBandGains);
+        const Plane onSkin =
+            TexturePyramid::withBandGains(plane, FacePrototype::side, FacePrototype::side, skinBandGains);
+        for (size_t index = 0; index < plane.size(); ++index) {
+            plane[index] = featureMask[index] * onFeatures[index] + (1 - featureMask[index]) * onSkin[index];
+        }
+    }
+
+    withoutBeard(textureDeviation, adults.shape);
+
+    // Both bent to the child's new shape and added.
+    const Planes bentDeviation =
+        Planes::from(FacePrototype::warpedWithin(encoded(textureDeviation), adults.shape, result.shape));
+    result.picture = Planes::from(FacePrototype::warpedWithin(child.picture, child.shape, result.shape));
+    Plane* outputs[3] = {&result.picture.red, &result.picture.green, &result.picture.blue};
+    const Plane* bent[3] = {&bentDeviation.red, &bentDeviation.green, &bentDeviation.blue};
+    for (int channel = 0; channel < 3; ++channel) {
+        for (size_t index = 0; index < result.picture.size(); ++index) {
+            const float added = bentDeviation.alpha[index] > 0 ? (*bent[channel])[index] - 0.5f : 0.f;
+            (*outputs[channel])[index] += added;
+        }
+    }
+    return result;
+}
+
+} // namespace AgeTransform

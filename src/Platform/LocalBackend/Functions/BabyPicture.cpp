@@ -1,0 +1,250 @@
+#include "Platform/LocalBackend/Functions/BabyPicture.h"
+
+#include "Platform/LocalBackend/Functions/AgeTransform.h"
+#include "Platform/LocalBackend/Functions/ParentColours.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using FacePrototype::Group;
+using PortraitFilters::Plane;
+using PortraitFilters::Planes;
+
+// Where the head is hair: all of it outside the face, down to the ears; past the jaw it is skin.
+Plane hairZone(const FaceShape& shape, double unit)
+{
+    QPainterPath face(shape[0] - QPointF(0.15 * unit, 0));
+    for (int index = 1; index <= 15; ++index) {
+        face.lineTo(shape[size_t(index)]);
+    }
+    face.lineTo(shape[16] + QPointF(0.15 * unit, 0));
+    // Up the temples to a child's hairline, about as far above the brows as the eyes are apart.
+    for (int index = 26; index >= 17; --index) {
+        face.lineTo(shape[size_t(index)] - QPointF(0, 0.85 * unit));
+    }
+    face.closeSubpath();
+    QPainterPath neck;
+    neck.addRect(QRectF(shape[4].x(), shape[4].y(), shape[12].x() - shape[4].x(), 3 * unit));
+    const Plane notHair =
+        PortraitFilters::pathMask(face.united(neck), QSize(BabyPicture::side, BabyPicture::side), int(0.25 * unit));
+    Plane zone(notHair.size());
+    std::ranges::transform(notHair, zone.begin(), [](float skin) { return 1 - skin; });
+    return zone;
+}
+
+// The prototype's hair taken to the child's hair colour: the same strands and light, another colour.
+void recolourHair(Planes& picture, const Plane& hair, QColor colour)
+{
+    // Only where the prototype has hair to measure: beyond its reach it has no colour.
+    Plane measured(hair.size());
+    std::ranges::transform(hair, picture.alpha, measured.begin(),
+                           [](float zone, float covered) { return zone * std::clamp(covered, 0.f, 1.f); });
+    const PortraitFilters::ColourStatistics own = PortraitFilters::statistics(picture, measured);
+    PortraitFilters::ColourStatistics wanted{};
+    const float target[3] = {float(colour.redF()), float(colour.greenF()), float(colour.blueF())};
+    for (int channel = 0; channel < 3; ++channel) {
+        wanted.mean[channel] = target[channel];
+        wanted.spread[channel] =
+            own.spread[channel] * std::clamp(target[channel] / std::max(own.mean[channel], 0.05f), 0.6f, 1.6f);
+    }
+    Planes recoloured = picture;
+    PortraitFilters::matchColour(recoloured, own, wanted);
+    Plane* to[3] = {&picture.red, &picture.green, &picture.blue};
+    const Plane* from[3] = {&recoloured.red, &recoloured.green, &recoloured.blue};
+    for (int channel = 0; channel < 3; ++channel) {
+        for (size_t index = 0; index < hair.size(); ++index) {
+            (*to[channel])[index] += hair[index] * ((*from[channel])[index] - (*to[channel])[index]);
+        }
+    }
+}
+
+// A small child's eyes are clear, the whites light and the irises dark, where an average of many eyes and a
+// parent's tired ones are veiled: the eyes' own contrast is raised, and the pale of each eye (its white,
+// brighter than the eye's middle value and nearly grey) is lightened.
+void clearEyes(Planes& picture, const FaceShape& shape, double unit)
+{
+    Plane eyes(picture.size(), 0.f);
+    for (const int first : {36, 42}) {
+        QPolygonF outline;
+        for (int index = first; index < first + 6; ++index) {
+            outline << shape[size_t(index)];
+        }
+        QPainterPath eye;
+        eye.addPolygon(outline);
+        eye.closeSubpath();
+        const QPointF centre = outline.boundingRect().center();
+        const QTransform grown =
+            QTransform::fromTranslate(centre.x(), centre.y()).scale(1.3, 1.6).translate(-centre.x(), -centre.y());
+        const Plane mask = PortraitFilters::pathMask(grown.map(eye), QSize(BabyPicture::side, BabyPicture::side),
+                                                     std::max(2, int(0.08 * unit)));
+        std::ranges::transform(eyes, mask, eyes.begin(), [](float a, float b) { return std::max(a, b); });
+    }
+    PortraitFilters::sharpen(picture, eyes, int(0.12 * unit));
+    std::vector<float> inside;
+    for (size_t index = 0; index < eyes.size(); ++index) {
+        if (eyes[index] > 0.9f) {
+            inside.push_back(picture.red[index] + picture.green[index] + picture.blue[index]);
+        }
+    }
+    if (inside.empty()) {
+        return;
+    }
+    std::ranges::nth_element(inside, inside.begin() + inside.size() / 2);
+    const float middle = inside[inside.size() / 2] / 3;
+    for (size_t index = 0; index < eyes.size(); ++index) {
+        float* channels[3] = {&picture.red[index], &picture.green[index], &picture.blue[index]};
+        const float high = std::max({*channels[0], *channels[1], *channels[2]});
+        const float low = std::min({*channels[0], *channels[1], *channels[2]});
+        const float value = (*channels[0] + *channels[1] + *channels[2]) / 3;
+        const float pale = std::clamp((value - middle) / 0.1f, 0.f, 1.f) *
+                           std::clamp((0.4f - (high > 0 ? (high - low) / high : 0)) / 0.2f, 0.f, 1.f);
+        for (float* channel : channels) {
+            *channel += eyes[index] * pale * 0.65f * (0.92f - *channel);
+        }
+    }
+}
+
+// Hair in the skin's own colour (a bald parent's scalp taken for hair) would leave the child no hairline and
+// the face no outline: such hair is darkened, as a small child with that skin has darker hair.
+QColor apartFromTheSkin(QColor hair, const Planes& picture, const Plane& hairZone)
+{
+    Plane skin(hairZone.size());
+    std::ranges::transform(hairZone, picture.alpha, skin.begin(),
+                           [](float zone, float covered) { return (1 - zone) * std::clamp(covered, 0.f, 1.f); });
+    const PortraitFilters::ColourStatistics face = PortraitFilters::statistics(picture, skin);
+    const float skinValue = std::max({face.mean[0], face.mean[1], face.mean[2]});
+    if (std::abs(float(hair.valueF()) - skinValue) >= 0.15f) {
+        return hair;
+    }
+    return QColor::fromHsvF(std::max(0.f, hair.hsvHueF()), hair.hsvSaturationF(),
+                            std::clamp(0.5f * skinValue, 0.08f, 1.f));
+}
+
+void paintBackdrop(QImage& picture, const BabyPicture::Look& look, QPointF behindHead, double unit)
+{
+    QPainter painter(&picture);
+    QLinearGradient fill(0, 0, 0, picture.height());
+    fill.setColorAt(0, look.backdropTop);
+    fill.setColorAt(1, look.backdropBottom);
+    painter.fillRect(picture.rect(), fill);
+    // A soft light behind the head, as a portrait photographer sets one.
+    QRadialGradient light(behindHead, 2.6 * unit);
+    light.setColorAt(0, QColor(255, 255, 255, 90));
+    light.setColorAt(1, QColor(255, 255, 255, 0));
+    painter.fillRect(picture.rect(), light);
+}
+
+// Plain clothes from the collar down: a round neckline and the shoulders' slope.
+QPainterPath clothesOutline(const FaceShape& shape, double unit)
+{
+    const double middle = (shape[0].x() + shape[16].x()) / 2;
+    const double collar = shape[8].y() - 0.15 * unit;
+    const auto at = [&](double x, double y) { return QPointF(middle + x * unit, collar + y * unit); };
+    QPainterPath body(at(-0.6, -0.05));
+    body.quadTo(at(0, 0.08), at(0.6, -0.05));
+    body.cubicTo(at(1.3, 0.05), at(2.0, 0.3), at(2.3, 0.8));
+    body.cubicTo(at(2.5, 1.2), at(2.6, 2.0), at(2.6, 4));
+    body.lineTo(at(-2.6, 4));
+    body.cubicTo(at(-2.6, 2.0), at(-2.5, 1.2), at(-2.3, 0.8));
+    body.cubicTo(at(-2.0, 0.3), at(-1.3, 0.05), at(-0.6, -0.05));
+    return body;
+}
+
+// The clothes in one soft colour, rounding away at the sides, in the head's shade just below the chin.
+void paintClothes(QImage& picture, const FaceShape& shape, double unit, const BabyPicture::Look& look)
+{
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QPainterPath body = clothesOutline(shape, unit);
+    const QRectF bounds = body.boundingRect();
+    QLinearGradient cloth(bounds.topLeft(), bounds.topRight());
+    cloth.setColorAt(0, look.clothes.darker(130));
+    cloth.setColorAt(0.45, look.clothes);
+    cloth.setColorAt(1, look.clothes.darker(135));
+    painter.setBrush(cloth);
+    painter.drawPath(body);
+    QRadialGradient shade(QPointF(bounds.center().x(), bounds.top() + 0.1 * unit), 1.2 * unit);
+    shade.setColorAt(0, QColor(20, 20, 30, 80));
+    shade.setColorAt(1, QColor(20, 20, 30, 0));
+    painter.setBrush(shade);
+    painter.drawPath(body);
+}
+
+} // namespace
+
+namespace BabyPicture {
+
+QPainterPath figureOutline(Variant variant, const FaceShape& shape)
+{
+    const double unit = FittedFace{QImage(), shape, true}.eyeDistance();
+    return FacePrototype::headReach(variant == Variant::boy ? Group::boys : Group::girls, shape)
+        .united(clothesOutline(shape, unit));
+}
+
+Look lookOf(Variant variant)
+{
+    if (variant == Variant::girl) {
+        return {QColor(196, 120, 138), QColor(236, 228, 224), QColor(204, 192, 188)};
+    }
+    return {QColor(86, 112, 146), QColor(226, 230, 234), QColor(188, 194, 202)};
+}
+
+QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Variant variant)
+{
+    const Look look = lookOf(variant);
+    const Group group = variant == Variant::boy ? Group::boys : Group::girls;
+    AgeTransform::ChildFace child = AgeTransform::childOf(firstParent, secondParent, group);
+    const FittedFace placed{QImage(), child.shape, true};
+    const double unit = placed.eyeDistance();
+    const QPointF eyes = (placed.leftEyeCentre() + placed.rightEyeCentre()) / 2;
+
+    const Plane hair = hairZone(child.shape, unit);
+    Planes& picture = child.picture;
+    Plane* planes[3] = {&picture.red, &picture.green, &picture.blue};
+    for (int channel = 0; channel < 3; ++channel) {
+        Plane& plane = *planes[channel];
+        for (size_t index = 0; index < plane.size(); ++index) {
+            plane[index] += (1 - hair[index]) * child.skinShift[channel];
+        }
+    }
+    recolourHair(picture, hair, apartFromTheSkin(ParentColours::childHair(firstParent, secondParent), picture, hair));
+    clearEyes(picture, child.shape, unit);
+
+    const Plane head =
+        PortraitFilters::pathMask(FacePrototype::headReach(group, child.shape), QSize(side, side), int(0.2 * unit));
+    for (size_t index = 0; index < picture.size(); ++index) {
+        picture.alpha[index] = std::clamp(picture.alpha[index], 0.f, 1.f) * head[index];
+    }
+    QImage output(side, side, QImage::Format_ARGB32_Premultiplied);
+    paintBackdrop(output, look, eyes - QPointF(0, 0.3 * unit), unit);
+    // The chin over the collar, as a small child's sits on it.
+    paintClothes(output, child.shape, unit, look);
+    {
+        QPainter painter(&output);
+        painter.drawImage(0, 0, picture.toImage());
+    }
+    return output.convertToFormat(QImage::Format_RGB32);
+}
+
+std::expected<QImage, AnyError> baby(const QImage& firstParent, const QImage& secondParent, Variant variant,
+                                     const FaceTools& tools)
+{
+    const auto first = FaceFit::largestFace(firstParent, tools);
+    if (!first) {
+        return std::unexpected(first.error());
+    }
+    const auto second = FaceFit::largestFace(secondParent, tools);
+    if (!second) {
+        return std::unexpected(second.error());
+    }
+    return baby(*first, *second, variant);
+}
+
+} // namespace BabyPicture
