@@ -209,9 +209,10 @@ void CarouselView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     m_dragging = false;
+    const double velocity = m_sinceLastMove.elapsed() > heldStillMs ? 0.0 : m_velocityPointsPerMs;
     // Where the scroll would coast to at this deceleration rate.
     const double rate = m_collectionView.decelerationRate;
-    const double coast = m_velocityPointsPerMs * rate / (1 - rate);
+    const double coast = velocity * rate / (1 - rate);
     const QPointF proposed =
         m_collectionView.contentOffset +
         (m_layout.scrollDirection == ScrollDirection::horizontal ? QPointF(coast, 0) : QPointF(0, coast));

@@ -23,6 +23,9 @@ public:
     static constexpr int settleDurationMs = 300;
     // A wheel that tells no gesture phases has ended its turn after this long without a step.
     static constexpr int wheelRestMs = 150;
+    // A pointer that has not moved for this long before it lifts is held still: it has no speed, so the
+    // drag does not fling. A moving pointer reports far more often.
+    static constexpr int heldStillMs = 50;
 
     explicit CarouselView(QWidget* parent = nullptr);
 
