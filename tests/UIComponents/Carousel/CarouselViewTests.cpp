@@ -190,6 +190,39 @@ INSTANTIATE_TEST_SUITE_P(Turns, CarouselWheelTest,
                          testing::Values(WheelTurnCase{2, 15, 50, 0}, WheelTurnCase{5, 15, 125, 200},
                                          WheelTurnCase{8, 15, 200, 200}, WheelTurnCase{2, 120, 400, 400}));
 
+// The owner's layout pass after a resize, as the choose-parents screen makes it: a new item size and the
+// offset remembered before it. Whether the carousel was covered (hidden) meanwhile or not, it comes to rest
+// with the item it rested on centred.
+class CarouselRelayoutTest : public CarouselViewTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(CarouselRelayoutTest, ANewItemSizeKeepsTheRestingItemCentred)
+{
+    const bool covered = GetParam();
+    carousel.scrollToItem(2, false);
+    const QPointF remembered = carousel.contentOffset();
+    if (covered) {
+        carousel.hide();
+    }
+    carousel.resize(240, 160);
+    carousel.layout().itemSize = QSizeF(150, 135);
+    carousel.layout().updateLayout();
+    carousel.setContentOffset(remembered);
+    if (covered) {
+        carousel.show();
+    }
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(carousel.centeredItem(), 2);
+    const auto items =
+        carousel.layout().layoutAttributesForElements(QRectF(QPointF(), carousel.layout().contentSize()));
+    EXPECT_DOUBLE_EQ(items.at(2).center.x() - offset(), carousel.width() / 2.0) << "the item sits in the middle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Relayouts, CarouselRelayoutTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& testInfo) {
+                             return std::string(testInfo.param ? "WhileCovered" : "InView");
+                         });
+
 TEST_F(CarouselViewTest, OnlyTheLeftButtonTapsOrDrags)
 {
     for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
