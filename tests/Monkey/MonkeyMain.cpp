@@ -5,8 +5,9 @@
 // closes it and the application is started again on the same home.
 //
 // Without arguments this program is the runner: MONKEY_SEEDS (1), MONKEY_FIRST_SEED (1) and MONKEY_EVENTS
-// (5000, a seed's events) set the run; each start of the application is this program again with --child.
-// Exit status 0 when every seed passed.
+// (5000, a seed's events) set the run; MONKEY_DIRECTED ("all" or a comma-separated list) runs the directed
+// cases instead. Each start of the application is this program again with --child. Exit status 0 when every
+// seed or case passed.
 #include "App/ApplicationLaunch.h"
 #include "MonkeyRunner.h"
 #include "MonkeySession.h"
@@ -53,13 +54,14 @@ private:
 
 std::optional<Monkey::SegmentOptions> segmentOptions(int argc, char* argv[])
 {
-    if (argc != 6 || std::strcmp(argv[1], "--child") != 0) {
+    if ((argc != 6 && argc != 7) || std::strcmp(argv[1], "--child") != 0) {
         return std::nullopt;
     }
     return Monkey::SegmentOptions{.seed = std::strtoull(argv[2], nullptr, 10),
                                   .segment = std::atoi(argv[3]),
                                   .firstEvent = std::atoi(argv[4]),
-                                  .eventCount = std::atoi(argv[5])};
+                                  .eventCount = std::atoi(argv[5]),
+                                  .directedCase = argc == 7 ? QString::fromLocal8Bit(argv[6]) : QString()};
 }
 
 int runChild(int argc, char* argv[], const Monkey::SegmentOptions& options)
@@ -98,7 +100,7 @@ int main(int argc, char* argv[])
         return runChild(argc, argv, *options);
     }
     const QCoreApplication runner(argc, argv);
-    return Monkey::runSeeds();
+    return qEnvironmentVariableIsEmpty("MONKEY_DIRECTED") ? Monkey::runSeeds() : Monkey::runDirectedCases();
 }
 
 #include "MonkeyMain.moc"

@@ -1,5 +1,7 @@
 #include "MonkeyRunner.h"
 
+#include "MonkeySession.h"
+
 #include "Support/TestPaths.h"
 
 #include <QCoreApplication>
@@ -123,7 +125,8 @@ bool isSanitizerReport(const QByteArray& errors)
            errors.contains("UndefinedBehaviorSanitizer") || errors.contains("LeakSanitizer");
 }
 
-StartOutcome runStart(const SeedFolders& folders, unsigned long long seed, int segment, int firstEvent, int eventCount)
+StartOutcome runStart(const SeedFolders& folders, unsigned long long seed, int segment, int firstEvent, int eventCount,
+                      const QString& directedCase = {})
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -135,9 +138,12 @@ StartOutcome runStart(const SeedFolders& folders, unsigned long long seed, int s
                        folders.programs + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
     environment.remove(QStringLiteral("XDG_PICTURES_DIR"));
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--child"), QString::number(seed), QString::number(segment),
-                 QString::number(firstEvent), QString::number(eventCount)});
+    QStringList arguments{QStringLiteral("--child"), QString::number(seed), QString::number(segment),
+                          QString::number(firstEvent), QString::number(eventCount)};
+    if (!directedCase.isEmpty()) {
+        arguments << directedCase;
+    }
+    child.start(QCoreApplication::applicationFilePath(), arguments);
     StartOutcome outcome;
     if (!child.waitForStarted()) {
         outcome.failure = QStringLiteral("the application did not start: ") + child.errorString();
@@ -255,7 +261,41 @@ bool runSeed(unsigned long long seed, int events)
     return true;
 }
 
+bool runDirectedCase(const QString& name)
+{
+    SeedFolders folders;
+    if (!folders.make()) {
+        std::fprintf(stderr, "monkey: case %s: cannot make its folders\n", qPrintable(name));
+        return false;
+    }
+    const StartOutcome outcome = runStart(folders, 0, 0, 0, 0, name);
+    if (outcome.failure) {
+        std::printf(
+            "monkey: case %s FAILED: %s\n  last event given: %s\n  replay: MONKEY_DIRECTED=%s make monkey\n%s\n",
+            qPrintable(name), qPrintable(*outcome.failure),
+            outcome.lastEvent.isEmpty() ? "none" : qPrintable(outcome.lastEvent), qPrintable(name),
+            qPrintable(outcome.details));
+    } else {
+        std::printf("monkey: case %s passed\n", qPrintable(name));
+    }
+    std::fflush(stdout);
+    return !outcome.failure;
+}
+
 } // namespace
+
+int runDirectedCases()
+{
+    const QString asked = qEnvironmentVariable("MONKEY_DIRECTED");
+    const QStringList cases = asked == QLatin1String("all") ? directedCases() : asked.split(QLatin1Char(','));
+    int failed = 0;
+    for (const QString& name : cases) {
+        failed += runDirectedCase(name.trimmed()) ? 0 : 1;
+    }
+    std::printf("monkey: %lld of %lld directed cases passed\n", static_cast<long long>(cases.size() - failed),
+                static_cast<long long>(cases.size()));
+    return failed == 0 ? 0 : 1;
+}
 
 int runSeeds()
 {

@@ -9,4 +9,8 @@ namespace Monkey {
 // from. The process's exit status: 0 when every seed passed.
 int runSeeds();
 
+// Runs the directed cases that MONKEY_DIRECTED names ("all" for every one), each in one start on a fresh
+// home, watched as a seed's starts are. The process's exit status: 0 when every case passed.
+int runDirectedCases();
+
 } // namespace Monkey

@@ -7,6 +7,7 @@
 #include "Managers/FilesManager.h"
 #include "Managers/RealmManager.h"
 #include "Platform/Foundation/Home.h"
+#include "Platform/Foundation/Localization.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Framework/TabBarController.h"
 
@@ -14,7 +15,11 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -32,6 +37,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <unordered_set>
 
 namespace Monkey {
 
@@ -49,6 +57,41 @@ QPoint inWindow(const QWindow& window, QPoint point)
 {
     return {std::clamp(point.x(), 0, std::max(0, window.width() - 1)),
             std::clamp(point.y(), 0, std::max(0, window.height() - 1))};
+}
+
+// Every controller from `controller` down: its children and what it presents, and theirs.
+void collectControllers(ViewController* controller, std::vector<ViewController*>& into)
+{
+    if (controller == nullptr) {
+        return;
+    }
+    into.push_back(controller);
+    for (ViewController* child : controller->children()) {
+        collectControllers(child, into);
+    }
+    collectControllers(controller->presentedController(), into);
+}
+
+QString analyticsPath()
+{
+    return QDir(Home::path()).filePath(QStringLiteral("LocalBackend/analytics.jsonl"));
+}
+
+// The "_screen" events the local backend wrote from byte `from` of its analytics on.
+QStringList screenEventsSince(qint64 from)
+{
+    QFile analytics(analyticsPath());
+    if (!analytics.open(QIODevice::ReadOnly) || !analytics.seek(from)) {
+        return {};
+    }
+    QStringList names;
+    for (const QByteArray& line : analytics.readAll().split('\n')) {
+        const QString name = QJsonDocument::fromJson(line).object().value(QStringLiteral("name")).toString();
+        if (name.endsWith(QLatin1String("_screen"))) {
+            names << name;
+        }
+    }
+    return names;
 }
 
 QString describe(const QWidget* widget)
@@ -101,7 +144,49 @@ void Session::begin()
         fail(findings);
         return;
     }
+    if (!m_options.directedCase.isEmpty() && !walkDirectedCase()) {
+        fail(QStringLiteral("the directed case %1 did not reach its screen: %2")
+                 .arg(m_options.directedCase, m_driver.walkErrors().join(QStringLiteral("; "))));
+        return;
+    }
     tick();
+}
+
+QStringList directedCases()
+{
+    return {QStringLiteral("permission-ok"), QStringLiteral("permission-later")};
+}
+
+bool Session::walkDirectedCase()
+{
+    const QString answer = m_options.directedCase == QLatin1String("permission-ok")
+                               ? localized(QStringLiteral("common.ok"))
+                           : m_options.directedCase == QLatin1String("permission-later")
+                               ? localized(QStringLiteral("askNotification.laterAlertAction"))
+                               : QString();
+    if (answer.isEmpty()) {
+        m_driver.walkError(QStringLiteral("no such case"));
+        return false;
+    }
+    const QString next = localized(QStringLiteral("welcome.continue"));
+    if (!m_driver.waitFor([&] { return m_driver.widgetWithText(next) != nullptr; }, 20'000,
+                          QStringLiteral("the welcome screen")) ||
+        !m_driver.tapText(next) ||
+        !m_driver.waitFor([&] { return m_driver.widgetWithText(answer) != nullptr; }, 10'000,
+                          QStringLiteral("the notification permission"))) {
+        return false;
+    }
+    // The screen has come in and takes input.
+    m_driver.settle(600);
+    QWidget* button = m_driver.widgetWithText(answer);
+    QWindow* window = button != nullptr ? button->window()->windowHandle() : nullptr;
+    if (window == nullptr) {
+        m_driver.walkError(QStringLiteral("the answer went"));
+        return false;
+    }
+    report(QStringLiteral("event %1 double-click on %2").arg(m_event).arg(describe(button)));
+    doubleClick(*window, button->mapTo(button->window(), button->rect().center()));
+    return true;
 }
 
 void Session::tick()
@@ -423,9 +508,51 @@ void Session::click(Qt::MouseButton button, bool twice)
                .arg(point.y())
                .arg(target != nullptr ? describe(target) : QStringLiteral("the window")));
     if (twice) {
-        QTest::mouseDClick(window, button, {}, point);
+        doubleClick(*window, point);
     } else {
         QTest::mouseClick(window, button, {}, point);
+    }
+}
+
+void Session::doubleClick(QWindow& window, QPoint point)
+{
+    std::vector<ViewController*> before;
+    collectControllers(m_delegate.rootViewController(), before);
+    const std::unordered_set<const ViewController*> shownBefore(before.begin(), before.end());
+    const qint64 analyticsBefore = QFileInfo(analyticsPath()).size();
+    const int givenBefore = m_given;
+
+    QTest::mouseDClick(&window, Qt::LeftButton, {}, point);
+    m_driver.settle(doubleClickWatchMs);
+    // Events given meanwhile, in a loop the click opened (a file picker, a menu), may have opened anything.
+    if (m_given != givenBefore) {
+        return;
+    }
+
+    std::vector<ViewController*> after;
+    collectControllers(m_delegate.rootViewController(), after);
+    std::erase_if(after, [&](const ViewController* controller) { return shownBefore.contains(controller); });
+    // The same screen twice: pushed twice onto one stack, or presented over itself.
+    for (const ViewController* first : after) {
+        for (const ViewController* second : after) {
+            const bool sameKind = first != second &&
+                                  std::strcmp(first->metaObject()->className(), second->metaObject()->className()) == 0;
+            const bool together =
+                (first->parentController() != nullptr && first->parentController() == second->parentController()) ||
+                first->presentedController() == second;
+            if (sameKind && together) {
+                fail(QStringLiteral("a double click opened %1 twice")
+                         .arg(QString::fromLatin1(first->metaObject()->className())));
+                return;
+            }
+        }
+    }
+    std::map<QString, int> sent;
+    for (const QString& name : screenEventsSince(analyticsBefore)) {
+        if (++sent[name] == 2) {
+            fail(QStringLiteral("a double click sent \"%1\" twice").arg(name));
+            return;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include <random>
@@ -23,7 +24,13 @@ struct SegmentOptions {
     int segment = 0;
     int firstEvent = 0;
     int eventCount = 0;
+    // A walk of its own before the events, one of directedCases(); none for a seed's start.
+    QString directedCase;
 };
+
+// The walks a start can take on a fresh home to give one event with its check on a known screen: a double
+// click on the notification permission's OK ("permission-ok") or Later ("permission-later").
+QStringList directedCases();
 
 // Lines the session writes on its standard output for the runner, one a line:
 //   "alive"                      the main thread handles events (every second)
@@ -39,10 +46,14 @@ void reportQtWarnings();
 // would, through the window system's delivery (what is under the pointer gets the click, the focused widget
 // the key), answers its file pickers at random and, after its events, closes the window as a person does.
 // Before the first event it checks what the start found; every 500 events and before the close it checks
-// that the app can get back to a screen at rest.
+// that the app can get back to a screen at rest. After every double click it checks that the click did
+// not act twice: that no screen was pushed or presented twice and no "_screen" event came twice.
 class Session final : public QObject {
 public:
     static constexpr int stuckCheckEvery = 500;
+    // How long what a double click started is watched: longer than the longest wait a tap starts before
+    // its screen comes (the tracking question's half second after the notification permission).
+    static constexpr int doubleClickWatchMs = 800;
 
     Session(AppDelegate& delegate, SegmentOptions options);
 
@@ -75,6 +86,9 @@ private:
     QFileDialog* answerablePicker();
     bool answerFilePicker();
     void click(Qt::MouseButton button, bool twice);
+    // A left double click at `point` of `window`, then the check that it acted once.
+    void doubleClick(QWindow& window, QPoint point);
+    bool walkDirectedCase();
     void pressAndReleaseElsewhere();
     void wheel();
     void key();

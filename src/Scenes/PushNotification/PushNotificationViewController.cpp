@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -214,6 +215,9 @@ QAbstractButton* PushNotificationViewController::defaultButton() const
 
 void PushNotificationViewController::alertButtonTapped(int tag)
 {
+    if (std::exchange(m_decided, true)) {
+        return;
+    }
     if (tag != okTag) {
         m_analyticsManager.send(QStringLiteral("pushPermissionLater_button"));
         m_adjustManager.track(AdjustEvent::notificationsLaterButton);

@@ -71,6 +71,9 @@ private:
     QPushButton* m_laterButton = nullptr;
     QPushButton* m_okButton = nullptr;
     QLabel* m_arrowImageView = nullptr;
+    // The screen decides once: a second tap (a double click) before the next screen has come in would run
+    // the whole decision again and push a second upload screen.
+    bool m_decided = false;
     double m_alertTopConstant = 0;
     ArrowPlacement m_arrowPlacement;
 };

@@ -2,6 +2,7 @@
 
 #include "UIComponents/Style/AppStyle.h"
 
+#include "Extensions/UIKit/UIColor.h"
 #include "Managers/LoggerManager.h"
 #include "Platform/Foundation/Localization.h"
 #include "UIComponents/Style/AppFont.h"
@@ -31,8 +32,11 @@ CameraView::CameraView(Camera& camera, PhotoHandler selectedImage, QWidget* pare
     m_preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     layout->addWidget(m_preview, 1);
 
+    // The keyboard can only close or shoot: the button it is on says so, and Escape finds Cancel by its name.
+    setStyleSheet(QStringLiteral("QPushButton:focus { border: 2px solid %1; }").arg(UIColor::pink().name()));
     auto* buttons = new QHBoxLayout;
     m_cancelButton = new QPushButton(localized(QStringLiteral("Cancel")), this);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     connect(m_cancelButton, &QAbstractButton::clicked, this, &HostedView::dismissRequested);
     buttons->addWidget(m_cancelButton);
     buttons->addStretch();

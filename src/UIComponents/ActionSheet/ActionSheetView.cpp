@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int rowHeight = 56;
@@ -127,6 +129,11 @@ QAbstractButton* ActionSheetView::escapeButton() const
 
 QAbstractButton* ActionSheetView::enterButton() const
 {
+    // The entry the keyboard is on, as Space would press it; else the only one.
+    const auto focused = std::ranges::find_if(m_buttons, [](const QPushButton* button) { return button->hasFocus(); });
+    if (focused != m_buttons.end()) {
+        return *focused;
+    }
     return m_buttons.size() == 1 ? m_buttons.front() : nullptr;
 }
 

@@ -13,7 +13,8 @@ class QPushButton;
 
 // The choice of actions that rises from the window's bottom edge, as on the phone: over the dimmed screen a
 // panel spanning the whole width holds an optional title and message over the actions, and the cancel
-// action apart at the bottom, above the safe area. Escape takes the cancel action, Enter the only one.
+// action apart at the bottom, above the safe area. Escape takes the cancel action, Enter the focused one
+// (or the only one).
 class ActionSheetView final : public ChoiceOverlay {
     Q_OBJECT
 

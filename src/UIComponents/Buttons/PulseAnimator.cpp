@@ -19,16 +19,11 @@ PulseAnimator::PulseAnimator(float numberOfPulse, QPointF position, double durat
     : QWidget(parent)
     , m_numberOfPulse(numberOfPulse)
     , m_durationSeconds(durationSeconds)
-    , m_shapeSize(size)
-    , m_cornerRadius(cornerRadius)
     , m_animation(new QVariantAnimation(this))
 {
-    // Covers the largest pulse; clicks go through to what lies below.
+    // Clicks go through to what lies below.
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    const QSizeF largest(size.width() * maximumScaleX, size.height() * maximumScaleY);
-    QRectF area(QPointF(), largest);
-    area.moveCenter(position);
-    setGeometry(area.toAlignedRect());
+    place(position, size, cornerRadius);
 
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
@@ -47,6 +42,17 @@ PulseAnimator::PulseAnimator(float numberOfPulse, QPointF position, double durat
 void PulseAnimator::setPulseColor(const QColor& color)
 {
     m_color = color;
+    update();
+}
+
+void PulseAnimator::place(QPointF position, QSizeF size, double cornerRadius)
+{
+    m_shapeSize = size;
+    m_cornerRadius = cornerRadius;
+    // Covers the largest pulse.
+    QRectF area(QPointF(), QSizeF(size.width() * maximumScaleX, size.height() * maximumScaleY));
+    area.moveCenter(position);
+    setGeometry(area.toAlignedRect());
     update();
 }
 

@@ -21,6 +21,8 @@ public:
                   QWidget* parent);
 
     void setPulseColor(const QColor& color);
+    // Where the pulse's shape sits in the parent, its centre and size: the button's, on every layout pass.
+    void place(QPointF position, QSizeF size, double cornerRadius);
     float numberOfPulse() const { return m_numberOfPulse; }
     double animationDurationSeconds() const { return m_durationSeconds; }
     // Both take effect on a later turn of the main queue, in the order asked.

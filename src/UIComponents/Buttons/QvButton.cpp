@@ -106,6 +106,25 @@ void QvButton::paintEvent(QPaintEvent*)
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
+void QvButton::resizeEvent(QResizeEvent* event)
+{
+    HapticButton::resizeEvent(event);
+    placePulse();
+}
+
+void QvButton::moveEvent(QMoveEvent* event)
+{
+    HapticButton::moveEvent(event);
+    placePulse();
+}
+
+void QvButton::placePulse()
+{
+    if (m_pulseAnimator) {
+        m_pulseAnimator->place(QRectF(geometry()).center(), size(), cornerRadius());
+    }
+}
+
 void QvButton::startPulseAnimation(double intervalSeconds)
 {
     m_hapticTimer->stop();

@@ -51,11 +51,15 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void applyLook();
     void applyCommonStyle();
     void applyStyle(const Look& look);
+    // The pulse goes with the button wherever a layout pass puts it.
+    void placePulse();
 
     Template m_template = Template::green;
     QColor m_titleColor;

@@ -20,9 +20,12 @@ CarouselView::CarouselView(QWidget* parent)
     m_layout.collectionView = &m_collectionView;
     m_glide.setEasingCurve(QEasingCurve::OutCubic);
     connect(&m_glide, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { setContentOffset(value.toPointF()); });
+            [this](const QVariant& value) { scrollTo(value.toPointF()); });
     // A glide stopped by a press does not finish: the scroll goes on under the finger.
-    connect(&m_glide, &QVariantAnimation::finished, this, &CarouselView::didEndScrolling);
+    connect(&m_glide, &QVariantAnimation::finished, this, [this] {
+        rememberRestingItem();
+        emit didEndScrolling();
+    });
     m_wheelEnd.setSingleShot(true);
     connect(&m_wheelEnd, &QTimer::timeout, this, [this] { settle(m_collectionView.contentOffset); });
 }
@@ -30,7 +33,8 @@ CarouselView::CarouselView(QWidget* parent)
 void CarouselView::setNumberOfItems(int count)
 {
     m_collectionView.numberOfItems = std::max(0, count);
-    setContentOffset(m_collectionView.contentOffset);
+    scrollTo(m_collectionView.contentOffset);
+    rememberRestingItem();
 }
 
 void CarouselView::setItemPainter(ItemPainter painter)
@@ -41,9 +45,38 @@ void CarouselView::setItemPainter(ItemPainter painter)
 
 void CarouselView::setContentOffset(QPointF offset)
 {
+    scrollTo(offset);
+    keepRestingItem();
+}
+
+void CarouselView::scrollTo(QPointF offset)
+{
     m_collectionView.contentOffset = clamped(offset);
     // Every step of a scroll changes every item's scale and alpha.
     update();
+}
+
+bool CarouselView::isAtRest() const
+{
+    return !m_pressed && m_glide.state() != QAbstractAnimation::Running && !m_wheelEnd.isActive();
+}
+
+void CarouselView::rememberRestingItem()
+{
+    m_restingItem = centeredItem();
+    m_restingItemSize = m_layout.itemSize;
+}
+
+void CarouselView::keepRestingItem()
+{
+    if (!isAtRest() || m_restingItem < 0 || m_layout.itemSize == m_restingItemSize) {
+        return;
+    }
+    m_layout.prepare();
+    const int item = m_restingItem;
+    scrollToItem(item, false);
+    m_restingItem = item;
+    m_restingItemSize = m_layout.itemSize;
 }
 
 double CarouselView::mainAxis(QPointF point) const
@@ -88,7 +121,8 @@ void CarouselView::scrollToItem(int index, bool animated)
     if (animated) {
         glideTo(target);
     } else {
-        setContentOffset(target);
+        scrollTo(target);
+        rememberRestingItem();
     }
 }
 
@@ -116,8 +150,15 @@ void CarouselView::resizeEvent(QResizeEvent* event)
     if (centred >= 0 && m_glide.state() != QAbstractAnimation::Running && !m_dragging) {
         scrollToItem(centred, false);
     } else {
-        setContentOffset(m_collectionView.contentOffset);
+        scrollTo(m_collectionView.contentOffset);
     }
+}
+
+void CarouselView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Laid out again while it was covered, it shows at rest on an item.
+    keepRestingItem();
 }
 
 void CarouselView::paintEvent(QPaintEvent*)
@@ -126,6 +167,7 @@ void CarouselView::paintEvent(QPaintEvent*)
         return;
     }
     m_layout.prepare();
+    keepRestingItem();
     auto items = m_layout.layoutAttributesForElements(m_collectionView.bounds());
     // The centred item has the highest z-index and is drawn last, over its neighbours.
     std::ranges::stable_sort(items, {}, &CarouselItemAttributes::zIndex);
@@ -188,7 +230,7 @@ void CarouselView::mouseMoveEvent(QMouseEvent* event)
     const QPointF moved = event->position() - m_pressPosition;
     const QPointF delta =
         m_layout.scrollDirection == ScrollDirection::horizontal ? QPointF(moved.x(), 0) : QPointF(0, moved.y());
-    setContentOffset(m_pressOffset - delta);
+    scrollTo(m_pressOffset - delta);
 }
 
 void CarouselView::mouseReleaseEvent(QMouseEvent* event)
@@ -209,9 +251,10 @@ void CarouselView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     m_dragging = false;
+    const double velocity = m_sinceLastMove.elapsed() > heldStillMs ? 0.0 : m_velocityPointsPerMs;
     // Where the scroll would coast to at this deceleration rate.
     const double rate = m_collectionView.decelerationRate;
-    const double coast = m_velocityPointsPerMs * rate / (1 - rate);
+    const double coast = velocity * rate / (1 - rate);
     const QPointF proposed =
         m_collectionView.contentOffset +
         (m_layout.scrollDirection == ScrollDirection::horizontal ? QPointF(coast, 0) : QPointF(0, coast));
@@ -238,8 +281,8 @@ void CarouselView::wheelEvent(QWheelEvent* event)
         const QPointF from = m_glide.state() == QAbstractAnimation::Running ? m_glide.endValue().toPointF()
                                                                             : m_collectionView.contentOffset;
         m_glide.stop();
-        setContentOffset(from + (m_layout.scrollDirection == ScrollDirection::horizontal ? QPointF(distance, 0)
-                                                                                         : QPointF(0, distance)));
+        scrollTo(from + (m_layout.scrollDirection == ScrollDirection::horizontal ? QPointF(distance, 0)
+                                                                                 : QPointF(0, distance)));
     }
     // The gesture's end lets the content come to rest: a touchpad says when the fingers lift, a plain wheel
     // only stops turning.

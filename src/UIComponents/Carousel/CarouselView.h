@@ -23,6 +23,9 @@ public:
     static constexpr int settleDurationMs = 300;
     // A wheel that tells no gesture phases has ended its turn after this long without a step.
     static constexpr int wheelRestMs = 150;
+    // A pointer that has not moved for this long before it lifts is held still: it has no speed, so the
+    // drag does not fling. A moving pointer reports far more often.
+    static constexpr int heldStillMs = 50;
 
     explicit CarouselView(QWidget* parent = nullptr);
 
@@ -31,6 +34,8 @@ public:
     void setItemPainter(ItemPainter painter);
 
     QPointF contentOffset() const { return m_collectionView.contentOffset; }
+    // At rest, after the owner gave the layout another item size, the item that was at rest stays centred
+    // whatever offset is asked for: the offset of one item size is between two items of another.
     void setContentOffset(QPointF offset);
     // Scrolls so that the item is centred.
     void scrollToItem(int index, bool animated);
@@ -47,6 +52,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -59,6 +65,11 @@ private:
     QPointF clamped(QPointF offset) const;
     void settle(QPointF proposedOffset);
     void glideTo(QPointF offset);
+    void scrollTo(QPointF offset);
+    bool isAtRest() const;
+    void rememberRestingItem();
+    // Centres the item that was at rest again when the layout's item size changed since.
+    void keepRestingItem();
 
     CarouselCollectionView m_collectionView;
     UPCarouselFlowLayout m_layout;
@@ -71,6 +82,9 @@ private:
     QElapsedTimer m_sinceLastMove;
     double m_velocityPointsPerMs = 0;
     int m_pressedItem = -1;
+    // The item the carousel last came to rest on, and the item size it rested with.
+    int m_restingItem = -1;
+    QSizeF m_restingItemSize;
     bool m_pressed = false;
     bool m_dragging = false;
     bool m_pressStoppedGlide = false;

@@ -3,6 +3,8 @@
 #include "UIComponents/ActionSheet/ActionSheetView.h"
 #include "UIComponents/Framework/AlertView.h"
 
+#include <QAbstractButton>
+
 #include <algorithm>
 
 AlertController::AlertController(std::optional<QString> title, std::optional<QString> message, Style style,
@@ -43,10 +45,13 @@ bool AlertController::cancelFromKeyboard()
 
 bool AlertController::acceptFromKeyboard()
 {
-    if (m_actions.size() != 1) {
+    // What the drawn alert or sheet names for Enter: its focused entry for a sheet, the only button.
+    auto* surface = isViewLoaded() ? qobject_cast<ChoiceOverlay*>(view()) : nullptr;
+    QAbstractButton* button = surface != nullptr ? surface->enterButton() : nullptr;
+    if (button == nullptr) {
         return false;
     }
-    choose(0);
+    button->click();
     return true;
 }
 

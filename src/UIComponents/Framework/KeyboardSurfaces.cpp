@@ -96,6 +96,13 @@ public:
         m_bases.push_back({&window, std::move(actions)});
     }
 
+    void cover(QWidget& widget)
+    {
+        install();
+        std::erase_if(m_covers, [](const QPointer<QWidget>& cover) { return cover.isNull(); });
+        m_covers.emplace_back(&widget);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -114,6 +121,11 @@ protected:
             return QObject::eventFilter(watched, event);
         }
         Surface* top = topSurface(*receiver->window());
+        // A covered screen is waiting: a key would act on what the cover hides, or close it.
+        if (coverShowsIn(top != nullptr ? *top->widget : *window)) {
+            event->accept();
+            return true;
+        }
         if (top == nullptr) {
             return event->type() == QEvent::KeyPress && keyForBase(*receiver, *static_cast<QKeyEvent*>(event));
         }
@@ -155,6 +167,13 @@ private:
         }
         std::erase_if(m_surfaces, [](const Surface& surface) { return surface.widget.isNull(); });
         giveFocusBack(before, nullptr);
+    }
+
+    bool coverShowsIn(const QWidget& region) const
+    {
+        return std::ranges::any_of(m_covers, [&region](const QPointer<QWidget>& cover) {
+            return cover && cover->isVisible() && region.isAncestorOf(cover);
+        });
     }
 
     Surface* topSurface(const QWidget& window)
@@ -252,6 +271,7 @@ private:
 
     std::vector<Surface> m_surfaces;
     std::vector<Base> m_bases;
+    std::vector<QPointer<QWidget>> m_covers;
     bool m_installed = false;
 };
 
@@ -277,6 +297,11 @@ void close(QWidget& surface)
 void setBase(QWidget& window, Actions actions)
 {
     router().setBase(window, std::move(actions));
+}
+
+void cover(QWidget& cover)
+{
+    router().cover(cover);
 }
 
 } // namespace KeyboardSurfaces

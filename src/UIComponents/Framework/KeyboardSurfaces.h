@@ -25,4 +25,10 @@ void close(QWidget& surface);
 // Escape and Enter in `window` while no surface is open: its screens' own ways out. A window has one base.
 void setBase(QWidget& window, Actions actions);
 
+// `cover` lies over a screen while it shows, as a loading overlay does: while it shows inside the top
+// surface of its window (or in the window when none is open), no key reaches anything there, neither the
+// focused control nor the surface's or the base's actions. A surface opened over it takes its keys as
+// ever. Forgotten when deleted.
+void cover(QWidget& cover);
+
 } // namespace KeyboardSurfaces

@@ -2,6 +2,7 @@
 
 #include "Extensions/CALayer.h"
 #include "UIComponents/Designable/QvDesignableView.h"
+#include "UIComponents/Framework/KeyboardSurfaces.h"
 #include "UIComponents/Loading/ActivityIndicatorView.h"
 
 #include <QEvent>
@@ -31,6 +32,9 @@ LoadingView::LoadingView(const QRect& frame, QWidget* parent)
     if (parent != nullptr) {
         parent->installEventFilter(this);
     }
+    // Keys are taken before any widget sees them: the surface the screen lies in would run its Escape and
+    // Tab even while this has the focus.
+    KeyboardSurfaces::cover(*this);
 }
 
 bool LoadingView::event(QEvent* event)
@@ -40,10 +44,7 @@ bool LoadingView::event(QEvent* event)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-        // Taken here, and a shortcut asked for is overridden, so nothing under the overlay runs.
+        // Taken here, so nothing under the overlay runs.
         event->accept();
         return true;
     default:

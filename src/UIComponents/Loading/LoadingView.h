@@ -6,8 +6,8 @@ class ActivityIndicatorView;
 class QvDesignableView;
 
 // Covers a screen while it waits: a spinning indicator in a small card. Takes every click that lands on it
-// and, once it has the focus, every key, so the screen beneath cannot be used meanwhile; follows the size of
-// the view it covers.
+// and, while it shows, every key meant for the screen or the surface it lies in, so the screen beneath
+// cannot be used meanwhile; follows the size of the view it covers.
 class LoadingView : public QWidget {
     Q_OBJECT
 

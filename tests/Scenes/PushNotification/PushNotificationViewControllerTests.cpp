@@ -1,7 +1,9 @@
 #include "App/StoryboardFactory.h"
 #include "Scenes/PushNotification/PushNotificationViewController.h"
 #include "Support/SceneManagers.h"
+#include "Support/UserInput.h"
 #include "TestSupport.h"
+#include "UIComponents/Framework/AnimationTiming.h"
 #include "UIComponents/Framework/NavigationController.h"
 
 #include <QLabel>
@@ -52,22 +54,46 @@ struct FlowCase {
     std::vector<QString> events;
 };
 
-class PushNotificationFlowTest : public PushNotificationTest, public testing::WithParamInterface<FlowCase> {};
+class PushNotificationFlowTest : public PushNotificationTest, public testing::WithParamInterface<FlowCase> {
+protected:
+    void SetUp() override
+    {
+        PushNotificationTest::SetUp();
+        const FlowCase& flow = GetParam();
+        FakeUserNotificationCenter& centre = *FakePlatform::shared().notificationCenter;
+        centre.status = flow.status;
+        centre.granted = flow.granted;
+        m_managers.remoteConfigSource->active["show_idfa_popup"] = flow.showIdfaPopup ? "true" : "false";
+        FakePlatform::shared().attribution->trackingStatus = 2;
+        FakePlatform::shared().analytics->clear();
+    }
+};
 
 TEST_P(PushNotificationFlowTest, GoesOnToThePictureUploadAfterTheDecisions)
 {
     const FlowCase& flow = GetParam();
-    FakeUserNotificationCenter& centre = *FakePlatform::shared().notificationCenter;
-    centre.status = flow.status;
-    centre.granted = flow.granted;
-    m_managers.remoteConfigSource->active["show_idfa_popup"] = flow.showIdfaPopup ? "true" : "false";
-    FakePlatform::shared().attribution->trackingStatus = 2;
-    FakePlatform::shared().analytics->clear();
-
     QTest::mouseClick(m_screen->alertButton(flow.tag), Qt::LeftButton);
     ASSERT_TRUE(runMainQueueUntil([&] { return uploadScreenShown(); }));
 
-    EXPECT_EQ(centre.calls, flow.centreCalls);
+    EXPECT_EQ(FakePlatform::shared().notificationCenter->calls, flow.centreCalls);
+    EXPECT_EQ(m_managers.eventNames(), flow.events);
+}
+
+TEST_P(PushNotificationFlowTest, ADoubleClickDecidesOnce)
+{
+    const FlowCase& flow = GetParam();
+    // Through the window, as a person's double click comes: press, release, press, release.
+    QWidget* button = m_screen->alertButton(flow.tag);
+    ASSERT_TRUE(waitUntilInputIsTaken(*button));
+    QTest::mouseDClick(button->window()->windowHandle(), Qt::LeftButton, {},
+                       button->mapTo(button->window(), button->rect().center()));
+    ASSERT_TRUE(runMainQueueUntil([&] { return uploadScreenShown(); }));
+    // A second decision would come as late as the first.
+    runMainQueueFor(AnimationTiming::seconds(PushNotificationViewController::trackingDelaySeconds) +
+                    std::chrono::milliseconds(100));
+
+    EXPECT_EQ(m_navigation->viewControllers().size(), 3U);
+    EXPECT_EQ(FakePlatform::shared().notificationCenter->calls, flow.centreCalls);
     EXPECT_EQ(m_managers.eventNames(), flow.events);
 }
 

@@ -9,6 +9,7 @@
 #include "Scenes/ThemeInputs/PictureSelectionView.h"
 #include "Scenes/ThemeInputs/ThemeBuilderBinding.h"
 #include "Support/SceneFixture.h"
+#include "Support/UserInput.h"
 #include "TestSupport.h"
 #include "UIComponents/Framework/HostingController.h"
 #include "UIComponents/RemoteImage/RemoteImageView.h"
@@ -348,6 +349,27 @@ TEST_F(ThemeInputsTest, CameraWithoutADeviceSaysSoAndOnlyCancels)
     runMainQueueFor(std::chrono::milliseconds(20));
     EXPECT_FALSE(written);
     EXPECT_EQ(camera->captureCount, 0);
+}
+
+TEST_F(ThemeInputsTest, TheCameraLessScreenHoldsTheKeyboardOnCancelAndClosesOnEscape)
+{
+    camera->hasCamera = false;
+    ASSERT_TRUE(showActive(window));
+    const auto slot = slotAt(0);
+    slot->chooseCamera();
+    auto* cameraView = presentedView<CameraView>(root);
+    ASSERT_NE(cameraView, nullptr);
+    ASSERT_TRUE(waitUntilInputIsTaken(window));
+
+    QAbstractButton* cancel = cameraView->cancelButton();
+    EXPECT_TRUE(cancel->hasFocus());
+    const QImage focused = cancel->grab().toImage();
+    cancel->clearFocus();
+    EXPECT_NE(cancel->grab().toImage(), focused) << "the focus shows on Cancel";
+
+    pressKey(window, Qt::Key_Escape);
+    EXPECT_TRUE(runMainQueueUntil([&] { return root.presentedController() == nullptr; }));
+    EXPECT_FALSE(binding.item(0).has_value());
 }
 
 TEST_F(ThemeInputsTest, LibraryPickIsWrittenEachTimeAndAnUndecodablePickIsDropped)

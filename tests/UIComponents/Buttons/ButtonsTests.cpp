@@ -7,6 +7,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <variant>
 
@@ -148,6 +149,34 @@ TEST_F(ButtonsTest, PulseStartedTwiceRunsOnceAndNeedsAParentView)
     button->stopPulseAnimation();
     EXPECT_FALSE(button->isHapticTimerActive());
     ASSERT_TRUE(runMainQueueUntil([&] { return !button->pulseAnimator()->isAnimating(); }));
+}
+
+TEST_F(ButtonsTest, ThePulseFollowsItsButtonThroughEveryLayoutPass)
+{
+    // GIVEN a pulsing button that its screen's layout centres and stretches across the width
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(24, 0, 24, 0);
+    auto* button = new QvButton;
+    button->setFixedHeight(56);
+    column->addStretch();
+    column->addWidget(button);
+    column->addStretch();
+    window.resize(390, 844);
+    window.show();
+    button->startPulseAnimation(3);
+    ASSERT_TRUE(runMainQueueUntil([&] { return button->pulseAnimator()->isAnimating(); }));
+
+    // WHEN the window takes other sizes, THEN the pulse keeps the button's centre and grows from its size
+    for (const QSize size : {QSize(360, 640), QSize(900, 500), QSize(390, 844)}) {
+        window.resize(size);
+        QCoreApplication::processEvents();
+        const QRect pulse = button->pulseAnimator()->geometry();
+        EXPECT_EQ(pulse.center(), button->geometry().center()) << size.width();
+        // Whole pixels that cover the largest pulse: up to one more on each side.
+        EXPECT_NEAR(pulse.width(), button->width() * 1.1, 2) << size.width();
+        EXPECT_NEAR(pulse.height(), button->height() * 1.5, 2) << size.width();
+    }
 }
 
 TEST(PulseAnimatorTest, OpacityFollowsItsKeyFrames)

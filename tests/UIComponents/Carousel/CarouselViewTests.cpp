@@ -1,3 +1,4 @@
+#include "Support/CaseName.h"
 #include "TestSupport.h"
 #include "UIComponents/Carousel/CarouselView.h"
 #include "UIComponents/Framework/AnimationTiming.h"
@@ -44,12 +45,8 @@ protected:
     void press(QPointF position) { mouse(QEvent::MouseButtonPress, position, Qt::LeftButton); }
     void move(QPointF position) { mouse(QEvent::MouseMove, position, Qt::LeftButton); }
     void release(QPointF position) { mouse(QEvent::MouseButtonRelease, position, Qt::NoButton); }
-    // The finger rests before it lifts, so the scroll keeps no speed.
-    void holdStill(QPointF position)
-    {
-        runMainQueueFor(std::chrono::milliseconds(30));
-        move(position);
-    }
+    // The finger rests before it lifts: no move comes, as none comes from a mouse held still.
+    void holdStill() { runMainQueueFor(std::chrono::milliseconds(2 * CarouselView::heldStillMs)); }
     bool settles()
     {
         return runMainQueueUntil([&] { return ended.count() > 0; });
@@ -86,7 +83,7 @@ TEST_F(CarouselViewTest, EveryScrollEndIsSignalledEvenWhenTheCentredItemStays)
     move(QPointF(140, 100));
     move(QPointF(120, 100));
     EXPECT_EQ(offset(), 30);
-    holdStill(QPointF(120, 100));
+    holdStill();
     release(QPointF(120, 100));
     ASSERT_TRUE(settles());
     EXPECT_EQ(offset(), 0);
@@ -104,7 +101,7 @@ TEST_F(CarouselViewTest, ADragOrAWheelNotchRestsWithTheNearestItemCentred)
     press(QPointF(250, 100));
     move(QPointF(200, 100));
     move(QPointF(110, 100));
-    holdStill(QPointF(110, 100));
+    holdStill();
     release(QPointF(110, 100));
     ASSERT_TRUE(settles());
     EXPECT_EQ(offset(), 200);
@@ -136,6 +133,36 @@ TEST_F(CarouselViewTest, TouchpadStepsAddUpAndTheContentRestsOnTheNearestItemWhe
     EXPECT_EQ(carousel.centeredItem(), 1);
 }
 
+// A quick drag of 70 points towards the next item: released at once it flings there, held still first it
+// goes back.
+struct QuickDragCase {
+    const char* name;
+    int heldMs;
+    int restsOnItem;
+};
+
+class CarouselQuickDragTest : public CarouselViewTest, public testing::WithParamInterface<QuickDragCase> {};
+
+TEST_P(CarouselQuickDragTest, OnlyAMovingPointerFlings)
+{
+    AnimationTiming::speedFactor = 0.01;
+    press(QPointF(250, 100));
+    move(QPointF(215, 100));
+    move(QPointF(180, 100));
+    runMainQueueFor(std::chrono::milliseconds(GetParam().heldMs));
+    release(QPointF(180, 100));
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(carousel.centeredItem(), GetParam().restsOnItem);
+    EXPECT_EQ(std::fmod(offset(), 200.0), 0.0) << offset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, CarouselQuickDragTest,
+                         testing::Values(QuickDragCase{"ReleasedAtOnce", 0, 1},
+                                         QuickDragCase{"HeldStillFirst", 4 * CarouselView::heldStillMs, 0}),
+                         [](const testing::TestParamInfo<QuickDragCase>& testInfo) {
+                             return caseName(testInfo.param.name);
+                         });
+
 // A wheel that sends no phases: small turns add up, and the content rests on the nearest item once the
 // wheel stops turning.
 struct WheelTurnCase {
@@ -162,6 +189,39 @@ TEST_P(CarouselWheelTest, SmallTurnsAddUpAndRestOnTheNearestItem)
 INSTANTIATE_TEST_SUITE_P(Turns, CarouselWheelTest,
                          testing::Values(WheelTurnCase{2, 15, 50, 0}, WheelTurnCase{5, 15, 125, 200},
                                          WheelTurnCase{8, 15, 200, 200}, WheelTurnCase{2, 120, 400, 400}));
+
+// The owner's layout pass after a resize, as the choose-parents screen makes it: a new item size and the
+// offset remembered before it. Whether the carousel was covered (hidden) meanwhile or not, it comes to rest
+// with the item it rested on centred.
+class CarouselRelayoutTest : public CarouselViewTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(CarouselRelayoutTest, ANewItemSizeKeepsTheRestingItemCentred)
+{
+    const bool covered = GetParam();
+    carousel.scrollToItem(2, false);
+    const QPointF remembered = carousel.contentOffset();
+    if (covered) {
+        carousel.hide();
+    }
+    carousel.resize(240, 160);
+    carousel.layout().itemSize = QSizeF(150, 135);
+    carousel.layout().updateLayout();
+    carousel.setContentOffset(remembered);
+    if (covered) {
+        carousel.show();
+    }
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(carousel.centeredItem(), 2);
+    const auto items =
+        carousel.layout().layoutAttributesForElements(QRectF(QPointF(), carousel.layout().contentSize()));
+    EXPECT_DOUBLE_EQ(items.at(2).center.x() - offset(), carousel.width() / 2.0) << "the item sits in the middle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Relayouts, CarouselRelayoutTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& testInfo) {
+                             return std::string(testInfo.param ? "WhileCovered" : "InView");
+                         });
 
 TEST_F(CarouselViewTest, OnlyTheLeftButtonTapsOrDrags)
 {

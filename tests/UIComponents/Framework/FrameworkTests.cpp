@@ -279,14 +279,16 @@ TEST(PresentationInputTest, ADismissedScreenActivatedAgainDoesNotCloseTheScreenT
     EXPECT_EQ(sharing->presentedController(), nullptr);
 }
 
-// A sheet holds the keyboard: Escape chooses its cancel action, Enter its only action, and nothing under it
-// hears a key; the focus goes back when it closes.
+// A sheet holds the keyboard: Escape chooses its cancel action, Enter the entry the focus is on (the first
+// one when it opens), as Space does, and nothing under it hears a key; the focus goes back when it closes.
 struct SheetKeyCase {
     const char* name;
     std::vector<ActionSheetView::Role> roles;
     Qt::Key key;
     // The chosen action's index; -1 when the sheet stays.
     int chosen;
+    // Tab presses before the key.
+    int tabs = 0;
 };
 
 class ActionSheetKeyTest : public testing::TestWithParam<SheetKeyCase> {};
@@ -311,6 +313,9 @@ TEST_P(ActionSheetKeyTest, KeysReachTheSheetAndNothingUnderIt)
     EXPECT_FALSE(field->hasFocus());
 
     pressKey(window.window, Qt::Key_A);
+    for (int tab = 0; tab < given.tabs; ++tab) {
+        pressKey(window.window, Qt::Key_Tab);
+    }
     pressKey(window.window, given.key);
     runMainQueueFor(std::chrono::milliseconds(20));
     EXPECT_EQ(chosen, given.chosen);
@@ -325,10 +330,14 @@ TEST_P(ActionSheetKeyTest, KeysReachTheSheetAndNothingUnderIt)
 using Role = ActionSheetView::Role;
 INSTANTIATE_TEST_SUITE_P(
     Keys, ActionSheetKeyTest,
-    testing::Values(SheetKeyCase{"EscapeCancels", {Role::normal, Role::cancel}, Qt::Key_Escape, 1},
-                    SheetKeyCase{"EscapeWithoutCancel", {Role::normal, Role::destructive}, Qt::Key_Escape, -1},
-                    SheetKeyCase{"EnterWithTwoActions", {Role::normal, Role::cancel}, Qt::Key_Return, -1},
-                    SheetKeyCase{"EnterOnTheOnlyAction", {Role::normal}, Qt::Key_Return, 0}),
+    testing::Values(
+        SheetKeyCase{"EscapeCancels", {Role::normal, Role::cancel}, Qt::Key_Escape, 1},
+        SheetKeyCase{"EscapeWithoutCancel", {Role::normal, Role::destructive}, Qt::Key_Escape, -1},
+        SheetKeyCase{"EnterOnTheFirstEntry", {Role::normal, Role::cancel}, Qt::Key_Return, 0},
+        SheetKeyCase{"EnterOnTheOnlyAction", {Role::normal}, Qt::Key_Return, 0},
+        SheetKeyCase{"EnterOnTheEntryTabReached", {Role::normal, Role::destructive, Role::cancel}, Qt::Key_Enter, 1, 1},
+        SheetKeyCase{
+            "SpaceOnTheEntryTabReached", {Role::normal, Role::destructive, Role::cancel}, Qt::Key_Space, 2, 2}),
     [](const testing::TestParamInfo<SheetKeyCase>& testInfo) { return caseName(testInfo.param.name); });
 
 // A screen with a search field, as the celebrity browser is.
@@ -389,6 +398,26 @@ TEST(AlertControllerKeyTest, EscapeRunsTheCancelActionAndEnterTheOnlyOne)
         EXPECT_EQ(ran, std::vector<QString>{withCancel ? "cancel" : "save"});
         EXPECT_EQ(home.presentedController(), nullptr);
     }
+}
+
+TEST(AlertControllerKeyTest, EnterOnASheetRunsTheEntryTheFocusIsOn)
+{
+    ViewController home;
+    ActiveWindow window(home);
+    std::vector<QString> ran;
+    auto sheet = std::make_unique<AlertController>(std::nullopt, std::nullopt, AlertController::Style::actionSheet);
+    for (const QString& title : {QStringLiteral("Save"), QStringLiteral("Delete"), QStringLiteral("Cancel")}) {
+        sheet->addAction(
+            {title,
+             title == "Cancel" ? AlertController::ActionStyle::cancel : AlertController::ActionStyle::defaultStyle,
+             [&ran, title] { ran.push_back(title); }});
+    }
+    AlertController::show(home, std::move(sheet));
+    ASSERT_TRUE(waitUntilInputIsTaken(window.window));
+    pressKey(window.window, Qt::Key_Tab);
+    pressKey(window.window, Qt::Key_Return);
+    ASSERT_TRUE(runMainQueueUntil([&] { return !ran.empty(); }));
+    EXPECT_EQ(ran, std::vector<QString>{"Delete"});
 }
 
 TEST(AlertControllerKeyTest, AnAlertsOnlyButtonIsItsWayOutAsTheSystemAlertsIs)

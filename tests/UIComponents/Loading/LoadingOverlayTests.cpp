@@ -1,8 +1,10 @@
 #include "Extensions/UIViewControllerLoading.h"
+#include "Support/UserInput.h"
 #include "UIComponents/Framework/ViewController.h"
 #include "UIComponents/Loading/LoadingView.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -108,6 +110,78 @@ TEST(LoadingOverlayTest, InTheWindowTheOverlayTakesEveryClickAndKeyAndTheDarkeni
     UIViewController::hideLoading(screen);
     QTest::keyClick(button, Qt::Key_Space);
     EXPECT_EQ(clicks.count(), 1) << "without the overlay the screen takes keys again";
+}
+
+// A screen that starts a flow with one button and closes with another, as the sharing screen does.
+class FlowScreen final : public ViewController {
+public:
+    int starts = 0;
+
+protected:
+    QWidget* loadView() override
+    {
+        auto* view = new QWidget;
+        auto* close = new QPushButton(QStringLiteral("Close"), view);
+        close->setObjectName(QStringLiteral("closeButton"));
+        close->setGeometry(300, 10, 80, 44);
+        QObject::connect(close, &QPushButton::clicked, this, [this] { dismissItself(); });
+        auto* start = new QPushButton(QStringLiteral("Create family"), view);
+        start->setGeometry(100, 700, 190, 60);
+        QObject::connect(start, &QPushButton::clicked, this, [this] { ++starts; });
+        return view;
+    }
+};
+
+TEST(LoadingOverlayTest, NoKeyReachesAPresentedScreenItCoversWhileAScreenPresentedOverItTakesItsOwn)
+{
+    // GIVEN a screen presented in the application's window, covered by the overlay
+    QMainWindow window;
+    ViewController home;
+    window.setCentralWidget(home.view());
+    window.resize(390, 844);
+    ASSERT_TRUE(showActive(window));
+    auto presented = std::make_unique<FlowScreen>();
+    FlowScreen& screen = *presented;
+    home.present(std::move(presented));
+    ASSERT_TRUE(waitUntilInputIsTaken(window));
+    UIViewController::showLoading(screen);
+
+    // WHEN the keys that close it, move the focus under the overlay and press what is there come
+    const auto pressEveryKey = [&] {
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return,
+                                  Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Enter}) {
+            pressKey(window, key);
+        }
+        runMainQueueFor(std::chrono::milliseconds(20));
+    };
+    pressEveryKey();
+
+    // THEN the screen stays, nothing under the overlay ran and the focus is not under it
+    ASSERT_EQ(home.presentedController(), &screen);
+    EXPECT_EQ(screen.starts, 0);
+    EXPECT_EQ(QApplication::focusWidget(), screen.view()->findChild<LoadingView*>());
+
+    // A screen presented over the waiting one (an error popup) holds the keyboard as ever: Tab and Space press
+    // its button, Escape closes it.
+    auto popup = std::make_unique<FlowScreen>();
+    FlowScreen& shownOver = *popup;
+    screen.present(std::move(popup), ViewController::PresentationStyle::overFullScreen);
+    ASSERT_TRUE(waitUntilInputIsTaken(window));
+    pressKey(window, Qt::Key_Tab);
+    pressKey(window, Qt::Key_Space);
+    EXPECT_EQ(shownOver.starts, 1);
+    pressKey(window, Qt::Key_Escape);
+    ASSERT_TRUE(runMainQueueUntil([&] { return screen.presentedController() == nullptr; }));
+    ASSERT_TRUE(waitUntilInputIsTaken(window));
+    pressEveryKey();
+    ASSERT_EQ(home.presentedController(), &screen);
+    EXPECT_EQ(screen.starts, 0);
+
+    // Once the overlay is gone the screen's keys work again.
+    UIViewController::hideLoading(screen);
+    pressKey(window, Qt::Key_Escape);
+    EXPECT_TRUE(runMainQueueUntil([&] { return home.presentedController() == nullptr; }));
+    window.takeCentralWidget();
 }
 
 } // namespace
