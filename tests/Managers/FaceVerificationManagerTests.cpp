@@ -281,14 +281,50 @@ TEST(FaceVerificationRealTest, GroupPhotosCountEveryPerson)
     }
 }
 
-// A single person stays one face, however the picture is turned or drawn: the portraits turned by 20 degrees
-// either way, and every drawn celebrity of the bundled catalogue.
+// Two people side by side, as a couple's photo shows them: the astronaut upright on the left, and on the
+// right Grace Hopper's head tilted by `degrees` (clockwise when positive) and shrunk to `heightScale` of its
+// height, as a lowered head is foreshortened. Both portraits are 300 pixels high before the change.
+QImage twoPeople(double degrees, double heightScale)
+{
+    const QImage left = Image::decode(fixture("astronaut.jpg")).bitmap().scaledToHeight(300, Qt::SmoothTransformation);
+    const QImage right = Image::decode(fixture("grace_hopper.jpg"))
+                             .bitmap()
+                             .convertToFormat(QImage::Format_ARGB32)
+                             .scaledToHeight(300, Qt::SmoothTransformation)
+                             .transformed(QTransform().rotate(degrees).scale(1, heightScale), Qt::SmoothTransformation);
+    QImage picture(QSize(left.width() + right.width(), std::max(left.height(), right.height())), QImage::Format_RGB32);
+    picture.fill(QColor(120, 124, 130));
+    QPainter painter(&picture);
+    painter.drawImage(QPoint(0, (picture.height() - left.height()) / 2), left);
+    painter.drawImage(QPoint(left.width(), (picture.height() - right.height()) / 2), right);
+    painter.end();
+    return picture;
+}
+
+// A second head tilted or lowered is still a second face, so the picture is refused rather than cut
+// around the upright one.
+TEST(FaceVerificationRealTest, SecondHeadTiltedOrLoweredIsCounted)
+{
+    struct Pose {
+        double degrees;
+        double heightScale;
+    };
+    for (const auto& [degrees, heightScale] :
+         std::vector<Pose>{{40, 1}, {-40, 1}, {50, 1}, {-50, 1}, {0, 0.7}, {0, 0.6}}) {
+        const auto faces = realDetector()->detectFaces(twoPeople(degrees, heightScale));
+        ASSERT_TRUE(faces.has_value());
+        EXPECT_EQ(faces->size(), 2u) << "tilted " << degrees << ", height " << heightScale;
+    }
+}
+
+// A single person stays one face, however the picture is turned or drawn: the portraits turned by 20 and 40
+// degrees either way, and every drawn celebrity of the bundled catalogue.
 TEST(FaceVerificationRealTest, OnePersonIsOneFaceTurnedOrDrawn)
 {
     std::vector<std::pair<std::string, QImage>> pictures;
     for (const char* file : {"astronaut.jpg", "grace_hopper.jpg"}) {
         const QImage portrait = Image::decode(fixture(file)).bitmap();
-        for (const double degrees : {-20.0, 20.0}) {
+        for (const double degrees : {-40.0, -20.0, 20.0, 40.0}) {
             pictures.emplace_back(std::string(file) + " turned " + std::to_string(degrees),
                                   portrait.transformed(QTransform().rotate(degrees), Qt::SmoothTransformation));
         }
@@ -297,7 +333,7 @@ TEST(FaceVerificationRealTest, OnePersonIsOneFaceTurnedOrDrawn)
     for (const QString& file : drawings.entryList({"*.png"}, QDir::Files, QDir::Name)) {
         pictures.emplace_back(file.toStdString(), QImage(drawings.filePath(file)));
     }
-    ASSERT_GE(pictures.size(), 24u + 4u);
+    ASSERT_GE(pictures.size(), 24u + 8u);
     for (const auto& [name, picture] : pictures) {
         ASSERT_FALSE(picture.isNull()) << name;
         const auto faces = realDetector()->detectFaces(picture);

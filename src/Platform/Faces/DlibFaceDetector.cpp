@@ -10,6 +10,10 @@
 #include <exception>
 #include <future>
 #include <optional>
+#include <random>
+
+#include <QPainter>
+#include <QTransform>
 
 namespace {
 
@@ -20,28 +24,120 @@ using Candidates = std::vector<std::pair<double, dlib::rectangle>>;
 // The detector's pyramid shrinks each level to 5/6 of the one above (pyramid_down<6>).
 constexpr double pyramidLevelScale = 5.0 / 6.0;
 constexpr double upsampling = 2.0;
-// The scan of the upsampled copy is cut into bands of pyramid levels, each built from a copy made at its
-// first level's size: a level holds 25/36 of the work of the one above, so the first level alone, the
-// second alone, the third and fourth, and all the rest take about as long as one another.
-constexpr std::array<unsigned long, 4> bandFirstLevels{0, 1, 2, 4};
-constexpr std::size_t bandCount = bandFirstLevels.size();
 
-QSize scaledSize(QSize size, double factor)
+// One copy of the upsampled picture that is scanned, and the part of its pyramid scanned from it. The
+// upright copy is cut into bands of pyramid levels, each built from a copy made at its first level's size:
+// a level holds 25/36 of the work of the one above, so the first level alone, the second alone, the third
+// and fourth, and all the rest take about as long as one another. The detector's filters find faces tilted
+// up to about 30 degrees, so a second head tilted further is looked for on copies turned by 40 degrees
+// either way, and a lowered head, foreshortened, on a copy stretched upward. Those copies are scanned at
+// the bounded size, without the upsampling: it costs a quarter as much and still finds faces of about 80
+// pixels, the size of a second person's head in a picture of two people.
+struct View {
+    double turnDegrees = 0;
+    double horizontalScale = 1;
+    double verticalScale = 1;
+    unsigned long firstLevel = 0;
+    // 0: every level down to the smallest face.
+    unsigned long levels = 0;
+    // A second look only adds the faces the upright scan missed, so a face it finds keeps the upright box
+    // its portrait and landmarks are measured from. It runs the frontal filters alone (frontal and tilted),
+    // the half profiles' share of the work spent where the missed heads are.
+    bool secondLook = false;
+};
+
+constexpr double turnedDegrees = 40;
+constexpr double secondLookScale = 0.5;
+constexpr double lowStretch = 1.35;
+// The grey levels either way of the noise that fills a turned copy's corners.
+constexpr int faintNoise = 6;
+constexpr std::array<View, 7> views{
+    {{.levels = 1},
+     {.firstLevel = 1, .levels = 1},
+     {.firstLevel = 2, .levels = 2},
+     {.firstLevel = 4},
+     {.turnDegrees = turnedDegrees,
+      .horizontalScale = secondLookScale,
+      .verticalScale = secondLookScale,
+      .secondLook = true},
+     {.turnDegrees = -turnedDegrees,
+      .horizontalScale = secondLookScale,
+      .verticalScale = secondLookScale,
+      .secondLook = true},
+     {.horizontalScale = secondLookScale, .verticalScale = secondLookScale * lowStretch, .secondLook = true}}};
+constexpr std::size_t viewCount = views.size();
+// dlib's frontal detector holds its filters in the order frontal, looking left, looking right, frontal
+// tilted left, frontal tilted right.
+constexpr std::array<std::size_t, 2> halfProfileFilters{1, 2};
+
+QSize scaledSize(QSize size, double horizontal, double vertical)
 {
-    return {std::max(1, static_cast<int>(std::lround(size.width() * factor))),
-            std::max(1, static_cast<int>(std::lround(size.height() * factor)))};
+    return {std::max(1, static_cast<int>(std::lround(size.width() * horizontal))),
+            std::max(1, static_cast<int>(std::lround(size.height() * vertical)))};
 }
 
-// Moves detections made on a copy of `from` pixels into the frame of a copy of `to` pixels.
-void rescale(std::vector<dlib::rect_detection>& detections, QSize from, QSize to)
+// From the upsampled picture's pixels to the view's: a plain rescaling for an upright view, else turned about
+// the picture's centre onto a canvas that holds all of it.
+QTransform viewTransform(const View& view, QSize upsampled, QSize& viewSize)
 {
-    const double horizontal = static_cast<double>(to.width()) / from.width();
-    const double vertical = static_cast<double>(to.height()) / from.height();
+    const double level = std::pow(pyramidLevelScale, view.firstLevel);
+    const double horizontal = view.horizontalScale * level;
+    const double vertical = view.verticalScale * level;
+    if (view.turnDegrees == 0) {
+        viewSize = scaledSize(upsampled, horizontal, vertical);
+        return QTransform::fromScale(static_cast<double>(viewSize.width()) / upsampled.width(),
+                                     static_cast<double>(viewSize.height()) / upsampled.height());
+    }
+    const QTransform turnAndScale = QTransform::fromTranslate(-upsampled.width() / 2.0, -upsampled.height() / 2.0) *
+                                    QTransform::fromScale(horizontal, vertical) * QTransform().rotate(view.turnDegrees);
+    const QRectF covered = turnAndScale.mapRect(QRectF(QPointF(0, 0), QSizeF(upsampled)));
+    viewSize = {std::max(1, static_cast<int>(std::ceil(covered.width()))),
+                std::max(1, static_cast<int>(std::ceil(covered.height())))};
+    return turnAndScale * QTransform::fromTranslate(viewSize.width() / 2.0, viewSize.height() / 2.0);
+}
+
+// The view's pixels. A turned copy's corners, outside the picture, are faint noise about the picture's mean
+// grey: their edges draw no strong lines for a filter to take for part of a face, and the detector's
+// features take several times longer over a perfectly flat area than over a textured one.
+QImage viewPixels(const QImage& upsampled, const View& view, const QTransform& transform, QSize size)
+{
+    if (view.turnDegrees == 0) {
+        return size == upsampled.size() ? upsampled
+                                        : upsampled.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    const int mean = qGray(upsampled.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(0, 0));
+    QImage pixels(size, QImage::Format_Grayscale8);
+    std::minstd_rand noise(1);
+    std::uniform_int_distribution<int> offset(-faintNoise, faintNoise);
+    for (int y = 0; y < size.height(); ++y) {
+        uchar* line = pixels.scanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            line[x] = static_cast<uchar>(std::clamp(mean + offset(noise), 0, 255));
+        }
+    }
+    QPainter painter(&pixels);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(transform);
+    painter.drawImage(QPointF(0, 0), upsampled);
+    return pixels;
+}
+
+// Moves detections made on a view back into the frame of the upsampled picture: each box keeps its centre
+// and, undone the view's scale, its size.
+void mapBack(std::vector<dlib::rect_detection>& detections, const QTransform& transform)
+{
+    const double horizontal = std::hypot(transform.m11(), transform.m12());
+    const double vertical = std::hypot(transform.m21(), transform.m22());
+    const QTransform back = transform.inverted();
     for (auto& detection : detections) {
         const dlib::rectangle& box = detection.rect;
-        detection.rect = dlib::rectangle(std::lround(box.left() * horizontal), std::lround(box.top() * vertical),
-                                         std::lround((box.right() + 1) * horizontal) - 1,
-                                         std::lround((box.bottom() + 1) * vertical) - 1);
+        const QPointF centre =
+            back.map(QPointF((box.left() + box.right() + 1) / 2.0, (box.top() + box.bottom() + 1) / 2.0));
+        const double halfWidth = (box.right() + 1 - box.left()) / (2 * horizontal);
+        const double halfHeight = (box.bottom() + 1 - box.top()) / (2 * vertical);
+        detection.rect =
+            dlib::rectangle(std::lround(centre.x() - halfWidth), std::lround(centre.y() - halfHeight),
+                            std::lround(centre.x() + halfWidth) - 1, std::lround(centre.y() + halfHeight) - 1);
     }
 }
 
@@ -62,6 +158,25 @@ std::vector<dlib::rect_detection> strongestPerFace(std::vector<dlib::rect_detect
     return kept;
 }
 
+// `found`, and the strongest of `more` for each face it lacks. A box mapped back from a turned or
+// stretched view is placed less exactly, so one whose centre lies inside a found box, or that holds a found
+// box's centre, is the same face too.
+std::vector<dlib::rect_detection> withFacesMissing(std::vector<dlib::rect_detection> found,
+                                                   std::vector<dlib::rect_detection> more,
+                                                   const dlib::test_box_overlap& overlaps)
+{
+    const auto sameFace = [&](const dlib::rectangle& one, const dlib::rectangle& other) {
+        return overlaps(one, other) || one.contains(dlib::center(other)) || other.contains(dlib::center(one));
+    };
+    std::sort(more.rbegin(), more.rend());
+    for (const auto& detection : more) {
+        if (std::ranges::none_of(found, [&](const auto& kept) { return sameFace(detection.rect, kept.rect); })) {
+            found.push_back(detection);
+        }
+    }
+    return found;
+}
+
 FaceObservation observation(const dlib::rect_detection& detection, QSize frame)
 {
     const dlib::rectangle& box = detection.rect;
@@ -72,9 +187,10 @@ FaceObservation observation(const dlib::rect_detection& detection, QSize frame)
             .confidence = detection.detection_confidence};
 }
 
-// One band of one check. Its pyramid is built by the thread that owns the band; its filters are then run
+// One view of one check. Its pyramid is built by the thread that owns the view; its filters are then run
 // by whichever threads are free, each filter once.
-struct BandScan {
+struct ViewScan {
+    QTransform transform;
     QSize size;
     std::atomic<bool> built = false;
     std::atomic<std::size_t> nextFilter = 0;
@@ -84,7 +200,7 @@ struct BandScan {
 
 } // namespace
 
-// The detector's filters (frontal, half profiles, tilted) ready to run, and one scanner for each band, since
+// The detector's filters (frontal, half profiles, tilted) ready to run, and one scanner for each view, since
 // a scanner keeps the pyramid of the picture it was loaded with.
 struct DlibFaceDetector::Model {
     // A filter's weights prepared for the scan, and the bias its scores are measured from.
@@ -103,57 +219,66 @@ struct DlibFaceDetector::Model {
                                .bias = weights(configuration.get_num_dimensions())});
         }
         overlaps = whole.get_overlap_tester();
-        for (std::size_t band = 0; band < bandCount; ++band) {
-            scanners[band].copy_configuration(configuration);
-            if (band + 1 < bandCount) {
-                scanners[band].set_max_pyramid_levels(bandFirstLevels[band + 1] - bandFirstLevels[band]);
+        for (std::size_t view = 0; view < viewCount; ++view) {
+            for (std::size_t filter = 0; filter < filters.size(); ++filter) {
+                if (!views[view].secondLook ||
+                    std::ranges::find(halfProfileFilters, filter) == halfProfileFilters.end()) {
+                    viewFilters[view].push_back(filter);
+                }
+            }
+            scanners[view].copy_configuration(configuration);
+            if (views[view].levels > 0) {
+                scanners[view].set_max_pyramid_levels(views[view].levels);
             }
         }
     }
 
-    // Builds the band's pyramid from `upsampled`, then runs the filters still left of every band whose
+    // Builds the view's pyramid from `upsampled`, then runs the filters still left of every view whose
     // pyramid is built, its own first. Once `stopped` is set, no further pyramid or filter is started.
-    void scan(std::size_t ownBand, const QImage& upsampled, std::array<BandScan, bandCount>& bands,
+    void scan(std::size_t ownView, const QImage& upsampled, std::array<ViewScan, viewCount>& scans,
               const std::atomic<bool>& stopped)
     {
         if (stopped.load()) {
             return;
         }
-        BandScan& own = bands[ownBand];
-        own.size = scaledSize(upsampled.size(), std::pow(pyramidLevelScale, bandFirstLevels[ownBand]));
-        scanners[ownBand].load(grayPixels(
-            ownBand == 0 ? upsampled : upsampled.scaled(own.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        ViewScan& own = scans[ownView];
+        own.transform = viewTransform(views[ownView], upsampled.size(), own.size);
+        scanners[ownView].load(grayPixels(viewPixels(upsampled, views[ownView], own.transform, own.size)));
         own.built.store(true, std::memory_order_release);
-        for (std::size_t offset = 0; offset < bandCount; ++offset) {
-            const std::size_t band = (ownBand + offset) % bandCount;
-            if (!bands[band].built.load(std::memory_order_acquire)) {
+        for (std::size_t offset = 0; offset < viewCount; ++offset) {
+            ViewScan& scan = scans[(ownView + offset) % viewCount];
+            if (!scan.built.load(std::memory_order_acquire)) {
                 continue;
             }
-            for (std::size_t filter;
-                 !stopped.load() && (filter = bands[band].nextFilter.fetch_add(1)) < filters.size();) {
-                scanners[band].detect(filters[filter].bank, bands[band].found[filter],
-                                      filters[filter].bias + DlibFaceDetector::scoreThreshold);
+            const std::vector<std::size_t>& left = viewFilters[(ownView + offset) % viewCount];
+            for (std::size_t next; !stopped.load() && (next = scan.nextFilter.fetch_add(1)) < left.size();) {
+                const std::size_t filter = left[next];
+                scanners[(ownView + offset) % viewCount].detect(
+                    filters[filter].bank, scan.found[filter], filters[filter].bias + DlibFaceDetector::scoreThreshold);
             }
         }
     }
 
-    // The band's faces, as the whole detector would report them from its scan: every filter's detections
-    // with their scores above the filter's bias, the strongest of each face.
-    std::vector<dlib::rect_detection> faces(const BandScan& band) const
+    // The view's faces in the frame of the upsampled picture, as the whole detector would report them from
+    // its scan: every filter's detections with their scores above the filter's bias, the strongest of each face.
+    std::vector<dlib::rect_detection> faces(const ViewScan& scan) const
     {
         std::vector<dlib::rect_detection> detections;
         for (std::size_t filter = 0; filter < filters.size(); ++filter) {
-            for (const auto& [score, rect] : band.found[filter]) {
+            for (const auto& [score, rect] : scan.found[filter]) {
                 detections.push_back(
                     {.detection_confidence = score - filters[filter].bias, .weight_index = filter, .rect = rect});
             }
         }
+        mapBack(detections, scan.transform);
         return strongestPerFace(std::move(detections), overlaps);
     }
 
     std::vector<Filter> filters;
+    // The filters each view runs.
+    std::array<std::vector<std::size_t>, viewCount> viewFilters;
     dlib::test_box_overlap overlaps;
-    std::array<Scanner, bandCount> scanners;
+    std::array<Scanner, viewCount> scanners;
 };
 
 DlibFaceDetector::DlibFaceDetector() = default;
@@ -200,36 +325,39 @@ std::expected<std::vector<FaceObservation>, AnyError> DlibFaceDetector::detectFa
             std::min(1.0, static_cast<double>(scannedLongestSide) / std::max(bitmap.width(), bitmap.height()));
         // One resampling from the picture straight to the upsampled size: a large photo is shrunk in one
         // smooth step instead of being shrunk and then enlarged again.
-        const QImage upsampled = bitmap.scaled(scaledSize(bitmap.size(), bounding * upsampling), Qt::IgnoreAspectRatio,
-                                               Qt::SmoothTransformation);
-        // The bands' pyramids differ in cost more than their filters do: a thread whose pyramid is built
+        const double factor = bounding * upsampling;
+        const QImage upsampled =
+            bitmap.scaled(scaledSize(bitmap.size(), factor, factor), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // The views' pyramids differ in cost more than their filters do: a thread whose pyramid is built
         // early runs filters of the others, so the threads end about together.
-        std::array<BandScan, bandCount> bands;
-        for (BandScan& band : bands) {
-            band.found.resize(m_model->filters.size());
+        std::array<ViewScan, viewCount> scans;
+        for (ViewScan& scan : scans) {
+            scan.found.resize(m_model->filters.size());
         }
-        std::vector<std::future<void>> otherBands;
-        for (std::size_t band = 1; band < bandCount; ++band) {
-            otherBands.push_back(
-                std::async(std::launch::async, [&, band] { m_model->scan(band, upsampled, bands, m_stopped); }));
+        std::vector<std::future<void>> otherViews;
+        for (std::size_t view = 1; view < viewCount; ++view) {
+            otherViews.push_back(
+                std::async(std::launch::async, [&, view] { m_model->scan(view, upsampled, scans, m_stopped); }));
         }
-        m_model->scan(0, upsampled, bands, m_stopped);
-        for (auto& band : otherBands) {
-            band.get();
+        m_model->scan(0, upsampled, scans, m_stopped);
+        for (auto& view : otherViews) {
+            view.get();
         }
         if (m_stopped.load()) {
             return stoppedError();
         }
 
-        // As within one band's scan, a face found in two bands is the stronger of the two.
-        std::vector<dlib::rect_detection> detections;
-        for (const BandScan& band : bands) {
-            std::vector<dlib::rect_detection> found = m_model->faces(band);
-            rescale(found, band.size, upsampled.size());
-            std::ranges::move(found, std::back_inserter(detections));
+        // As within one view's scan, a face found on two upright views is the stronger of the two; the second
+        // looks then add the faces still missing.
+        std::vector<dlib::rect_detection> upright;
+        std::vector<dlib::rect_detection> secondLooks;
+        for (std::size_t view = 0; view < viewCount; ++view) {
+            std::ranges::move(m_model->faces(scans[view]),
+                              std::back_inserter(views[view].secondLook ? secondLooks : upright));
         }
         std::vector<FaceObservation> faces;
-        for (const auto& detection : strongestPerFace(std::move(detections), m_model->overlaps)) {
+        for (const auto& detection : withFacesMissing(strongestPerFace(std::move(upright), m_model->overlaps),
+                                                      std::move(secondLooks), m_model->overlaps)) {
             faces.push_back(observation(detection, upsampled.size()));
         }
         return faces;
