@@ -333,6 +333,42 @@ TEST(LocalBabyPictureTest, ABlackAndWhiteParentLeavesTheChildTheOtherParentsColo
     }
 }
 
+// GIVEN a fair couple's photographs, once as taken and once taken in dim light (every channel at 60 %); WHEN
+// their boy is made from each; THEN his cheek is about as bright from the dim photographs as from the others,
+// the light not read as a darker skin.
+TEST(LocalBabyPictureTest, ADimPhotographOfAFairCoupleGivesAFairChild)
+{
+    const auto cheekBrightness = [](const QImage& baby) {
+        const FittedFace child = fitted(baby);
+        const QPoint cheek = (child.leftEyeCentre() + QPointF(0, 0.8 * child.eyeDistance())).toPoint();
+        double value = 0;
+        int samples = 0;
+        for (int y = cheek.y() - 4; y <= cheek.y() + 4; ++y) {
+            for (int x = cheek.x() - 4; x <= cheek.x() + 4; ++x) {
+                value += baby.pixelColor(x, y).valueF();
+                ++samples;
+            }
+        }
+        return value / samples;
+    };
+    const auto dim = [](QImage picture) {
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                line[x] = qRgb(qRed(line[x]) * 6 / 10, qGreen(line[x]) * 6 / 10, qBlue(line[x]) * 6 / 10);
+            }
+        }
+        return picture;
+    };
+    const QImage mother = QImage(TestPaths::fixture(QStringLiteral("couples/young_woman.jpg")));
+    const QImage father = QImage(TestPaths::fixture(QStringLiteral("couples/man_with_glasses.jpg")));
+    const double lit = cheekBrightness(BabyPicture::baby(fitted(mother), fitted(father), BabyPicture::Variant::boy));
+    const double inDimLight =
+        cheekBrightness(BabyPicture::baby(fitted(dim(mother)), fitted(dim(father)), BabyPicture::Variant::boy));
+    EXPECT_NEAR(inDimLight, lit, 0.06);
+}
+
 // GIVEN a parent whose eyes a smile half shuts and a parent with open eyes; WHEN their boy and girl are made;
 // THEN the child's eyes are open, the whites showing, instead of the slits stretched to a child's eyes.
 TEST(LocalBabyPictureTest, AParentsHalfShutEyesGiveTheChildTheOtherParentsOpenEyes)

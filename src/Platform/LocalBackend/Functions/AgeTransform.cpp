@@ -185,6 +185,41 @@ Planes withinPhotograph(Planes face, const Prototype& adults)
     return face;
 }
 
+// A parent's face brightened where a photograph's dim light or shade darkens it, so that the light is not
+// taken for the parent's skin. Skin darker by its own colour is also deeper in colour, while a fair face in
+// shade keeps its pale colour at a low brightness: a face darker than a fair one is believed only as far as
+// its skin is saturated like a dark one's. A black-and-white photograph tells nothing either way.
+Planes plainlyLit(Planes face, const Plane& skin)
+{
+    constexpr double fairSaturation = 0.4, darkSaturation = 0.46;
+    constexpr double fairBrightness = 0.7;
+    constexpr double greyPhotograph = 0.05;
+    constexpr float mostBrightening = 1.8f;
+    double red = 0, green = 0, blue = 0, total = 0;
+    for (size_t index = 0; index < face.size(); ++index) {
+        const double weight = skin[index] * face.alpha[index];
+        red += weight * face.red[index];
+        green += weight * face.green[index];
+        blue += weight * face.blue[index];
+        total += weight;
+    }
+    const double high = std::max({red, green, blue}), low = std::min({red, green, blue});
+    if (total <= 0 || high <= 0) {
+        return face;
+    }
+    const double saturation = (high - low) / high;
+    if (saturation < greyPhotograph) {
+        return face;
+    }
+    const double darkSkin = std::clamp((saturation - fairSaturation) / (darkSaturation - fairSaturation), 0.0, 1.0);
+    const double believable = (1 - darkSkin) * fairBrightness;
+    const float gain = std::clamp(float(believable / (high / total)), 1.f, mostBrightening);
+    for (Plane* plane : {&face.red, &face.green, &face.blue}) {
+        std::ranges::transform(*plane, plane->begin(), [&](float value) { return std::min(1.f, value * gain); });
+    }
+    return face;
+}
+
 // The two parents' faces averaged. A black-and-white photograph tells the brightness of its parent's face but
 // nothing of its colour: the other parent's colour serves.
 Planes coupleTexture(const Planes& first, const Planes& second, const Plane& face)
@@ -287,8 +322,14 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
 
     // Texture: the couple's faces in the adults' shape, less the adults' own, within the inner face.
     const Plane face = innerFace(adults.shape);
-    const Planes firstFace = withinPhotograph(Planes::from(FacePrototype::warpedTo(first, adults.shape)), adults);
-    const Planes secondFace = withinPhotograph(Planes::from(FacePrototype::warpedTo(second, adults.shape)), adults);
+    const Plane featureMask = features(adults.shape);
+    Plane skin(face.size());
+    std::ranges::transform(face, featureMask, skin.begin(),
+                           [](float inside, float feature) { return inside * (1 - feature); });
+    const Planes firstFace =
+        withinPhotograph(plainlyLit(Planes::from(FacePrototype::warpedTo(first, adults.shape)), skin), adults);
+    const Planes secondFace =
+        withinPhotograph(plainlyLit(Planes::from(FacePrototype::warpedTo(second, adults.shape)), skin), adults);
     Planes textureDeviation = coupleTexture(firstFace, secondFace, face);
     Plane weight(face.size());
     for (size_t index = 0; index < face.size(); ++index) {
@@ -313,7 +354,6 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
             plane[index] = weight[index] * (plane[index] - result.skinShift[channel]);
         }
     }
-    const Plane featureMask = features(adults.shape);
     const Planes& axis = sexAxisTexture();
     const Plane* axisPlanes[3] = {&axis.red, &axis.green, &axis.blue};
     double along = 0, axisLength = 0;
