@@ -8,7 +8,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSslConfiguration>
 
 namespace {
 
@@ -46,19 +45,11 @@ void NetworkHttpClient::get(const QUrl& url, Completion completion)
     if (!m_network) {
         m_network = std::make_unique<QNetworkAccessManager>();
     }
-    QNetworkRequest request = outsideRequest(url, std::chrono::milliseconds(transferTimeoutMs));
-    if (!m_trustedCertificates.isEmpty()) {
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.addCaCertificates(m_trustedCertificates);
-        request.setSslConfiguration(configuration);
-    }
-    QNetworkReply* reply = m_network->get(request);
-    stopAtDeadline(*reply, m_overallDeadline);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maxBodyBytes) {
-            reply->abort();
-        }
-    });
+    QNetworkReply* reply = getOutside(*m_network, url,
+                                      {.transferTimeout = std::chrono::milliseconds(transferTimeoutMs),
+                                       .overallDeadline = m_overallDeadline,
+                                       .maxBytes = maxBodyBytes,
+                                       .trustedCertificates = m_trustedCertificates});
     QObject::connect(reply, &QNetworkReply::finished, m_network.get(), [reply, completion] {
         reply->deleteLater();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
