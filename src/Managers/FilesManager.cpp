@@ -12,6 +12,7 @@
 FilesManager::FilesManager(QString documentsDirectory, std::shared_ptr<PictureCache> pictureCache,
                            LoggerManagerLogic& logger)
     : m_documentsDirectory(std::move(documentsDirectory))
+    , m_documentsPrefix(QDir(m_documentsDirectory).filePath(QStringLiteral("x")).chopped(1))
     , m_pictureCache(std::move(pictureCache))
     , m_logger(logger)
 {
@@ -39,18 +40,26 @@ std::optional<QUrl> FilesManager::getFilePath(const QString& name, FileExtension
 
 std::optional<QUrl> FilesManager::filePath(const QString& name, FileExtension fileExtension, bool folderExists) const
 {
+    const QString fileName = name + rawValue(fileExtension);
+    if (pathRefused(fileName, folderExists)) {
+        return std::nullopt;
+    }
+    return QUrl::fromLocalFile(m_documentsPrefix + fileName);
+}
+
+bool FilesManager::pathRefused(const QString& fileName, bool folderExists)
+{
     if (!folderExists) {
         Log::error(QStringLiteral("Error while generating file path."),
                    ManagerLog::site(QStringLiteral("getFilePath(from:fileExtension:)")));
-        return std::nullopt;
+        return true;
     }
-    const QString fileName = name + rawValue(fileExtension);
     if (!FileSystem::isPlainFileName(fileName)) {
         Log::error(QStringLiteral("Refused file name: ") + fileName,
                    ManagerLog::site(QStringLiteral("getFilePath(from:fileExtension:)")));
-        return std::nullopt;
+        return true;
     }
-    return QUrl::fromLocalFile(QDir(m_documentsDirectory).filePath(fileName));
+    return false;
 }
 
 FilesManager::DocumentsListing FilesManager::listDocuments() const
@@ -67,20 +76,22 @@ std::optional<QUrl> FilesManager::retrieveURL(const QString& name, FileExtension
 {
     // A file that exists lies in a folder that exists: the documents folder is looked at only for a file that
     // is not there, where getFilePath logs what keeps it from making the path. The history looks up every
-    // media file of every baby, so this is one look-up a file instead of two, or none with a listing.
+    // media file of every baby, so this is one look-up a file instead of two, or none with a listing, and
+    // each line's place in the source is worked out once.
+    static const SourceLocation foundSite = ManagerLog::site(QStringLiteral("retrieveURL(for:fileExtension:)"));
+    static const SourceLocation missingSite = ManagerLog::site(QStringLiteral("retrieveURL(for:fileExtension:)"));
     const QString fileName = name + rawValue(fileExtension);
-    if (const QString path = QDir(m_documentsDirectory).filePath(fileName);
+    if (const QString path = m_documentsPrefix + fileName;
         !m_documentsDirectory.isEmpty() && FileSystem::isPlainFileName(fileName) &&
         (listing.m_names ? listing.m_names->contains(fileName) : QFileInfo::exists(path))) {
         const QUrl url = QUrl::fromLocalFile(path);
         Log::info(QStringLiteral("File exists at path: ") + url.toString() + QStringLiteral(", retrieves it"),
-                  ManagerLog::site(QStringLiteral("retrieveURL(for:fileExtension:)")));
+                  foundSite);
         return url;
     }
     // A folder that could be listed exists.
-    (void)filePath(name, fileExtension, listing.m_names.has_value() || documentsDirectory().has_value());
-    Log::info(QStringLiteral("File does not exist, fail to retrieve"),
-              ManagerLog::site(QStringLiteral("retrieveURL(for:fileExtension:)")));
+    (void)pathRefused(fileName, listing.m_names.has_value() || documentsDirectory().has_value());
+    Log::info(QStringLiteral("File does not exist, fail to retrieve"), missingSite);
     return std::nullopt;
 }
 
@@ -98,7 +109,7 @@ std::optional<QUrl> FilesManager::saveMediaToDisk(const QByteArray& media, const
                    ManagerLog::site(QStringLiteral("saveMediaToDisk(media:fileURL:)")));
         return std::nullopt;
     }
-    const QString path = QDir(*directory).filePath(fileURL);
+    const QString path = m_documentsPrefix + fileURL;
     QString error;
     switch (FileSystem::writeNewAtomically(path, media, &error)) {
     case FileSystem::NewFileResult::alreadyExists:

@@ -56,8 +56,12 @@ private:
     std::optional<QString> documentsDirectory() const;
     // getFilePath for a documents folder already known to exist or not.
     std::optional<QUrl> filePath(const QString& name, FileExtension fileExtension, bool folderExists) const;
+    // Logs what keeps `fileName` from making a path, and says whether something does.
+    static bool pathRefused(const QString& fileName, bool folderExists);
 
     QString m_documentsDirectory;
+    // The folder joined with the separator, as each media file's path begins.
+    QString m_documentsPrefix;
     std::shared_ptr<PictureCache> m_pictureCache;
     LoggerManagerLogic& m_logger;
 };

@@ -8,8 +8,6 @@
 
 namespace UIImage {
 
-namespace {
-
 Image uprightFilling(const QByteArray& bytes, int fillSide)
 {
     const QSize stored = fillSide > 0 ? Image::declaredSize(bytes) : QSize();
@@ -20,8 +18,6 @@ Image uprightFilling(const QByteArray& bytes, int fillSide)
     return fixedOrientation(
         Image::decodePart(bytes, QRect(), stored.scaled(fillSide, fillSide, Qt::KeepAspectRatioByExpanding)));
 }
-
-} // namespace
 
 QByteArray fileContents(const QString& path)
 {

@@ -16,6 +16,9 @@ QByteArray fileContents(const QString& path);
 // decoded no larger than it needs to fill the square (a picture no larger is decoded whole). With 0 it is
 // decoded whole.
 
+// The picture of the bytes, drawn upright; a null picture for bytes that are no picture.
+Image uprightFilling(const QByteArray& bytes, int fillSide = 0);
+
 // The picture in the file, drawn upright; a null picture when the file cannot be read or decoded.
 Image uprightFromFile(const QString& path, int fillSide = 0);
 

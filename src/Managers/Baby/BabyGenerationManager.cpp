@@ -543,6 +543,9 @@ void BabyGenerationManager::removeUnrecordedAttempts()
 
 std::vector<GeneratedBaby> BabyGenerationManager::getHistory() const
 {
+    // A few lines for each file looked up: over a long history they cost more on the console one at a time
+    // than the listing itself.
+    const Log::HeldConsole heldConsole;
     const std::vector<GeneratedBaby> storedBabies = m_dependencies->realm.generatedBabiesWithoutParentPictures();
     const FilesManager::DocumentsListing listing = m_dependencies->filesManager.listDocuments();
     std::vector<GeneratedBaby> history;

@@ -8,9 +8,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSslConfiguration>
-
-#include <memory>
 
 namespace {
 
@@ -48,22 +45,12 @@ void NetworkHttpClient::get(const QUrl& url, Completion completion)
     if (!m_network) {
         m_network = std::make_unique<QNetworkAccessManager>();
     }
-    QNetworkRequest request = outsideRequest(url, std::chrono::milliseconds(transferTimeoutMs));
-    if (!m_trustedCertificates.isEmpty()) {
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.addCaCertificates(m_trustedCertificates);
-        request.setSslConfiguration(configuration);
-    }
-    QNetworkReply* reply = m_network->get(request);
-    stopAtDeadline(*reply, m_overallDeadline);
-    auto tooLarge = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64) {
-        if (received > maxBodyBytes) {
-            *tooLarge = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, m_network.get(), [reply, completion, tooLarge] {
+    QNetworkReply* reply = getOutside(*m_network, url,
+                                      {.transferTimeout = std::chrono::milliseconds(transferTimeoutMs),
+                                       .overallDeadline = m_overallDeadline,
+                                       .maxBytes = maxBodyBytes,
+                                       .trustedCertificates = m_trustedCertificates});
+    QObject::connect(reply, &QNetworkReply::finished, m_network.get(), [reply, completion] {
         reply->deleteLater();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         // A redirect that was not followed (a loop, or one that leaves https) ends with the redirect's own
@@ -81,8 +68,9 @@ void NetworkHttpClient::get(const QUrl& url, Completion completion)
             // A transfer that broke off leaves no body worth reading. One stopped for its size says so, not
             // only that it was cancelled.
             const QString cause =
-                *tooLarge ? QStringLiteral("The answer is larger than %1 MiB").arg(maxBodyBytes / (1024 * 1024))
-                          : reply->errorString();
+                stoppedForSize(*reply)
+                    ? QStringLiteral("The answer is larger than %1 MiB").arg(maxBodyBytes / (1024 * 1024))
+                    : reply->errorString();
             deliver(completion, std::unexpected(HttpError(HttpError::Kind::transportFailed, cause)));
             return;
         }

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSslConfiguration>
 
 namespace {
 
@@ -197,19 +196,11 @@ void RemotePictureCache::download(const QUrl& url)
     if (!m_network) {
         m_network = std::make_unique<QNetworkAccessManager>();
     }
-    QNetworkRequest request = outsideRequest(url, std::chrono::milliseconds(transferTimeoutMs));
-    if (!m_trustedCertificates.isEmpty()) {
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.addCaCertificates(m_trustedCertificates);
-        request.setSslConfiguration(configuration);
-    }
-    QNetworkReply* reply = m_network->get(request);
-    stopAtDeadline(*reply, m_overallDeadline);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maxDownloadBytes) {
-            reply->abort();
-        }
-    });
+    QNetworkReply* reply = getOutside(*m_network, url,
+                                      {.transferTimeout = std::chrono::milliseconds(transferTimeoutMs),
+                                       .overallDeadline = m_overallDeadline,
+                                       .maxBytes = maxDownloadBytes,
+                                       .trustedCertificates = m_trustedCertificates});
     QObject::connect(reply, &QNetworkReply::finished, m_network.get(), [this, reply, key] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {

@@ -1,6 +1,6 @@
 #include "Scenes/ChooseParents/ShownParentPictures.h"
 
-#include "Platform/Foundation/Image.h"
+#include "Extensions/UIKit/UIImageDecoding.h"
 
 #include <algorithm>
 
@@ -16,11 +16,10 @@ QImage ShownParentPictures::upright(const QByteArray& bytes, QSize pixels)
     if (found != m_entries.end()) {
         m_entries.erase(found);
     }
-    const QSize declared = Image::declaredSize(bytes);
-    const QSize scaled = declared.isValid() ? declared.scaled(side, side, Qt::KeepAspectRatioByExpanding) : QSize();
-    const bool whole = !scaled.isValid() || scaled.width() >= declared.width();
-    const Image decoded = whole ? Image::decode(bytes) : Image::decodePart(bytes, {}, scaled);
-    m_entries.push_back({bytes, side, whole, decoded.uprightBitmap()});
+    const QImage picture = UIImage::uprightFilling(bytes, side).bitmap();
+    // Decoded for a side, the picture's shorter side is that side; shorter still, it came whole.
+    const bool whole = std::min(picture.width(), picture.height()) < side;
+    m_entries.push_back({bytes, side, whole, picture});
     if (m_entries.size() > keptPictures) {
         m_entries.pop_front();
     }

@@ -41,7 +41,9 @@ HistoryViewController::HistoryViewController(AnalyticsManager& analyticsManager,
     , m_babyGenerationManager(babyGenerationManager)
     , m_userDefaultsManager(userDefaultsManager)
     , m_pictures({
-          .isRowShown = [this](int row) { return m_historyTableView->cellForVisibleRow(row) != nullptr; },
+          // A decode may finish after the view went, before this controller goes.
+          .isRowShown =
+              [this](int row) { return m_historyTableView && m_historyTableView->cellForVisibleRow(row) != nullptr; },
           .fillParentPictures = [this](GeneratedBaby& baby) { m_babyGenerationManager.fillParentPictures(baby); },
           .delivered = [this](int row, const QString& uid,
                               const BabyResultPictures& pictures) { showDecodedPictures(row, uid, pictures); },
