@@ -236,15 +236,11 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Varia
 std::expected<QImage, AnyError> baby(const QImage& firstParent, const QImage& secondParent, Variant variant,
                                      const FaceTools& tools)
 {
-    const auto first = FaceFit::largestFace(firstParent, tools);
-    if (!first) {
-        return std::unexpected(first.error());
+    const auto parents = FaceFit::parentFaces(firstParent, secondParent, tools);
+    if (!parents) {
+        return std::unexpected(parents.error());
     }
-    const auto second = FaceFit::largestFace(secondParent, tools);
-    if (!second) {
-        return std::unexpected(second.error());
-    }
-    return baby(*first, *second, variant);
+    return baby(parents->first, parents->second, variant);
 }
 
 } // namespace BabyPicture

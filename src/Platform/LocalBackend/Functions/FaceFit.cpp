@@ -109,6 +109,20 @@ std::expected<FittedFace, AnyError> largestFace(const QImage& picture, const Fac
     return FittedFace{upright, *shape, found.has_value()};
 }
 
+std::expected<ParentFaces, AnyError> parentFaces(const QImage& firstParent, const QImage& secondParent,
+                                                 const FaceTools& tools)
+{
+    auto first = largestFace(firstParent, tools);
+    if (!first) {
+        return std::unexpected(first.error());
+    }
+    auto second = largestFace(secondParent, tools);
+    if (!second) {
+        return std::unexpected(second.error());
+    }
+    return ParentFaces{std::move(*first), std::move(*second)};
+}
+
 QTransform eyesTo(const FittedFace& face, QPointF leftEye, QPointF rightEye)
 {
     const QPointF from = face.rightEyeCentre() - face.leftEyeCentre();

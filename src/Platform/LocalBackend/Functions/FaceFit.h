@@ -45,6 +45,14 @@ namespace FaceFit {
 // model).
 std::expected<FittedFace, AnyError> largestFace(const QImage& picture, const FaceTools& tools);
 
+// The largest face of each parent's picture, as largestFace finds it; the first error ends it.
+struct ParentFaces {
+    FittedFace first;
+    FittedFace second;
+};
+std::expected<ParentFaces, AnyError> parentFaces(const QImage& firstParent, const QImage& secondParent,
+                                                 const FaceTools& tools);
+
 // The similarity transform that puts the face's eye centres at `leftEye` and `rightEye`.
 QTransform eyesTo(const FittedFace& face, QPointF leftEye, QPointF rightEye);
 

@@ -65,6 +65,20 @@ Plane withinPhotograph(const QImage& picture, int fade)
     return inside;
 }
 
+// `source` drawn through `placed` onto a transparent picture of `size`.
+QImage placedOnTransparent(const QImage& source, const QTransform& placed, QSize size)
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(placed);
+        painter.drawImage(0, 0, source);
+    }
+    return picture;
+}
+
 // A premultiplied picture made transparent where `mask` (one value a pixel, 0 to 1) falls.
 void fadeBy(QImage& picture, const Plane& mask)
 {
@@ -168,14 +182,7 @@ FamilyPortrait::Cutout cutOut(const FittedFace& face, double eyeDistance, const 
     const QPointF eyesAt(size.width() / 2.0, reach.above * eyeDistance);
     const QTransform placed =
         FaceFit::eyesTo(face, eyesAt - QPointF(eyeDistance / 2, 0), eyesAt + QPointF(eyeDistance / 2, 0));
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setTransform(placed);
-        painter.drawImage(0, 0, face.picture);
-    }
+    QImage picture = placedOnTransparent(face.picture, placed, size);
     const std::vector<QPointF> head = FaceFit::headPoints(face.shape);
     QPainterPath outline(placed.map(head[0]));
     for (int index = 1; index <= 16; ++index) {
@@ -213,14 +220,7 @@ QImage childFigure(const FittedFace& child, BabyPicture::Variant variant, double
 {
     const QTransform placed =
         FaceFit::eyesTo(child, eyesAt - QPointF(eyeDistance / 2, 0), eyesAt + QPointF(eyeDistance / 2, 0));
-    QImage figure(size, QImage::Format_ARGB32_Premultiplied);
-    figure.fill(Qt::transparent);
-    {
-        QPainter painter(&figure);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setTransform(placed);
-        painter.drawImage(0, 0, child.picture);
-    }
+    QImage figure = placedOnTransparent(child.picture, placed, size);
     fadeBy(figure, PortraitFilters::pathMask(placed.map(BabyPicture::figureOutline(variant, child.shape)), size,
                                              std::max(2, int(0.12 * eyeDistance))));
     return figure;
@@ -279,16 +279,12 @@ std::expected<QImage, AnyError> family(const QImage& firstParent, const QImage& 
                                        const std::optional<QImage>& babyPicture, BabyPicture::Variant variant,
                                        const FaceTools& tools)
 {
-    const auto first = FaceFit::largestFace(firstParent, tools);
-    if (!first) {
-        return std::unexpected(first.error());
+    const auto parents = FaceFit::parentFaces(firstParent, secondParent, tools);
+    if (!parents) {
+        return std::unexpected(parents.error());
     }
-    const auto second = FaceFit::largestFace(secondParent, tools);
-    if (!second) {
-        return std::unexpected(second.error());
-    }
-    const auto child =
-        FaceFit::largestFace(babyPicture ? *babyPicture : BabyPicture::baby(*first, *second, variant), tools);
+    const auto child = FaceFit::largestFace(
+        babyPicture ? *babyPicture : BabyPicture::baby(parents->first, parents->second, variant), tools);
     if (!child) {
         return std::unexpected(child.error());
     }
@@ -323,10 +319,10 @@ std::expected<QImage, AnyError> family(const QImage& firstParent, const QImage& 
     // the baby in front between them and below their faces, above the parents' circles that the card lays
     // on the bottom edge.
     constexpr double parentEyes = 84, childEyes = 96;
-    place(*first, parentEyes, QPointF(0.2 * familySide, 0.33 * familySide), ParentColours::clothes(*first), 3.9,
-          headCutout(*first, parentEyes));
-    place(*second, parentEyes, QPointF(0.8 * familySide, 0.37 * familySide), ParentColours::clothes(*second), 3.9,
-          headCutout(*second, parentEyes));
+    place(parents->first, parentEyes, QPointF(0.2 * familySide, 0.33 * familySide),
+          ParentColours::clothes(parents->first), 3.9, headCutout(parents->first, parentEyes));
+    place(parents->second, parentEyes, QPointF(0.8 * familySide, 0.37 * familySide),
+          ParentColours::clothes(parents->second), 3.9, headCutout(parents->second, parentEyes));
     // The child in its own clothes from its own picture, the face whole in front of its parents.
     painter.drawImage(
         0, 0, childFigure(*child, variant, childEyes, output.size(), QPointF(0.5 * familySide, 0.58 * familySide)));
