@@ -9,6 +9,7 @@
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Settings/SettingsStore.h"
 #include "Scenes/MediaPicker/ImagePickerController.h"
+#include "UIComponents/Framework/InputGate.h"
 #include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
 
@@ -93,14 +94,22 @@ void UploadPictureViewController::chooseCameraButtonTapped()
 {
     m_dependencies.analyticsManager.send(QStringLiteral("photoGuidelinesChooseCamera_button"));
     m_dependencies.adjustManager.track(AdjustEvent::onboardingChooseCameraButton);
-    presentImagePicker(ImagePickerSource::SourceType::camera, std::nullopt, PresentationStyle::overFullScreen);
+    startPick(ImagePickerSource::SourceType::camera);
 }
 
 void UploadPictureViewController::choosePictureButtonTapped()
 {
     m_dependencies.analyticsManager.send(QStringLiteral("photoGuidelinesChoosePhoto_button"));
     m_dependencies.adjustManager.track(AdjustEvent::onboardingChoosePhotoButton);
-    presentImagePicker(ImagePickerSource::SourceType::photoLibrary, std::nullopt, PresentationStyle::overFullScreen);
+    startPick(ImagePickerSource::SourceType::photoLibrary);
+}
+
+void UploadPictureViewController::startPick(ImagePickerSource::SourceType source)
+{
+    // A tap starts one pick. A picker that opens holds input while it comes in, but one that cannot open
+    // (no camera) or answers at once holds nothing: the second click of a double click would tap again.
+    InputGate::holdForTransition(*view());
+    presentImagePicker(source, std::nullopt, PresentationStyle::overFullScreen);
 }
 
 void UploadPictureViewController::imagePickerControllerDidFinishPicking(ImagePickerController& picker,

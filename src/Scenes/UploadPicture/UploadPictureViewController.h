@@ -68,6 +68,7 @@ protected:
     QWidget* loadView() override;
 
 private:
+    void startPick(ImagePickerSource::SourceType source);
     void handlePickedPicture(const Image& picked);
     void faceCheckAnswered(const PhotoIntake::Check& check);
     void parentStored(bool stored);

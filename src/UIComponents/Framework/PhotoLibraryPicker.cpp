@@ -6,6 +6,7 @@
 #include "Platform/Logging/LogLibrary.h"
 #include "UIComponents/Framework/FileDialogs.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -53,7 +54,7 @@ public:
         const QStringList files = selectedFiles();
         // A folder to open, a name that does not exist: the dialog's own handling.
         if (files.size() != 1 || !QFileInfo(files.front()).isFile()) {
-            QFileDialog::accept();
+            acceptHoldingThisDialog();
             return;
         }
         if (m_checking) {
@@ -71,7 +72,40 @@ public:
         });
     }
 
+    void done(int result) override
+    {
+        // A question still open goes with the dialog, instead of staying over nothing.
+        for (QMessageBox* box : findChildren<QMessageBox*>()) {
+            box->done(QMessageBox::Cancel);
+        }
+        QFileDialog::done(result);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::DeferredDelete && m_ownAccepts > 0) {
+            m_freeAfterOwnAccept = true;
+            return true;
+        }
+        return QFileDialog::event(event);
+    }
+
 private:
+    // The dialog's own accept asks about a typed name that does not exist in a message box, a child of the
+    // dialog that lives on this stack, in a loop of its own. A cancel meanwhile (the window closing over its
+    // dialogs) closes the dialog, which frees itself on close: it is freed only once that stack has unwound.
+    void acceptHoldingThisDialog()
+    {
+        ++m_ownAccepts;
+        QFileDialog::accept();
+        --m_ownAccepts;
+        if (m_ownAccepts == 0 && m_freeAfterOwnAccept) {
+            // Its freeing on close was asked for already, so asking again would do nothing.
+            Dispatch::onMain([self = QPointer(this)] { delete self.data(); });
+        }
+    }
+
     void checked(const QString& path, bool readable)
     {
         m_checking = false;
@@ -80,7 +114,7 @@ private:
             return;
         }
         if (readable) {
-            QFileDialog::accept();
+            acceptHoldingThisDialog();
             return;
         }
         Log::error(QStringLiteral("The chosen file %1 is not a picture that can be read").arg(path));
@@ -93,6 +127,8 @@ private:
     }
 
     bool m_checking = false;
+    int m_ownAccepts = 0;
+    bool m_freeAfterOwnAccept = false;
 };
 
 class FileDialogPhotoLibraryPicker final : public PhotoLibraryPicker {

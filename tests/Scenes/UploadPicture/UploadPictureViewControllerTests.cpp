@@ -5,6 +5,7 @@
 #include "Scenes/MediaPicker/DesktopImagePickerSource.h"
 #include "Scenes/UploadPicture/UploadPictureViewController.h"
 #include "Support/SceneManagers.h"
+#include "Support/UserInput.h"
 #include "TestSupport.h"
 #include "UIComponents/Buttons/QvButton.h"
 #include "UIComponents/Framework/NavigationController.h"
@@ -38,7 +39,10 @@ FaceObservation faceAt(QRectF box)
 // Records the sources asked for and answers every pick with the scripted picture.
 class RecordingPickerSource final : public ImagePickerSource {
 public:
-    bool isSourceTypeAvailable(SourceType) const override { return true; }
+    bool isSourceTypeAvailable(SourceType source) const override
+    {
+        return source != SourceType::camera || cameraAvailable;
+    }
     void pick(SourceType source, CameraDevice camera, QWidget*, Completion completion) override
     {
         picks.emplace_back(source, camera);
@@ -46,6 +50,7 @@ public:
     }
     std::vector<std::pair<SourceType, CameraDevice>> picks;
     std::optional<Pick> answer = Pick{pictureOfAFace()};
+    bool cameraAvailable = true;
 };
 
 // The upload screen presented full screen over a root, picking from a recording source; the backend
@@ -234,6 +239,43 @@ TEST(UploadPictureTest, APictureThatCannotBeStoredShowsTheTabsUnderItsOwnError)
     ASSERT_TRUE(runMainQueueUntil([&] { return upload.screen->presentedController() == nullptr; }));
     EXPECT_EQ(upload.root.presentedController(), upload.screen);
     EXPECT_NE(upload.screen->mainTabs(), nullptr);
+}
+
+// A person's double click on a button is one tap: the button's event, its attribution and its picker come
+// once, whether the picker opens, answers at once or cannot open at all.
+TEST(UploadPictureTest, ADoubleClickOnAButtonStartsItsPickOnce)
+{
+    const struct {
+        const char* name;
+        bool camera;
+        bool cameraAvailable;
+        const char* event;
+        std::size_t attributionsOfATap;
+    } table[] = {
+        // The attribution events one tap tracks.
+        {"photo", false, true, "photoGuidelinesChoosePhoto_button", 2},
+        {"camera", true, true, "photoGuidelinesChooseCamera_button", 1},
+        {"camera without one", true, false, "photoGuidelinesChooseCamera_button", 1},
+    };
+    for (const auto& row : table) {
+        SceneManagers managers;
+        UploadScreen upload(managers);
+        upload.picker->answer.reset();
+        upload.picker->cameraAvailable = row.cameraAvailable;
+        FakePlatform::shared().analytics->clear();
+        FakePlatform::shared().attribution->trackedTokens.clear();
+        QWidget* button = row.camera ? upload.screen->cameraButton() : upload.screen->pictureButton();
+        ASSERT_TRUE(waitUntilInputIsTaken(*button)) << row.name;
+
+        // Through the window, as a person's double click comes: press, release, press, release.
+        QTest::mouseDClick(button->window()->windowHandle(), Qt::LeftButton, {},
+                           button->mapTo(button->window(), button->rect().center()));
+        runMainQueueFor(std::chrono::milliseconds(400));
+
+        EXPECT_EQ(managers.eventNames(), std::vector<QString>{row.event}) << row.name;
+        EXPECT_EQ(FakePlatform::shared().attribution->trackedTokens.size(), row.attributionsOfATap) << row.name;
+        EXPECT_LE(upload.picker->picks.size(), 1u) << row.name;
+    }
 }
 
 TEST(UploadPictureTest, APickWithoutAPictureOnlyWritesTheLogLine)

@@ -169,6 +169,44 @@ TEST(PhotoLibraryPickerTest, OnlyAFileThatDecodesWholeIsHandedOverAndTheDialogSt
     }
 }
 
+// Open on a typed name that does not exist: the dialog asks in a box of its own, run on the dialog's stack.
+// The picker ending meanwhile (the window closing over its dialogs cancels them) must free nothing in use,
+// and the box goes with the dialog.
+TEST(PhotoLibraryPickerTest, ThePickerEndingWhileItAsksAboutAMissingNameFreesNothingInUse)
+{
+    QTemporaryDir folder;
+    QWidget window;
+    window.resize(390, 844);
+    window.show();
+    std::optional<std::optional<PhotosPickerItem>> picked;
+    PhotoLibraryPicker::desktop()->pickImage(&window, [&](std::optional<PhotosPickerItem> item) { picked = item; });
+    const QPointer<QFileDialog> dialog = window.findChild<QFileDialog*>();
+    ASSERT_FALSE(dialog.isNull());
+    dialog->selectFile(QDir(folder.path()).filePath(QStringLiteral("missing.jpg")));
+
+    bool asked = false;
+    bool boxOutlivedTheDialog = false;
+    QTimer::singleShot(0, dialog, [&] {
+        QPointer<QMessageBox> box = dialog->findChild<QMessageBox*>();
+        asked = !box.isNull();
+        dialog->reject();
+        // What the loop running the box does next, freeing included.
+        runMainQueueFor(std::chrono::milliseconds(50));
+        boxOutlivedTheDialog = box && box->isVisible();
+        if (box) {
+            box->done(QMessageBox::Cancel);
+        }
+    });
+    // As the Open button does.
+    QMetaObject::invokeMethod(dialog, "accept");
+
+    EXPECT_TRUE(asked) << "the dialog asked nothing about the missing name";
+    EXPECT_FALSE(boxOutlivedTheDialog);
+    ASSERT_TRUE(runMainQueueUntil([&] { return picked.has_value(); }));
+    EXPECT_FALSE(picked->has_value());
+    EXPECT_TRUE(runMainQueueUntil([&] { return dialog.isNull(); }));
+}
+
 TEST(FileDialogsTest, ADialogGetsRoomToBrowseAndStaysInsideTheScreen)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
