@@ -1,6 +1,5 @@
 #include "UIComponents/Framework/FileDialogs.h"
 
-#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Home.h"
 
 #include <QEvent>
@@ -28,7 +27,10 @@ void endForGoneAsker(QFileDialog& dialog)
     }
     dialog.setAttribute(Qt::WA_DeleteOnClose, false);
     dialog.reject();
-    Dispatch::onMain([ended = QPointer(&dialog)] { delete ended.data(); });
+    // Freed as a deferred delete, which a dialog answering its own question (the box's loop still on its
+    // stack) holds back until that question has returned; a plain call on the next turn could run inside the
+    // box's loop and free the box under it.
+    dialog.deleteLater();
 }
 
 // Qt's file dialog reads and writes its state (the last folder, the view) in Qt's own settings file, by

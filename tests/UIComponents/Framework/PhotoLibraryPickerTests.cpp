@@ -254,7 +254,11 @@ TEST(FileDialogsTest, EveryScreensDialogHasTheAppsLook)
         if (asking == themesSlot) {
             delete themesPage;
             EXPECT_TRUE(dialog->isHidden()) << "it ends with the screen that asked for it";
-            EXPECT_TRUE(runMainQueueUntil([&] { return dialog.isNull(); }));
+            // Freed as a deferred delete, which the app's event loop runs and a bare processEvents does not.
+            EXPECT_TRUE(runMainQueueUntil([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return dialog.isNull();
+            }));
         }
         delete dialog.data();
     }
