@@ -532,13 +532,16 @@ void Session::doubleClick(QWindow& window, QPoint point)
     std::vector<ViewController*> after;
     collectControllers(m_delegate.rootViewController(), after);
     std::erase_if(after, [&](const ViewController* controller) { return shownBefore.contains(controller); });
-    // The same screen twice: pushed twice onto one stack, or presented over itself.
+    // The same screen twice: pushed twice onto a stack that was there, or presented over itself. A container
+    // the click brought (the tabs after onboarding) comes with several children of one kind, which is no
+    // double opening.
     for (const ViewController* first : after) {
         for (const ViewController* second : after) {
             const bool sameKind = first != second &&
                                   std::strcmp(first->metaObject()->className(), second->metaObject()->className()) == 0;
+            const ViewController* stack = first->parentController();
             const bool together =
-                (first->parentController() != nullptr && first->parentController() == second->parentController()) ||
+                (stack != nullptr && stack == second->parentController() && shownBefore.contains(stack)) ||
                 first->presentedController() == second;
             if (sameKind && together) {
                 fail(QStringLiteral("a double click opened %1 twice")
