@@ -3,6 +3,7 @@
 #include "App/AppDelegate.h"
 #include "App/RootViewController.h"
 #include "App/TopScreen.h"
+#include "BuildSpeed.h"
 #include "Managers/Baby/BabyMediaFiles.h"
 #include "Managers/FilesManager.h"
 #include "Managers/RealmManager.h"
@@ -132,8 +133,8 @@ Session::Session(AppDelegate& delegate, SegmentOptions options)
 
 void Session::begin()
 {
-    if (!m_driver.waitFor([this] { return m_delegate.window() != nullptr && m_delegate.window()->isVisible(); }, 30'000,
-                          QStringLiteral("the window"))) {
+    if (!m_driver.waitFor([this] { return m_delegate.window() != nullptr && m_delegate.window()->isVisible(); },
+                          static_cast<int>(forThisBuild(30'000)), QStringLiteral("the window"))) {
         fail(QStringLiteral("the window never showed"));
         return;
     }
@@ -347,7 +348,7 @@ bool Session::atRest() const
 
 Session::WayBack Session::backToRest()
 {
-    const QDeadlineTimer deadline(std::chrono::seconds(30));
+    const QDeadlineTimer deadline(forThisBuild(std::chrono::seconds(30)));
     while (!atRest() && !deadline.hasExpired()) {
         if (QFileDialog* picker = answerablePicker()) {
             picker->reject();
