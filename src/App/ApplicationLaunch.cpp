@@ -96,7 +96,8 @@ QLockFile::LockError tryHomeLock(QLockFile& lock)
 HomeFolderLock lockHomeFolder(const LockAttempt& attempt)
 {
     const QString path = QDir(Home::path()).filePath(QStringLiteral("corvel.lock"));
-    QStringList findings;
+    HomeFolderLock result;
+    QStringList& findings = result.findings;
     if (const QFileInfo existing(path); existing.isDir() && !existing.isSymLink()) {
         const QString aside = FileSystem::moveAside(path);
         findings << QStringLiteral("The lock file %1 was a folder; moved to %2").arg(path, aside);
@@ -104,7 +105,6 @@ HomeFolderLock lockHomeFolder(const LockAttempt& attempt)
     auto lock = std::make_unique<QLockFile>(path);
     // However long the app runs, its lock holds: only a lock whose process is gone is stale.
     lock->setStaleLockTime(0);
-    HomeFolderLock result;
     for (;;) {
         const QLockFile::LockError error = attempt(*lock);
         if (error == QLockFile::NoError) {
@@ -134,12 +134,14 @@ HomeFolderLock lockHomeFolder(const LockAttempt& attempt)
         }
         findings << QStringLiteral("The lock file %1 named no running copy; taken over").arg(path);
     }
-    if (!result.anotherCopyRuns) {
-        for (const QString& finding : std::as_const(findings)) {
-            Log::error(finding);
-        }
-    }
     return result;
+}
+
+void HomeFolderLock::logFindings() const
+{
+    for (const QString& finding : findings) {
+        Log::error(finding);
+    }
 }
 
 int refuseSecondCopy()
