@@ -55,6 +55,11 @@ void prepareApplicationProcess()
     // through its log, never through Qt's debug output.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\nqt.multimedia.*.debug=false"));
     qtDefaultHandler = qInstallMessageHandler(dropStartupNotices);
+    // Qt Multimedia turns video frames into pictures with OpenGL, whose compiled shaders Qt and the Mesa driver
+    // would keep in the desktop's cache folders. Every file the app writes lives under its home, and the few
+    // shaders compile in moments at each start.
+    QApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+    qputenv("MESA_SHADER_CACHE_DISABLE", "true");
     QApplication::setApplicationName(QStringLiteral("corvel"));
     QApplication::setOrganizationName(QStringLiteral("Quarnet"));
     QApplication::setApplicationDisplayName(QStringLiteral("Corvel"));
