@@ -127,7 +127,8 @@ void UploadPictureViewController::startPick(ImagePickerSource::SourceType source
 
 void UploadPictureViewController::endPick()
 {
-    // On a later turn, so that the clicks already delivered with the tap's own are refused with it.
+    // On a later turn, so that input handed on right after the tap's handling returned, the rest of a double
+    // click, is still refused.
     Dispatch::onMain([screen = QPointer(this)] {
         if (screen) {
             screen->m_picking = false;
