@@ -29,12 +29,15 @@ constexpr double upsampling = 2.0;
 // upright copy is cut into bands of pyramid levels, each built from a copy made at its first level's size:
 // a level holds 25/36 of the work of the one above, so the first level alone, the second alone, the third
 // and fourth, and all the rest take about as long as one another. The detector's filters find faces tilted
-// up to about 30 degrees, so a second head tilted further is looked for on copies turned by 40 degrees
-// either way, and a lowered head, foreshortened, on a copy stretched upward. Those copies are scanned at
-// the bounded size, without the upsampling: it costs a quarter as much and still finds faces of about 80
-// pixels, the size of a second person's head in a picture of two people.
+// up to about 35 degrees, so a second head tilted further, or lowered and so foreshortened, is looked for
+// on second looks that undo the pose: the picture turned by 25 degrees either way and then stretched
+// upward, which stands a head tilted 25 to 50 degrees upright, lowered or not, and the picture stretched
+// further upward, for a head lowered but not tilted. They are scanned below the bounded size: a second
+// person's head in a picture of two people is about 80 pixels there, and the filters still find it in a
+// copy three quarters that size, which holds about half the pixels.
 struct View {
     double turnDegrees = 0;
+    // Applied after the turn, in pixels of the upsampled picture.
     double horizontalScale = 1;
     double verticalScale = 1;
     unsigned long firstLevel = 0;
@@ -46,9 +49,14 @@ struct View {
     bool secondLook = false;
 };
 
-constexpr double turnedDegrees = 40;
-constexpr double secondLookScale = 0.5;
-constexpr double lowStretch = 1.35;
+constexpr double turnedDegrees = 25;
+// Relative to the upsampled picture: three quarters of the bounded size.
+constexpr double secondLookScale = 0.75 / upsampling;
+constexpr double turnedStretch = 1.45;
+// Stretching upward leaves a lowered head as narrow as it was: the stretched copy stays at four fifths, where
+// a lowered head of 90 pixels is still found.
+constexpr double secondLookLowScale = 0.8 / upsampling;
+constexpr double lowStretch = 1.6;
 // The grey levels either way of the noise that fills a turned copy's corners.
 constexpr int faintNoise = 6;
 constexpr std::array<View, 7> views{
@@ -58,13 +66,13 @@ constexpr std::array<View, 7> views{
      {.firstLevel = 4},
      {.turnDegrees = turnedDegrees,
       .horizontalScale = secondLookScale,
-      .verticalScale = secondLookScale,
+      .verticalScale = secondLookScale * turnedStretch,
       .secondLook = true},
      {.turnDegrees = -turnedDegrees,
       .horizontalScale = secondLookScale,
-      .verticalScale = secondLookScale,
+      .verticalScale = secondLookScale * turnedStretch,
       .secondLook = true},
-     {.horizontalScale = secondLookScale, .verticalScale = secondLookScale * lowStretch, .secondLook = true}}};
+     {.horizontalScale = secondLookLowScale, .verticalScale = secondLookLowScale * lowStretch, .secondLook = true}}};
 constexpr std::size_t viewCount = views.size();
 // dlib's frontal detector holds its filters in the order frontal, looking left, looking right, frontal
 // tilted left, frontal tilted right.
@@ -76,36 +84,42 @@ QSize scaledSize(QSize size, double horizontal, double vertical)
             std::max(1, static_cast<int>(std::lround(size.height() * vertical)))};
 }
 
-// From the upsampled picture's pixels to the view's: a plain rescaling for an upright view, else turned about
-// the picture's centre onto a canvas that holds all of it.
-QTransform viewTransform(const View& view, QSize upsampled, QSize& viewSize)
+// The view's scale from the upsampled picture's pixels, its first level's included.
+QSizeF viewScale(const View& view)
 {
     const double level = std::pow(pyramidLevelScale, view.firstLevel);
-    const double horizontal = view.horizontalScale * level;
-    const double vertical = view.verticalScale * level;
+    return {view.horizontalScale * level, view.verticalScale * level};
+}
+
+// From the upsampled picture's pixels to the view's: a plain rescaling for an upright view, else turned about
+// the picture's centre and then scaled, onto a canvas that holds all of it.
+QTransform viewTransform(const View& view, QSize upsampled, QSize& viewSize)
+{
+    const QSizeF scale = viewScale(view);
     if (view.turnDegrees == 0) {
-        viewSize = scaledSize(upsampled, horizontal, vertical);
+        viewSize = scaledSize(upsampled, scale.width(), scale.height());
         return QTransform::fromScale(static_cast<double>(viewSize.width()) / upsampled.width(),
                                      static_cast<double>(viewSize.height()) / upsampled.height());
     }
     const QTransform turnAndScale = QTransform::fromTranslate(-upsampled.width() / 2.0, -upsampled.height() / 2.0) *
-                                    QTransform::fromScale(horizontal, vertical) * QTransform().rotate(view.turnDegrees);
+                                    QTransform().rotate(view.turnDegrees) *
+                                    QTransform::fromScale(scale.width(), scale.height());
     const QRectF covered = turnAndScale.mapRect(QRectF(QPointF(0, 0), QSizeF(upsampled)));
     viewSize = {std::max(1, static_cast<int>(std::ceil(covered.width()))),
                 std::max(1, static_cast<int>(std::ceil(covered.height())))};
     return turnAndScale * QTransform::fromTranslate(viewSize.width() / 2.0, viewSize.height() / 2.0);
 }
 
-// The view's pixels. A turned copy's corners, outside the picture, are faint noise about the picture's mean
-// grey: their edges draw no strong lines for a filter to take for part of a face, and the detector's
-// features take several times longer over a perfectly flat area than over a textured one.
-QImage viewPixels(const QImage& upsampled, const View& view, const QTransform& transform, QSize size)
+// The view's pixels, drawn from `source`, a copy of the upsampled picture at `sourceScale` of its size. A
+// turned copy's corners, outside the picture, are faint noise about the picture's mean grey: their edges
+// draw no strong lines for a filter to take for part of a face, and the detector's features take several
+// times longer over a perfectly flat area than over a textured one.
+QImage viewPixels(const QImage& source, double sourceScale, const View& view, const QTransform& transform, QSize size)
 {
     if (view.turnDegrees == 0) {
-        return size == upsampled.size() ? upsampled
-                                        : upsampled.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return size == source.size() ? source : source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    const int mean = qGray(upsampled.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(0, 0));
+    const int mean = qGray(source.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(0, 0));
     QImage pixels(size, QImage::Format_Grayscale8);
     std::minstd_rand noise(1);
     std::uniform_int_distribution<int> offset(-faintNoise, faintNoise);
@@ -117,24 +131,22 @@ QImage viewPixels(const QImage& upsampled, const View& view, const QTransform& t
     }
     QPainter painter(&pixels);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setTransform(transform);
-    painter.drawImage(QPointF(0, 0), upsampled);
+    painter.setTransform(QTransform::fromScale(1 / sourceScale, 1 / sourceScale) * transform);
+    painter.drawImage(QPointF(0, 0), source);
     return pixels;
 }
 
 // Moves detections made on a view back into the frame of the upsampled picture: each box keeps its centre
 // and, undone the view's scale, its size.
-void mapBack(std::vector<dlib::rect_detection>& detections, const QTransform& transform)
+void mapBack(std::vector<dlib::rect_detection>& detections, const QTransform& transform, QSizeF scale)
 {
-    const double horizontal = std::hypot(transform.m11(), transform.m12());
-    const double vertical = std::hypot(transform.m21(), transform.m22());
     const QTransform back = transform.inverted();
     for (auto& detection : detections) {
         const dlib::rectangle& box = detection.rect;
         const QPointF centre =
             back.map(QPointF((box.left() + box.right() + 1) / 2.0, (box.top() + box.bottom() + 1) / 2.0));
-        const double halfWidth = (box.right() + 1 - box.left()) / (2 * horizontal);
-        const double halfHeight = (box.bottom() + 1 - box.top()) / (2 * vertical);
+        const double halfWidth = (box.right() + 1 - box.left()) / (2 * scale.width());
+        const double halfHeight = (box.bottom() + 1 - box.top()) / (2 * scale.height());
         detection.rect =
             dlib::rectangle(std::lround(centre.x() - halfWidth), std::lround(centre.y() - halfHeight),
                             std::lround(centre.x() + halfWidth) - 1, std::lround(centre.y() + halfHeight) - 1);
@@ -192,6 +204,8 @@ FaceObservation observation(const dlib::rect_detection& detection, QSize frame)
 struct ViewScan {
     QTransform transform;
     QSize size;
+    // The view's scale from the upsampled picture, after the turn.
+    QSizeF scale;
     std::atomic<bool> built = false;
     std::atomic<std::size_t> nextFilter = 0;
     // What each filter found, scoring at least its bias plus the threshold.
@@ -233,17 +247,20 @@ struct DlibFaceDetector::Model {
         }
     }
 
-    // Builds the view's pyramid from `upsampled`, then runs the filters still left of every view whose
-    // pyramid is built, its own first. Once `stopped` is set, no further pyramid or filter is started.
-    void scan(std::size_t ownView, const QImage& upsampled, std::array<ViewScan, viewCount>& scans,
-              const std::atomic<bool>& stopped)
+    // Builds the view's pyramid from `source`, a copy of the upsampled picture of `upsampled` size at
+    // `sourceScale` of it, then runs the filters still left of every view whose pyramid is built, its own
+    // first. Once `stopped` is set, no further pyramid or filter is started.
+    void scan(std::size_t ownView, const QImage& source, double sourceScale, QSize upsampled,
+              std::array<ViewScan, viewCount>& scans, const std::atomic<bool>& stopped)
     {
         if (stopped.load()) {
             return;
         }
         ViewScan& own = scans[ownView];
-        own.transform = viewTransform(views[ownView], upsampled.size(), own.size);
-        scanners[ownView].load(grayPixels(viewPixels(upsampled, views[ownView], own.transform, own.size)));
+        const View& view = views[ownView];
+        own.transform = viewTransform(view, upsampled, own.size);
+        own.scale = view.turnDegrees == 0 ? QSizeF(own.transform.m11(), own.transform.m22()) : viewScale(view);
+        scanners[ownView].load(grayPixels(viewPixels(source, sourceScale, view, own.transform, own.size)));
         own.built.store(true, std::memory_order_release);
         for (std::size_t offset = 0; offset < viewCount; ++offset) {
             ViewScan& scan = scans[(ownView + offset) % viewCount];
@@ -270,7 +287,7 @@ struct DlibFaceDetector::Model {
                     {.detection_confidence = score - filters[filter].bias, .weight_index = filter, .rect = rect});
             }
         }
-        mapBack(detections, scan.transform);
+        mapBack(detections, scan.transform, scan.scale);
         return strongestPerFace(std::move(detections), overlaps);
     }
 
@@ -335,11 +352,28 @@ std::expected<std::vector<FaceObservation>, AnyError> DlibFaceDetector::detectFa
             scan.found.resize(m_model->filters.size());
         }
         std::vector<std::future<void>> otherViews;
+        const auto startView = [&](std::size_t view, const QImage& source, double sourceScale) {
+            otherViews.push_back(std::async(std::launch::async, [&, view, picture = &source, sourceScale] {
+                m_model->scan(view, *picture, sourceScale, upsampled.size(), scans, m_stopped);
+            }));
+        };
         for (std::size_t view = 1; view < viewCount; ++view) {
-            otherViews.push_back(
-                std::async(std::launch::async, [&, view] { m_model->scan(view, upsampled, scans, m_stopped); }));
+            if (!views[view].secondLook) {
+                startView(view, upsampled, 1);
+            }
         }
-        m_model->scan(0, upsampled, scans, m_stopped);
+        // The second looks are drawn from one grey copy at the bounded size, made while the upright bands
+        // build their pyramids: shrunk by less than half, a copy is drawn smoothly without losing detail.
+        const QImage secondLookSource = upsampled
+                                            .scaled(scaledSize(upsampled.size(), 1 / upsampling, 1 / upsampling),
+                                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                            .convertToFormat(QImage::Format_Grayscale8);
+        for (std::size_t view = 1; view < viewCount; ++view) {
+            if (views[view].secondLook) {
+                startView(view, secondLookSource, 1 / upsampling);
+            }
+        }
+        m_model->scan(0, upsampled, 1, upsampled.size(), scans, m_stopped);
         for (auto& view : otherViews) {
             view.get();
         }
