@@ -7,10 +7,12 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <future>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include <QPainter>
 #include <QTransform>
@@ -44,9 +46,12 @@ struct View {
     // 0: every level down to the smallest face.
     unsigned long levels = 0;
     // A second look only adds the faces the upright scan missed, so a face it finds keeps the upright box
-    // its portrait and landmarks are measured from. It runs the frontal filters alone (frontal and tilted),
-    // the half profiles' share of the work spent where the missed heads are.
+    // its portrait and landmarks are measured from.
     bool secondLook = false;
+    // The filters the view runs, one bit each. The second looks leave out the half profiles, their share of
+    // the work spent where the missed heads are, and a turned look also the filter for heads tilted the way
+    // it turns, which it turns further from upright.
+    unsigned filters = 0;
 };
 
 constexpr double turnedDegrees = 25;
@@ -57,26 +62,35 @@ constexpr double turnedStretch = 1.45;
 // a lowered head of 90 pixels is still found.
 constexpr double secondLookLowScale = 0.8 / upsampling;
 constexpr double lowStretch = 1.6;
+// dlib's frontal detector holds its filters in the order frontal, looking left, looking right, frontal
+// tilted left (the top of the head towards the picture's left), frontal tilted right.
+constexpr unsigned frontalFilter = 1U << 0;
+constexpr unsigned halfProfileFilters = 1U << 1 | 1U << 2;
+constexpr unsigned tiltedLeftFilter = 1U << 3;
+constexpr unsigned tiltedRightFilter = 1U << 4;
+constexpr unsigned everyFilter = frontalFilter | halfProfileFilters | tiltedLeftFilter | tiltedRightFilter;
 // The grey levels either way of the noise that fills a turned copy's corners.
 constexpr int faintNoise = 6;
-constexpr std::array<View, 7> views{
-    {{.levels = 1},
-     {.firstLevel = 1, .levels = 1},
-     {.firstLevel = 2, .levels = 2},
-     {.firstLevel = 4},
-     {.turnDegrees = turnedDegrees,
-      .horizontalScale = secondLookScale,
-      .verticalScale = secondLookScale * turnedStretch,
-      .secondLook = true},
-     {.turnDegrees = -turnedDegrees,
-      .horizontalScale = secondLookScale,
-      .verticalScale = secondLookScale * turnedStretch,
-      .secondLook = true},
-     {.horizontalScale = secondLookLowScale, .verticalScale = secondLookLowScale * lowStretch, .secondLook = true}}};
+constexpr std::array<View, 7> views{{{.levels = 1, .filters = everyFilter},
+                                     {.firstLevel = 1, .levels = 1, .filters = everyFilter},
+                                     {.firstLevel = 2, .levels = 2, .filters = everyFilter},
+                                     {.firstLevel = 4, .filters = everyFilter},
+                                     // Clockwise, for heads tilted the other way.
+                                     {.turnDegrees = turnedDegrees,
+                                      .horizontalScale = secondLookScale,
+                                      .verticalScale = secondLookScale * turnedStretch,
+                                      .secondLook = true,
+                                      .filters = frontalFilter | tiltedLeftFilter},
+                                     {.turnDegrees = -turnedDegrees,
+                                      .horizontalScale = secondLookScale,
+                                      .verticalScale = secondLookScale * turnedStretch,
+                                      .secondLook = true,
+                                      .filters = frontalFilter | tiltedRightFilter},
+                                     {.horizontalScale = secondLookLowScale,
+                                      .verticalScale = secondLookLowScale * lowStretch,
+                                      .secondLook = true,
+                                      .filters = frontalFilter | tiltedLeftFilter | tiltedRightFilter}}};
 constexpr std::size_t viewCount = views.size();
-// dlib's frontal detector holds its filters in the order frontal, looking left, looking right, frontal
-// tilted left, frontal tilted right.
-constexpr std::array<std::size_t, 2> halfProfileFilters{1, 2};
 
 QSize scaledSize(QSize size, double horizontal, double vertical)
 {
@@ -110,28 +124,34 @@ QTransform viewTransform(const View& view, QSize upsampled, QSize& viewSize)
     return turnAndScale * QTransform::fromTranslate(viewSize.width() / 2.0, viewSize.height() / 2.0);
 }
 
-// The view's pixels, drawn from `source`, a copy of the upsampled picture at `sourceScale` of its size. A
-// turned copy's corners, outside the picture, are faint noise about the picture's mean grey: their edges
-// draw no strong lines for a filter to take for part of a face, and the detector's features take several
-// times longer over a perfectly flat area than over a textured one.
-QImage viewPixels(const QImage& source, double sourceScale, const View& view, const QTransform& transform, QSize size)
+// The view's grey pixels, drawn from `source`, a copy of the upsampled picture of `upsampled` size. A turned
+// copy's corners, outside the picture, are faint noise about the picture's mean grey: their edges draw no
+// strong lines for a filter to take for part of a face, and the detector's features take several times
+// longer over a perfectly flat area than over a textured one.
+QImage viewPixels(const QImage& source, QSize upsampled, const View& view, const QTransform& transform, QSize size)
 {
     if (view.turnDegrees == 0) {
         return size == source.size() ? source : source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     const int mean = qGray(source.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(0, 0));
-    QImage pixels(size, QImage::Format_Grayscale8);
+    // One row of noise, copied to every line from a start of its own: as rough as noise drawn afresh for
+    // each pixel, for a small part of the cost.
+    constexpr int rowStarts = 251;
     std::minstd_rand noise(1);
     std::uniform_int_distribution<int> offset(-faintNoise, faintNoise);
+    std::vector<uchar> noiseRow(static_cast<std::size_t>(size.width() + rowStarts));
+    for (uchar& value : noiseRow) {
+        value = static_cast<uchar>(std::clamp(mean + offset(noise), 0, 255));
+    }
+    QImage pixels(size, QImage::Format_Grayscale8);
     for (int y = 0; y < size.height(); ++y) {
-        uchar* line = pixels.scanLine(y);
-        for (int x = 0; x < size.width(); ++x) {
-            line[x] = static_cast<uchar>(std::clamp(mean + offset(noise), 0, 255));
-        }
+        std::memcpy(pixels.scanLine(y), noiseRow.data() + (y * 97) % rowStarts, static_cast<std::size_t>(size.width()));
     }
     QPainter painter(&pixels);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setTransform(QTransform::fromScale(1 / sourceScale, 1 / sourceScale) * transform);
+    painter.setTransform(QTransform::fromScale(static_cast<double>(upsampled.width()) / source.width(),
+                                               static_cast<double>(upsampled.height()) / source.height()) *
+                         transform);
     painter.drawImage(QPointF(0, 0), source);
     return pixels;
 }
@@ -235,8 +255,7 @@ struct DlibFaceDetector::Model {
         overlaps = whole.get_overlap_tester();
         for (std::size_t view = 0; view < viewCount; ++view) {
             for (std::size_t filter = 0; filter < filters.size(); ++filter) {
-                if (!views[view].secondLook ||
-                    std::ranges::find(halfProfileFilters, filter) == halfProfileFilters.end()) {
+                if ((views[view].filters & (1U << filter)) != 0) {
                     viewFilters[view].push_back(filter);
                 }
             }
@@ -247,11 +266,11 @@ struct DlibFaceDetector::Model {
         }
     }
 
-    // Builds the view's pyramid from `source`, a copy of the upsampled picture of `upsampled` size at
-    // `sourceScale` of it, then runs the filters still left of every view whose pyramid is built, its own
-    // first. Once `stopped` is set, no further pyramid or filter is started.
-    void scan(std::size_t ownView, const QImage& source, double sourceScale, QSize upsampled,
-              std::array<ViewScan, viewCount>& scans, const std::atomic<bool>& stopped)
+    // Builds the view's pyramid from `source`, a grey copy of the upsampled picture of `upsampled` size, then
+    // runs the filters still left of every view whose pyramid is built, its own first. Once `stopped` is set,
+    // no further pyramid or filter is started.
+    void scan(std::size_t ownView, const QImage& source, QSize upsampled, std::array<ViewScan, viewCount>& scans,
+              const std::atomic<bool>& stopped)
     {
         if (stopped.load()) {
             return;
@@ -260,7 +279,7 @@ struct DlibFaceDetector::Model {
         const View& view = views[ownView];
         own.transform = viewTransform(view, upsampled, own.size);
         own.scale = view.turnDegrees == 0 ? QSizeF(own.transform.m11(), own.transform.m22()) : viewScale(view);
-        scanners[ownView].load(grayPixels(viewPixels(source, sourceScale, view, own.transform, own.size)));
+        scanners[ownView].load(grayPixels(viewPixels(source, upsampled, view, own.transform, own.size)));
         own.built.store(true, std::memory_order_release);
         for (std::size_t offset = 0; offset < viewCount; ++offset) {
             ViewScan& scan = scans[(ownView + offset) % viewCount];
@@ -341,10 +360,16 @@ std::expected<std::vector<FaceObservation>, AnyError> DlibFaceDetector::detectFa
         const double bounding =
             std::min(1.0, static_cast<double>(scannedLongestSide) / std::max(bitmap.width(), bitmap.height()));
         // One resampling from the picture straight to the upsampled size: a large photo is shrunk in one
-        // smooth step instead of being shrunk and then enlarged again.
+        // smooth step instead of being shrunk and then enlarged again. Every view is drawn in grey, which
+        // Qt scales several times faster than colour; the picture turns grey at the smaller of its two sizes.
         const double factor = bounding * upsampling;
+        const QSize upsampledSize = scaledSize(bitmap.size(), factor, factor);
+        const auto gray = [](const QImage& picture) { return picture.convertToFormat(QImage::Format_Grayscale8); };
+        const auto smoothlyScaled = [](const QImage& picture, QSize size) {
+            return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        };
         const QImage upsampled =
-            bitmap.scaled(scaledSize(bitmap.size(), factor, factor), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            factor < 1 ? gray(smoothlyScaled(bitmap, upsampledSize)) : smoothlyScaled(gray(bitmap), upsampledSize);
         // The views' pyramids differ in cost more than their filters do: a thread whose pyramid is built
         // early runs filters of the others, so the threads end about together.
         std::array<ViewScan, viewCount> scans;
@@ -352,28 +377,26 @@ std::expected<std::vector<FaceObservation>, AnyError> DlibFaceDetector::detectFa
             scan.found.resize(m_model->filters.size());
         }
         std::vector<std::future<void>> otherViews;
-        const auto startView = [&](std::size_t view, const QImage& source, double sourceScale) {
-            otherViews.push_back(std::async(std::launch::async, [&, view, picture = &source, sourceScale] {
-                m_model->scan(view, *picture, sourceScale, upsampled.size(), scans, m_stopped);
+        const auto startView = [&](std::size_t view, const QImage& source) {
+            otherViews.push_back(std::async(std::launch::async, [&, view, picture = &source] {
+                m_model->scan(view, *picture, upsampled.size(), scans, m_stopped);
             }));
         };
         for (std::size_t view = 1; view < viewCount; ++view) {
             if (!views[view].secondLook) {
-                startView(view, upsampled, 1);
+                startView(view, upsampled);
             }
         }
-        // The second looks are drawn from one grey copy at the bounded size, made while the upright bands
-        // build their pyramids: shrunk by less than half, a copy is drawn smoothly without losing detail.
-        const QImage secondLookSource = upsampled
-                                            .scaled(scaledSize(upsampled.size(), 1 / upsampling, 1 / upsampling),
-                                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                            .convertToFormat(QImage::Format_Grayscale8);
+        // The second looks are drawn from one copy at the bounded size, made while the upright bands build
+        // their pyramids: shrunk by less than half, a copy is drawn smoothly without losing detail.
+        const QImage secondLookSource =
+            smoothlyScaled(upsampled, scaledSize(upsampled.size(), 1 / upsampling, 1 / upsampling));
         for (std::size_t view = 1; view < viewCount; ++view) {
             if (views[view].secondLook) {
-                startView(view, secondLookSource, 1 / upsampling);
+                startView(view, secondLookSource);
             }
         }
-        m_model->scan(0, upsampled, 1, upsampled.size(), scans, m_stopped);
+        m_model->scan(0, upsampled, upsampled.size(), scans, m_stopped);
         for (auto& view : otherViews) {
             view.get();
         }
