@@ -124,7 +124,8 @@ QTransform viewTransform(const View& view, QSize upsampled, QSize& viewSize)
     return turnAndScale * QTransform::fromTranslate(viewSize.width() / 2.0, viewSize.height() / 2.0);
 }
 
-// The view's grey pixels, drawn from `source`, a copy of the upsampled picture of `upsampled` size. A turned
+// The view's grey pixels, drawn from `source`, the picture in grey at any size of it, for the upsampled
+// picture of `upsampled` size. A turned
 // copy's corners, outside the picture, are faint noise about the picture's mean grey: their edges draw no
 // strong lines for a filter to take for part of a face, and the detector's features take several times
 // longer over a perfectly flat area than over a textured one.
@@ -266,9 +267,9 @@ struct DlibFaceDetector::Model {
         }
     }
 
-    // Builds the view's pyramid from `source`, a grey copy of the upsampled picture of `upsampled` size, then
-    // runs the filters still left of every view whose pyramid is built, its own first. Once `stopped` is set,
-    // no further pyramid or filter is started.
+    // Builds the view's pyramid from `source`, the picture in grey at any size of it, for the upsampled
+    // picture of `upsampled` size, then runs the filters still left of every view whose pyramid is built, its own
+    // first. Once `stopped` is set, no further pyramid or filter is started.
     void scan(std::size_t ownView, const QImage& source, QSize upsampled, std::array<ViewScan, viewCount>& scans,
               const std::atomic<bool>& stopped)
     {
@@ -359,17 +360,17 @@ std::expected<std::vector<FaceObservation>, AnyError> DlibFaceDetector::detectFa
         }
         const double bounding =
             std::min(1.0, static_cast<double>(scannedLongestSide) / std::max(bitmap.width(), bitmap.height()));
-        // One resampling from the picture straight to the upsampled size: a large photo is shrunk in one
-        // smooth step instead of being shrunk and then enlarged again. Every view is drawn in grey, which
-        // Qt scales several times faster than colour; the picture turns grey at the smaller of its two sizes.
+        // The picture in grey, which Qt scales several times faster than colour, turned grey at the smaller
+        // of its two sizes. Each view is then drawn from it in one resampling: a large photo is shrunk in one
+        // smooth step instead of being shrunk and then enlarged again, and each upright band is made by its
+        // own thread, at its own size.
         const double factor = bounding * upsampling;
-        const QSize upsampledSize = scaledSize(bitmap.size(), factor, factor);
-        const auto gray = [](const QImage& picture) { return picture.convertToFormat(QImage::Format_Grayscale8); };
+        const QSize upsampled = scaledSize(bitmap.size(), factor, factor);
         const auto smoothlyScaled = [](const QImage& picture, QSize size) {
             return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         };
-        const QImage upsampled =
-            factor < 1 ? gray(smoothlyScaled(bitmap, upsampledSize)) : smoothlyScaled(gray(bitmap), upsampledSize);
+        const QImage gray =
+            (factor < 1 ? smoothlyScaled(bitmap, upsampled) : bitmap).convertToFormat(QImage::Format_Grayscale8);
         // The views' pyramids differ in cost more than their filters do: a thread whose pyramid is built
         // early runs filters of the others, so the threads end about together.
         std::array<ViewScan, viewCount> scans;
@@ -379,24 +380,23 @@ std::expected<std::vector<FaceObservation>, AnyError> DlibFaceDetector::detectFa
         std::vector<std::future<void>> otherViews;
         const auto startView = [&](std::size_t view, const QImage& source) {
             otherViews.push_back(std::async(std::launch::async, [&, view, picture = &source] {
-                m_model->scan(view, *picture, upsampled.size(), scans, m_stopped);
+                m_model->scan(view, *picture, upsampled, scans, m_stopped);
             }));
         };
         for (std::size_t view = 1; view < viewCount; ++view) {
             if (!views[view].secondLook) {
-                startView(view, upsampled);
+                startView(view, gray);
             }
         }
         // The second looks are drawn from one copy at the bounded size, made while the upright bands build
         // their pyramids: shrunk by less than half, a copy is drawn smoothly without losing detail.
-        const QImage secondLookSource =
-            smoothlyScaled(upsampled, scaledSize(upsampled.size(), 1 / upsampling, 1 / upsampling));
+        const QImage secondLookSource = smoothlyScaled(gray, scaledSize(upsampled, 1 / upsampling, 1 / upsampling));
         for (std::size_t view = 1; view < viewCount; ++view) {
             if (views[view].secondLook) {
                 startView(view, secondLookSource);
             }
         }
-        m_model->scan(0, upsampled, upsampled.size(), scans, m_stopped);
+        m_model->scan(0, gray, upsampled, scans, m_stopped);
         for (auto& view : otherViews) {
             view.get();
         }
@@ -415,7 +415,7 @@ std::expected<std::vector<FaceObservation>, AnyError> DlibFaceDetector::detectFa
         std::vector<FaceObservation> faces;
         for (const auto& detection : withFacesMissing(strongestPerFace(std::move(upright), m_model->overlaps),
                                                       std::move(secondLooks), m_model->overlaps)) {
-            faces.push_back(observation(detection, upsampled.size()));
+            faces.push_back(observation(detection, upsampled));
         }
         return faces;
     } catch (const std::exception& error) {
