@@ -372,6 +372,30 @@ TEST(FaceVerificationRealTest, OnePersonIsOneFaceTurnedOrDrawn)
     }
 }
 
+// The views of a check run on threads that take work from one another, and the second looks are left
+// once the upright bands found several faces: whichever thread ends first, a picture gives the same faces on
+// every check.
+TEST(FaceVerificationRealTest, EveryCheckOfAPictureFindsTheSameFaces)
+{
+    const std::vector<std::pair<std::string, QImage>> pictures{
+        {"one upright", Image::decode(fixture("grace_hopper.jpg")).bitmap()},
+        {"several upright", Image::decode(fixture("three_friends.jpg")).bitmap()},
+        {"second head tilted", twoPeople(50, 1)}};
+    for (const auto& [name, picture] : pictures) {
+        const auto first = realDetector()->detectFaces(picture);
+        ASSERT_TRUE(first.has_value()) << name;
+        for (int check = 0; check < 4; ++check) {
+            const auto again = realDetector()->detectFaces(picture);
+            ASSERT_TRUE(again.has_value()) << name;
+            ASSERT_EQ(again->size(), first->size()) << name;
+            for (std::size_t face = 0; face < first->size(); ++face) {
+                EXPECT_EQ((*again)[face].boundingBox, (*first)[face].boundingBox) << name;
+                EXPECT_EQ((*again)[face].confidence, (*first)[face].confidence) << name;
+            }
+        }
+    }
+}
+
 TEST(FaceVerificationRealTest, FaceNearTheEdgeGivesACropCutAtTheEdges)
 {
     const QByteArray picture = fixture("face_near_edge.jpg");

@@ -233,6 +233,16 @@ struct ViewScan {
     std::vector<Candidates> found;
 };
 
+// The views of one check, shared by its threads.
+struct CheckScans {
+    std::array<ViewScan, viewCount> views;
+    // The upright filter runs still to finish: the thread that finishes the last one counts the upright faces.
+    std::atomic<std::size_t> uprightFiltersLeft = 0;
+    // Two faces or more on the upright bands alone make the answer "more than one", whatever the second looks
+    // would add, so those not yet started are left and what they found is not used.
+    std::atomic<bool> uprightFoundSeveral = false;
+};
+
 } // namespace
 
 // The detector's filters (frontal, half profiles, tilted) ready to run, and one scanner for each view, since
@@ -260,6 +270,9 @@ struct DlibFaceDetector::Model {
                     viewFilters[view].push_back(filter);
                 }
             }
+            if (!views[view].secondLook) {
+                uprightFilterRuns += viewFilters[view].size();
+            }
             scanners[view].copy_configuration(configuration);
             if (views[view].levels > 0) {
                 scanners[view].set_max_pyramid_levels(views[view].levels);
@@ -268,32 +281,54 @@ struct DlibFaceDetector::Model {
     }
 
     // Builds the view's pyramid from `source`, the picture in grey at any size of it, for the upsampled
-    // picture of `upsampled` size, then runs the filters still left of every view whose pyramid is built, its own
-    // first. Once `stopped` is set, no further pyramid or filter is started.
-    void scan(std::size_t ownView, const QImage& source, QSize upsampled, std::array<ViewScan, viewCount>& scans,
+    // picture of `upsampled` size, then runs the filters still left of every view whose pyramid is built, its
+    // own first. Once `stopped` is set, no further pyramid or filter is started, nor a second look's once the
+    // upright bands found several faces.
+    void scan(std::size_t ownView, const QImage& source, QSize upsampled, CheckScans& check,
               const std::atomic<bool>& stopped)
     {
-        if (stopped.load()) {
+        const auto secondLookLeft = [&](std::size_t view) {
+            return views[view].secondLook && check.uprightFoundSeveral.load();
+        };
+        if (stopped.load() || secondLookLeft(ownView)) {
             return;
         }
-        ViewScan& own = scans[ownView];
-        const View& view = views[ownView];
-        own.transform = viewTransform(view, upsampled, own.size);
-        own.scale = view.turnDegrees == 0 ? QSizeF(own.transform.m11(), own.transform.m22()) : viewScale(view);
-        scanners[ownView].load(grayPixels(viewPixels(source, upsampled, view, own.transform, own.size)));
+        ViewScan& own = check.views[ownView];
+        const View& ownLook = views[ownView];
+        own.transform = viewTransform(ownLook, upsampled, own.size);
+        own.scale = ownLook.turnDegrees == 0 ? QSizeF(own.transform.m11(), own.transform.m22()) : viewScale(ownLook);
+        scanners[ownView].load(grayPixels(viewPixels(source, upsampled, ownLook, own.transform, own.size)));
         own.built.store(true, std::memory_order_release);
         for (std::size_t offset = 0; offset < viewCount; ++offset) {
-            ViewScan& scan = scans[(ownView + offset) % viewCount];
+            const std::size_t view = (ownView + offset) % viewCount;
+            ViewScan& scan = check.views[view];
             if (!scan.built.load(std::memory_order_acquire)) {
                 continue;
             }
-            const std::vector<std::size_t>& left = viewFilters[(ownView + offset) % viewCount];
-            for (std::size_t next; !stopped.load() && (next = scan.nextFilter.fetch_add(1)) < left.size();) {
+            const std::vector<std::size_t>& left = viewFilters[view];
+            for (std::size_t next;
+                 !stopped.load() && !secondLookLeft(view) && (next = scan.nextFilter.fetch_add(1)) < left.size();) {
                 const std::size_t filter = left[next];
-                scanners[(ownView + offset) % viewCount].detect(
-                    filters[filter].bank, scan.found[filter], filters[filter].bias + DlibFaceDetector::scoreThreshold);
+                scanners[view].detect(filters[filter].bank, scan.found[filter],
+                                      filters[filter].bias + DlibFaceDetector::scoreThreshold);
+                if (!views[view].secondLook && check.uprightFiltersLeft.fetch_sub(1) == 1) {
+                    check.uprightFoundSeveral.store(uprightFaces(check).size() > 1);
+                }
             }
         }
+    }
+
+    // The faces of the upright bands: as within one view's scan, a face found on two of them is the stronger
+    // of the two.
+    std::vector<dlib::rect_detection> uprightFaces(const CheckScans& check) const
+    {
+        std::vector<dlib::rect_detection> upright;
+        for (std::size_t view = 0; view < viewCount; ++view) {
+            if (!views[view].secondLook) {
+                std::ranges::move(faces(check.views[view]), std::back_inserter(upright));
+            }
+        }
+        return strongestPerFace(std::move(upright), overlaps);
     }
 
     // The view's faces in the frame of the upsampled picture, as the whole detector would report them from
@@ -314,6 +349,7 @@ struct DlibFaceDetector::Model {
     std::vector<Filter> filters;
     // The filters each view runs.
     std::array<std::vector<std::size_t>, viewCount> viewFilters;
+    std::size_t uprightFilterRuns = 0;
     dlib::test_box_overlap overlaps;
     std::array<Scanner, viewCount> scanners;
 };
@@ -373,14 +409,15 @@ std::expected<std::vector<FaceObservation>, AnyError> DlibFaceDetector::detectFa
             (factor < 1 ? smoothlyScaled(bitmap, upsampled) : bitmap).convertToFormat(QImage::Format_Grayscale8);
         // The views' pyramids differ in cost more than their filters do: a thread whose pyramid is built
         // early runs filters of the others, so the threads end about together.
-        std::array<ViewScan, viewCount> scans;
-        for (ViewScan& scan : scans) {
+        CheckScans check;
+        check.uprightFiltersLeft.store(m_model->uprightFilterRuns);
+        for (ViewScan& scan : check.views) {
             scan.found.resize(m_model->filters.size());
         }
         std::vector<std::future<void>> otherViews;
         const auto startView = [&](std::size_t view, const QImage& source) {
             otherViews.push_back(std::async(std::launch::async, [&, view, picture = &source] {
-                m_model->scan(view, *picture, upsampled, scans, m_stopped);
+                m_model->scan(view, *picture, upsampled, check, m_stopped);
             }));
         };
         for (std::size_t view = 1; view < viewCount; ++view) {
@@ -396,7 +433,7 @@ std::expected<std::vector<FaceObservation>, AnyError> DlibFaceDetector::detectFa
                 startView(view, secondLookSource);
             }
         }
-        m_model->scan(0, gray, upsampled, scans, m_stopped);
+        m_model->scan(0, gray, upsampled, check, m_stopped);
         for (auto& view : otherViews) {
             view.get();
         }
@@ -404,17 +441,19 @@ std::expected<std::vector<FaceObservation>, AnyError> DlibFaceDetector::detectFa
             return stoppedError();
         }
 
-        // As within one view's scan, a face found on two upright views is the stronger of the two; the second
-        // looks then add the faces still missing.
-        std::vector<dlib::rect_detection> upright;
-        std::vector<dlib::rect_detection> secondLooks;
-        for (std::size_t view = 0; view < viewCount; ++view) {
-            std::ranges::move(m_model->faces(scans[view]),
-                              std::back_inserter(views[view].secondLook ? secondLooks : upright));
+        // The second looks add the faces the upright bands missed, unless those found several already.
+        std::vector<dlib::rect_detection> found = m_model->uprightFaces(check);
+        if (found.size() < 2) {
+            std::vector<dlib::rect_detection> secondLooks;
+            for (std::size_t view = 0; view < viewCount; ++view) {
+                if (views[view].secondLook) {
+                    std::ranges::move(m_model->faces(check.views[view]), std::back_inserter(secondLooks));
+                }
+            }
+            found = withFacesMissing(std::move(found), std::move(secondLooks), m_model->overlaps);
         }
         std::vector<FaceObservation> faces;
-        for (const auto& detection : withFacesMissing(strongestPerFace(std::move(upright), m_model->overlaps),
-                                                      std::move(secondLooks), m_model->overlaps)) {
+        for (const auto& detection : found) {
             faces.push_back(observation(detection, upsampled));
         }
         return faces;
