@@ -311,17 +311,15 @@ struct Pose {
     double heightScale;
 };
 
-std::string poseName(const Pose& pose);
-
-void PrintTo(const Pose& pose, std::ostream* out)
-{
-    *out << poseName(pose);
-}
-
 std::string poseName(const Pose& pose)
 {
     return (pose.degrees < 0 ? "tilted_minus_" : "tilted_") + std::to_string(std::lround(std::abs(pose.degrees))) +
            "_height_" + std::to_string(std::lround(pose.heightScale * 100));
+}
+
+void PrintTo(const Pose& pose, std::ostream* out)
+{
+    *out << poseName(pose);
 }
 
 class SecondHeadTest : public testing::TestWithParam<Pose> {};
