@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QStringBuilder>
 #include <QUrl>
 
 #include <expected>
@@ -38,8 +39,11 @@ public:
     public:
         // The names of the folder's entries; empty when it is missing or cannot be read.
         const QSet<QString>& names() const { return m_names; }
-        // The absolute path of the folder's entry `name`.
-        QString path(const QString& name) const { return m_documentsPrefix + name; }
+        // The absolute path of the folder's entry whose name is `nameStart` followed by `nameEnd`.
+        QString path(QStringView nameStart, QStringView nameEnd = {}) const
+        {
+            return m_documentsPrefix % nameStart % nameEnd;
+        }
 
     private:
         friend class FilesManager;

@@ -176,7 +176,9 @@ HistoryMedia::HistoryMedia(FilesManager::DocumentsListing listing)
 std::optional<GeneratedBaby> HistoryMedia::historyCopy(GeneratedBaby stored) const
 {
     stored.rowId.reset();
-    stored.setGender(stored.gender());
+    if (!fromRawValue<Gender>(stored.genderValue)) {
+        stored.setGender(stored.gender());
+    }
     const unsigned files = m_filesOfBaby.value(stored.uid);
     bool hasMedia = false;
     for (const Gender variant : historyVariantOrder) {
@@ -188,7 +190,7 @@ std::optional<GeneratedBaby> HistoryMedia::historyCopy(GeneratedBaby stored) con
             continue;
         }
         const auto path = [&](MediaFile file) {
-            return m_listing.path(stored.uid + m_nameEndings[fileIndex(variant, file)]);
+            return m_listing.path(stored.uid, m_nameEndings[fileIndex(variant, file)]);
         };
         media = BabyMediaPaths{.picturePath = path(MediaFile::picture),
                                .videoPath = path(MediaFile::video),
