@@ -2,7 +2,8 @@
 // over a window of the app's size: the time until the screen is laid out and painted, and the memory the
 // process holds above what it held before the tap, once open and at the most while the list is scrolled
 // through to its last row a page at a time. Beside them: the time until the rows in view show their
-// pictures, decoded off the main thread, and the time the generation manager's listing takes alone.
+// pictures, decoded off the main thread, and the time the generation manager's listing takes alone once the
+// screen has listed it. The screen is the first in its process to list the history of its home.
 #include "Extensions/UIKit/AppImage.h"
 #include "Extensions/UIKit/UIImagePreparation.h"
 #include "ManagerFixture.h"
@@ -150,9 +151,6 @@ void OpenAndScrollThrough(benchmark::State& state)
     double peakMegabytes = 0;
     double scrollPageMs = 0;
     double picturesMs = 0;
-    const auto listingStart = Clock::now();
-    benchmark::DoNotOptimize(stored.manager->getHistory());
-    const double listingMs = std::chrono::duration<double, std::milli>(Clock::now() - listingStart).count();
     for (auto _ : state) {
         settle();
         const double base = statusMegabytes("VmRSS");
@@ -193,7 +191,10 @@ void OpenAndScrollThrough(benchmark::State& state)
         settle();
         state.ResumeTiming();
     }
-    state.counters["listing_ms"] = listingMs;
+    // Once the screen has listed the history: the first listing of a process also pays for its memory.
+    const auto listingStart = Clock::now();
+    benchmark::DoNotOptimize(stored.manager->getHistory());
+    state.counters["listing_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - listingStart).count();
     state.counters["pictures_in_view_ms"] = picturesMs;
     state.counters["open_megabytes_above_base"] = openMegabytes;
     state.counters["scrolled_peak_megabytes_above_base"] = peakMegabytes;

@@ -96,9 +96,9 @@ void historyListing(benchmark::State& state)
     storeHistory(stored.realm, stored.files, stored.documentsPath(), babyCount);
     for (auto _ : state) {
         std::vector<GeneratedBaby> history;
-        const FilesManager::DocumentsListing listing = stored.files.listDocuments();
+        const BabyMediaFiles::HistoryMedia media(stored.files.listDocuments());
         for (const GeneratedBaby& baby : stored.realm.generatedBabies()) {
-            if (auto copy = BabyMediaFiles::historyCopy(baby, stored.files, listing)) {
+            if (auto copy = media.historyCopy(baby)) {
                 history.push_back(std::move(*copy));
             }
         }

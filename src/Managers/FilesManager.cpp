@@ -65,32 +65,28 @@ bool FilesManager::pathRefused(const QString& fileName, bool folderExists)
 FilesManager::DocumentsListing FilesManager::listDocuments() const
 {
     DocumentsListing listing;
+    listing.m_documentsPrefix = m_documentsPrefix;
     if (!m_documentsDirectory.isEmpty()) {
-        listing.m_names = FileSystem::existingNames(m_documentsDirectory);
+        listing.m_names = FileSystem::existingNames(m_documentsDirectory).value_or(QSet<QString>());
     }
     return listing;
 }
 
-std::optional<QUrl> FilesManager::retrieveURL(const QString& name, FileExtension fileExtension,
-                                              const DocumentsListing& listing) const
+std::optional<QUrl> FilesManager::retrieveURL(const QString& name, FileExtension fileExtension) const
 {
     // A file that exists lies in a folder that exists: the documents folder is looked at only for a file that
-    // is not there, where getFilePath logs what keeps it from making the path. The history looks up every
-    // media file of every baby, so this is one look-up a file instead of two, or none with a listing, and
-    // each line's place in the source is worked out once.
+    // is not there, where getFilePath logs what keeps it from making the path.
     static const SourceLocation foundSite = ManagerLog::site(QStringLiteral("retrieveURL(for:fileExtension:)"));
     static const SourceLocation missingSite = ManagerLog::site(QStringLiteral("retrieveURL(for:fileExtension:)"));
     const QString fileName = name + rawValue(fileExtension);
     if (const QString path = m_documentsPrefix + fileName;
-        !m_documentsDirectory.isEmpty() && FileSystem::isPlainFileName(fileName) &&
-        (listing.m_names ? listing.m_names->contains(fileName) : QFileInfo::exists(path))) {
+        !m_documentsDirectory.isEmpty() && FileSystem::isPlainFileName(fileName) && QFileInfo::exists(path)) {
         const QUrl url = QUrl::fromLocalFile(path);
         Log::info(QStringLiteral("File exists at path: ") + url.toString() + QStringLiteral(", retrieves it"),
                   foundSite);
         return url;
     }
-    // A folder that could be listed exists.
-    (void)pathRefused(fileName, listing.m_names.has_value() || documentsDirectory().has_value());
+    (void)pathRefused(fileName, documentsDirectory().has_value());
     Log::info(QStringLiteral("File does not exist, fail to retrieve"), missingSite);
     return std::nullopt;
 }

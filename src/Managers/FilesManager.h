@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QStringBuilder>
 #include <QUrl>
 
 #include <expected>
@@ -32,19 +33,27 @@ public:
     // The file URL of `name` + the extension's raw value, or none when the documents folder is missing or
     // the name is not a plain file name.
     std::optional<QUrl> getFilePath(const QString& name, FileExtension fileExtension) const;
-    // What the documents folder holds at one moment. A caller that looks for many files at once (the
-    // history) lists the folder once instead of asking it once a file; a default one asks at each look-up.
+    // What the documents folder holds at one moment, listed once: a caller that finds many files at once (the
+    // history) looks them up here instead of asking the folder, and logging a line, once a file.
     class DocumentsListing {
+    public:
+        // The names of the folder's entries; empty when it is missing or cannot be read.
+        const QSet<QString>& names() const { return m_names; }
+        // The absolute path of the folder's entry whose name is `nameStart` followed by `nameEnd`.
+        QString path(QStringView nameStart, QStringView nameEnd = {}) const
+        {
+            return m_documentsPrefix % nameStart % nameEnd;
+        }
+
     private:
         friend class FilesManager;
-        // None when the folder was not listed.
-        std::optional<QSet<QString>> m_names;
+        QSet<QString> m_names;
+        QString m_documentsPrefix;
     };
     DocumentsListing listDocuments() const;
 
-    // That URL when the file exists, as `listing` has it.
-    std::optional<QUrl> retrieveURL(const QString& name, FileExtension fileExtension,
-                                    const DocumentsListing& listing = {}) const;
+    // That URL when the file exists.
+    std::optional<QUrl> retrieveURL(const QString& name, FileExtension fileExtension) const;
     // Stores `media` under `fileURL`, the full file name; a file of that name already there is kept and
     // answered, and the new bytes are dropped.
     std::optional<QUrl> saveMediaToDisk(const QByteArray& media, const QString& fileURL) const;

@@ -185,24 +185,36 @@ int ObjectDatabase::schemaVersion()
 std::vector<GeneratedBaby> ObjectDatabase::generatedBabies()
 {
     std::vector<GeneratedBaby> babies;
-    if (auto read = readBabies(babies, ParentPicturesRead::with); !read) {
+    if (auto read = readBabies(babies, BabyFields::all); !read) {
         Log::error(read.error().message);
         return {};
     }
     return babies;
 }
 
-std::vector<GeneratedBaby> ObjectDatabase::generatedBabiesWithoutParentPictures()
-{
-    return readBabiesWithoutParentPictures().value_or(std::vector<GeneratedBaby>{});
-}
-
 std::optional<std::vector<GeneratedBaby>> ObjectDatabase::readBabiesWithoutParentPictures()
 {
     std::vector<GeneratedBaby> babies;
-    if (auto read = readBabies(babies, ParentPicturesRead::without); !read) {
+    if (auto read = readBabies(babies, BabyFields::withoutParentPictures); !read) {
         Log::error(read.error().message);
         return std::nullopt;
+    }
+    return babies;
+}
+
+std::vector<GeneratedBaby> ObjectDatabase::generatedBabiesForListing()
+{
+    std::vector<GeneratedBaby> babies;
+    // Room for every baby at once: a long list grown a row at a time is moved into new memory a dozen times.
+    auto read =
+        m_database.query(QStringLiteral("SELECT count(*) FROM GeneratedBaby"), {},
+                         [&](const SqliteStatement& row) { babies.reserve(static_cast<std::size_t>(row.integer(0))); });
+    if (read) {
+        read = readBabies(babies, BabyFields::listing);
+    }
+    if (!read) {
+        Log::error(read.error().message);
+        return {};
     }
     return babies;
 }
@@ -213,7 +225,7 @@ std::optional<GeneratedBaby> ObjectDatabase::generatedBaby(const BabyLookup& loo
     const bool byRow = std::holds_alternative<std::int64_t>(lookup);
     const SqliteValue key =
         byRow ? SqliteValue(std::get<std::int64_t>(lookup)) : SqliteValue(std::get<QString>(lookup));
-    auto read = readBabies(babies, ParentPicturesRead::with,
+    auto read = readBabies(babies, BabyFields::all,
                            byRow ? QStringLiteral("WHERE baby.id = ?") : QStringLiteral("WHERE baby.uid = ?"), {key});
     if (!read) {
         Log::error(read.error().message);
@@ -244,23 +256,25 @@ std::optional<ObjectDatabase::ParentPictures> ObjectDatabase::parentPictures(con
     return pictures;
 }
 
-std::expected<void, SqliteError> ObjectDatabase::readBabies(std::vector<GeneratedBaby>& babies,
-                                                            ParentPicturesRead parentPicturesRead,
+std::expected<void, SqliteError> ObjectDatabase::readBabies(std::vector<GeneratedBaby>& babies, BabyFields fields,
                                                             const QString& filter,
                                                             const std::vector<SqliteValue>& parameters)
 {
     QHash<std::int64_t, BabyMediaPaths> media;
-    auto readMedia = m_database.query(
-        QStringLiteral("SELECT id, picturePath, videoPath, videoWatermarkedPath FROM BabyMediaPaths"), {},
-        [&](const SqliteStatement& row) {
-            media.insert(row.integer(0), {row.integer(0), row.text(1), row.optionalText(2), row.optionalText(3)});
-        });
-    if (!readMedia) {
-        return readMedia;
+    // A listing finds the media again from the file names: the stored paths are not read.
+    if (fields != BabyFields::listing) {
+        auto readMedia = m_database.query(
+            QStringLiteral("SELECT id, picturePath, videoPath, videoWatermarkedPath FROM BabyMediaPaths"), {},
+            [&](const SqliteStatement& row) {
+                media.insert(row.integer(0), {row.integer(0), row.text(1), row.optionalText(2), row.optionalText(3)});
+            });
+        if (!readMedia) {
+            return readMedia;
+        }
     }
     // The pictures live in a table of their own, joined only when they are wanted. A baby without its row
     // there (nothing writes one so) reads with empty pictures.
-    const bool withPictures = parentPicturesRead == ParentPicturesRead::with;
+    const bool withPictures = fields == BabyFields::all;
     const QString parentColumns =
         withPictures ? QStringLiteral("parents.firstParent, parents.secondParent") : QStringLiteral("NULL, NULL");
     const QString parentsJoin = withPictures ? QStringLiteral("LEFT JOIN GeneratedBabyParents AS parents "

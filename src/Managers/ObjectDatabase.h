@@ -76,11 +76,14 @@ public:
 
     // A read that fails is logged and gives an empty list.
     std::vector<GeneratedBaby> generatedBabies();
-    // The stored babies with empty `firstParent` and `secondParent`: a listing that shows few of the
-    // pictures reads them one baby at a time with `parentPictures`.
-    std::vector<GeneratedBaby> generatedBabiesWithoutParentPictures();
-    // The same, but none when the read fails (logged): an empty history told from one that cannot be read.
+    // The stored babies with empty `firstParent` and `secondParent`, or none when the read fails (logged):
+    // an empty history told from one that cannot be read. A listing that shows few of the pictures reads them
+    // one baby at a time with `parentPictures`.
     std::optional<std::vector<GeneratedBaby>> readBabiesWithoutParentPictures();
+    // What a listing of the stored babies needs before it finds their media again from the file names, in
+    // one query: each baby's uid, date, descriptions and `genderValue`, with neither media nor parents'
+    // pictures. A read that fails is logged and gives an empty list.
+    std::vector<GeneratedBaby> generatedBabiesForListing();
     // The stored baby with this row id, or the first one with this uid, with its parents' pictures; none
     // when there is no such baby or the read fails (logged).
     using BabyLookup = std::variant<std::int64_t, QString>;
@@ -112,10 +115,10 @@ private:
     static std::expected<void, SqliteError> prepare(SqliteDatabase& sqlite, SqliteDatabase::Access access,
                                                     int schemaVersion);
 
-    enum class ParentPicturesRead { with, without };
+    enum class BabyFields { all, withoutParentPictures, listing };
     // The babies that `filter` (a WHERE clause over the table aliased "baby") admits, in their stored order.
-    std::expected<void, SqliteError> readBabies(std::vector<GeneratedBaby>& babies,
-                                                ParentPicturesRead parentPicturesRead, const QString& filter = {},
+    std::expected<void, SqliteError> readBabies(std::vector<GeneratedBaby>& babies, BabyFields fields,
+                                                const QString& filter = {},
                                                 const std::vector<SqliteValue>& parameters = {});
     std::expected<void, SqliteError> readCatalogues(std::vector<CelebritiesDatabase>& catalogues);
 

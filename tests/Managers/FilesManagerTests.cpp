@@ -58,9 +58,9 @@ TEST_F(FilesManagerTest, FindsOnlyExistingFiles)
     EXPECT_EQ(lines.back().message, "File exists at path: " + found->toString() + ", retrieves it");
 }
 
-// One listing of the folder answers as a look-up of each file would, with the same lines: found, missing,
-// a name that is no plain component, a missing documents folder.
-TEST_F(FilesManagerTest, AListingAnswersAndLogsAsALookUpOfEachFile)
+// One listing of the folder holds what a look-up of each file finds, at the same path, and logs nothing: a
+// file found, a missing one, a name that is no plain component, a missing documents folder.
+TEST_F(FilesManagerTest, AListingHoldsWhatALookUpOfEachFileFinds)
 {
     ASSERT_TRUE(m_files.saveMediaToDisk("x", "abc.jpg"));
     ASSERT_TRUE(QDir(m_documents.path()).mkdir("sub"));
@@ -72,26 +72,18 @@ TEST_F(FilesManagerTest, AListingAnswersAndLogsAsALookUpOfEachFile)
     };
     for (const Case& row : {Case{m_files, "abc", true}, Case{m_files, "abd", false}, Case{m_files, "sub/abc", false},
                             Case{missingFolder, "abc", false}}) {
-        FakePlatform::shared().clear();
         const auto lookedUp = row.files.retrieveURL(row.name, FileExtension::jpg);
-        const auto linesOfLookUp = FakePlatform::shared().logLibrary->lines();
-        const FilesManager::DocumentsListing listing = row.files.listDocuments();
         FakePlatform::shared().clear();
-        const auto listed = row.files.retrieveURL(row.name, FileExtension::jpg, listing);
-        const auto linesOfListing = FakePlatform::shared().logLibrary->lines();
+        const FilesManager::DocumentsListing listing = row.files.listDocuments();
 
         const std::string name = row.name.toStdString();
         EXPECT_EQ(lookedUp.has_value(), row.found) << name;
-        EXPECT_EQ(listed, lookedUp) << name;
-        ASSERT_EQ(linesOfListing.size(), linesOfLookUp.size()) << name;
-        for (std::size_t index = 0; index < linesOfLookUp.size(); ++index) {
-            EXPECT_EQ(linesOfListing[index].level, linesOfLookUp[index].level) << name;
-            EXPECT_EQ(linesOfListing[index].message, linesOfLookUp[index].message) << name;
-            EXPECT_EQ(linesOfListing[index].location.function, linesOfLookUp[index].location.function) << name;
+        EXPECT_EQ(listing.names().contains(row.name + ".jpg"), row.found) << name;
+        if (lookedUp) {
+            EXPECT_EQ(listing.path(row.name + ".jpg"), lookedUp->toLocalFile()) << name;
         }
+        EXPECT_TRUE(FakePlatform::shared().logLibrary->lines().empty()) << name;
     }
-    EXPECT_EQ(FakePlatform::shared().logLibrary->messages(),
-              (std::vector<QString>{"Error while generating file path.", "File does not exist, fail to retrieve"}));
 }
 
 TEST_F(FilesManagerTest, AListingIsTheFolderAsItWasWhenListed)
@@ -99,8 +91,8 @@ TEST_F(FilesManagerTest, AListingIsTheFolderAsItWasWhenListed)
     const FilesManager::DocumentsListing before = m_files.listDocuments();
     ASSERT_TRUE(m_files.saveMediaToDisk("x", "abc.jpg"));
 
-    EXPECT_FALSE(m_files.retrieveURL("abc", FileExtension::jpg, before));
-    EXPECT_TRUE(m_files.retrieveURL("abc", FileExtension::jpg, m_files.listDocuments()));
+    EXPECT_FALSE(before.names().contains("abc.jpg"));
+    EXPECT_TRUE(m_files.listDocuments().names().contains("abc.jpg"));
 }
 
 TEST_F(FilesManagerTest, RefusesNamesThatAreNotOnePlainComponent)
@@ -207,32 +199,85 @@ TEST_F(FilesManagerTest, HistoryCopyRebuildsPathsFromTheFilesFound)
     GeneratedBaby stored{.rowId = 4,
                          .uid = "abc",
                          .firstParent = "QQ==",
-                         .firstParentDescription = "kept out",
+                         .firstParentDescription = "tall",
                          .genderValue = "not a variant"};
     stored.girl = BabyMediaPaths{.picturePath = "/stale/abc_girl_picture.jpg"};
     stored.boy = BabyMediaPaths{.picturePath = "/stale/abc_boy_picture.jpg"};
 
-    // Each file looked up on its own, and all of them in one listing of the folder.
-    for (const auto& listing : {FilesManager::DocumentsListing(), m_files.listDocuments()}) {
-        const auto copy = BabyMediaFiles::historyCopy(stored, m_files, listing);
+    const BabyMediaFiles::HistoryMedia media(m_files.listDocuments());
+    const auto copy = media.historyCopy(stored);
 
-        ASSERT_TRUE(copy);
-        EXPECT_FALSE(copy->rowId);
-        EXPECT_EQ(copy->genderValue, "boy");
-        EXPECT_EQ(copy->createdAt, stored.createdAt);
-        EXPECT_EQ(copy->firstParent, "QQ==");
-        EXPECT_FALSE(copy->boy);
-        EXPECT_FALSE(copy->girlandfamily);
-        ASSERT_TRUE(copy->girl);
-        EXPECT_EQ(*copy->girl,
-                  (BabyMediaPaths{.picturePath = documentsPath("abc_girl_picture.jpg"),
-                                  .videoPath = documentsPath("abc_girl_video.mp4"),
-                                  .videoWatermarkedPath = documentsPath("abc_girl_videoWatermarked.mp4")}));
-        ASSERT_TRUE(copy->boyandfamily);
-        EXPECT_EQ(copy->boyandfamily->picturePath, documentsPath("abc_boyandfamily_picture.jpg"));
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(copy->rowId);
+    EXPECT_EQ(copy->genderValue, "boy");
+    EXPECT_EQ(copy->createdAt, stored.createdAt);
+    EXPECT_EQ(copy->firstParent, "QQ==");
+    EXPECT_EQ(copy->firstParentDescription, "tall");
+    EXPECT_FALSE(copy->boy);
+    EXPECT_FALSE(copy->girlandfamily);
+    ASSERT_TRUE(copy->girl);
+    EXPECT_EQ(*copy->girl, (BabyMediaPaths{.picturePath = documentsPath("abc_girl_picture.jpg"),
+                                           .videoPath = documentsPath("abc_girl_video.mp4"),
+                                           .videoWatermarkedPath = documentsPath("abc_girl_videoWatermarked.mp4")}));
+    ASSERT_TRUE(copy->boyandfamily);
+    EXPECT_EQ(copy->boyandfamily->picturePath, documentsPath("abc_boyandfamily_picture.jpg"));
+
+    EXPECT_FALSE(media.historyCopy(GeneratedBaby{.uid = "other"}));
+}
+
+// The media gathered from one listing are those a look-up of each file by its name finds, also where one
+// uid begins another's name: uids holding underscores and variant names, names that only look like media.
+TEST_F(FilesManagerTest, HistoryMediaFindWhatALookUpOfEachFileFinds)
+{
+    using BabyMediaFiles::MediaFile;
+    const auto store = [&](const QString& uid, Gender variant, std::initializer_list<MediaFile> files) {
+        for (const MediaFile file : files) {
+            ASSERT_TRUE(m_files.saveMediaToDisk("x", BabyMediaFiles::fileName(uid, variant, file)));
+        }
+    };
+    const auto all = {MediaFile::picture, MediaFile::video, MediaFile::videoWatermarked};
+    store("a", Gender::boy, {MediaFile::picture, MediaFile::video});
+    store("a_boy", Gender::girl, all);
+    store("a_boy_girl", Gender::boyandfamily, {MediaFile::videoWatermarked});
+    store("b-1", Gender::girlandfamily, all);
+    store("b", Gender::boy, {MediaFile::picture, MediaFile::videoWatermarked});
+    store("_", Gender::girl, all);
+    for (const QString& lookalike :
+         {QString("b_boy_video.mp4.partial"), QString("b_boy_video.jpg"), QString("b_man_video.mp4"),
+          QString("c_boy_picture.jpg"), QString("c_boy_videoWatermarked.mp4"), QString("boy_picture.jpg")}) {
+        ASSERT_TRUE(m_files.saveMediaToDisk("x", lookalike)) << lookalike.toStdString();
     }
+    ASSERT_TRUE(QDir(m_documents.path()).mkdir("c_boy_video.mp4"));
+    const BabyMediaFiles::HistoryMedia media(m_files.listDocuments());
 
-    EXPECT_FALSE(BabyMediaFiles::historyCopy(GeneratedBaby{.uid = "other"}, m_files));
+    for (const QString& uid : {QString("a"), QString("a_boy"), QString("a_boy_girl"), QString("b-1"), QString("b"),
+                               QString("c"), QString("_"), QString(""), QString("boy")}) {
+        const auto copy = media.historyCopy(GeneratedBaby{.uid = uid});
+        bool anyVariant = false;
+        for (const Gender variant : BabyMediaFiles::historyVariantOrder) {
+            std::optional<BabyMediaPaths> expected;
+            const auto found = [&](MediaFile file) {
+                return m_files.retrieveURL(BabyMediaFiles::baseName(uid, variant, file),
+                                           BabyMediaFiles::fileExtension(file));
+            };
+            const auto picture = found(MediaFile::picture);
+            const auto video = found(MediaFile::video);
+            const auto videoWatermarked = found(MediaFile::videoWatermarked);
+            if (picture && video && videoWatermarked) {
+                expected = BabyMediaPaths{.picturePath = picture->toLocalFile(),
+                                          .videoPath = video->toLocalFile(),
+                                          .videoWatermarkedPath = videoWatermarked->toLocalFile()};
+                anyVariant = true;
+            }
+            EXPECT_EQ(copy ? copy->media(variant) : std::nullopt, expected)
+                << uid.toStdString() << " " << rawValue(variant).toStdString();
+        }
+        EXPECT_EQ(copy.has_value(), anyVariant) << uid.toStdString();
+    }
+    // The table holds both outcomes.
+    EXPECT_TRUE(media.historyCopy(GeneratedBaby{.uid = "a_boy"}));
+    EXPECT_TRUE(media.historyCopy(GeneratedBaby{.uid = "c"}));
+    EXPECT_FALSE(media.historyCopy(GeneratedBaby{.uid = "a"}));
 }
 
 } // namespace

@@ -78,7 +78,13 @@ TEST_F(ObjectDatabaseTest, StoresABabyWithItsFourVariantsAndReadsItBack)
     GeneratedBaby withoutPictures = baby;
     withoutPictures.firstParent.clear();
     withoutPictures.secondParent.clear();
-    EXPECT_EQ(reopened.generatedBabiesWithoutParentPictures(), std::vector{withoutPictures});
+    EXPECT_EQ(reopened.readBabiesWithoutParentPictures(), std::vector{withoutPictures});
+    // A listing reads neither the pictures nor the stored media: it finds the media again from the names.
+    GeneratedBaby listed = withoutPictures;
+    for (const Gender variant : allCases<Gender>()) {
+        listed.media(variant).reset();
+    }
+    EXPECT_EQ(reopened.generatedBabiesForListing(), std::vector{listed});
     const auto pictures = reopened.parentPictures("abc");
     ASSERT_TRUE(pictures);
     EXPECT_EQ(pictures->firstParent, "QUJD");
@@ -135,7 +141,8 @@ TEST_F(ObjectDatabaseTest, ABabyWithAnOversizedParentTextIsSkippedLikeAnUnreadab
     EXPECT_EQ(FakePlatform::shared().logLibrary->lines().size(), 1U);
 
     // The listing without pictures cannot see the size: the baby is listed, and its pictures are refused.
-    EXPECT_EQ(database.generatedBabiesWithoutParentPictures().size(), 2U);
+    EXPECT_EQ(database.readBabiesWithoutParentPictures()->size(), 2U);
+    EXPECT_EQ(database.generatedBabiesForListing().size(), 2U);
     EXPECT_FALSE(database.parentPictures("huge"));
     EXPECT_TRUE(database.parentPictures("abc"));
     EXPECT_EQ(FakePlatform::shared().logLibrary->lines().size(), 2U);
@@ -472,7 +479,7 @@ TEST(RealmManagerTest, AVersionFiveFileThatCannotBeMigratedNowIsReadAsItIs)
             const auto babies = manager.realm().generatedBabies();
             ASSERT_EQ(babies.size(), expected.size() + 1);
             EXPECT_EQ(babies.back(), expected.back());
-            EXPECT_EQ(manager.realm().generatedBabiesWithoutParentPictures().size(), expected.size() + 1);
+            EXPECT_EQ(manager.realm().generatedBabiesForListing().size(), expected.size() + 1);
             EXPECT_EQ(manager.realm().parentPictures("baby2")->firstParent, expected[2].firstParent);
         }
         EXPECT_EQ(contentsOf(path), before) << "nothing is written";

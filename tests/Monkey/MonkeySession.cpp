@@ -321,8 +321,9 @@ QString Session::startFindings() const
     while (partials.hasNext()) {
         findings << QStringLiteral("a temporary file after the start: ") + partials.next();
     }
+    const BabyMediaFiles::HistoryMedia media(FilesManager::shared().listDocuments());
     for (const GeneratedBaby& stored : RealmManager::shared().realm().generatedBabies()) {
-        const auto found = BabyMediaFiles::historyCopy(stored, FilesManager::shared());
+        const auto found = media.historyCopy(stored);
         for (const Gender variant : BabyMediaFiles::historyVariantOrder) {
             if (stored.media(variant) && !(found && found->media(variant))) {
                 findings << QStringLiteral("the stored baby %1 lacks media of its variant %2")

@@ -543,23 +543,26 @@ void BabyGenerationManager::removeUnrecordedAttempts()
 
 std::vector<GeneratedBaby> BabyGenerationManager::getHistory() const
 {
-    // A few lines for each file looked up: over a long history they cost more on the console one at a time
-    // than the listing itself.
-    const Log::HeldConsole heldConsole;
-    const std::vector<GeneratedBaby> storedBabies = m_dependencies->realm.generatedBabiesWithoutParentPictures();
-    const FilesManager::DocumentsListing listing = m_dependencies->filesManager.listDocuments();
-    std::vector<GeneratedBaby> history;
-    history.reserve(storedBabies.size());
-    for (const GeneratedBaby& stored : storedBabies) {
-        auto copy = BabyMediaFiles::historyCopy(stored, m_dependencies->filesManager, listing);
-        if (!copy) {
-            ManagerLog::write(m_dependencies->logger, nothingInHistoryMessage);
-            continue;
+    // One query for the babies and one listing of the documents folder for their media, whatever the length
+    // of the history; its lines are written once for the whole listing, not once a baby or a file.
+    std::vector<GeneratedBaby> history = m_dependencies->realm.generatedBabiesForListing();
+    const std::size_t storedCount = history.size();
+    const BabyMediaFiles::HistoryMedia media(m_dependencies->filesManager.listDocuments());
+    // Each copy takes the place of its stored baby, and those without media close up behind.
+    auto kept = history.begin();
+    for (GeneratedBaby& stored : history) {
+        if (auto copy = media.historyCopy(std::move(stored))) {
+            *kept++ = std::move(*copy);
         }
-        // The result screen passes the descriptions on to the baby's later variants.
-        copy->firstParentDescription = stored.firstParentDescription;
-        copy->secondParentDescription = stored.secondParentDescription;
-        history.push_back(std::move(*copy));
+    }
+    history.erase(kept, history.end());
+    Log::info(QStringLiteral("The history found the media of %1 of %2 stored babies in %3")
+                  .arg(history.size())
+                  .arg(storedCount)
+                  .arg(m_dependencies->filesManager.documentsFolder()),
+              ManagerLog::site(QStringLiteral("getHistory()")));
+    if (history.size() < storedCount) {
+        ManagerLog::write(m_dependencies->logger, nothingInHistoryMessage);
     }
     return history;
 }
@@ -573,17 +576,16 @@ bool BabyGenerationManager::shouldShowHistoryBadge() const
     // The history as getHistory lists it, without building it: only a baby newer than the last opening has
     // its media looked for, and the first one found decides. The folder is listed once the first such baby
     // comes.
-    std::optional<FilesManager::DocumentsListing> listing;
-    return std::ranges::any_of(
-        m_dependencies->realm.generatedBabiesWithoutParentPictures(), [&](const GeneratedBaby& stored) {
-            if (lastOpen && stored.createdAt <= *lastOpen) {
-                return false;
-            }
-            if (!listing) {
-                listing = m_dependencies->filesManager.listDocuments();
-            }
-            return BabyMediaFiles::historyCopy(stored, m_dependencies->filesManager, *listing).has_value();
-        });
+    std::optional<BabyMediaFiles::HistoryMedia> media;
+    return std::ranges::any_of(m_dependencies->realm.generatedBabiesForListing(), [&](const GeneratedBaby& stored) {
+        if (lastOpen && stored.createdAt <= *lastOpen) {
+            return false;
+        }
+        if (!media) {
+            media.emplace(m_dependencies->filesManager.listDocuments());
+        }
+        return media->historyCopy(stored).has_value();
+    });
 }
 
 void BabyGenerationManager::fillParentPictures(GeneratedBaby& copy) const

@@ -26,8 +26,6 @@ QString suffix(MediaFile file)
     return {};
 }
 
-constexpr std::array allMediaFiles{MediaFile::picture, MediaFile::video, MediaFile::videoWatermarked};
-
 QString attemptSuffix()
 {
     return QStringLiteral("-attempt");
@@ -61,11 +59,15 @@ std::optional<std::pair<QString, QStringList>> readNote(const QString& path)
     return std::pair{uid, names};
 }
 
-std::optional<QString> foundPath(const FilesManager& filesManager, const FilesManager::DocumentsListing& listing,
-                                 const QString& uid, Gender variant, MediaFile file)
+// The bit of one file of one variant in HistoryMedia's sets, and the place of its name's ending.
+std::size_t fileIndex(Gender variant, MediaFile file)
 {
-    const auto url = filesManager.retrieveURL(baseName(uid, variant, file), fileExtension(file), listing);
-    return url ? std::optional(url->toLocalFile()) : std::nullopt;
+    return static_cast<std::size_t>(variant) * allMediaFiles.size() + static_cast<std::size_t>(file);
+}
+
+unsigned fileBit(Gender variant, MediaFile file)
+{
+    return 1U << fileIndex(variant, file);
 }
 
 } // namespace
@@ -151,36 +153,51 @@ QString fileName(const QString& uid, Gender variant, MediaFile file)
     return baseName(uid, variant, file) + rawValue(fileExtension(file));
 }
 
-std::optional<GeneratedBaby> historyCopy(const GeneratedBaby& stored, const FilesManager& filesManager,
-                                         const FilesManager::DocumentsListing& listing)
+HistoryMedia::HistoryMedia(FilesManager::DocumentsListing listing)
+    : m_listing(std::move(listing))
 {
-    GeneratedBaby copy{
-        .uid = stored.uid,
-        .createdAt = stored.createdAt,
-        .firstParent = stored.firstParent,
-        .secondParent = stored.secondParent,
-        .genderValue = rawValue(stored.gender()),
-    };
+    for (const Gender variant : historyVariantOrder) {
+        for (const MediaFile file : allMediaFiles) {
+            m_nameEndings[fileIndex(variant, file)] = fileName(QString(), variant, file);
+        }
+    }
+    // Each ending is an underscore, a variant's raw value, which holds none, and the file's suffix: no name
+    // ends in two of them, and what comes before the one it ends in is its uid.
+    for (const QString& name : m_listing.names()) {
+        for (std::size_t index = 0; index < m_nameEndings.size(); ++index) {
+            if (name.endsWith(m_nameEndings[index])) {
+                m_filesOfBaby[name.chopped(m_nameEndings[index].size())] |= 1U << index;
+                break;
+            }
+        }
+    }
+}
+
+std::optional<GeneratedBaby> HistoryMedia::historyCopy(GeneratedBaby stored) const
+{
+    stored.rowId.reset();
+    if (!fromRawValue<Gender>(stored.genderValue)) {
+        stored.setGender(stored.gender());
+    }
+    const unsigned files = m_filesOfBaby.value(stored.uid);
     bool hasMedia = false;
     for (const Gender variant : historyVariantOrder) {
-        const auto picture = foundPath(filesManager, listing, stored.uid, variant, MediaFile::picture);
-        if (!picture) {
+        std::optional<BabyMediaPaths>& media = stored.media(variant);
+        media.reset();
+        const unsigned wholeVariant = fileBit(variant, MediaFile::picture) | fileBit(variant, MediaFile::video) |
+                                      fileBit(variant, MediaFile::videoWatermarked);
+        if ((files & wholeVariant) != wholeVariant) {
             continue;
         }
-        const auto video = foundPath(filesManager, listing, stored.uid, variant, MediaFile::video);
-        if (!video) {
-            continue;
-        }
-        const auto videoWatermarked =
-            foundPath(filesManager, listing, stored.uid, variant, MediaFile::videoWatermarked);
-        if (!videoWatermarked) {
-            continue;
-        }
-        copy.media(variant) =
-            BabyMediaPaths{.picturePath = *picture, .videoPath = video, .videoWatermarkedPath = videoWatermarked};
+        const auto path = [&](MediaFile file) {
+            return m_listing.path(stored.uid, m_nameEndings[fileIndex(variant, file)]);
+        };
+        media = BabyMediaPaths{.picturePath = path(MediaFile::picture),
+                               .videoPath = path(MediaFile::video),
+                               .videoWatermarkedPath = path(MediaFile::videoWatermarked)};
         hasMedia = true;
     }
-    return hasMedia ? std::optional(copy) : std::nullopt;
+    return hasMedia ? std::optional(std::move(stored)) : std::nullopt;
 }
 
 } // namespace BabyMediaFiles

@@ -5,6 +5,8 @@
 #include "Managers/ObjectDatabase.h"
 #include "Models/GeneratedBaby.h"
 
+#include <QHash>
+
 #include <array>
 #include <optional>
 
@@ -12,6 +14,7 @@
 namespace BabyMediaFiles {
 
 enum class MediaFile { picture, video, videoWatermarked };
+inline constexpr std::array allMediaFiles{MediaFile::picture, MediaFile::video, MediaFile::videoWatermarked};
 
 // The order in which the history looks for each variant's files.
 inline constexpr std::array historyVariantOrder{Gender::boy, Gender::girl, Gender::girlandfamily, Gender::boyandfamily};
@@ -36,11 +39,26 @@ QByteArray attemptNote(const QString& uid, Gender variant);
 // logged. A file named in no note stays. A note that does not read is left as it is.
 void removeUnrecordedAttempts(ObjectDatabase& realm, const QString& documentsFolder, LoggerManagerLogic& logger);
 
-// An unmanaged copy of a stored baby whose media paths are found again from the file names under the
-// current documents folder (the stored paths may be stale). A variant gets media only when its three files
-// exist (as `listing` has it: a listing of the folder made once answers the look-ups of a whole history); a
-// baby with no complete variant has no copy.
-std::optional<GeneratedBaby> historyCopy(const GeneratedBaby& stored, const FilesManager& filesManager,
-                                         const FilesManager::DocumentsListing& listing = {});
+// The media files of every baby that one listing of the documents folder holds, gathered by baby in one pass
+// over the listing's names: a history finds each baby's media with one look-up, where a look-up of each file
+// would cost three a variant and a log line each.
+class HistoryMedia {
+public:
+    explicit HistoryMedia(FilesManager::DocumentsListing listing);
+
+    // An unmanaged copy of a stored baby (no row id, the gender as `gender()` reads it) whose media paths are
+    // found again from the file names under the documents folder (the stored paths may be stale). A variant
+    // gets media only when its three files exist; a baby with no complete variant has no copy. The parents'
+    // pictures and descriptions are kept as `stored` has them: the result screen passes the descriptions on
+    // to the baby's later variants.
+    std::optional<GeneratedBaby> historyCopy(GeneratedBaby stored) const;
+
+private:
+    // What follows the uid in the name of each media file of each variant ("_girl_video.mp4"), by bit.
+    std::array<QString, historyVariantOrder.size() * allMediaFiles.size()> m_nameEndings;
+    FilesManager::DocumentsListing m_listing;
+    // For each uid, the bit of each of its media files that the folder holds.
+    QHash<QString, unsigned> m_filesOfBaby;
+};
 
 } // namespace BabyMediaFiles

@@ -129,8 +129,13 @@ void HistoryViewController::setupTableView()
 void HistoryViewController::loadHistory()
 {
     std::vector<GeneratedBaby> babies = m_babyGenerationManager.getHistory();
-    // Newest first; equal dates keep their order.
-    std::ranges::stable_sort(babies, std::ranges::greater{}, &GeneratedBaby::createdAt);
+    // Newest first; equal dates keep their order. The babies are stored as they are made, so most often the
+    // list rises strictly and newest first is that order reversed, without the sort's copy of a long list.
+    if (std::ranges::adjacent_find(babies, std::ranges::greater_equal{}, &GeneratedBaby::createdAt) == babies.end()) {
+        std::ranges::reverse(babies);
+    } else {
+        std::ranges::stable_sort(babies, std::ranges::greater{}, &GeneratedBaby::createdAt);
+    }
     m_history = std::move(babies);
     m_placeholderView->setVisible(m_history->empty());
     reloadData();

@@ -532,10 +532,16 @@ TEST_F(BabyGenerationManagerTest, ANewBabyTheHistoryRefusesStillCompletesWithThe
 
 TEST_F(BabyGenerationExistingBabyTest, HistoryFindsMediaByFileNameAndLeavesOutBabiesWithoutFiles)
 {
-    // The stored paths are stale; the three boy files exist under the current documents folder.
+    // The stored paths are stale; the three boy files exist under the current documents folder. The old
+    // girl and a second baby have no complete variant.
     GeneratedBaby complete{.uid = "new", .firstParentDescription = "tall"};
     complete.boy = BabyMediaPaths{.picturePath = "/elsewhere/p.jpg"};
-    ASSERT_TRUE(harness.realm.write([&](auto& transaction) { transaction.add(complete); }));
+    GeneratedBaby withoutFiles{.uid = "gone"};
+    withoutFiles.girl = BabyMediaPaths{.picturePath = "/elsewhere/gone.jpg"};
+    ASSERT_TRUE(harness.realm.write([&](auto& transaction) {
+        transaction.add(complete);
+        transaction.add(withoutFiles);
+    }));
     for (const auto file : {BabyMediaFiles::MediaFile::picture, BabyMediaFiles::MediaFile::video,
                             BabyMediaFiles::MediaFile::videoWatermarked}) {
         ASSERT_TRUE(harness.files.saveMediaToDisk("x", BabyMediaFiles::fileName("new", Gender::boy, file)));
@@ -548,7 +554,10 @@ TEST_F(BabyGenerationExistingBabyTest, HistoryFindsMediaByFileNameAndLeavesOutBa
     EXPECT_EQ(history[0].boy->picturePath, QDir(harness.documentsPath()).filePath("new_boy_picture.jpg"));
     EXPECT_EQ(history[0].firstParentDescription, "tall");
     EXPECT_FALSE(history[0].rowId);
-    EXPECT_EQ(harness.logger.messages().back(), "Both genders are nil, we don't have anything generated & downloaded.");
+    // Once for the listing, however many babies it leaves out.
+    EXPECT_EQ(std::ranges::count(harness.logger.messages(),
+                                 "Both genders are nil, we don't have anything generated & downloaded."),
+              1);
 }
 
 TEST_F(BabyGenerationExistingBabyTest, HistoryBadgeRules)

@@ -88,9 +88,18 @@ protected:
     ResultScreensHarness harness;
 };
 
-TEST_F(HistoryScreenTest, ListsTheBabiesNewestFirst)
+struct OrderCase {
+    const char* name;
+    // Each baby's uid and hour, in the order they are stored.
+    std::vector<std::pair<QString, int>> stored;
+    std::vector<QString> listed;
+};
+
+class HistoryOrderTest : public HistoryScreenTest, public testing::WithParamInterface<OrderCase> {};
+
+TEST_P(HistoryOrderTest, ListsTheBabiesNewestFirstAndEqualDatesInTheirStoredOrder)
 {
-    for (const auto& [hour, uid] : {std::pair{10, "ten"}, {12, "twelve"}, {11, "eleven"}}) {
+    for (const auto& [uid, hour] : GetParam().stored) {
         harness.storeBaby(Gender::boy, {{Gender::boy, Qt::green}}, at(hour), uid);
     }
     auto& screen = open();
@@ -100,10 +109,21 @@ TEST_F(HistoryScreenTest, ListsTheBabiesNewestFirst)
     for (const GeneratedBaby& baby : *screen.history()) {
         uids.push_back(baby.uid);
     }
-    EXPECT_EQ(uids, (std::vector<QString>{"twelve", "eleven", "ten"}));
-    EXPECT_EQ(screen.historyTableView()->numberOfRows(), 3);
+    EXPECT_EQ(uids, GetParam().listed);
+    EXPECT_EQ(screen.historyTableView()->numberOfRows(), static_cast<int>(GetParam().listed.size()));
     EXPECT_TRUE(screen.placeholderView()->isHidden());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, HistoryOrderTest,
+    testing::Values(OrderCase{"mixed", {{"ten", 10}, {"twelve", 12}, {"eleven", 11}}, {"twelve", "eleven", "ten"}},
+                    OrderCase{"rising", {{"ten", 10}, {"eleven", 11}, {"twelve", 12}}, {"twelve", "eleven", "ten"}},
+                    OrderCase{"falling", {{"twelve", 12}, {"eleven", 11}, {"ten", 10}}, {"twelve", "eleven", "ten"}},
+                    OrderCase{"risingWithATie",
+                              {{"ten", 10}, {"first", 11}, {"second", 11}, {"twelve", 12}},
+                              {"twelve", "first", "second", "ten"}},
+                    OrderCase{"allAtOnce", {{"first", 10}, {"second", 10}}, {"first", "second"}}),
+    [](const testing::TestParamInfo<OrderCase>& row) { return row.param.name; });
 
 TEST_F(HistoryScreenTest, OnlyRowsInViewHaveCardsAndEachShowsItsOwnBabyHoweverFastTheListScrolls)
 {
