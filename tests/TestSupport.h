@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Support/BuildSpeed.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QCoreApplication>
@@ -10,11 +12,12 @@
 #include <chrono>
 #include <functional>
 
-// Runs the main queue until `done` holds or the time is up; returns whether it holds.
+// Runs the main queue until `done` holds or the time is up (longer on a slower build); returns whether it
+// holds.
 inline bool runMainQueueUntil(const std::function<bool()>& done,
                               std::chrono::milliseconds timeout = std::chrono::seconds(10))
 {
-    QDeadlineTimer deadline(timeout);
+    QDeadlineTimer deadline(BuildSpeed::forThisBuild(timeout));
     while (!done()) {
         if (deadline.hasExpired()) {
             return false;

@@ -15,15 +15,22 @@ public:
     class Session final : public CameraSession {
     public:
         explicit Session(FakeCamera& camera)
-            : m_camera(camera)
+            : m_camera(&camera)
         {
-            m_camera.m_sessions.push_back(this);
+            m_camera->m_sessions.push_back(this);
         }
-        ~Session() override { std::erase(m_camera.m_sessions, this); }
+        ~Session() override
+        {
+            if (m_camera != nullptr) {
+                std::erase(m_camera->m_sessions, this);
+            }
+        }
 
         void start(FrameHandler onFrame) override
         {
-            ++m_camera.startCount;
+            if (m_camera != nullptr) {
+                ++m_camera->startCount;
+            }
             m_started = true;
             m_onFrame = std::move(onFrame);
         }
@@ -40,11 +47,14 @@ public:
         }
         void capturePhoto(CaptureCompletion completion) override
         {
-            ++m_camera.captureCount;
+            if (m_camera != nullptr) {
+                ++m_camera->captureCount;
+            }
             std::expected<Image, CameraError> answer =
-                m_started ? m_camera.photo
-                          : std::unexpected(CameraError(CameraError::Kind::unavailable,
-                                                        QStringLiteral("The camera is not running.")));
+                m_started && m_camera != nullptr
+                    ? m_camera->photo
+                    : std::unexpected(
+                          CameraError(CameraError::Kind::unavailable, QStringLiteral("The camera is not running.")));
             Dispatch::onMain(
                 [completion = std::move(completion), answer = std::move(answer), watch = m_lifetime.watch()] {
                     if (!watch.expired()) {
@@ -54,11 +64,23 @@ public:
         }
 
     private:
-        FakeCamera& m_camera;
+        friend FakeCamera;
+        // Null once the camera is gone: a session, as the desktop's, does not need the camera it came from.
+        FakeCamera* m_camera;
         bool m_started = false;
         FrameHandler m_onFrame;
         Dispatch::Lifetime m_lifetime;
     };
+
+    FakeCamera() = default;
+    FakeCamera(const FakeCamera&) = delete;
+    FakeCamera& operator=(const FakeCamera&) = delete;
+    ~FakeCamera() override
+    {
+        for (Session* session : m_sessions) {
+            session->m_camera = nullptr;
+        }
+    }
 
     // The preview frame every running session shows next, on the main queue.
     void showFrame(const QImage& frame)

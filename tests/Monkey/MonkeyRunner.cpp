@@ -1,7 +1,7 @@
 #include "MonkeyRunner.h"
 
-#include "BuildSpeed.h"
 #include "MonkeySession.h"
+#include "Support/BuildSpeed.h"
 
 #include "Support/TestPaths.h"
 
@@ -23,8 +23,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto stallLimit = forThisBuild(10s);
-constexpr auto endAfterCloseLimit = forThisBuild(3s);
+constexpr auto stallLimit = BuildSpeed::forThisBuild(10s);
+constexpr auto endAfterCloseLimit = BuildSpeed::forThisBuild(3s);
 // How much longer a late process is watched, to say how late it is.
 constexpr auto lateEndLimit = 30s;
 constexpr qsizetype keptErrorBytes = 16'000;

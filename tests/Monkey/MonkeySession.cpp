@@ -3,12 +3,12 @@
 #include "App/AppDelegate.h"
 #include "App/RootViewController.h"
 #include "App/TopScreen.h"
-#include "BuildSpeed.h"
 #include "Managers/Baby/BabyMediaFiles.h"
 #include "Managers/FilesManager.h"
 #include "Managers/RealmManager.h"
 #include "Platform/Foundation/Home.h"
 #include "Platform/Foundation/Localization.h"
+#include "Support/BuildSpeed.h"
 #include "UIComponents/Framework/NavigationController.h"
 #include "UIComponents/Framework/TabBarController.h"
 
@@ -144,7 +144,7 @@ Session::Session(AppDelegate& delegate, SegmentOptions options)
 void Session::begin()
 {
     if (!m_driver.waitFor([this] { return m_delegate.window() != nullptr && m_delegate.window()->isVisible(); },
-                          static_cast<int>(forThisBuild(30'000)), QStringLiteral("the window"))) {
+                          static_cast<int>(BuildSpeed::forThisBuild(30'000)), QStringLiteral("the window"))) {
         fail(QStringLiteral("the window never showed"));
         return;
     }
@@ -359,7 +359,7 @@ bool Session::atRest() const
 
 Session::WayBack Session::backToRest()
 {
-    const QDeadlineTimer deadline(forThisBuild(std::chrono::seconds(30)));
+    const QDeadlineTimer deadline(BuildSpeed::forThisBuild(std::chrono::seconds(30)));
     while (!atRest() && !deadline.hasExpired()) {
         if (QFileDialog* picker = answerablePicker()) {
             picker->reject();

@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Settings/SettingsStore.h"
 #include "Scenes/MediaPicker/ImagePickerController.h"
+#include "UIComponents/Framework/InputGate.h"
 #include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
 
@@ -112,6 +113,9 @@ void UploadPictureViewController::startPick(ImagePickerSource::SourceType source
     if (std::exchange(m_picking, true)) {
         return;
     }
+    // And input waits as a transition's does: where nothing opens the pick ends with the tap, before a
+    // person's second click arrives.
+    InputGate::holdForTransition(*view());
     m_dependencies.analyticsManager.send(event);
     m_dependencies.adjustManager.track(attribution);
     presentImagePicker(source, std::nullopt, PresentationStyle::overFullScreen);
