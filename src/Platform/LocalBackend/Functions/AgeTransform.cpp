@@ -1,5 +1,6 @@
 #include "Platform/LocalBackend/Functions/AgeTransform.h"
 
+#include "Platform/LocalBackend/Functions/ParentColours.h"
 #include "Platform/LocalBackend/Functions/TexturePyramid.h"
 
 #include <algorithm>
@@ -155,17 +156,30 @@ float brightnessOf(float red, float green, float blue)
     return 0.3f * red + 0.59f * green + 0.11f * blue;
 }
 
-double meanSaturation(const Planes& picture, const Plane& weights)
+Plane brightnessOf(const Planes& picture)
 {
-    double sum = 0, total = 0;
+    Plane brightness(picture.size());
     for (size_t index = 0; index < picture.size(); ++index) {
-        const float high = std::max({picture.red[index], picture.green[index], picture.blue[index]});
-        const float low = std::min({picture.red[index], picture.green[index], picture.blue[index]});
-        const float weight = weights[index] * picture.alpha[index];
-        sum += weight * (high > 0 ? (high - low) / high : 0);
+        brightness[index] = brightnessOf(picture.red[index], picture.green[index], picture.blue[index]);
+    }
+    return brightness;
+}
+
+// The weighted mean colour of the picture.
+std::array<float, 3> meanColour(const Planes& picture, const Plane& weights)
+{
+    double red = 0, green = 0, blue = 0, total = 0;
+    for (size_t index = 0; index < picture.size(); ++index) {
+        const double weight = weights[index] * picture.alpha[index];
+        red += weight * picture.red[index];
+        green += weight * picture.green[index];
+        blue += weight * picture.blue[index];
         total += weight;
     }
-    return total > 0 ? sum / total : 0;
+    if (total <= 0) {
+        return {0, 0, 0};
+    }
+    return {float(red / total), float(green / total), float(blue / total)};
 }
 
 // A parent's face where the photograph reaches, and the adults' own face past its edge (a face at the edge of
@@ -188,60 +202,55 @@ Planes withinPhotograph(Planes face, const Prototype& adults)
 // A parent's face brightened where a photograph's dim light or shade darkens it, so that the light is not
 // taken for the parent's skin. Skin darker by its own colour is also deeper in colour, while a fair face in
 // shade keeps its pale colour at a low brightness: a face darker than a fair one is believed only as far as
-// its skin is saturated like a dark one's. A black-and-white photograph tells nothing either way.
+// its skin is saturated like a dark one's.
 Planes plainlyLit(Planes face, const Plane& skin)
 {
     constexpr double fairSaturation = 0.4, darkSaturation = 0.46;
     constexpr double fairBrightness = 0.7;
-    constexpr double greyPhotograph = 0.05;
     constexpr float mostBrightening = 1.8f;
-    double red = 0, green = 0, blue = 0, total = 0;
-    for (size_t index = 0; index < face.size(); ++index) {
-        const double weight = skin[index] * face.alpha[index];
-        red += weight * face.red[index];
-        green += weight * face.green[index];
-        blue += weight * face.blue[index];
-        total += weight;
-    }
+    const auto [red, green, blue] = meanColour(face, skin);
     const double high = std::max({red, green, blue}), low = std::min({red, green, blue});
-    if (total <= 0 || high <= 0) {
+    if (high <= 0) {
         return face;
     }
     const double saturation = (high - low) / high;
-    if (saturation < greyPhotograph) {
-        return face;
-    }
     const double darkSkin = std::clamp((saturation - fairSaturation) / (darkSaturation - fairSaturation), 0.0, 1.0);
     const double believable = (1 - darkSkin) * fairBrightness;
-    const float gain = std::clamp(float(believable / (high / total)), 1.f, mostBrightening);
+    const float gain = std::clamp(float(believable / high), 1.f, mostBrightening);
     for (Plane* plane : {&face.red, &face.green, &face.blue}) {
         std::ranges::transform(*plane, plane->begin(), [&](float value) { return std::min(1.f, value * gain); });
     }
     return face;
 }
 
-// The two parents' faces averaged. A black-and-white photograph tells the brightness of its parent's face but
-// nothing of its colour: the other parent's colour serves.
-Planes coupleTexture(const Planes& first, const Planes& second, const Plane& face)
+// A black-and-white photograph or a print tells the light and shade of its parent's face and nothing of its
+// skin, neither its colour nor how light it is: the face is given `skinColour`, with its own shading around
+// it. Shading only: a pixel's colour is not taken from anyone's face at the same place, or another parent's
+// lips would redden a beard.
+Planes colouredAs(Planes face, const Plane& skin, std::array<float, 3> skinColour)
 {
-    const bool firstGrey = meanSaturation(first, face) < 0.05, secondGrey = meanSaturation(second, face) < 0.05;
+    const Plane brightness = brightnessOf(face);
+    const auto [red, green, blue] = meanColour(face, skin);
+    const float mean = std::max(brightnessOf(red, green, blue), 1e-3f);
+    Plane* planes[3] = {&face.red, &face.green, &face.blue};
+    for (size_t index = 0; index < face.size(); ++index) {
+        // A print's white paper and black lines are no brighter or darker than skin is in light and shade.
+        const float shading = std::clamp(brightness[index] / mean, 0.5f, 1.4f);
+        for (int channel = 0; channel < 3; ++channel) {
+            (*planes[channel])[index] = std::min(1.f, skinColour[size_t(channel)] * shading);
+        }
+    }
+    return face;
+}
+
+// The two parents' faces averaged.
+Planes coupleTexture(const Planes& first, const Planes& second)
+{
     Planes mean = first;
     for (size_t index = 0; index < mean.size(); ++index) {
-        float red = (first.red[index] + second.red[index]) / 2;
-        float green = (first.green[index] + second.green[index]) / 2;
-        float blue = (first.blue[index] + second.blue[index]) / 2;
-        if (firstGrey != secondGrey) {
-            const Planes& coloured = firstGrey ? second : first;
-            const float own = brightnessOf(coloured.red[index], coloured.green[index], coloured.blue[index]);
-            // Within what a colour keeps its hue through: a dark frame's pixel scaled up would glow.
-            const float scale = std::clamp(brightnessOf(red, green, blue) / std::max(own, 1e-3f), 0.6f, 1.6f);
-            red = coloured.red[index] * scale;
-            green = coloured.green[index] * scale;
-            blue = coloured.blue[index] * scale;
-        }
-        mean.red[index] = red;
-        mean.green[index] = green;
-        mean.blue[index] = blue;
+        mean.red[index] = (first.red[index] + second.red[index]) / 2;
+        mean.green[index] = (first.green[index] + second.green[index]) / 2;
+        mean.blue[index] = (first.blue[index] + second.blue[index]) / 2;
         mean.alpha[index] = 1;
     }
     return mean;
@@ -326,11 +335,23 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
     Plane skin(face.size());
     std::ranges::transform(face, featureMask, skin.begin(),
                            [](float inside, float feature) { return inside * (1 - feature); });
-    const Planes firstFace =
-        withinPhotograph(plainlyLit(Planes::from(FacePrototype::warpedTo(first, adults.shape)), skin), adults);
-    const Planes secondFace =
-        withinPhotograph(plainlyLit(Planes::from(FacePrototype::warpedTo(second, adults.shape)), skin), adults);
-    Planes textureDeviation = coupleTexture(firstFace, secondFace, face);
+    const bool firstGrey = ParentColours::photographedInGrey(first);
+    const bool secondGrey = ParentColours::photographedInGrey(second);
+    const auto inAdultsShape = [&](const FittedFace& parent, bool grey) {
+        const Planes warped = Planes::from(FacePrototype::warpedTo(parent, adults.shape));
+        return grey ? warped : plainlyLit(warped, skin);
+    };
+    Planes firstFace = inAdultsShape(first, firstGrey), secondFace = inAdultsShape(second, secondGrey);
+    // With neither parent's colour known, the child keeps its prototype's: the adults' skin adds nothing to it.
+    const std::array<float, 3> adultsSkin = meanColour(adults.texture, skin);
+    if (firstGrey) {
+        firstFace = colouredAs(std::move(firstFace), skin, secondGrey ? adultsSkin : meanColour(secondFace, skin));
+    }
+    if (secondGrey) {
+        secondFace = colouredAs(std::move(secondFace), skin, firstGrey ? adultsSkin : meanColour(firstFace, skin));
+    }
+    Planes textureDeviation =
+        coupleTexture(withinPhotograph(std::move(firstFace), adults), withinPhotograph(std::move(secondFace), adults));
     Plane weight(face.size());
     for (size_t index = 0; index < face.size(); ++index) {
         weight[index] = face[index] * textureDeviation.alpha[index];
