@@ -406,6 +406,70 @@ TEST(LocalBabyPictureTest, AParentsHalfShutEyesGiveTheChildTheOtherParentsOpenEy
     }
 }
 
+// How strongly lines differ between two pictures in the prototype frame, over the face of `shape` from the
+// brows to the mouth: the mean size of their brightness difference less its mean over a few pixels around,
+// which leaves out a change of the whole face's shade.
+double linesBetween(const PortraitFilters::Planes& a, const PortraitFilters::Planes& b, const FaceShape& shape)
+{
+    PortraitFilters::Plane difference(a.size());
+    for (size_t index = 0; index < difference.size(); ++index) {
+        difference[index] = 0.3f * (a.red[index] - b.red[index]) + 0.59f * (a.green[index] - b.green[index]) +
+                            0.11f * (a.blue[index] - b.blue[index]);
+    }
+    const PortraitFilters::Plane around = PortraitFilters::boxFilter(difference, a.width, a.height, 8);
+    const QRect area = QRectF(QPointF(shape[0].x(), shape[19].y()), QPointF(shape[16].x(), shape[57].y()))
+                           .toAlignedRect()
+                           .intersected(QRect(0, 0, a.width, a.height));
+    double total = 0;
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const size_t index = size_t(y) * size_t(a.width) + size_t(x);
+            total += std::abs(difference[index] - around[index]);
+            ++count;
+        }
+    }
+    return count ? total / count : 0;
+}
+
+// GIVEN a parent's photograph and the same photograph with glasses' rims drawn round the eyes and wrinkles
+// across the forehead and beside the nose; WHEN the couple's child is made from each; THEN the two children
+// differ by a small part of what the lines change in the parent's face: the child takes its parents'
+// features and colouring, not an older parent's lines.
+TEST(LocalChildFaceTest, AParentsGlassesAndWrinklesDrawNoLinesOnTheChild)
+{
+    const FittedFace clean = fitted(fixture("astronaut.jpg"));
+    QImage lined = clean.picture.convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter painter(&lined);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double unit = clean.eyeDistance();
+        painter.setPen(QPen(QColor(35, 30, 30), std::max(2.0, 0.06 * unit)));
+        for (const QPointF eye : {clean.leftEyeCentre(), clean.rightEyeCentre()}) {
+            painter.drawEllipse(eye, 0.42 * unit, 0.3 * unit);
+        }
+        painter.setPen(QPen(QColor(110, 70, 60), std::max(1.0, 0.025 * unit)));
+        for (const double height : {-0.8, -0.65, -0.5}) {
+            painter.drawLine(ParentColours::onFace(clean, -0.6, height), ParentColours::onFace(clean, 0.6, height));
+        }
+        for (const double side : {-1.0, 1.0}) {
+            painter.drawLine(ParentColours::onFace(clean, 0.3 * side, 0.6),
+                             ParentColours::onFace(clean, 0.5 * side, 1.2));
+        }
+    }
+    // The same landmarks on both, so that only the lines differ.
+    const FittedFace wrinkled{lined, clean.shape, true};
+    const FaceShape& adults = FacePrototype::bundled(FacePrototype::Group::adults).shape;
+    const double inTheParent =
+        linesBetween(PortraitFilters::Planes::from(FacePrototype::warpedTo(wrinkled, adults)),
+                     PortraitFilters::Planes::from(FacePrototype::warpedTo(clean, adults)), adults);
+    for (const auto group : {FacePrototype::Group::boys, FacePrototype::Group::girls}) {
+        const AgeTransform::ChildFace fromClean = AgeTransform::childOf(clean, clean, group);
+        const AgeTransform::ChildFace fromWrinkled = AgeTransform::childOf(wrinkled, wrinkled, group);
+        EXPECT_LT(linesBetween(fromWrinkled.picture, fromClean.picture, fromClean.shape), 0.2 * inTheParent);
+    }
+}
+
 // A grey copy of a photograph, as a black-and-white photograph of the same face would be.
 QImage inBlackAndWhite(const char* name)
 {

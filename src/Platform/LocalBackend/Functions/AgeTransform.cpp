@@ -23,10 +23,10 @@ constexpr double maximumPointDeviation = 0.18;
 // The child's shape is taken a little further along the way from the adults' prototype to the children's:
 // the children of the photographs are 1 to 6, their mean older than the small child asked for.
 constexpr double youngerByShape = 0.6;
-// The texture difference by band, finest first. On the features (eyes, brows, nose, lips) the bands that draw
-// them stay; on the skin between them the fine and middle bands are an adult's wrinkles, stubble, pores and
-// a frame's edge, and mostly go. The coarse ones (a photograph's own light and shadow across the face) are
-// taken down everywhere.
+// The texture difference by band, finest first, once a parent's finer bands are held to an adult's detail. On the
+// features (eyes, brows, nose, lips) the bands that draw them stay; on the skin between them the fine and middle bands
+// are an adult's wrinkles, stubble, pores and a frame's edge, and mostly go. The coarse ones (a photograph's own light
+// and shadow across the face) are taken down everywhere.
 constexpr std::array<float, 6> featureBandGains{0.f, 0.4f, 0.9f, 0.9f, 0.6f, 0.3f};
 constexpr std::array<float, 6> skinBandGains{0.f, 0.05f, 0.25f, 0.6f, 0.5f, 0.3f};
 
@@ -243,6 +243,56 @@ Planes colouredAs(Planes face, const Plane& skin, std::array<float, 3> skinColou
     return face;
 }
 
+// Finest first; past them lies the face's broad shading, which the detail limit leaves alone.
+constexpr int detailBands = 4;
+// How much stronger than the adults' mean face a parent's detail may be at a place, in the band's amplitude.
+constexpr float detailMargin = 1.25f;
+
+// The local energy of each band of detail of a brightness plane, over a few of the band's own pixels.
+std::vector<TexturePyramid::Level> detailEnergy(const Plane& brightness)
+{
+    std::vector<TexturePyramid::Level> levels =
+        TexturePyramid::decompose(brightness, FacePrototype::side, FacePrototype::side, detailBands);
+    levels.pop_back();
+    for (TexturePyramid::Level& level : levels) {
+        std::ranges::transform(level.values, level.values.begin(), [](float value) { return value * value; });
+        level.values = PortraitFilters::boxFilter(level.values, level.width, level.height, 2);
+    }
+    return levels;
+}
+
+// A parent's face with no more detail, band by band and place by place, than the adults' mean face shows
+// there. The mean face keeps the eyes, brows, nose and lips every face has, and the plain skin between them:
+// a parent's own features pass, while wrinkles, stubble, a beard's strands, glasses' rims and a print's
+// hatching, stronger than any mean face is where they lie, are taken down to it. A child inherits its
+// parents' features and colouring, not their age or their photograph's.
+Planes withAdultsDetail(Planes face)
+{
+    // Kept for the program's life and never destroyed: planes hand their memory back to a store of their
+    // thread's, which is gone by the time the program's statics are destroyed.
+    static const auto& adults = *new std::vector<TexturePyramid::Level>(
+        detailEnergy(brightnessOf(FacePrototype::bundled(Group::adults).texture)));
+    const std::vector<TexturePyramid::Level> own = detailEnergy(brightnessOf(face));
+    std::vector<Plane> gains;
+    for (size_t band = 0; band < own.size(); ++band) {
+        Plane gain(own[band].values.size());
+        for (size_t index = 0; index < gain.size(); ++index) {
+            gain[index] =
+                std::min(1.f, detailMargin * std::sqrt(adults[band].values[index] / (own[band].values[index] + 1e-7f)));
+        }
+        gains.push_back(std::move(gain));
+    }
+    for (Plane* plane : {&face.red, &face.green, &face.blue}) {
+        std::vector<TexturePyramid::Level> levels =
+            TexturePyramid::decompose(*plane, face.width, face.height, detailBands);
+        for (size_t band = 0; band < gains.size(); ++band) {
+            std::ranges::transform(levels[band].values, gains[band], levels[band].values.begin(), std::multiplies<>());
+        }
+        *plane = TexturePyramid::recompose(levels);
+    }
+    return face;
+}
+
 // The two parents' faces averaged.
 Planes coupleTexture(const Planes& first, const Planes& second)
 {
@@ -350,8 +400,8 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
     if (secondGrey) {
         secondFace = colouredAs(std::move(secondFace), skin, firstGrey ? adultsSkin : meanColour(firstFace, skin));
     }
-    Planes textureDeviation =
-        coupleTexture(withinPhotograph(std::move(firstFace), adults), withinPhotograph(std::move(secondFace), adults));
+    Planes textureDeviation = coupleTexture(withAdultsDetail(withinPhotograph(std::move(firstFace), adults)),
+                                            withAdultsDetail(withinPhotograph(std::move(secondFace), adults)));
     Plane weight(face.size());
     for (size_t index = 0; index < face.size(); ++index) {
         weight[index] = face[index] * textureDeviation.alpha[index];
