@@ -16,19 +16,32 @@ using PortraitFilters::Plane;
 using PortraitFilters::Planes;
 
 // A couple's mean is nearer the adults' mean than either parent is: its difference is made larger again, so
-// different couples keep different children.
-constexpr double shapeGain = 1.35;
-// In eye distances.
-constexpr double maximumPointDeviation = 0.18;
+// different couples keep different children. Most on the eyes, brows and nose, where a face's own look lies;
+// less on the jaw line, which a turned head or a beard misplaces; least on the lips, whose difference is
+// mostly a smile or an open mouth.
+constexpr double featuresShapeGain = 2.2;
+constexpr double jawShapeGain = 1.35;
+constexpr double lipsShapeGain = 1.0;
+// In eye distances, after the gain: the furthest a point of the child's face moves for its parents, so that
+// no landmark misplaced on one parent (a small or turned face) folds the child's.
+constexpr double maximumPointDeviation = 0.3;
 // The child's shape is taken a little further along the way from the adults' prototype to the children's:
 // the children of the photographs are 1 to 6, their mean older than the small child asked for.
 constexpr double youngerByShape = 0.6;
-// The texture difference by band, finest first, once a parent's finer bands are held to an adult's detail. On the
-// features (eyes, brows, nose, lips) the bands that draw them stay; on the skin between them the fine and middle bands
-// are an adult's wrinkles, stubble, pores and a frame's edge, and mostly go. The coarse ones (a photograph's own light
-// and shadow across the face) are taken down everywhere.
-constexpr std::array<float, 6> featureBandGains{0.f, 0.4f, 0.9f, 0.9f, 0.6f, 0.3f};
-constexpr std::array<float, 6> skinBandGains{0.f, 0.05f, 0.25f, 0.6f, 0.5f, 0.3f};
+// The texture difference by band, finest first, once a parent's finer bands are held to an adult's detail.
+// On the features (eyes, brows, nose, lips) the bands that draw them stay; on the skin between them the fine
+// bands mostly go. The coarse ones (a photograph's own light and shadow across the face) are taken down
+// everywhere.
+constexpr std::array<float, 6> featureBandGains{0.f, 0.4f, 0.9f, 1.0f, 0.8f, 0.45f};
+constexpr std::array<float, 6> skinBandGains{0.f, 0.05f, 0.25f, 0.7f, 0.7f, 0.45f};
+
+double shapeGainAt(size_t index)
+{
+    if (index <= 16) {
+        return jawShapeGain;
+    }
+    return index >= 48 ? lipsShapeGain : featuresShapeGain;
+}
 
 // The inner lips' points follow the outer lips', so a parent's open mouth gives the child no open mouth.
 constexpr std::array<std::pair<int, int>, 8> innerLipFollows{
@@ -45,10 +58,11 @@ std::array<QPointF, 68> difference(const FaceShape& a, const FaceShape& b)
 
 // How far along the adults' sex axis (men's minus women's) the child's face is taken instead of the couple's
 // own part along it, which the request does not say: small boys and girls differ in little else than what
-// the adults' prototypes differ in, less strongly.
+// the adults' prototypes differ in. A mean of small children reads its sex unclearly, the girls' the least, so
+// each is taken well along the axis, the girls further.
 double towardTheVariant(Group children)
 {
-    return children == Group::girls ? -1.2 : 0.5;
+    return children == Group::girls ? -1.8 : 0.7;
 }
 
 // The shape difference without its part along `axis`.
@@ -64,13 +78,13 @@ void withoutAxis(std::array<QPointF, 68>& deviation, const std::array<QPointF, 6
     }
 }
 
-// A couple's long chin or beard lengthens the child's lower face only as far as small children's differ:
-// past that, the face below the eyes is shortened to it, as a child's is.
+// A couple's long chin or beard, or eyes the couple's difference sets closer, makes the child's lower face
+// at most as long, for the eyes' distance, as small children's mean: past it, the face below the eyes is
+// shortened to it, as a child's is. Its own landmarks found again on the picture lie a little either way.
 void keepAChildsLowerFace(FaceShape& shape, const FaceShape& children)
 {
-    constexpr double spread = 0.05;
     const FittedFace face{QImage(), shape, true};
-    const double longest = FittedFace{QImage(), children, true}.lowerFaceRatio() + spread;
+    const double longest = FittedFace{QImage(), children, true}.lowerFaceRatio();
     const double ratio = face.lowerFaceRatio();
     if (ratio <= longest) {
         return;
@@ -359,22 +373,18 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
     for (size_t index = 0; index < deviation.size(); ++index) {
         deviation[index] += sexWay * sexAxis[index];
     }
-    // A point the landmarks misplaced on one parent (a small or turned face) moves the child's no further
-    // than faces differ.
     const double unit = FittedFace{QImage(), adults.shape, true}.eyeDistance();
-    for (QPointF& point : deviation) {
-        const double length = std::hypot(point.x(), point.y());
-        if (length > maximumPointDeviation * unit) {
-            point *= maximumPointDeviation * unit / length;
-        }
-    }
     for (const auto& [inner, outer] : innerLipFollows) {
         deviation[size_t(inner)] = deviation[size_t(outer)];
     }
     ChildFace result{};
     for (size_t index = 0; index < result.shape.size(); ++index) {
-        result.shape[index] = child.shape[index] + youngerByShape * (child.shape[index] - adults.shape[index]) +
-                              shapeGain * deviation[index];
+        QPointF moved = shapeGainAt(index) * deviation[index];
+        const double length = std::hypot(moved.x(), moved.y());
+        if (length > maximumPointDeviation * unit) {
+            moved *= maximumPointDeviation * unit / length;
+        }
+        result.shape[index] = child.shape[index] + youngerByShape * (child.shape[index] - adults.shape[index]) + moved;
     }
 
     keepAChildsLowerFace(result.shape, child.shape);
