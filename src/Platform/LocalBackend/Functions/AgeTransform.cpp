@@ -323,7 +323,8 @@ Planes coupleTexture(const Planes& first, const Planes& second)
 // The adult prototypes' sex axis in texture, in the adult prototype's shape: men's minus women's.
 const Planes& sexAxisTexture()
 {
-    static const Planes axis = [] {
+    // Never destroyed, as the adults' detail above.
+    static const Planes& axis = *new Planes([] {
         const Prototype& adults = FacePrototype::bundled(Group::adults);
         const Prototype& men = FacePrototype::bundled(Group::men);
         const Prototype& women = FacePrototype::bundled(Group::women);
@@ -335,7 +336,7 @@ const Planes& sexAxisTexture()
             male.blue[index] -= female.blue[index];
         }
         return male;
-    }();
+    }());
     return axis;
 }
 
