@@ -105,7 +105,7 @@ void clearEyes(Planes& picture, const FaceShape& shape, double unit)
         const float pale = std::clamp((value - middle) / 0.1f, 0.f, 1.f) *
                            std::clamp((0.4f - (high > 0 ? (high - low) / high : 0)) / 0.2f, 0.f, 1.f);
         for (float* channel : channels) {
-            *channel += eyes[index] * pale * 0.65f * (0.92f - *channel);
+            *channel += eyes[index] * pale * 0.8f * (0.92f - *channel);
         }
     }
 }
