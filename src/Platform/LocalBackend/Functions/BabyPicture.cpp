@@ -140,23 +140,23 @@ void paintBackdrop(QImage& picture, const BabyPicture::Look& look, QPointF behin
     painter.fillRect(picture.rect(), light);
 }
 
-// Plain clothes from the collar down: a round neckline and the shoulders' slope.
+// Plain clothes from a round neckline a little below the chin, over the neck's foot, down the shoulders.
 QPainterPath clothesOutline(const FaceShape& shape, double unit)
 {
     const double middle = (shape[0].x() + shape[16].x()) / 2;
-    const double collar = shape[8].y() - 0.15 * unit;
+    const double collar = shape[8].y() + 0.2 * unit;
     const auto at = [&](double x, double y) { return QPointF(middle + x * unit, collar + y * unit); };
-    QPainterPath body(at(-0.6, -0.05));
-    body.quadTo(at(0, 0.08), at(0.6, -0.05));
-    body.cubicTo(at(1.3, 0.05), at(2.0, 0.3), at(2.3, 0.8));
+    QPainterPath body(at(-0.8, -0.05));
+    body.quadTo(at(0, 0.35), at(0.8, -0.05));
+    body.cubicTo(at(1.4, 0.05), at(2.0, 0.3), at(2.3, 0.8));
     body.cubicTo(at(2.5, 1.2), at(2.6, 2.0), at(2.6, 4));
     body.lineTo(at(-2.6, 4));
     body.cubicTo(at(-2.6, 2.0), at(-2.5, 1.2), at(-2.3, 0.8));
-    body.cubicTo(at(-2.0, 0.3), at(-1.3, 0.05), at(-0.6, -0.05));
+    body.cubicTo(at(-2.0, 0.3), at(-1.4, 0.05), at(-0.8, -0.05));
     return body;
 }
 
-// The clothes in one soft colour, rounding away at the sides, in the head's shade just below the chin.
+// The clothes in one soft colour, rounding away at the sides, in the head's shade along the neckline.
 void paintClothes(QImage& picture, const FaceShape& shape, double unit, const BabyPicture::Look& look)
 {
     QPainter painter(&picture);
@@ -181,11 +181,18 @@ void paintClothes(QImage& picture, const FaceShape& shape, double unit, const Ba
 
 namespace BabyPicture {
 
-QPainterPath figureOutline(Variant variant, const FaceShape& shape)
+QImage figureMask(Variant variant, const FaceShape& shape)
 {
     const double unit = FittedFace{QImage(), shape, true}.eyeDistance();
-    return FacePrototype::headReach(variant == Variant::boy ? Group::boys : Group::girls, shape)
-        .united(clothesOutline(shape, unit));
+    const FacePrototype::Prototype& prototype =
+        FacePrototype::bundled(variant == Variant::boy ? Group::boys : Group::girls);
+    QImage mask = FacePrototype::warpedWithin(prototype.picture, prototype.shape, shape);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPath(clothesOutline(shape, unit));
+    return mask;
 }
 
 Look lookOf(Variant variant)
@@ -217,19 +224,18 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Varia
     recolourHair(picture, hair, apartFromTheSkin(ParentColours::childHair(firstParent, secondParent), picture, hair));
     clearEyes(picture, child.shape, unit);
 
-    const Plane head =
-        PortraitFilters::pathMask(FacePrototype::headReach(group, child.shape), QSize(side, side), int(0.2 * unit));
-    for (size_t index = 0; index < picture.size(); ++index) {
-        picture.alpha[index] = std::clamp(picture.alpha[index], 0.f, 1.f) * head[index];
+    // The head's outline is the prototype's own, where its photographs show head and hair.
+    for (float& alpha : picture.alpha) {
+        alpha = std::clamp(alpha, 0.f, 1.f);
     }
     QImage output(side, side, QImage::Format_ARGB32_Premultiplied);
     paintBackdrop(output, look, eyes - QPointF(0, 0.3 * unit), unit);
-    // The chin over the collar, as a small child's sits on it.
-    paintClothes(output, child.shape, unit, look);
     {
         QPainter painter(&output);
         painter.drawImage(0, 0, picture.toImage());
     }
+    // The neck goes down into the clothes.
+    paintClothes(output, child.shape, unit, look);
     return output.convertToFormat(QImage::Format_RGB32);
 }
 

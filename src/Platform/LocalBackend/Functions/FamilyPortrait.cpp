@@ -221,8 +221,9 @@ QImage childFigure(const FittedFace& child, BabyPicture::Variant variant, double
     const QTransform placed =
         FaceFit::eyesTo(child, eyesAt - QPointF(eyeDistance / 2, 0), eyesAt + QPointF(eyeDistance / 2, 0));
     QImage figure = placedOnTransparent(child.picture, placed, size);
-    fadeBy(figure, PortraitFilters::pathMask(placed.map(BabyPicture::figureOutline(variant, child.shape)), size,
-                                             std::max(2, int(0.12 * eyeDistance))));
+    fadeBy(figure, PortraitFilters::Planes::from(
+                       placedOnTransparent(BabyPicture::figureMask(variant, child.shape), placed, size))
+                       .alpha);
     return figure;
 }
 
