@@ -177,6 +177,43 @@ void paintClothes(QImage& picture, const FaceShape& shape, double unit, const Ba
     painter.drawPath(body);
 }
 
+// The head set onto the backdrop as a photograph shows a child before a plain wall: the figure's soft shadow
+// on the wall below and beside it, and the wall's light reaching a little round the hair's edge, so the head
+// sits in the light of the room instead of on it like a cut-out.
+void setOntoBackdrop(QImage& backdrop, const Planes& head, const Plane& figure, double unit)
+{
+    const int width = backdrop.width(), height = backdrop.height();
+    Planes picture = Planes::from(backdrop);
+    const int shift = std::max(1, int(0.08 * unit));
+    Plane moved(figure.size(), 0.f);
+    for (int y = shift; y < height; ++y) {
+        for (int x = shift / 2; x < width; ++x) {
+            moved[size_t(y) * size_t(width) + size_t(x)] =
+                figure[size_t(y - shift) * size_t(width) + size_t(x - shift / 2)];
+        }
+    }
+    const int shadowRadius = std::max(1, int(0.2 * unit));
+    const Plane shadow = PortraitFilters::boxFilter(PortraitFilters::boxFilter(moved, width, height, shadowRadius),
+                                                    width, height, shadowRadius);
+    const int wrapRadius = std::max(1, int(0.05 * unit));
+    const Planes wall = picture;
+    const Plane aroundTheEdge = PortraitFilters::boxFilter(head.alpha, width, height, wrapRadius);
+    Plane* out[3] = {&picture.red, &picture.green, &picture.blue};
+    const Plane* behind[3] = {&wall.red, &wall.green, &wall.blue};
+    const Plane* own[3] = {&head.red, &head.green, &head.blue};
+    for (size_t index = 0; index < picture.size(); ++index) {
+        const float alpha = head.alpha[index];
+        // Strongest just inside the outline, gone a few pixels in.
+        const float wrap = 0.2f * alpha * std::clamp(1 - aroundTheEdge[index], 0.f, 1.f);
+        for (int channel = 0; channel < 3; ++channel) {
+            const float lit = (*behind[channel])[index] * (1 - 0.22f * shadow[index]);
+            const float face = (1 - wrap) * (*own[channel])[index] + wrap * (*behind[channel])[index];
+            (*out[channel])[index] = alpha * face + (1 - alpha) * lit;
+        }
+    }
+    backdrop = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 } // namespace
 
 namespace BabyPicture {
@@ -230,10 +267,10 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Varia
     }
     QImage output(side, side, QImage::Format_ARGB32_Premultiplied);
     paintBackdrop(output, look, eyes - QPointF(0, 0.3 * unit), unit);
-    {
-        QPainter painter(&output);
-        painter.drawImage(0, 0, picture.toImage());
-    }
+    Plane figure = PortraitFilters::pathMask(clothesOutline(child.shape, unit), QSize(side, side), 1);
+    std::ranges::transform(figure, picture.alpha, figure.begin(),
+                           [](float body, float head) { return std::max(body, head); });
+    setOntoBackdrop(output, picture, figure, unit);
     // The neck goes down into the clothes.
     paintClothes(output, child.shape, unit, look);
     return output.convertToFormat(QImage::Format_RGB32);
