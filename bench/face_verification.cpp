@@ -1,6 +1,7 @@
 // Time of one face check (decode, detection, crop, JPEG) on a 520-pixel portrait and on a 4032 x 3024
 // photo: the first check of a process, which builds the detector, the first check once the detector was
-// built on another thread, the steady state on one processor and on four, and each step of a check apart.
+// built on another thread, the steady state on one processor and on four, and each step of a check apart;
+// and the detection on a picture of two people.
 #include "CoreLimit.h"
 #include "Managers/FaceVerificationManager.h"
 #include "Platform/Faces/DlibFaceDetector.h"
@@ -155,6 +156,26 @@ void BM_StepDetection(benchmark::State& state)
     }
 }
 
+// The detection on a picture it refuses, two people side by side (the fixture of two faces), on one processor
+// and on all: a picture of two people is checked as often as one of a single face.
+void BM_DetectionOfTwoFaces(benchmark::State& state)
+{
+    QFile file(QStringLiteral(CORVEL_FIXTURES_DIR "/faces/two_faces.jpg"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("missing fixture two_faces.jpg");
+    }
+    const QImage bitmap = Image::decode(file.readAll()).bitmap();
+    DlibFaceDetector detector;
+    const auto faces = detector.detectFaces(bitmap);
+    if (!faces || faces->size() != 2) {
+        throw std::runtime_error("the picture has not two faces");
+    }
+    const CoreLimit cores(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(detector.detectFaces(bitmap));
+    }
+}
+
 void BM_StepPortraitDecode(benchmark::State& state)
 {
     const Steps& picture = steps(state.range(0));
@@ -185,6 +206,13 @@ BENCHMARK(BM_StepDecodeForDetection)->ArgName("photo")->Arg(0)->Arg(1)->Unit(ben
 BENCHMARK(BM_StepDetection)
     ->ArgNames({"photo", "cores"})
     ->ArgsProduct({{0, 1}, {1, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_DetectionOfTwoFaces)
+    ->ArgName("cores")
+    ->Arg(1)
+    ->Arg(4)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

@@ -55,6 +55,11 @@ void prepareApplicationProcess()
     // through its log, never through Qt's debug output.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\nqt.multimedia.*.debug=false"));
     qtDefaultHandler = qInstallMessageHandler(dropStartupNotices);
+    // Qt Multimedia turns video frames into pictures with OpenGL, whose compiled shaders Qt and the Mesa driver
+    // would keep in the desktop's cache folders. Every file the app writes lives under its home, and the few
+    // shaders compile in moments at each start.
+    QApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+    qputenv("MESA_SHADER_CACHE_DISABLE", "true");
     QApplication::setApplicationName(QStringLiteral("corvel"));
     QApplication::setOrganizationName(QStringLiteral("Quarnet"));
     QApplication::setApplicationDisplayName(QStringLiteral("Corvel"));
@@ -96,7 +101,8 @@ QLockFile::LockError tryHomeLock(QLockFile& lock)
 HomeFolderLock lockHomeFolder(const LockAttempt& attempt)
 {
     const QString path = QDir(Home::path()).filePath(QStringLiteral("corvel.lock"));
-    QStringList findings;
+    HomeFolderLock result;
+    QStringList& findings = result.findings;
     if (const QFileInfo existing(path); existing.isDir() && !existing.isSymLink()) {
         const QString aside = FileSystem::moveAside(path);
         findings << QStringLiteral("The lock file %1 was a folder; moved to %2").arg(path, aside);
@@ -104,7 +110,6 @@ HomeFolderLock lockHomeFolder(const LockAttempt& attempt)
     auto lock = std::make_unique<QLockFile>(path);
     // However long the app runs, its lock holds: only a lock whose process is gone is stale.
     lock->setStaleLockTime(0);
-    HomeFolderLock result;
     for (;;) {
         const QLockFile::LockError error = attempt(*lock);
         if (error == QLockFile::NoError) {
@@ -134,12 +139,14 @@ HomeFolderLock lockHomeFolder(const LockAttempt& attempt)
         }
         findings << QStringLiteral("The lock file %1 named no running copy; taken over").arg(path);
     }
-    if (!result.anotherCopyRuns) {
-        for (const QString& finding : std::as_const(findings)) {
-            Log::error(finding);
-        }
-    }
     return result;
+}
+
+void HomeFolderLock::logFindings() const
+{
+    for (const QString& finding : findings) {
+        Log::error(finding);
+    }
 }
 
 int refuseSecondCopy()

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLockFile>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -27,6 +28,12 @@ struct HomeFolderLock {
     // Held as long as it lives; none when another copy runs, or when the home cannot hold a lock file (a
     // read-only home, a full disk), where the app goes on and its stores report what they cannot save.
     std::unique_ptr<QLockFile> lock;
+    // What the start found and did: a lock taken over, a folder moved aside, no lock file possible.
+    QStringList findings;
+
+    // Writes the findings to the log, once the platform set is installed: a line logged before it would
+    // build a whole set of its own, which the installation then builds again.
+    void logFindings() const;
 };
 // One try at the lock, as QLockFile::tryLock reports it.
 using LockAttempt = std::function<QLockFile::LockError(QLockFile&)>;

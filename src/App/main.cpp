@@ -12,5 +12,6 @@ int main(int argc, char* argv[])
         return refuseSecondCopy();
     }
     const ApplicationRun run(application);
+    homeLock.logFindings();
     return QApplication::exec();
 }

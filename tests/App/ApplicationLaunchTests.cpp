@@ -155,7 +155,8 @@ const LockFaultCase lockFaultCases[] = {
 class LockFaultTest : public testing::TestWithParam<LockFaultCase> {};
 
 // GIVEN a lock that fails for a reason other than a running copy, WHEN the app takes its home's lock, THEN it
-// never takes that for another copy, goes on with the lock or without it, and logs what it found.
+// never takes that for another copy, goes on with the lock or without it, and logs what it found once the
+// platform set is there.
 TEST_P(LockFaultTest, NoRunningCopyIsSeenAndTheStartGoesOn)
 {
     const LockFaultCase& row = GetParam();
@@ -167,6 +168,9 @@ TEST_P(LockFaultTest, NoRunningCopyIsSeenAndTheStartGoesOn)
 
     EXPECT_FALSE(taken.anotherCopyRuns);
     EXPECT_EQ(static_cast<bool>(taken.lock), row.locks);
+    EXPECT_TRUE(FakePlatform::shared().logLibrary->messages().empty())
+        << "nothing is logged before the platform set is installed";
+    taken.logFindings();
     const auto messages = FakePlatform::shared().logLibrary->messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages.front().contains(row.logged)) << messages.front().toStdString();

@@ -341,6 +341,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedHomeCase{"storageFolderIsALink", linkToAFolderAt("LocalBackend/storage"), "LocalBackend/storage", 1,
                         elsewhereIsUntouched},
         DamagedHomeCase{"logsFolderIsALink", linkToAFolderAt("Logs"), "Logs", 0, elsewhereIsUntouched},
+        DamagedHomeCase{"resourceVideosFolderIsALink", linkToAFolderAt("Resources/Videos"), "Resources/Videos", 1,
+                        elsewhereIsUntouched},
         DamagedHomeCase{"objectDatabaseIsALink", linkToAFileAt("default.realm"), "default.realm", 1,
                         elsewhereIsUntouched},
         DamagedHomeCase{"documentsDatabaseIsALink", linkToAFileAt("LocalBackend/documents.sqlite"),

@@ -281,17 +281,22 @@ TEST(FaceVerificationRealTest, GroupPhotosCountEveryPerson)
     }
 }
 
+// A head tilted by `degrees` (clockwise when positive) after being shrunk to `heightScale` of its height, as a
+// lowered head is foreshortened.
+QImage posed(const QImage& portrait, double degrees, double heightScale)
+{
+    return portrait.convertToFormat(QImage::Format_ARGB32)
+        .transformed(QTransform().rotate(degrees).scale(1, heightScale), Qt::SmoothTransformation);
+}
+
 // Two people side by side, as a couple's photo shows them: the astronaut upright on the left, and on the
-// right Grace Hopper's head tilted by `degrees` (clockwise when positive) and shrunk to `heightScale` of its
-// height, as a lowered head is foreshortened. Both portraits are 300 pixels high before the change.
+// right Grace Hopper's head posed. Both portraits are 300 pixels high before the pose.
 QImage twoPeople(double degrees, double heightScale)
 {
     const QImage left = Image::decode(fixture("astronaut.jpg")).bitmap().scaledToHeight(300, Qt::SmoothTransformation);
-    const QImage right = Image::decode(fixture("grace_hopper.jpg"))
-                             .bitmap()
-                             .convertToFormat(QImage::Format_ARGB32)
-                             .scaledToHeight(300, Qt::SmoothTransformation)
-                             .transformed(QTransform().rotate(degrees).scale(1, heightScale), Qt::SmoothTransformation);
+    const QImage right =
+        posed(Image::decode(fixture("grace_hopper.jpg")).bitmap().scaledToHeight(300, Qt::SmoothTransformation),
+              degrees, heightScale);
     QImage picture(QSize(left.width() + right.width(), std::max(left.height(), right.height())), QImage::Format_RGB32);
     picture.fill(QColor(120, 124, 130));
     QPainter painter(&picture);
@@ -301,24 +306,43 @@ QImage twoPeople(double degrees, double heightScale)
     return picture;
 }
 
-// A second head tilted or lowered is still a second face, so the picture is refused rather than cut
-// around the upright one.
-TEST(FaceVerificationRealTest, SecondHeadTiltedOrLoweredIsCounted)
+struct Pose {
+    double degrees;
+    double heightScale;
+};
+
+std::string poseName(const Pose& pose)
 {
-    struct Pose {
-        double degrees;
-        double heightScale;
-    };
-    for (const auto& [degrees, heightScale] :
-         std::vector<Pose>{{40, 1}, {-40, 1}, {50, 1}, {-50, 1}, {0, 0.7}, {0, 0.6}}) {
-        const auto faces = realDetector()->detectFaces(twoPeople(degrees, heightScale));
-        ASSERT_TRUE(faces.has_value());
-        EXPECT_EQ(faces->size(), 2u) << "tilted " << degrees << ", height " << heightScale;
-    }
+    return (pose.degrees < 0 ? "tilted_minus_" : "tilted_") + std::to_string(std::lround(std::abs(pose.degrees))) +
+           "_height_" + std::to_string(std::lround(pose.heightScale * 100));
 }
 
-// A single person stays one face, however the picture is turned or drawn: the portraits turned by 20 and 40
-// degrees either way, and every drawn celebrity of the bundled catalogue.
+void PrintTo(const Pose& pose, std::ostream* out)
+{
+    *out << poseName(pose);
+}
+
+class SecondHeadTest : public testing::TestWithParam<Pose> {};
+
+// A second head tilted or lowered is still a second face, so the picture is refused rather than cut
+// around the upright one.
+TEST_P(SecondHeadTest, IsCounted)
+{
+    const auto faces = realDetector()->detectFaces(twoPeople(GetParam().degrees, GetParam().heightScale));
+
+    ASSERT_TRUE(faces.has_value());
+    EXPECT_EQ(faces->size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Poses, SecondHeadTest,
+                         testing::Values(Pose{0, 1}, Pose{25, 1}, Pose{-25, 1}, Pose{40, 1}, Pose{-40, 1}, Pose{50, 1},
+                                         Pose{-50, 1}, Pose{0, 0.75}, Pose{0, 0.6}, Pose{25, 0.75}, Pose{-25, 0.75},
+                                         Pose{40, 0.75}, Pose{-40, 0.75}),
+                         [](const auto& testInfo) { return poseName(testInfo.param); });
+
+// A single person stays one face, however the picture is turned or drawn and however the head is posed: the
+// portraits turned by 20 and 40 degrees either way, tilted by 30 degrees and lowered, and every drawn
+// celebrity of the bundled catalogue.
 TEST(FaceVerificationRealTest, OnePersonIsOneFaceTurnedOrDrawn)
 {
     std::vector<std::pair<std::string, QImage>> pictures;
@@ -328,17 +352,45 @@ TEST(FaceVerificationRealTest, OnePersonIsOneFaceTurnedOrDrawn)
             pictures.emplace_back(std::string(file) + " turned " + std::to_string(degrees),
                                   portrait.transformed(QTransform().rotate(degrees), Qt::SmoothTransformation));
         }
+        for (const Pose& pose : {Pose{30, 1}, Pose{-30, 1}, Pose{0, 0.75}, Pose{0, 0.6}, Pose{25, 0.75}}) {
+            pictures.emplace_back(std::string(file) + " " + poseName(pose),
+                                  posed(portrait, pose.degrees, pose.heightScale));
+        }
     }
     const QDir drawings(QStringLiteral(":/LocalBackend/celebsdb/pictures"));
     for (const QString& file : drawings.entryList({"*.png"}, QDir::Files, QDir::Name)) {
         pictures.emplace_back(file.toStdString(), QImage(drawings.filePath(file)));
     }
-    ASSERT_GE(pictures.size(), 24u + 8u);
+    ASSERT_GE(pictures.size(), 18u + 24u);
     for (const auto& [name, picture] : pictures) {
         ASSERT_FALSE(picture.isNull()) << name;
         const auto faces = realDetector()->detectFaces(picture);
         ASSERT_TRUE(faces.has_value()) << name;
         EXPECT_EQ(faces->size(), 1u) << name;
+    }
+}
+
+// The views of a check run on threads that take work from one another, and the second looks are left
+// once the upright bands found several faces: whichever thread ends first, a picture gives the same faces on
+// every check.
+TEST(FaceVerificationRealTest, EveryCheckOfAPictureFindsTheSameFaces)
+{
+    const std::vector<std::pair<std::string, QImage>> pictures{
+        {"one upright", Image::decode(fixture("grace_hopper.jpg")).bitmap()},
+        {"several upright", Image::decode(fixture("three_friends.jpg")).bitmap()},
+        {"second head tilted", twoPeople(50, 1)}};
+    for (const auto& [name, picture] : pictures) {
+        const auto first = realDetector()->detectFaces(picture);
+        ASSERT_TRUE(first.has_value()) << name;
+        for (int check = 0; check < 4; ++check) {
+            const auto again = realDetector()->detectFaces(picture);
+            ASSERT_TRUE(again.has_value()) << name;
+            ASSERT_EQ(again->size(), first->size()) << name;
+            for (std::size_t face = 0; face < first->size(); ++face) {
+                EXPECT_EQ((*again)[face].boundingBox, (*first)[face].boundingBox) << name;
+                EXPECT_EQ((*again)[face].confidence, (*first)[face].confidence) << name;
+            }
+        }
     }
 }
 

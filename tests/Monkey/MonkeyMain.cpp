@@ -80,6 +80,7 @@ int runChild(int argc, char* argv[], const Monkey::SegmentOptions& options)
         }
         {
             const ApplicationRun run(application);
+            homeLock.logFindings();
             Monkey::Session session(run.delegate(), options);
             status = QApplication::exec();
             Monkey::report(QStringLiteral("ending: the event loop returned"));

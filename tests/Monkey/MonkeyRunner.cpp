@@ -1,5 +1,6 @@
 #include "MonkeyRunner.h"
 
+#include "BuildSpeed.h"
 #include "MonkeySession.h"
 
 #include "Support/TestPaths.h"
@@ -22,8 +23,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto stallLimit = 10s;
-constexpr auto endAfterCloseLimit = 3s;
+constexpr auto stallLimit = forThisBuild(10s);
+constexpr auto endAfterCloseLimit = forThisBuild(3s);
 // How much longer a late process is watched, to say how late it is.
 constexpr auto lateEndLimit = 30s;
 constexpr qsizetype keptErrorBytes = 16'000;
@@ -186,13 +187,15 @@ StartOutcome runStart(const SeedFolders& folders, unsigned long long seed, int s
             const qint64 stoppedMs = stopped.elapsed();
             child.waitForFinished(static_cast<int>(std::chrono::milliseconds(lateEndLimit).count()));
             const double seconds = static_cast<double>(sinceClose->elapsed() - stoppedMs) / 1000.0;
-            outcome.failure = QStringLiteral("the process had not ended 3 s after its window closed (%1 %2 s after)")
+            outcome.failure = QStringLiteral("the process had not ended %1 s after its window closed (%2 %3 s after)")
+                                  .arg(std::chrono::seconds(endAfterCloseLimit).count())
                                   .arg(child.state() == QProcess::NotRunning ? QStringLiteral("it ended")
                                                                              : QStringLiteral("still there"))
                                   .arg(seconds, 0, 'f', 1);
             outcome.details = QStringLiteral("--- the steps of its end ---\n") + outcome.endSteps + outcome.details;
         } else if (!sinceClose && std::chrono::milliseconds(sinceLine.elapsed()) > stallLimit) {
-            outcome.failure = QStringLiteral("the main thread handled no event for 10 s");
+            outcome.failure = QStringLiteral("the main thread handled no event for %1 s")
+                                  .arg(std::chrono::seconds(stallLimit).count());
             outcome.details = stacksOf(child.processId());
         }
         if (outcome.failure) {

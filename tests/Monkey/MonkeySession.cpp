@@ -3,6 +3,7 @@
 #include "App/AppDelegate.h"
 #include "App/RootViewController.h"
 #include "App/TopScreen.h"
+#include "BuildSpeed.h"
 #include "Managers/Baby/BabyMediaFiles.h"
 #include "Managers/FilesManager.h"
 #include "Managers/RealmManager.h"
@@ -50,6 +51,16 @@ QMutex reportLock;
 // The controls a person uses to get back: closing, cancelling, going back, acknowledging.
 const QRegularExpression wayBack(QStringLiteral("close|cancel|back|^ok$|okButton|dismiss"),
                                  QRegularExpression::CaseInsensitiveOption);
+
+// A press may close the window it lands on (a menu, a popup): the rest of the gesture then has nowhere to go.
+void pressAndRelease(QWindow* window, Qt::MouseButton button, QPoint point)
+{
+    const QPointer<QWindow> pressed = window;
+    QTest::mousePress(window, button, {}, point);
+    if (pressed) {
+        QTest::mouseRelease(window, button, {}, point);
+    }
+}
 
 // A point of a control that the window clips, moved to the window's nearest pixel: the pointer is always
 // over the window.
@@ -132,8 +143,8 @@ Session::Session(AppDelegate& delegate, SegmentOptions options)
 
 void Session::begin()
 {
-    if (!m_driver.waitFor([this] { return m_delegate.window() != nullptr && m_delegate.window()->isVisible(); }, 30'000,
-                          QStringLiteral("the window"))) {
+    if (!m_driver.waitFor([this] { return m_delegate.window() != nullptr && m_delegate.window()->isVisible(); },
+                          static_cast<int>(forThisBuild(30'000)), QStringLiteral("the window"))) {
         fail(QStringLiteral("the window never showed"));
         return;
     }
@@ -347,7 +358,7 @@ bool Session::atRest() const
 
 Session::WayBack Session::backToRest()
 {
-    const QDeadlineTimer deadline(std::chrono::seconds(30));
+    const QDeadlineTimer deadline(forThisBuild(std::chrono::seconds(30)));
     while (!atRest() && !deadline.hasExpired()) {
         if (QFileDialog* picker = answerablePicker()) {
             picker->reject();
@@ -366,7 +377,7 @@ Session::WayBack Session::backToRest()
             if (!ways.empty()) {
                 QWidget* way = ways[std::uniform_int_distribution<std::size_t>(0, ways.size() - 1)(m_random)];
                 if (QWindow* window = way->window()->windowHandle()) {
-                    QTest::mouseClick(window, Qt::LeftButton, {}, way->mapTo(way->window(), way->rect().center()));
+                    pressAndRelease(window, Qt::LeftButton, way->mapTo(way->window(), way->rect().center()));
                 }
             }
         }
@@ -510,7 +521,7 @@ void Session::click(Qt::MouseButton button, bool twice)
     if (twice) {
         doubleClick(*window, point);
     } else {
-        QTest::mouseClick(window, button, {}, point);
+        pressAndRelease(window, button, point);
     }
 }
 
@@ -575,11 +586,14 @@ void Session::pressAndReleaseElsewhere()
                .arg(describe(target))
                .arg(to.x())
                .arg(to.y()));
+    const QPointer<QWindow> pressed = window;
     QTest::mousePress(window, Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 4; ++step) {
+    for (int step = 1; step <= 4 && pressed; ++step) {
         QTest::mouseMove(window, from + (to - from) * step / 4);
     }
-    QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    if (pressed) {
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    }
 }
 
 void Session::wheel()

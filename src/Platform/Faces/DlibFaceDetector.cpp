@@ -7,10 +7,12 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <future>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include <QPainter>
 #include <QTransform>
@@ -29,46 +31,66 @@ constexpr double upsampling = 2.0;
 // upright copy is cut into bands of pyramid levels, each built from a copy made at its first level's size:
 // a level holds 25/36 of the work of the one above, so the first level alone, the second alone, the third
 // and fourth, and all the rest take about as long as one another. The detector's filters find faces tilted
-// up to about 30 degrees, so a second head tilted further is looked for on copies turned by 40 degrees
-// either way, and a lowered head, foreshortened, on a copy stretched upward. Those copies are scanned at
-// the bounded size, without the upsampling: it costs a quarter as much and still finds faces of about 80
-// pixels, the size of a second person's head in a picture of two people.
+// up to about 35 degrees, so a second head tilted further, or lowered and so foreshortened, is looked for
+// on second looks that undo the pose: the picture turned by 25 degrees either way and then stretched
+// upward, which stands a head tilted 25 to 50 degrees upright, lowered or not, and the picture stretched
+// further upward, for a head lowered but not tilted. They are scanned below the bounded size: a second
+// person's head in a picture of two people is about 80 pixels there, and the filters still find it in a
+// copy three quarters that size, which holds about half the pixels.
 struct View {
     double turnDegrees = 0;
+    // Applied after the turn, in pixels of the upsampled picture.
     double horizontalScale = 1;
     double verticalScale = 1;
     unsigned long firstLevel = 0;
     // 0: every level down to the smallest face.
     unsigned long levels = 0;
     // A second look only adds the faces the upright scan missed, so a face it finds keeps the upright box
-    // its portrait and landmarks are measured from. It runs the frontal filters alone (frontal and tilted),
-    // the half profiles' share of the work spent where the missed heads are.
+    // its portrait and landmarks are measured from.
     bool secondLook = false;
+    // The filters the view runs, one bit each. The second looks leave out the half profiles, their share of
+    // the work spent where the missed heads are, and a turned look also the filter for heads tilted the way
+    // it turns, which it turns further from upright.
+    unsigned filters = 0;
 };
 
-constexpr double turnedDegrees = 40;
-constexpr double secondLookScale = 0.5;
-constexpr double lowStretch = 1.35;
+constexpr double turnedDegrees = 25;
+// Relative to the upsampled picture: three quarters of the bounded size.
+constexpr double secondLookScale = 0.75 / upsampling;
+constexpr double turnedStretch = 1.45;
+// Stretching upward leaves a lowered head as narrow as it was: the stretched copy stays at four fifths, where
+// a lowered head of 90 pixels is still found.
+constexpr double secondLookLowScale = 0.8 / upsampling;
+constexpr double lowStretch = 1.6;
+// dlib's frontal detector holds its filters in the order frontal, looking left, looking right, frontal
+// tilted left (the top of the head towards the picture's left), frontal tilted right.
+constexpr unsigned frontalFilter = 1U << 0;
+constexpr unsigned halfProfileFilters = 1U << 1 | 1U << 2;
+constexpr unsigned tiltedLeftFilter = 1U << 3;
+constexpr unsigned tiltedRightFilter = 1U << 4;
+constexpr unsigned everyFilter = frontalFilter | halfProfileFilters | tiltedLeftFilter | tiltedRightFilter;
 // The grey levels either way of the noise that fills a turned copy's corners.
 constexpr int faintNoise = 6;
-constexpr std::array<View, 7> views{
-    {{.levels = 1},
-     {.firstLevel = 1, .levels = 1},
-     {.firstLevel = 2, .levels = 2},
-     {.firstLevel = 4},
-     {.turnDegrees = turnedDegrees,
-      .horizontalScale = secondLookScale,
-      .verticalScale = secondLookScale,
-      .secondLook = true},
-     {.turnDegrees = -turnedDegrees,
-      .horizontalScale = secondLookScale,
-      .verticalScale = secondLookScale,
-      .secondLook = true},
-     {.horizontalScale = secondLookScale, .verticalScale = secondLookScale * lowStretch, .secondLook = true}}};
+constexpr std::array<View, 7> views{{{.levels = 1, .filters = everyFilter},
+                                     {.firstLevel = 1, .levels = 1, .filters = everyFilter},
+                                     {.firstLevel = 2, .levels = 2, .filters = everyFilter},
+                                     {.firstLevel = 4, .filters = everyFilter},
+                                     // Clockwise, for heads tilted the other way.
+                                     {.turnDegrees = turnedDegrees,
+                                      .horizontalScale = secondLookScale,
+                                      .verticalScale = secondLookScale * turnedStretch,
+                                      .secondLook = true,
+                                      .filters = frontalFilter | tiltedLeftFilter},
+                                     {.turnDegrees = -turnedDegrees,
+                                      .horizontalScale = secondLookScale,
+                                      .verticalScale = secondLookScale * turnedStretch,
+                                      .secondLook = true,
+                                      .filters = frontalFilter | tiltedRightFilter},
+                                     {.horizontalScale = secondLookLowScale,
+                                      .verticalScale = secondLookLowScale * lowStretch,
+                                      .secondLook = true,
+                                      .filters = frontalFilter | tiltedLeftFilter | tiltedRightFilter}}};
 constexpr std::size_t viewCount = views.size();
-// dlib's frontal detector holds its filters in the order frontal, looking left, looking right, frontal
-// tilted left, frontal tilted right.
-constexpr std::array<std::size_t, 2> halfProfileFilters{1, 2};
 
 QSize scaledSize(QSize size, double horizontal, double vertical)
 {
@@ -76,65 +98,76 @@ QSize scaledSize(QSize size, double horizontal, double vertical)
             std::max(1, static_cast<int>(std::lround(size.height() * vertical)))};
 }
 
-// From the upsampled picture's pixels to the view's: a plain rescaling for an upright view, else turned about
-// the picture's centre onto a canvas that holds all of it.
-QTransform viewTransform(const View& view, QSize upsampled, QSize& viewSize)
+// The view's scale from the upsampled picture's pixels, its first level's included.
+QSizeF viewScale(const View& view)
 {
     const double level = std::pow(pyramidLevelScale, view.firstLevel);
-    const double horizontal = view.horizontalScale * level;
-    const double vertical = view.verticalScale * level;
+    return {view.horizontalScale * level, view.verticalScale * level};
+}
+
+// From the upsampled picture's pixels to the view's: a plain rescaling for an upright view, else turned about
+// the picture's centre and then scaled, onto a canvas that holds all of it.
+QTransform viewTransform(const View& view, QSize upsampled, QSize& viewSize)
+{
+    const QSizeF scale = viewScale(view);
     if (view.turnDegrees == 0) {
-        viewSize = scaledSize(upsampled, horizontal, vertical);
+        viewSize = scaledSize(upsampled, scale.width(), scale.height());
         return QTransform::fromScale(static_cast<double>(viewSize.width()) / upsampled.width(),
                                      static_cast<double>(viewSize.height()) / upsampled.height());
     }
     const QTransform turnAndScale = QTransform::fromTranslate(-upsampled.width() / 2.0, -upsampled.height() / 2.0) *
-                                    QTransform::fromScale(horizontal, vertical) * QTransform().rotate(view.turnDegrees);
+                                    QTransform().rotate(view.turnDegrees) *
+                                    QTransform::fromScale(scale.width(), scale.height());
     const QRectF covered = turnAndScale.mapRect(QRectF(QPointF(0, 0), QSizeF(upsampled)));
     viewSize = {std::max(1, static_cast<int>(std::ceil(covered.width()))),
                 std::max(1, static_cast<int>(std::ceil(covered.height())))};
     return turnAndScale * QTransform::fromTranslate(viewSize.width() / 2.0, viewSize.height() / 2.0);
 }
 
-// The view's pixels. A turned copy's corners, outside the picture, are faint noise about the picture's mean
-// grey: their edges draw no strong lines for a filter to take for part of a face, and the detector's
-// features take several times longer over a perfectly flat area than over a textured one.
-QImage viewPixels(const QImage& upsampled, const View& view, const QTransform& transform, QSize size)
+// The view's grey pixels, drawn from `source`, the picture in grey at any size of it, for the upsampled
+// picture of `upsampled` size. A turned
+// copy's corners, outside the picture, are faint noise about the picture's mean grey: their edges draw no
+// strong lines for a filter to take for part of a face, and the detector's features take several times
+// longer over a perfectly flat area than over a textured one.
+QImage viewPixels(const QImage& source, QSize upsampled, const View& view, const QTransform& transform, QSize size)
 {
     if (view.turnDegrees == 0) {
-        return size == upsampled.size() ? upsampled
-                                        : upsampled.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return size == source.size() ? source : source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    const int mean = qGray(upsampled.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(0, 0));
-    QImage pixels(size, QImage::Format_Grayscale8);
+    const int mean = qGray(source.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(0, 0));
+    // One row of noise, copied to every line from a start of its own: as rough as noise drawn afresh for
+    // each pixel, for a small part of the cost.
+    constexpr int rowStarts = 251;
     std::minstd_rand noise(1);
     std::uniform_int_distribution<int> offset(-faintNoise, faintNoise);
+    std::vector<uchar> noiseRow(static_cast<std::size_t>(size.width() + rowStarts));
+    for (uchar& value : noiseRow) {
+        value = static_cast<uchar>(std::clamp(mean + offset(noise), 0, 255));
+    }
+    QImage pixels(size, QImage::Format_Grayscale8);
     for (int y = 0; y < size.height(); ++y) {
-        uchar* line = pixels.scanLine(y);
-        for (int x = 0; x < size.width(); ++x) {
-            line[x] = static_cast<uchar>(std::clamp(mean + offset(noise), 0, 255));
-        }
+        std::memcpy(pixels.scanLine(y), noiseRow.data() + (y * 97) % rowStarts, static_cast<std::size_t>(size.width()));
     }
     QPainter painter(&pixels);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setTransform(transform);
-    painter.drawImage(QPointF(0, 0), upsampled);
+    painter.setTransform(QTransform::fromScale(static_cast<double>(upsampled.width()) / source.width(),
+                                               static_cast<double>(upsampled.height()) / source.height()) *
+                         transform);
+    painter.drawImage(QPointF(0, 0), source);
     return pixels;
 }
 
 // Moves detections made on a view back into the frame of the upsampled picture: each box keeps its centre
 // and, undone the view's scale, its size.
-void mapBack(std::vector<dlib::rect_detection>& detections, const QTransform& transform)
+void mapBack(std::vector<dlib::rect_detection>& detections, const QTransform& transform, QSizeF scale)
 {
-    const double horizontal = std::hypot(transform.m11(), transform.m12());
-    const double vertical = std::hypot(transform.m21(), transform.m22());
     const QTransform back = transform.inverted();
     for (auto& detection : detections) {
         const dlib::rectangle& box = detection.rect;
         const QPointF centre =
             back.map(QPointF((box.left() + box.right() + 1) / 2.0, (box.top() + box.bottom() + 1) / 2.0));
-        const double halfWidth = (box.right() + 1 - box.left()) / (2 * horizontal);
-        const double halfHeight = (box.bottom() + 1 - box.top()) / (2 * vertical);
+        const double halfWidth = (box.right() + 1 - box.left()) / (2 * scale.width());
+        const double halfHeight = (box.bottom() + 1 - box.top()) / (2 * scale.height());
         detection.rect =
             dlib::rectangle(std::lround(centre.x() - halfWidth), std::lround(centre.y() - halfHeight),
                             std::lround(centre.x() + halfWidth) - 1, std::lround(centre.y() + halfHeight) - 1);
@@ -192,10 +225,22 @@ FaceObservation observation(const dlib::rect_detection& detection, QSize frame)
 struct ViewScan {
     QTransform transform;
     QSize size;
+    // The view's scale from the upsampled picture, after the turn.
+    QSizeF scale;
     std::atomic<bool> built = false;
     std::atomic<std::size_t> nextFilter = 0;
     // What each filter found, scoring at least its bias plus the threshold.
     std::vector<Candidates> found;
+};
+
+// The views of one check, shared by its threads.
+struct CheckScans {
+    std::array<ViewScan, viewCount> views;
+    // The upright filter runs still to finish: the thread that finishes the last one counts the upright faces.
+    std::atomic<std::size_t> uprightFiltersLeft = 0;
+    // Two faces or more on the upright bands alone make the answer "more than one", whatever the second looks
+    // would add, so those not yet started are left and what they found is not used.
+    std::atomic<bool> uprightFoundSeveral = false;
 };
 
 } // namespace
@@ -221,10 +266,12 @@ struct DlibFaceDetector::Model {
         overlaps = whole.get_overlap_tester();
         for (std::size_t view = 0; view < viewCount; ++view) {
             for (std::size_t filter = 0; filter < filters.size(); ++filter) {
-                if (!views[view].secondLook ||
-                    std::ranges::find(halfProfileFilters, filter) == halfProfileFilters.end()) {
+                if ((views[view].filters & (1U << filter)) != 0) {
                     viewFilters[view].push_back(filter);
                 }
+            }
+            if (!views[view].secondLook) {
+                uprightFilterRuns += viewFilters[view].size();
             }
             scanners[view].copy_configuration(configuration);
             if (views[view].levels > 0) {
@@ -233,30 +280,55 @@ struct DlibFaceDetector::Model {
         }
     }
 
-    // Builds the view's pyramid from `upsampled`, then runs the filters still left of every view whose
-    // pyramid is built, its own first. Once `stopped` is set, no further pyramid or filter is started.
-    void scan(std::size_t ownView, const QImage& upsampled, std::array<ViewScan, viewCount>& scans,
+    // Builds the view's pyramid from `source`, the picture in grey at any size of it, for the upsampled
+    // picture of `upsampled` size, then runs the filters still left of every view whose pyramid is built, its
+    // own first. Once `stopped` is set, no further pyramid or filter is started, nor a second look's once the
+    // upright bands found several faces.
+    void scan(std::size_t ownView, const QImage& source, QSize upsampled, CheckScans& check,
               const std::atomic<bool>& stopped)
     {
-        if (stopped.load()) {
+        const auto secondLookLeft = [&](std::size_t view) {
+            return views[view].secondLook && check.uprightFoundSeveral.load();
+        };
+        if (stopped.load() || secondLookLeft(ownView)) {
             return;
         }
-        ViewScan& own = scans[ownView];
-        own.transform = viewTransform(views[ownView], upsampled.size(), own.size);
-        scanners[ownView].load(grayPixels(viewPixels(upsampled, views[ownView], own.transform, own.size)));
+        ViewScan& own = check.views[ownView];
+        const View& ownLook = views[ownView];
+        own.transform = viewTransform(ownLook, upsampled, own.size);
+        own.scale = ownLook.turnDegrees == 0 ? QSizeF(own.transform.m11(), own.transform.m22()) : viewScale(ownLook);
+        scanners[ownView].load(grayPixels(viewPixels(source, upsampled, ownLook, own.transform, own.size)));
         own.built.store(true, std::memory_order_release);
         for (std::size_t offset = 0; offset < viewCount; ++offset) {
-            ViewScan& scan = scans[(ownView + offset) % viewCount];
+            const std::size_t view = (ownView + offset) % viewCount;
+            ViewScan& scan = check.views[view];
             if (!scan.built.load(std::memory_order_acquire)) {
                 continue;
             }
-            const std::vector<std::size_t>& left = viewFilters[(ownView + offset) % viewCount];
-            for (std::size_t next; !stopped.load() && (next = scan.nextFilter.fetch_add(1)) < left.size();) {
+            const std::vector<std::size_t>& left = viewFilters[view];
+            for (std::size_t next;
+                 !stopped.load() && !secondLookLeft(view) && (next = scan.nextFilter.fetch_add(1)) < left.size();) {
                 const std::size_t filter = left[next];
-                scanners[(ownView + offset) % viewCount].detect(
-                    filters[filter].bank, scan.found[filter], filters[filter].bias + DlibFaceDetector::scoreThreshold);
+                scanners[view].detect(filters[filter].bank, scan.found[filter],
+                                      filters[filter].bias + DlibFaceDetector::scoreThreshold);
+                if (!views[view].secondLook && check.uprightFiltersLeft.fetch_sub(1) == 1) {
+                    check.uprightFoundSeveral.store(uprightFaces(check).size() > 1);
+                }
             }
         }
+    }
+
+    // The faces of the upright bands: as within one view's scan, a face found on two of them is the stronger
+    // of the two.
+    std::vector<dlib::rect_detection> uprightFaces(const CheckScans& check) const
+    {
+        std::vector<dlib::rect_detection> upright;
+        for (std::size_t view = 0; view < viewCount; ++view) {
+            if (!views[view].secondLook) {
+                std::ranges::move(faces(check.views[view]), std::back_inserter(upright));
+            }
+        }
+        return strongestPerFace(std::move(upright), overlaps);
     }
 
     // The view's faces in the frame of the upsampled picture, as the whole detector would report them from
@@ -270,13 +342,14 @@ struct DlibFaceDetector::Model {
                     {.detection_confidence = score - filters[filter].bias, .weight_index = filter, .rect = rect});
             }
         }
-        mapBack(detections, scan.transform);
+        mapBack(detections, scan.transform, scan.scale);
         return strongestPerFace(std::move(detections), overlaps);
     }
 
     std::vector<Filter> filters;
     // The filters each view runs.
     std::array<std::vector<std::size_t>, viewCount> viewFilters;
+    std::size_t uprightFilterRuns = 0;
     dlib::test_box_overlap overlaps;
     std::array<Scanner, viewCount> scanners;
 };
@@ -323,23 +396,44 @@ std::expected<std::vector<FaceObservation>, AnyError> DlibFaceDetector::detectFa
         }
         const double bounding =
             std::min(1.0, static_cast<double>(scannedLongestSide) / std::max(bitmap.width(), bitmap.height()));
-        // One resampling from the picture straight to the upsampled size: a large photo is shrunk in one
-        // smooth step instead of being shrunk and then enlarged again.
+        // The picture in grey, which Qt scales several times faster than colour, turned grey at the smaller
+        // of its two sizes. Each view is then drawn from it in one resampling: a large photo is shrunk in one
+        // smooth step instead of being shrunk and then enlarged again, and each upright band is made by its
+        // own thread, at its own size.
         const double factor = bounding * upsampling;
-        const QImage upsampled =
-            bitmap.scaled(scaledSize(bitmap.size(), factor, factor), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QSize upsampled = scaledSize(bitmap.size(), factor, factor);
+        const auto smoothlyScaled = [](const QImage& picture, QSize size) {
+            return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        };
+        const QImage gray =
+            (factor < 1 ? smoothlyScaled(bitmap, upsampled) : bitmap).convertToFormat(QImage::Format_Grayscale8);
         // The views' pyramids differ in cost more than their filters do: a thread whose pyramid is built
         // early runs filters of the others, so the threads end about together.
-        std::array<ViewScan, viewCount> scans;
-        for (ViewScan& scan : scans) {
+        CheckScans check;
+        check.uprightFiltersLeft.store(m_model->uprightFilterRuns);
+        for (ViewScan& scan : check.views) {
             scan.found.resize(m_model->filters.size());
         }
         std::vector<std::future<void>> otherViews;
+        const auto startView = [&](std::size_t view, const QImage& source) {
+            otherViews.push_back(std::async(std::launch::async, [&, view, picture = &source] {
+                m_model->scan(view, *picture, upsampled, check, m_stopped);
+            }));
+        };
         for (std::size_t view = 1; view < viewCount; ++view) {
-            otherViews.push_back(
-                std::async(std::launch::async, [&, view] { m_model->scan(view, upsampled, scans, m_stopped); }));
+            if (!views[view].secondLook) {
+                startView(view, gray);
+            }
         }
-        m_model->scan(0, upsampled, scans, m_stopped);
+        // The second looks are drawn from one copy at the bounded size, made while the upright bands build
+        // their pyramids: shrunk by less than half, a copy is drawn smoothly without losing detail.
+        const QImage secondLookSource = smoothlyScaled(gray, scaledSize(upsampled, 1 / upsampling, 1 / upsampling));
+        for (std::size_t view = 1; view < viewCount; ++view) {
+            if (views[view].secondLook) {
+                startView(view, secondLookSource);
+            }
+        }
+        m_model->scan(0, gray, upsampled, check, m_stopped);
         for (auto& view : otherViews) {
             view.get();
         }
@@ -347,18 +441,20 @@ std::expected<std::vector<FaceObservation>, AnyError> DlibFaceDetector::detectFa
             return stoppedError();
         }
 
-        // As within one view's scan, a face found on two upright views is the stronger of the two; the second
-        // looks then add the faces still missing.
-        std::vector<dlib::rect_detection> upright;
-        std::vector<dlib::rect_detection> secondLooks;
-        for (std::size_t view = 0; view < viewCount; ++view) {
-            std::ranges::move(m_model->faces(scans[view]),
-                              std::back_inserter(views[view].secondLook ? secondLooks : upright));
+        // The second looks add the faces the upright bands missed, unless those found several already.
+        std::vector<dlib::rect_detection> found = m_model->uprightFaces(check);
+        if (found.size() < 2) {
+            std::vector<dlib::rect_detection> secondLooks;
+            for (std::size_t view = 0; view < viewCount; ++view) {
+                if (views[view].secondLook) {
+                    std::ranges::move(m_model->faces(check.views[view]), std::back_inserter(secondLooks));
+                }
+            }
+            found = withFacesMissing(std::move(found), std::move(secondLooks), m_model->overlaps);
         }
         std::vector<FaceObservation> faces;
-        for (const auto& detection : withFacesMissing(strongestPerFace(std::move(upright), m_model->overlaps),
-                                                      std::move(secondLooks), m_model->overlaps)) {
-            faces.push_back(observation(detection, upsampled.size()));
+        for (const auto& detection : found) {
+            faces.push_back(observation(detection, upsampled));
         }
         return faces;
     } catch (const std::exception& error) {

@@ -8,9 +8,10 @@
 
 // Face detection with dlib's HOG frontal-face detector (five filters: frontal, half profiles, tilted). The
 // picture is scaled to a bounded size and scanned once at twice that size, so faces down to about 40
-// pixels of the bounded copy are found; then at the bounded size turned 40 degrees either way and stretched
-// upward, so that a head tilted up to 50 degrees or lowered is counted too. The scans run side by side on
-// threads of their own. Boxes are given relative to the picture, so they fit any size of it.
+// pixels of the bounded copy are found; then, a little below the bounded size, turned 25 degrees either way
+// and stretched upward, and stretched further upward, so that a head tilted up to 50 degrees, lowered, or
+// both, is counted too. The scans run side by side on threads of their own. Boxes are given relative to
+// the picture, so they fit any size of it.
 class DlibFaceDetector final : public FaceDetector {
 public:
     // Detections scoring below this are not faces. Measured on our fixtures at 520 pixels: true faces score

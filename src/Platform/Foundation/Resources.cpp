@@ -26,13 +26,16 @@ QString localFile(const QString& name)
     if (bytes.isEmpty() || !FileSystem::isPlainFileName(QFileInfo(name).fileName())) {
         return {};
     }
-    const QString copy = Home::folder(QStringLiteral("Resources")) + QLatin1Char('/') + name;
+    // Each folder on the way is the home's own: one that is a link gives way, so the copy is never written
+    // wherever it points.
+    const QFileInfo relative(QStringLiteral("Resources/") + name);
+    const QString copy = QDir(Home::folder(relative.path())).filePath(relative.fileName());
     // A copy left by an earlier build of other content is replaced.
     QFile existing(copy);
     if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes) {
         return copy;
     }
-    if (!QDir().mkpath(QFileInfo(copy).absolutePath()) || !FileSystem::writeAtomically(copy, bytes)) {
+    if (!FileSystem::writeAtomically(copy, bytes)) {
         return {};
     }
     return copy;

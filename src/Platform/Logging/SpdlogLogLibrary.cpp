@@ -12,6 +12,7 @@
 #include <spdlog/spdlog.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -131,6 +132,15 @@ SpdlogLogLibrary::SpdlogLogLibrary(const QString& logFilePath)
     m_logger = std::make_shared<spdlog::logger>("corvel", sinks.begin(), sinks.end());
     m_logger->set_level(spdlog::level::debug);
     m_logger->flush_on(spdlog::level::err);
+    // On a full disk every flush of the file fails, and spdlog would say so on the console in its own words
+    // as often as once a second. Once is enough: the console still gets every line, and the stores tell the
+    // user that nothing can be saved.
+    m_logger->set_error_handler([reported = std::make_shared<std::atomic_flag>()](const std::string& error) {
+        if (!reported->test_and_set()) {
+            std::fprintf(stderr, "corvel: the log file cannot be written, so some of its lines are missing: %s\n",
+                         error.c_str());
+        }
+    });
 }
 
 void SpdlogLogLibrary::write(LogLevel level, const QString& message, const SourceLocation& location)

@@ -6,10 +6,10 @@
 #include "Managers/AnalyticsManager.h"
 #include "Managers/ParentsManager.h"
 #include "Managers/UserDefaultsManager.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Settings/SettingsStore.h"
 #include "Scenes/MediaPicker/ImagePickerController.h"
-#include "UIComponents/Framework/InputGate.h"
 #include "UIComponents/Style/AppFont.h"
 #include "UIComponents/Style/AppStyle.h"
 
@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <utility>
 
 UploadPictureViewController::UploadPictureViewController(Dependencies dependencies, QObject* parent)
     : MediaPickerController(dependencies.analyticsManager, dependencies.mediaPermissionsManager,
@@ -92,24 +94,46 @@ void UploadPictureViewController::viewWillDisappear()
 
 void UploadPictureViewController::chooseCameraButtonTapped()
 {
-    m_dependencies.analyticsManager.send(QStringLiteral("photoGuidelinesChooseCamera_button"));
-    m_dependencies.adjustManager.track(AdjustEvent::onboardingChooseCameraButton);
-    startPick(ImagePickerSource::SourceType::camera);
+    startPick(ImagePickerSource::SourceType::camera, QStringLiteral("photoGuidelinesChooseCamera_button"),
+              AdjustEvent::onboardingChooseCameraButton);
 }
 
 void UploadPictureViewController::choosePictureButtonTapped()
 {
-    m_dependencies.analyticsManager.send(QStringLiteral("photoGuidelinesChoosePhoto_button"));
-    m_dependencies.adjustManager.track(AdjustEvent::onboardingChoosePhotoButton);
-    startPick(ImagePickerSource::SourceType::photoLibrary);
+    startPick(ImagePickerSource::SourceType::photoLibrary, QStringLiteral("photoGuidelinesChoosePhoto_button"),
+              AdjustEvent::onboardingChoosePhotoButton);
 }
 
-void UploadPictureViewController::startPick(ImagePickerSource::SourceType source)
+void UploadPictureViewController::startPick(ImagePickerSource::SourceType source, const QString& event,
+                                            AdjustEvent attribution)
 {
-    // A tap starts one pick. A picker that opens holds input while it comes in, but one that cannot open
-    // (no camera) or answers at once holds nothing: the second click of a double click would tap again.
-    InputGate::holdForTransition(*view());
+    // One pick at a time, from the tap until its picker has closed: a second click of a double click,
+    // however late the first tap's handling lets it through, is no second tap.
+    if (std::exchange(m_picking, true)) {
+        return;
+    }
+    m_dependencies.analyticsManager.send(event);
+    m_dependencies.adjustManager.track(attribution);
     presentImagePicker(source, std::nullopt, PresentationStyle::overFullScreen);
+    const ViewController* top = this;
+    while (top->presentedController() != nullptr) {
+        top = top->presentedController();
+    }
+    // Without the source nothing opened: the pick ends with the tap.
+    if (qobject_cast<const ImagePickerController*>(top) == nullptr) {
+        endPick();
+    }
+}
+
+void UploadPictureViewController::endPick()
+{
+    // On a later turn, so that input handed on right after the tap's handling returned, the rest of a double
+    // click, is still refused.
+    Dispatch::onMain([screen = QPointer(this)] {
+        if (screen) {
+            screen->m_picking = false;
+        }
+    });
 }
 
 void UploadPictureViewController::imagePickerControllerDidFinishPicking(ImagePickerController& picker,
@@ -119,6 +143,16 @@ void UploadPictureViewController::imagePickerControllerDidFinishPicking(ImagePic
     picker.dismissItself([screen = QPointer(this), picture = info.originalImage] {
         if (screen) {
             screen->handlePickedPicture(picture);
+            screen->endPick();
+        }
+    });
+}
+
+void UploadPictureViewController::imagePickerControllerDidCancel(ImagePickerController& picker)
+{
+    picker.dismissItself([screen = QPointer(this)] {
+        if (screen) {
+            screen->endPick();
         }
     });
 }

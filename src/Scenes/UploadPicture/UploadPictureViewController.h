@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Managers/AdjustEvent.h"
 #include "Managers/FaceVerificationManager.h"
 #include "Platform/Foundation/Image.h"
 #include "Scenes/MediaPicker/MediaPickerController.h"
@@ -54,6 +55,8 @@ public:
     QPushButton* pictureButton() const { return m_pictureButton; }
     // The embedded tabs once a picture was stored; none before.
     ViewController* mainTabs() const { return m_mainTabs; }
+    // Whether a tap's pick is under way; until it has ended, neither button takes a tap.
+    bool isPicking() const { return m_picking; }
 
     void viewWillAppear() override;
     void viewDidAppear() override;
@@ -63,12 +66,14 @@ public:
     void choosePictureButtonTapped();
     void imagePickerControllerDidFinishPicking(ImagePickerController& picker,
                                                const ImagePickerSource::Pick& info) override;
+    void imagePickerControllerDidCancel(ImagePickerController& picker) override;
 
 protected:
     QWidget* loadView() override;
 
 private:
-    void startPick(ImagePickerSource::SourceType source);
+    void startPick(ImagePickerSource::SourceType source, const QString& event, AdjustEvent attribution);
+    void endPick();
     void handlePickedPicture(const Image& picked);
     void faceCheckAnswered(const PhotoIntake::Check& check);
     void parentStored(bool stored);
@@ -80,4 +85,5 @@ private:
     QPushButton* m_cameraButton = nullptr;
     QPushButton* m_pictureButton = nullptr;
     ViewController* m_mainTabs = nullptr;
+    bool m_picking = false;
 };

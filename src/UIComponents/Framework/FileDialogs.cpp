@@ -33,17 +33,6 @@ void endForGoneAsker(QFileDialog& dialog)
     dialog.deleteLater();
 }
 
-// Qt's file dialog reads and writes its state (the last folder, the view) in Qt's own settings file, by
-// default in the desktop's configuration folder. Like every file of the app, it lives under the home; asked
-// before each dialog is made, since the home is read from the environment each time.
-void keepDialogStateUnderHome()
-{
-    const QString settingsFolder = Home::folder(QStringLiteral("Settings"));
-    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
-        QSettings::setPath(format, QSettings::UserScope, settingsFolder);
-    }
-}
-
 // The one placement of every file dialog: room to browse (smaller only on a smaller screen), its columns
 // sized to what they show, centred over the app's window and moved as far as needed to lie wholly inside
 // that screen's available area, frame included.
@@ -103,6 +92,14 @@ private:
 
 } // namespace
 
+void keepStateUnderHome()
+{
+    const QString settingsFolder = Home::folder(QStringLiteral("Settings"));
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, settingsFolder);
+    }
+}
+
 void fitToScreen(QFileDialog& dialog, const QWidget* over)
 {
     Placement* placement = nullptr;
@@ -120,7 +117,7 @@ void fitToScreen(QFileDialog& dialog, const QWidget* over)
 
 QFileDialog* make(QWidget* over, const QString& caption, const QString& directory, const QString& filter)
 {
-    keepDialogStateUnderHome();
+    keepStateUnderHome();
     QWidget* window = over != nullptr ? over->window() : nullptr;
     auto* dialog = new QFileDialog(window, caption, directory, filter);
     prepare(*dialog, over);

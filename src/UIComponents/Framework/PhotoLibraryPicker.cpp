@@ -135,6 +135,7 @@ class FileDialogPhotoLibraryPicker final : public PhotoLibraryPicker {
 public:
     void pickImage(QWidget* over, Completion completion) override
     {
+        FileDialogs::keepStateUnderHome();
         QFileDialog* dialog = new PictureFileDialog(over, m_folder);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(QFileDialog::ExistingFile);

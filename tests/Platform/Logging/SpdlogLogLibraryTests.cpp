@@ -9,6 +9,8 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace SpdlogLogLibraryTests {
@@ -117,6 +119,33 @@ TEST(SpdlogLogLibraryTest, AHeldConsoleWritesItsLinesInOrderWhenTheHoldEndsOrAnE
     library->write(LogLevel::info, QStringLiteral("File retrieved locally"), location);
     library.reset();
     EXPECT_TRUE(contentOf(console).contains("File retrieved locally"));
+}
+
+// A log file on a full disk: each flush fails. The console says so once, in the app's words, and still gets
+// every line.
+TEST(SpdlogLogLibraryTest, AFileThatCannotBeWrittenIsToldOnceAndTheConsoleKeepsEveryLine)
+{
+    QTemporaryDir folder;
+    const QString console = QDir(folder.path()).filePath("console.txt");
+    // The full device's own node, in a folder of the test's: writes fail as on a full disk.
+    const QString logFile = QDir(folder.path()).filePath("corvel.log");
+    if (::mknod(QFile::encodeName(logFile).constData(), S_IFCHR | 0600, makedev(1, 7)) != 0) {
+        GTEST_SKIP() << "no device node can be made here";
+    }
+    const SourceLocation location{"/src/Managers/SettingsStore.cpp", "save()", 229};
+    {
+        const CapturedStandardError captured(console);
+        const auto library = std::make_unique<SpdlogLogLibrary>(logFile);
+        for (int index = 0; index < 200; ++index) {
+            library->write(index % 20 == 0 ? LogLevel::error : LogLevel::info,
+                           QStringLiteral("Settings file cannot be written: %1").arg(index), location);
+        }
+    }
+    const QByteArray written = contentOf(console);
+    EXPECT_EQ(written.count("the log file cannot be written"), 1) << written.toStdString();
+    EXPECT_FALSE(written.contains("LOG ERROR")) << written.toStdString();
+    EXPECT_TRUE(written.contains("cannot be written: 0\n"));
+    EXPECT_TRUE(written.contains("cannot be written: 199\n"));
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace UploadPictureViewControllerTests {
@@ -36,21 +38,25 @@ FaceObservation faceAt(QRectF box)
     return FaceObservation{.boundingBox = box, .confidence = 1};
 }
 
-// Records the sources asked for and answers every pick with the scripted picture.
+// Records the sources asked for and answers every pick with the scripted picture. A slow one keeps the
+// main thread for `slowness` at each question, as a busy machine does while a tap is handled.
 class RecordingPickerSource final : public ImagePickerSource {
 public:
     bool isSourceTypeAvailable(SourceType source) const override
     {
+        std::this_thread::sleep_for(slowness);
         return source != SourceType::camera || cameraAvailable;
     }
     void pick(SourceType source, CameraDevice camera, QWidget*, Completion completion) override
     {
+        std::this_thread::sleep_for(slowness);
         picks.emplace_back(source, camera);
         Dispatch::onMain([completion, answer = answer] { completion(answer); });
     }
     std::vector<std::pair<SourceType, CameraDevice>> picks;
     std::optional<Pick> answer = Pick{pictureOfAFace()};
     bool cameraAvailable = true;
+    std::chrono::milliseconds slowness{0};
 };
 
 // The upload screen presented full screen over a root, picking from a recording source; the backend
@@ -98,7 +104,7 @@ TEST(UploadPictureTest, EachButtonSendsItsEventAndOpensItsPickerWithoutASourceSh
 
     QTest::mouseClick(upload.screen->cameraButton(), Qt::LeftButton);
     ASSERT_TRUE(runMainQueueUntil([&] { return upload.picker->picks.size() == 1; }));
-    ASSERT_TRUE(runMainQueueUntil([&] { return upload.screen->presentedController() == nullptr; }));
+    ASSERT_TRUE(runMainQueueUntil([&] { return !upload.screen->isPicking(); }));
     upload.pickPhoto();
     ASSERT_TRUE(runMainQueueUntil([&] { return upload.picker->picks.size() == 2; }));
 
@@ -242,9 +248,12 @@ TEST(UploadPictureTest, APictureThatCannotBeStoredShowsTheTabsUnderItsOwnError)
 }
 
 // A person's double click on a button is one tap: the button's event, its attribution and its picker come
-// once, whether the picker opens, answers at once or cannot open at all.
+// once, whether the picker opens, answers at once or cannot open at all, and however long the first tap
+// takes: here each question to the picker outlasts any hold of input by a transition.
 TEST(UploadPictureTest, ADoubleClickOnAButtonStartsItsPickOnce)
 {
+    const auto longerThanAnyTransition =
+        AnimationTiming::seconds(ViewController::crossDissolveSeconds) + std::chrono::milliseconds(100);
     const struct {
         const char* name;
         bool camera;
@@ -262,19 +271,26 @@ TEST(UploadPictureTest, ADoubleClickOnAButtonStartsItsPickOnce)
         UploadScreen upload(managers);
         upload.picker->answer.reset();
         upload.picker->cameraAvailable = row.cameraAvailable;
+        upload.picker->slowness = longerThanAnyTransition;
         FakePlatform::shared().analytics->clear();
         FakePlatform::shared().attribution->trackedTokens.clear();
         QWidget* button = row.camera ? upload.screen->cameraButton() : upload.screen->pictureButton();
         ASSERT_TRUE(waitUntilInputIsTaken(*button)) << row.name;
 
         // Through the window, as a person's double click comes: press, release, press, release.
-        QTest::mouseDClick(button->window()->windowHandle(), Qt::LeftButton, {},
-                           button->mapTo(button->window(), button->rect().center()));
-        runMainQueueFor(std::chrono::milliseconds(400));
+        QWindow* window = button->window()->windowHandle();
+        const QPoint center = button->mapTo(button->window(), button->rect().center());
+        QTest::mouseDClick(window, Qt::LeftButton, {}, center);
+        ASSERT_TRUE(runMainQueueUntil([&] { return !upload.screen->isPicking(); })) << row.name;
 
         EXPECT_EQ(managers.eventNames(), std::vector<QString>{row.event}) << row.name;
         EXPECT_EQ(FakePlatform::shared().attribution->trackedTokens.size(), row.attributionsOfATap) << row.name;
         EXPECT_LE(upload.picker->picks.size(), 1u) << row.name;
+
+        // Once that pick has ended, the next click is a tap of its own.
+        ASSERT_TRUE(waitUntilInputIsTaken(*button)) << row.name;
+        QTest::mouseClick(window, Qt::LeftButton, {}, center);
+        EXPECT_EQ(managers.eventNames(), (std::vector<QString>{row.event, row.event})) << row.name;
     }
 }
 

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace PhotoLibraryPickerTests {
 namespace {
 
@@ -387,18 +389,50 @@ TEST_F(AppStyledWindow, EveryFileDialogShowsItsColumnsWholeCentredOnTheWindowAnd
     }
 }
 
-// Qt's file dialog saves where the user was when it goes; that file is the app's, under its home.
-TEST(FileDialogsTest, TheDialogsStateIsWrittenUnderTheHome)
+// Qt's file dialog reads where the user was when it is made and saves it when it goes; that file is the app's,
+// under its home, whichever road makes the dialog, and also when it is the first dialog of the process: Qt
+// then still looks in the desktop's configuration folder.
+TEST(FileDialogsTest, TheDialogsStateIsReadAndWrittenUnderTheHomeOnEveryRoad)
 {
     const QString stateFile = QDir(Home::path()).filePath(QStringLiteral("Settings/QtProject.conf"));
-    QFile::remove(stateFile);
-    QTemporaryDir browsed;
+    QWidget window;
+    window.resize(390, 844);
+    window.show();
+    const struct {
+        const char* name;
+        // Opens a dialog on `folder` and ends it.
+        std::function<void(const QString& folder)> browse;
+    } roads[] = {
+        {"the app's dialog", [](const QString& folder) { delete FileDialogs::make(nullptr, QString(), folder); }},
+        {"the picture picker",
+         [&](const QString& folder) {
+             bool answered = false;
+             PhotoLibraryPicker::desktop()->pickImage(&window, [&](auto) { answered = true; });
+             const QPointer<QFileDialog> dialog = window.findChild<QFileDialog*>();
+             ASSERT_FALSE(dialog.isNull());
+             dialog->setDirectory(folder);
+             dialog->reject();
+             ASSERT_TRUE(runMainQueueUntil([&] { return answered && dialog.isNull(); }));
+         }},
+    };
+    for (const auto& road : roads) {
+        QTemporaryDir desktopConfiguration;
+        QTemporaryDir browsed;
+        QFile::remove(stateFile);
+        // Where Qt keeps its own settings in a process that has shown no dialog yet.
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+            QSettings::setPath(format, QSettings::UserScope, desktopConfiguration.path());
+        }
 
-    delete FileDialogs::make(nullptr, QString(), browsed.path());
+        road.browse(browsed.path());
 
-    EXPECT_EQ(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName(), stateFile);
-    QSettings written(stateFile, QSettings::IniFormat);
-    EXPECT_EQ(QUrl(written.value(QStringLiteral("FileDialog/lastVisited")).toString()).toLocalFile(), browsed.path());
+        EXPECT_EQ(QDir(desktopConfiguration.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList())
+            << road.name;
+        QSettings written(stateFile, QSettings::IniFormat);
+        EXPECT_EQ(QUrl(written.value(QStringLiteral("FileDialog/lastVisited")).toString()).toLocalFile(),
+                  browsed.path())
+            << road.name;
+    }
 }
 
 // The dialog's own message box runs a loop on the dialog's stack; the asking screen going meanwhile (the

@@ -335,6 +335,28 @@ TEST_F(PopupTest, ThePopupHoldsTheKeyboardWhileItShowsAndGivesItBack)
     delete create;
 }
 
+TEST_F(PopupTest, ADoubleClickOnAButtonThatAnswersWithAPopupShowsOnePopup)
+{
+    ASSERT_TRUE(showActive(window));
+    auto* create = new QPushButton(QStringLiteral("Create"), root.view());
+    create->setGeometry(20, 700, 200, 50);
+    create->show();
+    int creates = 0;
+    QObject::connect(create, &QPushButton::clicked, [&] {
+        ++creates;
+        UIViewController::presentPopup(root, QvPopupViewModel::error(QStringLiteral("parent missing")));
+    });
+    ASSERT_TRUE(waitUntilInputIsTaken(window));
+    // Through the window, as a person's double click comes: press, release, press, release.
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, create->mapTo(&window, create->rect().center()));
+    ASSERT_TRUE(runMainQueueUntil([&] { return root.presentedController() != nullptr; }));
+    runMainQueueFor(std::chrono::milliseconds(100));
+
+    EXPECT_EQ(creates, 1);
+    EXPECT_EQ(root.presentedController()->presentedController(), nullptr);
+    delete create;
+}
+
 TEST_F(PopupTest, TabGoesRoundThePopupsOwnButtons)
 {
     ASSERT_TRUE(showActive(window));
