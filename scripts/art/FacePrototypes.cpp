@@ -165,24 +165,165 @@ bool frontalAndEvenlyLit(const FittedFace& face)
     return face.detected && std::abs(noseAt - 0.5) < 0.08 && balance > 0.7 && face.eyeOpenness() > 0.17;
 }
 
-// What of the frame is the group's head and hair, a little beyond where the pictures cut it, and the top of
-// its neck: the averages take nothing else (the photographs' backgrounds, other people, hands and clothes lie
-// outside it or are not kept by the app).
-Plane headWeight(Group group, const FaceShape& shape)
+// What of the frame may hold the group's head and hair, a little beyond where the pictures cut it, and a
+// small child's neck below the chin: nothing outside it is taken (the photographs' backgrounds, other
+// people, hands and clothes).
+Plane headReach(Group group, const FaceShape& shape, double grown)
 {
-    const FittedFace face{QImage(), shape, true};
-    const double unit = face.eyeDistance();
+    const double unit = FittedFace{QImage(), shape, true}.eyeDistance();
     const QPointF centre = FacePrototype::headReach(group, shape).boundingRect().center();
     const QPainterPath reach = QTransform::fromTranslate(centre.x(), centre.y())
-                                   .scale(1.05, 1.04)
+                                   .scale(grown, grown)
                                    .translate(-centre.x(), -centre.y())
                                    .map(FacePrototype::headReach(group, shape));
     Plane weight = PortraitFilters::pathMask(reach, QSize(FacePrototype::side, FacePrototype::side), int(0.2 * unit));
     const Plane neck = PortraitFilters::ellipseMask(FacePrototype::side, FacePrototype::side,
-                                                    QPointF(centre.x(), shape[8].y() + 0.2 * unit), 0.55 * unit,
-                                                    0.6 * unit, 0.2 * unit);
+                                                    QPointF(centre.x(), shape[8].y() + 0.35 * unit), 0.8 * unit,
+                                                    0.8 * unit, 0.2 * unit);
     std::ranges::transform(weight, neck, weight.begin(), [](float head, float below) { return std::max(head, below); });
     return weight;
+}
+
+// Colours counted in coarse bins (16 a channel), blurred over the neighbouring bins so a shade between two
+// seen ones still counts, and made a density.
+class ColourHistogram {
+public:
+    void add(float red, float green, float blue) { ++counts[bin(red, green, blue)]; }
+
+    void finish()
+    {
+        std::array<float, bins> blurred{};
+        float total = 0;
+        for (int r = 0; r < levels; ++r) {
+            for (int g = 0; g < levels; ++g) {
+                for (int b = 0; b < levels; ++b) {
+                    float sum = 0;
+                    for (int dr = -1; dr <= 1; ++dr) {
+                        for (int dg = -1; dg <= 1; ++dg) {
+                            for (int db = -1; db <= 1; ++db) {
+                                const int rr = r + dr, gg = g + dg, bb = b + db;
+                                if (std::min({rr, gg, bb}) >= 0 && std::max({rr, gg, bb}) < levels) {
+                                    sum += counts[size_t((rr * levels + gg) * levels + bb)];
+                                }
+                            }
+                        }
+                    }
+                    blurred[size_t((r * levels + g) * levels + b)] = sum;
+                    total += sum;
+                }
+            }
+        }
+        std::ranges::transform(blurred, counts.begin(), [&](float count) { return total > 0 ? count / total : 0.f; });
+    }
+
+    float density(float red, float green, float blue) const { return counts[bin(red, green, blue)]; }
+
+private:
+    static constexpr int levels = 16;
+    static constexpr size_t bins = size_t(levels) * levels * levels;
+    static size_t bin(float red, float green, float blue)
+    {
+        const auto level = [](float value) { return std::clamp(int(value * levels), 0, levels - 1); };
+        return size_t((level(red) * levels + level(green)) * levels + level(blue));
+    }
+    std::array<float, bins> counts{};
+};
+
+// Where a photograph laid on the group's mean shape shows its child's head, hair and neck rather than what
+// is behind or below them: within the head's reach, each colour judged by how often it is seen on the head
+// (the face inside its jaw, the hair over the forehead) against how often around it (the frame beyond the
+// reach: backdrop, clothes, other people). The group's mean of these is its prototype's outline, which so
+// follows the hair instead of a drawn oval.
+Plane headAndHair(const Planes& photograph, Group group, const FaceShape& shape)
+{
+    const FittedFace face{QImage(), shape, true};
+    const double unit = face.eyeDistance();
+    const QSize frame(FacePrototype::side, FacePrototype::side);
+    QPolygonF inner;
+    for (int index = 0; index <= 16; ++index) {
+        inner << shape[size_t(index)];
+    }
+    for (int index = 26; index >= 17; --index) {
+        inner << shape[size_t(index)] - QPointF(0, 0.2 * unit);
+    }
+    QPainterPath surely;
+    surely.addPolygon(inner);
+    surely.closeSubpath();
+    const double brows = std::min(shape[19].y(), shape[24].y());
+    const QPointF foreheadCentre((shape[17].x() + shape[26].x()) / 2, brows - 0.6 * unit);
+    surely.addEllipse(foreheadCentre, (shape[25].x() - shape[18].x()) / 2, 0.45 * unit);
+    const Plane head = PortraitFilters::pathMask(surely.simplified(), frame, int(0.1 * unit));
+    QPainterPath faceOnly;
+    faceOnly.addPolygon(inner);
+    faceOnly.closeSubpath();
+    const Plane skin = PortraitFilters::pathMask(faceOnly, frame, 0);
+    const Plane reach = headReach(group, shape, 1.2);
+    const Plane around = headReach(group, shape, 1.4);
+
+    ColourHistogram onHead, onSkin, offHead;
+    for (size_t index = 0; index < photograph.size(); ++index) {
+        if (photograph.alpha[index] < 0.99f) {
+            continue;
+        }
+        if (head[index] > 0.99f) {
+            onHead.add(photograph.red[index], photograph.green[index], photograph.blue[index]);
+        } else if (around[index] < 0.01f) {
+            offHead.add(photograph.red[index], photograph.green[index], photograph.blue[index]);
+        }
+        if (skin[index] > 0.5f) {
+            onSkin.add(photograph.red[index], photograph.green[index], photograph.blue[index]);
+        }
+    }
+    onHead.finish();
+    onSkin.finish();
+    offHead.finish();
+    // Below the jaw only skin is the neck: hair there is another person's, or a collar's shadow.
+    const double neckFrom = shape[8].y() - 0.3 * unit;
+    Plane result(photograph.size(), 0.f);
+    for (size_t index = 0; index < result.size(); ++index) {
+        if (reach[index] <= 0.f) {
+            continue;
+        }
+        const bool belowJaw = double(index / size_t(FacePrototype::side)) > neckFrom && head[index] < 0.5f;
+        const float on = (belowJaw ? onSkin : onHead)
+                             .density(photograph.red[index], photograph.green[index], photograph.blue[index]);
+        const float off = offHead.density(photograph.red[index], photograph.green[index], photograph.blue[index]);
+        // A colour seen on neither side is most often the backdrop showing through the hair's edge.
+        const float share = on + off > 0 ? on / (on + off) : 0.25f;
+        result[index] = std::max(head[index], reach[index] * std::clamp(3 * (share - 0.5f) + 0.5f, 0.f, 1.f));
+    }
+    // A pixel's own noise decides nothing: what is head is a region a few pixels across. Past the smoothing,
+    // what is more head than not is taken whole, so the outline's colours are the hair's and not a blend of
+    // it with the backdrop.
+    result =
+        PortraitFilters::boxFilter(result, FacePrototype::side, FacePrototype::side, std::max(1, int(0.08 * unit)));
+    std::ranges::transform(result, result.begin(),
+                           [](float share) { return std::clamp((share - 0.3f) / 0.4f, 0.f, 1.f); });
+    return result;
+}
+
+// The prototype's outline from the share of its photographs that show head or hair at each pixel, edged as
+// sharply as a photograph's hair against its backdrop (the photographs' outlines part over a wide band;
+// faded across all of it, the hair would be smoke), and with a small child's neck below the chin, as wide
+// as a child's, where the photographs' collars and chins mostly hide it. A boy's head is where over half
+// the boys' is; a girl's hair reaches where a third of the girls' does, as long hair beside the cheeks is
+// what tells a small girl, and only some of them have it.
+Plane outline(const Plane& share, Group group, const FaceShape& shape)
+{
+    const float enough = group == Group::girls ? 0.33f : 0.5f;
+    constexpr int side = FacePrototype::side;
+    const double unit = FittedFace{QImage(), shape, true}.eyeDistance();
+    Plane inside = PortraitFilters::boxFilter(share, side, side, std::max(1, int(0.08 * unit)));
+    std::ranges::transform(inside, inside.begin(), [&](float value) { return value > enough ? 1.f : 0.f; });
+    const double middle = (shape[0].x() + shape[16].x()) / 2;
+    QPainterPath neck;
+    neck.addRoundedRect(QRectF(QPointF(middle - 0.68 * unit, shape[8].y() - 0.6 * unit),
+                               QPointF(middle + 0.68 * unit, shape[8].y() + 0.9 * unit)),
+                        0.2 * unit, 0.2 * unit);
+    const Plane neckMask = PortraitFilters::pathMask(neck, QSize(side, side), 0);
+    std::ranges::transform(inside, neckMask, inside.begin(),
+                           [](float head, float below) { return std::max(head, below); });
+    return PortraitFilters::boxFilter(inside, side, side, std::max(1, int(0.03 * unit)));
 }
 
 // Each point's counterpart on the face's other side, for the mirror image of a face.
@@ -222,19 +363,16 @@ bool writePrototype(const QDir& output, Group group, std::vector<FittedFace> fac
             mean[index] += placed[index] / double(faces.size());
         }
     }
-    const Plane head = headWeight(group, mean);
     std::vector<Planes> warped;
     std::vector<Plane> weights;
     for (const FittedFace& face : faces) {
         warped.push_back(Planes::from(FacePrototype::warpedTo(face, mean)));
-        Plane weight = warped.back().alpha;
-        std::ranges::transform(weight, head, weight.begin(), std::multiplies<>());
+        Plane weight = headAndHair(warped.back(), group, mean);
+        std::ranges::transform(weight, warped.back().alpha, weight.begin(), std::multiplies<>());
         weights.push_back(std::move(weight));
     }
     Planes average = TexturePyramid::averageKeepingGrain(warped, weights, bands);
-    // Where fewer than half the photographs reach (the hair's outer edge, the crown), the prototype fades out.
-    std::ranges::transform(average.alpha, average.alpha.begin(),
-                           [](float share) { return std::clamp(2 * share, 0.f, 1.f); });
+    average.alpha = outline(average.alpha, group, mean);
     QSaveFile shapeFile(output.filePath(stem + ".json"));
     const bool written = average.toImage().save(output.filePath(stem + ".png")) &&
                          shapeFile.open(QIODevice::WriteOnly) &&

@@ -1,9 +1,11 @@
 #include "Platform/Faces/DlibFaceDetector.h"
 #include "Platform/Faces/DlibFaceLandmarks.h"
 #include "Platform/Foundation/Image.h"
+#include "Platform/LocalBackend/Functions/AgeTransform.h"
 #include "Platform/LocalBackend/Functions/BabyPicture.h"
 #include "Platform/LocalBackend/Functions/FamilyPortrait.h"
 #include "Platform/LocalBackend/Functions/LocalFunctions.h"
+#include "Platform/LocalBackend/Functions/ParentColours.h"
 #include "Platform/LocalBackend/Functions/ThemedTreatment.h"
 #include "Platform/LocalBackend/LocalDocumentDatabase.h"
 #include "Support/TestPaths.h"
@@ -401,6 +403,161 @@ TEST(LocalBabyPictureTest, AParentsHalfShutEyesGiveTheChildTheOtherParentsOpenEy
         ASSERT_FALSE(values.empty());
         std::ranges::sort(values);
         EXPECT_GT(values[values.size() * 9 / 10], 0.7) << "the brightest tenth of the eyes";
+    }
+}
+
+// How strongly lines differ between two pictures in the prototype frame, over the face of `shape` from the
+// brows to the mouth: the mean size of their brightness difference less its mean over a few pixels around,
+// which leaves out a change of the whole face's shade.
+double linesBetween(const PortraitFilters::Planes& a, const PortraitFilters::Planes& b, const FaceShape& shape)
+{
+    PortraitFilters::Plane difference(a.size());
+    for (size_t index = 0; index < difference.size(); ++index) {
+        difference[index] = 0.3f * (a.red[index] - b.red[index]) + 0.59f * (a.green[index] - b.green[index]) +
+                            0.11f * (a.blue[index] - b.blue[index]);
+    }
+    const PortraitFilters::Plane around = PortraitFilters::boxFilter(difference, a.width, a.height, 8);
+    const QRect area = QRectF(QPointF(shape[0].x(), shape[19].y()), QPointF(shape[16].x(), shape[57].y()))
+                           .toAlignedRect()
+                           .intersected(QRect(0, 0, a.width, a.height));
+    double total = 0;
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const size_t index = size_t(y) * size_t(a.width) + size_t(x);
+            total += std::abs(difference[index] - around[index]);
+            ++count;
+        }
+    }
+    return count ? total / count : 0;
+}
+
+// GIVEN a parent's photograph and the same photograph with glasses' rims drawn round the eyes and wrinkles
+// across the forehead and beside the nose; WHEN the couple's child is made from each; THEN the two children
+// differ by a small part of what the lines change in the parent's face: the child takes its parents'
+// features and colouring, not an older parent's lines.
+TEST(LocalChildFaceTest, AParentsGlassesAndWrinklesDrawNoLinesOnTheChild)
+{
+    const FittedFace clean = fitted(fixture("astronaut.jpg"));
+    QImage lined = clean.picture.convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter painter(&lined);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double unit = clean.eyeDistance();
+        painter.setPen(QPen(QColor(35, 30, 30), std::max(2.0, 0.06 * unit)));
+        for (const QPointF eye : {clean.leftEyeCentre(), clean.rightEyeCentre()}) {
+            painter.drawEllipse(eye, 0.42 * unit, 0.3 * unit);
+        }
+        painter.setPen(QPen(QColor(110, 70, 60), std::max(1.0, 0.025 * unit)));
+        for (const double height : {-0.8, -0.65, -0.5}) {
+            painter.drawLine(ParentColours::onFace(clean, -0.6, height), ParentColours::onFace(clean, 0.6, height));
+        }
+        for (const double side : {-1.0, 1.0}) {
+            painter.drawLine(ParentColours::onFace(clean, 0.3 * side, 0.6),
+                             ParentColours::onFace(clean, 0.5 * side, 1.2));
+        }
+    }
+    // The same landmarks on both, so that only the lines differ.
+    const FittedFace wrinkled{lined, clean.shape, true};
+    const FaceShape& adults = FacePrototype::bundled(FacePrototype::Group::adults).shape;
+    const double inTheParent =
+        linesBetween(PortraitFilters::Planes::from(FacePrototype::warpedTo(wrinkled, adults)),
+                     PortraitFilters::Planes::from(FacePrototype::warpedTo(clean, adults)), adults);
+    for (const auto group : {FacePrototype::Group::boys, FacePrototype::Group::girls}) {
+        const AgeTransform::ChildFace fromClean = AgeTransform::childOf(clean, clean, group);
+        const AgeTransform::ChildFace fromWrinkled = AgeTransform::childOf(wrinkled, wrinkled, group);
+        EXPECT_LT(linesBetween(fromWrinkled.picture, fromClean.picture, fromClean.shape), 0.2 * inTheParent);
+    }
+}
+
+// A grey copy of a photograph, as a black-and-white photograph of the same face would be.
+QImage inBlackAndWhite(const char* name)
+{
+    return fixture(name).convertToFormat(QImage::Format_Grayscale8);
+}
+
+struct ColourCase {
+    const char* name;
+    QImage (*picture)();
+    bool grey;
+};
+
+void PrintTo(const ColourCase& colourCase, std::ostream* out)
+{
+    *out << colourCase.name;
+}
+
+class ParentColoursGreyTest : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(ParentColoursGreyTest, TellsAPhotographWithoutColourFromOneInColour)
+{
+    EXPECT_EQ(ParentColours::photographedInGrey(fitted(GetParam().picture())), GetParam().grey);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Photographs, ParentColoursGreyTest,
+    testing::Values(ColourCase{"Colour", [] { return fixture("astronaut.jpg"); }, false},
+                    ColourCase{"ColourInDimLight",
+                               [] { return QImage(TestPaths::fixture(QStringLiteral("couples/dahlgren.jpg"))); },
+                               false},
+                    ColourCase{"BlackAndWhite", [] { return inBlackAndWhite("astronaut.jpg"); }, true},
+                    ColourCase{"Engraving",
+                               [] { return QImage(TestPaths::fixture(QStringLiteral("couples/ali_pasha.jpg"))); },
+                               true}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// GIVEN a parent in a black-and-white photograph; WHEN the child's hair colour is chosen; THEN that parent
+// adds nothing to it: the child of a coloured parent and a grey one has the coloured parent's child's hair.
+TEST(ParentColoursTest, ABlackAndWhiteParentAddsNothingToTheChildsHair)
+{
+    const FittedFace coloured = fitted(fixture("astronaut.jpg"));
+    const FittedFace monochrome = fitted(inBlackAndWhite("grace_hopper.jpg"));
+    EXPECT_EQ(ParentColours::childHair(coloured, monochrome).rgb(), ParentColours::childHair(coloured, coloured).rgb());
+    EXPECT_EQ(ParentColours::childHair(monochrome, coloured).rgb(), ParentColours::childHair(coloured, coloured).rgb());
+}
+
+// GIVEN two white-haired parents, or two black-and-white photographs; WHEN the child's hair colour is
+// chosen; THEN it is a brown of a small child's hair, neither grey nor white.
+TEST(ParentColoursTest, NoEvidenceOfHairColourGivesAChildsBrownHair)
+{
+    QImage whiteHaired = fixture("astronaut.jpg").convertToFormat(QImage::Format_RGB32);
+    const FittedFace face = fitted(whiteHaired);
+    {
+        QPainter painter(&whiteHaired);
+        const QPointF crown = ParentColours::onFace(face, 0, -1.7);
+        const double unit = face.eyeDistance();
+        painter.fillRect(QRectF(crown - QPointF(1.2 * unit, 0.6 * unit), QSizeF(2.4 * unit, 0.9 * unit)),
+                         QColor(225, 225, 222));
+    }
+    const FittedFace grey = fitted(inBlackAndWhite("astronaut.jpg"));
+    for (const FittedFace& parent : {FittedFace{whiteHaired, face.shape, true}, grey}) {
+        const QColor hair = ParentColours::childHair(parent, parent);
+        EXPECT_GE(hair.hsvSaturationF(), 0.3) << qPrintable(hair.name());
+        EXPECT_LE(hair.valueF(), 0.5) << qPrintable(hair.name());
+    }
+}
+
+// GIVEN a parent in colour and a parent in a black-and-white photograph, or two black-and-white ones; WHEN
+// their child's face is made; THEN its skin differs from the adults' as the coloured parent's alone would
+// make it, or not at all: a grey photograph's face is no evidence of a pale grey skin.
+TEST(LocalChildFaceTest, ABlackAndWhiteParentsSkinIsTakenFromTheOtherParent)
+{
+    const FittedFace coloured = fitted(fixture("grace_hopper.jpg"));
+    const FittedFace monochrome = fitted(inBlackAndWhite("astronaut.jpg"));
+    const FittedFace otherMonochrome = fitted(inBlackAndWhite("grace_hopper.jpg"));
+    const auto shiftOf = [](const FittedFace& first, const FittedFace& second) {
+        const AgeTransform::ChildFace child = AgeTransform::childOf(first, second, FacePrototype::Group::boys);
+        return std::array<float, 3>{child.skinShift[0], child.skinShift[1], child.skinShift[2]};
+    };
+    const std::array<float, 3> colouredAlone = shiftOf(coloured, coloured);
+    for (const auto& [name, shift, expected] :
+         {std::tuple{"colour first", shiftOf(coloured, monochrome), colouredAlone},
+          std::tuple{"colour second", shiftOf(monochrome, coloured), colouredAlone},
+          std::tuple{"neither in colour", shiftOf(monochrome, otherMonochrome), std::array<float, 3>{}}}) {
+        SCOPED_TRACE(name);
+        for (size_t channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(shift[channel], expected[channel], 0.04) << "channel " << channel;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Platform/LocalBackend/Functions/AgeTransform.h"
 
+#include "Platform/LocalBackend/Functions/ParentColours.h"
 #include "Platform/LocalBackend/Functions/TexturePyramid.h"
 
 #include <algorithm>
@@ -15,19 +16,32 @@ using PortraitFilters::Plane;
 using PortraitFilters::Planes;
 
 // A couple's mean is nearer the adults' mean than either parent is: its difference is made larger again, so
-// different couples keep different children.
-constexpr double shapeGain = 1.35;
-// In eye distances.
-constexpr double maximumPointDeviation = 0.18;
+// different couples keep different children. Most on the eyes, brows and nose, where a face's own look lies;
+// less on the jaw line, which a turned head or a beard misplaces; least on the lips, whose difference is
+// mostly a smile or an open mouth.
+constexpr double featuresShapeGain = 2.2;
+constexpr double jawShapeGain = 1.35;
+constexpr double lipsShapeGain = 1.0;
+// In eye distances, after the gain: the furthest a point of the child's face moves for its parents, so that
+// no landmark misplaced on one parent (a small or turned face) folds the child's.
+constexpr double maximumPointDeviation = 0.3;
 // The child's shape is taken a little further along the way from the adults' prototype to the children's:
 // the children of the photographs are 1 to 6, their mean older than the small child asked for.
 constexpr double youngerByShape = 0.6;
-// The texture difference by band, finest first. On the features (eyes, brows, nose, lips) the bands that draw
-// them stay; on the skin between them the fine and middle bands are an adult's wrinkles, stubble, pores and
-// a frame's edge, and mostly go. The coarse ones (a photograph's own light and shadow across the face) are
-// taken down everywhere.
-constexpr std::array<float, 6> featureBandGains{0.f, 0.4f, 0.9f, 0.9f, 0.6f, 0.3f};
-constexpr std::array<float, 6> skinBandGains{0.f, 0.05f, 0.25f, 0.6f, 0.5f, 0.3f};
+// The texture difference by band, finest first, once a parent's finer bands are held to an adult's detail.
+// On the features (eyes, brows, nose, lips) the bands that draw them stay; on the skin between them the fine
+// bands mostly go. The coarse ones (a photograph's own light and shadow across the face) are taken down
+// everywhere.
+constexpr std::array<float, 6> featureBandGains{0.f, 0.4f, 0.9f, 1.0f, 0.8f, 0.45f};
+constexpr std::array<float, 6> skinBandGains{0.f, 0.05f, 0.25f, 0.7f, 0.7f, 0.45f};
+
+double shapeGainAt(size_t index)
+{
+    if (index <= 16) {
+        return jawShapeGain;
+    }
+    return index >= 48 ? lipsShapeGain : featuresShapeGain;
+}
 
 // The inner lips' points follow the outer lips', so a parent's open mouth gives the child no open mouth.
 constexpr std::array<std::pair<int, int>, 8> innerLipFollows{
@@ -44,10 +58,11 @@ std::array<QPointF, 68> difference(const FaceShape& a, const FaceShape& b)
 
 // How far along the adults' sex axis (men's minus women's) the child's face is taken instead of the couple's
 // own part along it, which the request does not say: small boys and girls differ in little else than what
-// the adults' prototypes differ in, less strongly.
+// the adults' prototypes differ in. A mean of small children reads its sex unclearly, the girls' the least, so
+// each is taken well along the axis, the girls further.
 double towardTheVariant(Group children)
 {
-    return children == Group::girls ? -1.2 : 0.5;
+    return children == Group::girls ? -1.8 : 0.7;
 }
 
 // The shape difference without its part along `axis`.
@@ -63,13 +78,13 @@ void withoutAxis(std::array<QPointF, 68>& deviation, const std::array<QPointF, 6
     }
 }
 
-// A couple's long chin or beard lengthens the child's lower face only as far as small children's differ:
-// past that, the face below the eyes is shortened to it, as a child's is.
+// A couple's long chin or beard, or eyes the couple's difference sets closer, makes the child's lower face
+// at most as long, for the eyes' distance, as small children's mean: past it, the face below the eyes is
+// shortened to it, as a child's is. Its own landmarks found again on the picture lie a little either way.
 void keepAChildsLowerFace(FaceShape& shape, const FaceShape& children)
 {
-    constexpr double spread = 0.05;
     const FittedFace face{QImage(), shape, true};
-    const double longest = FittedFace{QImage(), children, true}.lowerFaceRatio() + spread;
+    const double longest = FittedFace{QImage(), children, true}.lowerFaceRatio();
     const double ratio = face.lowerFaceRatio();
     if (ratio <= longest) {
         return;
@@ -155,17 +170,30 @@ float brightnessOf(float red, float green, float blue)
     return 0.3f * red + 0.59f * green + 0.11f * blue;
 }
 
-double meanSaturation(const Planes& picture, const Plane& weights)
+Plane brightnessOf(const Planes& picture)
 {
-    double sum = 0, total = 0;
+    Plane brightness(picture.size());
     for (size_t index = 0; index < picture.size(); ++index) {
-        const float high = std::max({picture.red[index], picture.green[index], picture.blue[index]});
-        const float low = std::min({picture.red[index], picture.green[index], picture.blue[index]});
-        const float weight = weights[index] * picture.alpha[index];
-        sum += weight * (high > 0 ? (high - low) / high : 0);
+        brightness[index] = brightnessOf(picture.red[index], picture.green[index], picture.blue[index]);
+    }
+    return brightness;
+}
+
+// The weighted mean colour of the picture.
+std::array<float, 3> meanColour(const Planes& picture, const Plane& weights)
+{
+    double red = 0, green = 0, blue = 0, total = 0;
+    for (size_t index = 0; index < picture.size(); ++index) {
+        const double weight = weights[index] * picture.alpha[index];
+        red += weight * picture.red[index];
+        green += weight * picture.green[index];
+        blue += weight * picture.blue[index];
         total += weight;
     }
-    return total > 0 ? sum / total : 0;
+    if (total <= 0) {
+        return {0, 0, 0};
+    }
+    return {float(red / total), float(green / total), float(blue / total)};
 }
 
 // A parent's face where the photograph reaches, and the adults' own face past its edge (a face at the edge of
@@ -188,60 +216,105 @@ Planes withinPhotograph(Planes face, const Prototype& adults)
 // A parent's face brightened where a photograph's dim light or shade darkens it, so that the light is not
 // taken for the parent's skin. Skin darker by its own colour is also deeper in colour, while a fair face in
 // shade keeps its pale colour at a low brightness: a face darker than a fair one is believed only as far as
-// its skin is saturated like a dark one's. A black-and-white photograph tells nothing either way.
+// its skin is saturated like a dark one's.
 Planes plainlyLit(Planes face, const Plane& skin)
 {
     constexpr double fairSaturation = 0.4, darkSaturation = 0.46;
     constexpr double fairBrightness = 0.7;
-    constexpr double greyPhotograph = 0.05;
     constexpr float mostBrightening = 1.8f;
-    double red = 0, green = 0, blue = 0, total = 0;
-    for (size_t index = 0; index < face.size(); ++index) {
-        const double weight = skin[index] * face.alpha[index];
-        red += weight * face.red[index];
-        green += weight * face.green[index];
-        blue += weight * face.blue[index];
-        total += weight;
-    }
+    const auto [red, green, blue] = meanColour(face, skin);
     const double high = std::max({red, green, blue}), low = std::min({red, green, blue});
-    if (total <= 0 || high <= 0) {
+    if (high <= 0) {
         return face;
     }
     const double saturation = (high - low) / high;
-    if (saturation < greyPhotograph) {
-        return face;
-    }
     const double darkSkin = std::clamp((saturation - fairSaturation) / (darkSaturation - fairSaturation), 0.0, 1.0);
     const double believable = (1 - darkSkin) * fairBrightness;
-    const float gain = std::clamp(float(believable / (high / total)), 1.f, mostBrightening);
+    const float gain = std::clamp(float(believable / high), 1.f, mostBrightening);
     for (Plane* plane : {&face.red, &face.green, &face.blue}) {
         std::ranges::transform(*plane, plane->begin(), [&](float value) { return std::min(1.f, value * gain); });
     }
     return face;
 }
 
-// The two parents' faces averaged. A black-and-white photograph tells the brightness of its parent's face but
-// nothing of its colour: the other parent's colour serves.
-Planes coupleTexture(const Planes& first, const Planes& second, const Plane& face)
+// A black-and-white photograph or a print tells the light and shade of its parent's face and nothing of its
+// skin, neither its colour nor how light it is: the face is given `skinColour`, with its own shading around
+// it. Shading only: a pixel's colour is not taken from anyone's face at the same place, or another parent's
+// lips would redden a beard.
+Planes colouredAs(Planes face, const Plane& skin, std::array<float, 3> skinColour)
 {
-    const bool firstGrey = meanSaturation(first, face) < 0.05, secondGrey = meanSaturation(second, face) < 0.05;
+    const Plane brightness = brightnessOf(face);
+    const auto [red, green, blue] = meanColour(face, skin);
+    const float mean = std::max(brightnessOf(red, green, blue), 1e-3f);
+    Plane* planes[3] = {&face.red, &face.green, &face.blue};
+    for (size_t index = 0; index < face.size(); ++index) {
+        // A print's white paper and black lines are no brighter or darker than skin is in light and shade.
+        const float shading = std::clamp(brightness[index] / mean, 0.5f, 1.4f);
+        for (int channel = 0; channel < 3; ++channel) {
+            (*planes[channel])[index] = std::min(1.f, skinColour[size_t(channel)] * shading);
+        }
+    }
+    return face;
+}
+
+// Finest first; past them lies the face's broad shading, which the detail limit leaves alone.
+constexpr int detailBands = 4;
+// How much stronger than the adults' mean face a parent's detail may be at a place, in the band's amplitude.
+constexpr float detailMargin = 1.25f;
+
+// The local energy of each band of detail of a brightness plane, over a few of the band's own pixels.
+std::vector<TexturePyramid::Level> detailEnergy(const Plane& brightness)
+{
+    std::vector<TexturePyramid::Level> levels =
+        TexturePyramid::decompose(brightness, FacePrototype::side, FacePrototype::side, detailBands);
+    levels.pop_back();
+    for (TexturePyramid::Level& level : levels) {
+        std::ranges::transform(level.values, level.values.begin(), [](float value) { return value * value; });
+        level.values = PortraitFilters::boxFilter(level.values, level.width, level.height, 2);
+    }
+    return levels;
+}
+
+// A parent's face with no more detail, band by band and place by place, than the adults' mean face shows
+// there. The mean face keeps the eyes, brows, nose and lips every face has, and the plain skin between them:
+// a parent's own features pass, while wrinkles, stubble, a beard's strands, glasses' rims and a print's
+// hatching, stronger than any mean face is where they lie, are taken down to it. A child inherits its
+// parents' features and colouring, not their age or their photograph's.
+Planes withAdultsDetail(Planes face)
+{
+    // Kept for the program's life and never destroyed: planes hand their memory back to a store of their
+    // thread's, which is gone by the time the program's statics are destroyed.
+    static const auto& adults = *new std::vector<TexturePyramid::Level>(
+        detailEnergy(brightnessOf(FacePrototype::bundled(Group::adults).texture)));
+    const std::vector<TexturePyramid::Level> own = detailEnergy(brightnessOf(face));
+    std::vector<Plane> gains;
+    for (size_t band = 0; band < own.size(); ++band) {
+        Plane gain(own[band].values.size());
+        for (size_t index = 0; index < gain.size(); ++index) {
+            gain[index] =
+                std::min(1.f, detailMargin * std::sqrt(adults[band].values[index] / (own[band].values[index] + 1e-7f)));
+        }
+        gains.push_back(std::move(gain));
+    }
+    for (Plane* plane : {&face.red, &face.green, &face.blue}) {
+        std::vector<TexturePyramid::Level> levels =
+            TexturePyramid::decompose(*plane, face.width, face.height, detailBands);
+        for (size_t band = 0; band < gains.size(); ++band) {
+            std::ranges::transform(levels[band].values, gains[band], levels[band].values.begin(), std::multiplies<>());
+        }
+        *plane = TexturePyramid::recompose(levels);
+    }
+    return face;
+}
+
+// The two parents' faces averaged.
+Planes coupleTexture(const Planes& first, const Planes& second)
+{
     Planes mean = first;
     for (size_t index = 0; index < mean.size(); ++index) {
-        float red = (first.red[index] + second.red[index]) / 2;
-        float green = (first.green[index] + second.green[index]) / 2;
-        float blue = (first.blue[index] + second.blue[index]) / 2;
-        if (firstGrey != secondGrey) {
-            const Planes& coloured = firstGrey ? second : first;
-            const float own = brightnessOf(coloured.red[index], coloured.green[index], coloured.blue[index]);
-            // Within what a colour keeps its hue through: a dark frame's pixel scaled up would glow.
-            const float scale = std::clamp(brightnessOf(red, green, blue) / std::max(own, 1e-3f), 0.6f, 1.6f);
-            red = coloured.red[index] * scale;
-            green = coloured.green[index] * scale;
-            blue = coloured.blue[index] * scale;
-        }
-        mean.red[index] = red;
-        mean.green[index] = green;
-        mean.blue[index] = blue;
+        mean.red[index] = (first.red[index] + second.red[index]) / 2;
+        mean.green[index] = (first.green[index] + second.green[index]) / 2;
+        mean.blue[index] = (first.blue[index] + second.blue[index]) / 2;
         mean.alpha[index] = 1;
     }
     return mean;
@@ -250,7 +323,8 @@ Planes coupleTexture(const Planes& first, const Planes& second, const Plane& fac
 // The adult prototypes' sex axis in texture, in the adult prototype's shape: men's minus women's.
 const Planes& sexAxisTexture()
 {
-    static const Planes axis = [] {
+    // Never destroyed, as the adults' detail above.
+    static const Planes& axis = *new Planes([] {
         const Prototype& adults = FacePrototype::bundled(Group::adults);
         const Prototype& men = FacePrototype::bundled(Group::men);
         const Prototype& women = FacePrototype::bundled(Group::women);
@@ -262,7 +336,7 @@ const Planes& sexAxisTexture()
             male.blue[index] -= female.blue[index];
         }
         return male;
-    }();
+    }());
     return axis;
 }
 
@@ -300,22 +374,18 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
     for (size_t index = 0; index < deviation.size(); ++index) {
         deviation[index] += sexWay * sexAxis[index];
     }
-    // A point the landmarks misplaced on one parent (a small or turned face) moves the child's no further
-    // than faces differ.
     const double unit = FittedFace{QImage(), adults.shape, true}.eyeDistance();
-    for (QPointF& point : deviation) {
-        const double length = std::hypot(point.x(), point.y());
-        if (length > maximumPointDeviation * unit) {
-            point *= maximumPointDeviation * unit / length;
-        }
-    }
     for (const auto& [inner, outer] : innerLipFollows) {
         deviation[size_t(inner)] = deviation[size_t(outer)];
     }
     ChildFace result{};
     for (size_t index = 0; index < result.shape.size(); ++index) {
-        result.shape[index] = child.shape[index] + youngerByShape * (child.shape[index] - adults.shape[index]) +
-                              shapeGain * deviation[index];
+        QPointF moved = shapeGainAt(index) * deviation[index];
+        const double length = std::hypot(moved.x(), moved.y());
+        if (length > maximumPointDeviation * unit) {
+            moved *= maximumPointDeviation * unit / length;
+        }
+        result.shape[index] = child.shape[index] + youngerByShape * (child.shape[index] - adults.shape[index]) + moved;
     }
 
     keepAChildsLowerFace(result.shape, child.shape);
@@ -326,11 +396,23 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
     Plane skin(face.size());
     std::ranges::transform(face, featureMask, skin.begin(),
                            [](float inside, float feature) { return inside * (1 - feature); });
-    const Planes firstFace =
-        withinPhotograph(plainlyLit(Planes::from(FacePrototype::warpedTo(first, adults.shape)), skin), adults);
-    const Planes secondFace =
-        withinPhotograph(plainlyLit(Planes::from(FacePrototype::warpedTo(second, adults.shape)), skin), adults);
-    Planes textureDeviation = coupleTexture(firstFace, secondFace, face);
+    const bool firstGrey = ParentColours::photographedInGrey(first);
+    const bool secondGrey = ParentColours::photographedInGrey(second);
+    const auto inAdultsShape = [&](const FittedFace& parent, bool grey) {
+        const Planes warped = Planes::from(FacePrototype::warpedTo(parent, adults.shape));
+        return grey ? warped : plainlyLit(warped, skin);
+    };
+    Planes firstFace = inAdultsShape(first, firstGrey), secondFace = inAdultsShape(second, secondGrey);
+    // With neither parent's colour known, the child keeps its prototype's: the adults' skin adds nothing to it.
+    const std::array<float, 3> adultsSkin = meanColour(adults.texture, skin);
+    if (firstGrey) {
+        firstFace = colouredAs(std::move(firstFace), skin, secondGrey ? adultsSkin : meanColour(secondFace, skin));
+    }
+    if (secondGrey) {
+        secondFace = colouredAs(std::move(secondFace), skin, firstGrey ? adultsSkin : meanColour(firstFace, skin));
+    }
+    Planes textureDeviation = coupleTexture(withAdultsDetail(withinPhotograph(std::move(firstFace), adults)),
+                                            withAdultsDetail(withinPhotograph(std::move(secondFace), adults)));
     Plane weight(face.size());
     for (size_t index = 0; index < face.size(); ++index) {
         weight[index] = face[index] * textureDeviation.alpha[index];

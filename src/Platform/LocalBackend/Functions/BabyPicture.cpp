@@ -105,7 +105,7 @@ void clearEyes(Planes& picture, const FaceShape& shape, double unit)
         const float pale = std::clamp((value - middle) / 0.1f, 0.f, 1.f) *
                            std::clamp((0.4f - (high > 0 ? (high - low) / high : 0)) / 0.2f, 0.f, 1.f);
         for (float* channel : channels) {
-            *channel += eyes[index] * pale * 0.65f * (0.92f - *channel);
+            *channel += eyes[index] * pale * 0.8f * (0.92f - *channel);
         }
     }
 }
@@ -140,23 +140,23 @@ void paintBackdrop(QImage& picture, const BabyPicture::Look& look, QPointF behin
     painter.fillRect(picture.rect(), light);
 }
 
-// Plain clothes from the collar down: a round neckline and the shoulders' slope.
+// Plain clothes from a round neckline a little below the chin, over the neck's foot, down the shoulders.
 QPainterPath clothesOutline(const FaceShape& shape, double unit)
 {
     const double middle = (shape[0].x() + shape[16].x()) / 2;
-    const double collar = shape[8].y() - 0.15 * unit;
+    const double collar = shape[8].y() + 0.2 * unit;
     const auto at = [&](double x, double y) { return QPointF(middle + x * unit, collar + y * unit); };
-    QPainterPath body(at(-0.6, -0.05));
-    body.quadTo(at(0, 0.08), at(0.6, -0.05));
-    body.cubicTo(at(1.3, 0.05), at(2.0, 0.3), at(2.3, 0.8));
+    QPainterPath body(at(-0.8, -0.05));
+    body.quadTo(at(0, 0.35), at(0.8, -0.05));
+    body.cubicTo(at(1.4, 0.05), at(2.0, 0.3), at(2.3, 0.8));
     body.cubicTo(at(2.5, 1.2), at(2.6, 2.0), at(2.6, 4));
     body.lineTo(at(-2.6, 4));
     body.cubicTo(at(-2.6, 2.0), at(-2.5, 1.2), at(-2.3, 0.8));
-    body.cubicTo(at(-2.0, 0.3), at(-1.3, 0.05), at(-0.6, -0.05));
+    body.cubicTo(at(-2.0, 0.3), at(-1.4, 0.05), at(-0.8, -0.05));
     return body;
 }
 
-// The clothes in one soft colour, rounding away at the sides, in the head's shade just below the chin.
+// The clothes in one soft colour, rounding away at the sides, in the head's shade along the neckline.
 void paintClothes(QImage& picture, const FaceShape& shape, double unit, const BabyPicture::Look& look)
 {
     QPainter painter(&picture);
@@ -177,15 +177,59 @@ void paintClothes(QImage& picture, const FaceShape& shape, double unit, const Ba
     painter.drawPath(body);
 }
 
+// The head set onto the backdrop as a photograph shows a child before a plain wall: the figure's soft shadow
+// on the wall below and beside it, and the wall's light reaching a little round the hair's edge, so the head
+// sits in the light of the room instead of on it like a cut-out.
+void setOntoBackdrop(QImage& backdrop, const Planes& head, const Plane& figure, double unit)
+{
+    const int width = backdrop.width(), height = backdrop.height();
+    Planes picture = Planes::from(backdrop);
+    const int shift = std::max(1, int(0.08 * unit));
+    Plane moved(figure.size(), 0.f);
+    for (int y = shift; y < height; ++y) {
+        for (int x = shift / 2; x < width; ++x) {
+            moved[size_t(y) * size_t(width) + size_t(x)] =
+                figure[size_t(y - shift) * size_t(width) + size_t(x - shift / 2)];
+        }
+    }
+    const int shadowRadius = std::max(1, int(0.2 * unit));
+    const Plane shadow = PortraitFilters::boxFilter(PortraitFilters::boxFilter(moved, width, height, shadowRadius),
+                                                    width, height, shadowRadius);
+    const int wrapRadius = std::max(1, int(0.05 * unit));
+    const Planes wall = picture;
+    const Plane aroundTheEdge = PortraitFilters::boxFilter(head.alpha, width, height, wrapRadius);
+    Plane* out[3] = {&picture.red, &picture.green, &picture.blue};
+    const Plane* behind[3] = {&wall.red, &wall.green, &wall.blue};
+    const Plane* own[3] = {&head.red, &head.green, &head.blue};
+    for (size_t index = 0; index < picture.size(); ++index) {
+        const float alpha = head.alpha[index];
+        // Strongest just inside the outline, gone a few pixels in.
+        const float wrap = 0.2f * alpha * std::clamp(1 - aroundTheEdge[index], 0.f, 1.f);
+        for (int channel = 0; channel < 3; ++channel) {
+            const float lit = (*behind[channel])[index] * (1 - 0.22f * shadow[index]);
+            const float face = (1 - wrap) * (*own[channel])[index] + wrap * (*behind[channel])[index];
+            (*out[channel])[index] = alpha * face + (1 - alpha) * lit;
+        }
+    }
+    backdrop = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 } // namespace
 
 namespace BabyPicture {
 
-QPainterPath figureOutline(Variant variant, const FaceShape& shape)
+QImage figureMask(Variant variant, const FaceShape& shape)
 {
     const double unit = FittedFace{QImage(), shape, true}.eyeDistance();
-    return FacePrototype::headReach(variant == Variant::boy ? Group::boys : Group::girls, shape)
-        .united(clothesOutline(shape, unit));
+    const FacePrototype::Prototype& prototype =
+        FacePrototype::bundled(variant == Variant::boy ? Group::boys : Group::girls);
+    QImage mask = FacePrototype::warpedWithin(prototype.picture, prototype.shape, shape);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPath(clothesOutline(shape, unit));
+    return mask;
 }
 
 Look lookOf(Variant variant)
@@ -217,19 +261,18 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Varia
     recolourHair(picture, hair, apartFromTheSkin(ParentColours::childHair(firstParent, secondParent), picture, hair));
     clearEyes(picture, child.shape, unit);
 
-    const Plane head =
-        PortraitFilters::pathMask(FacePrototype::headReach(group, child.shape), QSize(side, side), int(0.2 * unit));
-    for (size_t index = 0; index < picture.size(); ++index) {
-        picture.alpha[index] = std::clamp(picture.alpha[index], 0.f, 1.f) * head[index];
+    // The head's outline is the prototype's own, where its photographs show head and hair.
+    for (float& alpha : picture.alpha) {
+        alpha = std::clamp(alpha, 0.f, 1.f);
     }
     QImage output(side, side, QImage::Format_ARGB32_Premultiplied);
     paintBackdrop(output, look, eyes - QPointF(0, 0.3 * unit), unit);
-    // The chin over the collar, as a small child's sits on it.
+    Plane figure = PortraitFilters::pathMask(clothesOutline(child.shape, unit), QSize(side, side), 1);
+    std::ranges::transform(figure, picture.alpha, figure.begin(),
+                           [](float body, float head) { return std::max(body, head); });
+    setOntoBackdrop(output, picture, figure, unit);
+    // The neck goes down into the clothes.
     paintClothes(output, child.shape, unit, look);
-    {
-        QPainter painter(&output);
-        painter.drawImage(0, 0, picture.toImage());
-    }
     return output.convertToFormat(QImage::Format_RGB32);
 }
 

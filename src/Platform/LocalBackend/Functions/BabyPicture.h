@@ -25,8 +25,9 @@ struct Look {
 };
 Look lookOf(Variant variant);
 
-// Where a baby picture with the child's face at `shape` shows the child, head and clothes, and not its backdrop.
-QPainterPath figureOutline(Variant variant, const FaceShape& shape);
+// Where a baby picture with the child's face at `shape` shows the child, head and clothes, and not its
+// backdrop: in the alpha of a `side`-pixel picture.
+QImage figureMask(Variant variant, const FaceShape& shape);
 
 // The baby of the two parents, `side` pixels square; an error only when the faces' landmarks cannot be
 // fitted at all.

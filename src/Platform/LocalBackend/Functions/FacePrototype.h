@@ -44,7 +44,7 @@ std::optional<FaceShape> shapeFromJson(const QByteArray& json);
 
 // What of the frame a group's prototype holds round a face of `shape`: the head and its hair, a small boy's
 // short hair close round the skull, a small girl's longer hair falling beside her cheeks. The prototype
-// program averages the photographs within it, the pictures cut the child's head along it.
+// program looks for each photograph's head and hair within it; the prototype's own outline lies inside.
 QPainterPath headReach(Group group, const FaceShape& shape);
 
 // The face's shape moved, as a whole, into the frame: its eyes on the frame's eyes.

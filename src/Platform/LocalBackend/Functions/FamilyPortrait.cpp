@@ -221,8 +221,14 @@ QImage childFigure(const FittedFace& child, BabyPicture::Variant variant, double
     const QTransform placed =
         FaceFit::eyesTo(child, eyesAt - QPointF(eyeDistance / 2, 0), eyesAt + QPointF(eyeDistance / 2, 0));
     QImage figure = placedOnTransparent(child.picture, placed, size);
-    fadeBy(figure, PortraitFilters::pathMask(placed.map(BabyPicture::figureOutline(variant, child.shape)), size,
-                                             std::max(2, int(0.12 * eyeDistance))));
+    Plane mask =
+        PortraitFilters::Planes::from(placedOnTransparent(BabyPicture::figureMask(variant, child.shape), placed, size))
+            .alpha;
+    // A little inside the outline: the baby picture's own edge holds its backdrop's light and the figure's
+    // shadow, which here would be a pale rim round the child.
+    mask = PortraitFilters::boxFilter(mask, size.width(), size.height(), std::max(1, int(0.06 * eyeDistance)));
+    std::ranges::transform(mask, mask.begin(), [](float inside) { return std::clamp(2 * inside - 1, 0.f, 1.f); });
+    fadeBy(figure, mask);
     return figure;
 }
 

@@ -117,20 +117,56 @@ QColor clothes(const FittedFace& parent)
                             std::clamp(hsv.valueF(), 0.28f, 0.75f));
 }
 
+bool photographedInGrey(const FittedFace& parent)
+{
+    // Below what a face's skin shows in any light, and above a greyscale picture's compression noise.
+    constexpr float greyest = 0.06f;
+    const QPointF centre = onFace(parent, 0, 0.5);
+    const int half = std::max(2, int(0.7 * parent.eyeDistance()));
+    const QRect area =
+        QRect(centre.toPoint() - QPoint(half, half), QSize(2 * half, 2 * half)).intersected(parent.picture.rect());
+    double saturation = 0;
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = parent.picture.pixel(x, y);
+            const int high = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+            const int low = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+            saturation += high > 0 ? double(high - low) / high : 0;
+            ++count;
+        }
+    }
+    return count > 0 && saturation / count < greyest;
+}
+
 QColor childHair(const FittedFace& first, const FittedFace& second)
 {
     std::vector<QColor> colours;
-    for (const auto& colour : {hair(first), hair(second)}) {
-        if (colour) {
+    std::vector<QColor> skins;
+    for (const FittedFace* parent : {&first, &second}) {
+        if (photographedInGrey(*parent)) {
+            continue;
+        }
+        if (const auto colour = hair(*parent); colour && !isLightGrey(*colour)) {
             colours.push_back(*colour);
         }
+        if (const auto skin =
+                meanAround(parent->picture, onFace(*parent, 0, 0.6),
+                           QSize(int(0.4 * parent->eyeDistance()) + 1, int(0.3 * parent->eyeDistance()) + 1))) {
+            skins.push_back(*skin);
+        }
     }
-    // Grey tells nothing of the hair a parent had as a child, unless both are grey.
-    if (std::ranges::any_of(colours, [](const QColor& colour) { return !isLightGrey(colour); })) {
-        std::erase_if(colours, isLightGrey);
-    }
+    // No hair a parent had as a child shows (grey, white or photographed in grey): a small child's brown, darker
+    // with darker skin as hair mostly is, a middle brown when no skin shows in colour either.
     if (colours.empty()) {
-        return QColor(110, 80, 55);
+        float skinValue = 0.75f;
+        if (!skins.empty()) {
+            skinValue = 0;
+            for (const QColor& skin : skins) {
+                skinValue += float(skin.valueF()) / float(skins.size());
+            }
+        }
+        return QColor::fromHsvF(0.075f, 0.5f, std::clamp(0.6f * skinValue - 0.05f, 0.12f, 0.45f));
     }
     float value = 0, saturation = 0, hue = 0, weights = 0;
     for (const QColor& colour : colours) {

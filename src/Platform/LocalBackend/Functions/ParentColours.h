@@ -34,8 +34,12 @@ std::optional<QColor> hair(const FittedFace& parent);
 // What a parent wears: the colour on the shoulders, as a fabric's.
 QColor clothes(const FittedFace& parent);
 
+// Whether the parent's face is photographed without colour: a black-and-white photograph or a print.
+bool photographedInGrey(const FittedFace& parent);
+
 // The child's hair: between its parents' (a dark parent's weighing more, as dark hair mostly passes on),
-// never an older parent's grey, and a little lighter, as a small child's hair is.
+// never an older parent's grey nor a black-and-white photograph's, and a little lighter, as a small child's
+// hair is. With no parent's colour to go by, a brown as dark as the skin of the parents in colour suggests.
 QColor childHair(const FittedFace& first, const FittedFace& second);
 
 } // namespace ParentColours

@@ -1,6 +1,7 @@
 #include "Platform/LocalBackend/Functions/TexturePyramid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -9,7 +10,12 @@ using TexturePyramid::Level;
 
 // The finest bands: the grain of skin and hair, a pixel or two across.
 constexpr size_t grainBands = 2;
+// How far the mean's grain is raised at most: the mean of n pictures whose grain does not line up keeps about
+// 1 / sqrt(n) of it; raised much further, the warp's and the photographs' own patterns (seams, blocks of
+// their compression), which every picture shares, come up with it.
+constexpr float mostGrainGain = 3.f;
 using TexturePyramid::Plane;
+using TexturePyramid::Planes;
 
 // Half the size after a light blur, so no fine pattern folds into a coarse one.
 Level halved(const Level& level)
@@ -49,6 +55,89 @@ Plane filledOutsideWeights(const Plane& values, const Plane& weights, int width,
         filled[index] = weights[index] * values[index] + (1 - weights[index]) * around;
     }
     return filled;
+}
+
+// Past this many robust spreads from the pictures' middle colour a picture's pixel counts for nothing: it is
+// not the group's face there but one photograph's own (a strand of hair over a cheek, an edge the warp did not
+// bring into line), and averaged it would stay as a ghost that the grain's strength then sharpens.
+constexpr float outlierSpreads = 3.f;
+// The spread is never taken smaller than this (of 0 to 1): where the pictures agree closely (a cheek's plain
+// skin) a little grain or light is no outlier.
+constexpr float smallestSpread = 0.04f;
+
+// The weighted median of `values` (weights above 0), which no minority of outliers can pull away.
+float weightedMedian(std::vector<std::pair<float, float>>& valueWeights)
+{
+    std::ranges::sort(valueWeights, {}, &std::pair<float, float>::first);
+    float total = 0;
+    for (const auto& [value, weight] : valueWeights) {
+        total += weight;
+    }
+    float below = 0;
+    for (const auto& [value, weight] : valueWeights) {
+        below += weight;
+        if (below >= total / 2) {
+            return value;
+        }
+    }
+    return valueWeights.empty() ? 0.f : valueWeights.back().first;
+}
+
+// The weights, each lowered where its picture's colour (seen a few pixels wide, as the ghosts are) lies far
+// from the median colour of the pictures there, measured in their median distance from it: Tukey's biweight,
+// so a colour the others share keeps its weight, and one that only a few pictures have loses it.
+std::vector<Plane> consistentWeights(const std::vector<Planes>& pictures, const std::vector<Plane>& weights)
+{
+    const int width = pictures.front().width, height = pictures.front().height;
+    const size_t count = pictures.size(), pixels = size_t(width) * size_t(height);
+    std::vector<std::array<Plane, 3>> seen(count);
+    for (size_t picture = 0; picture < count; ++picture) {
+        const Plane* planes[3] = {&pictures[picture].red, &pictures[picture].green, &pictures[picture].blue};
+        for (int channel = 0; channel < 3; ++channel) {
+            seen[picture][size_t(channel)] = PortraitFilters::boxFilter(*planes[channel], width, height, 2);
+        }
+    }
+    std::vector<Plane> distances(count, Plane(pixels, 0.f));
+    Plane spread(pixels, smallestSpread);
+    std::vector<std::pair<float, float>> samples;
+    samples.reserve(count);
+    for (size_t index = 0; index < pixels; ++index) {
+        float middle[3];
+        for (size_t channel = 0; channel < 3; ++channel) {
+            samples.clear();
+            for (size_t picture = 0; picture < count; ++picture) {
+                if (weights[picture][index] > 0.f) {
+                    samples.emplace_back(seen[picture][channel][index], weights[picture][index]);
+                }
+            }
+            middle[channel] = weightedMedian(samples);
+        }
+        samples.clear();
+        for (size_t picture = 0; picture < count; ++picture) {
+            const float distance = std::hypot(seen[picture][0][index] - middle[0], seen[picture][1][index] - middle[1],
+                                              seen[picture][2][index] - middle[2]);
+            distances[picture][index] = distance;
+            if (weights[picture][index] > 0.f) {
+                samples.emplace_back(distance, weights[picture][index]);
+            }
+        }
+        spread[index] = std::max(smallestSpread, weightedMedian(samples));
+    }
+    // The spread changes slowly over a face; a smooth one keeps a single pixel's noise from deciding.
+    spread = PortraitFilters::boxFilter(spread, width, height, 4);
+    std::vector<Plane> result;
+    for (size_t picture = 0; picture < count; ++picture) {
+        Plane agreement(pixels);
+        for (size_t index = 0; index < pixels; ++index) {
+            const float far = distances[picture][index] / (outlierSpreads * spread[index]);
+            agreement[index] = far < 1.f ? (1 - far * far) * (1 - far * far) : 0.f;
+        }
+        // Smoothed, so the weights' own edges do not come back as grain in the fine bands.
+        agreement = PortraitFilters::boxFilter(agreement, width, height, 2);
+        std::ranges::transform(agreement, weights[picture], agreement.begin(), std::multiplies<>());
+        result.push_back(std::move(agreement));
+    }
+    return result;
 }
 
 } // namespace
@@ -96,12 +185,13 @@ Plane withBandGains(const Plane& plane, int width, int height, std::span<const f
     return recompose(levels);
 }
 
-Planes averageKeepingGrain(const std::vector<Planes>& pictures, const std::vector<Plane>& weights, int bands)
+Planes averageKeepingGrain(const std::vector<Planes>& pictures, const std::vector<Plane>& coverage, int bands)
 {
     Planes result;
     if (pictures.empty()) {
         return result;
     }
+    const std::vector<Plane> weights = consistentWeights(pictures, coverage);
     const int width = pictures.front().width, height = pictures.front().height;
     result.width = width;
     result.height = height;
@@ -154,13 +244,13 @@ Planes averageKeepingGrain(const std::vector<Planes>& pictures, const std::vecto
             const Plane wanted = PortraitFilters::boxFilter(strength[band], mean[band].width, mean[band].height, 3);
             const Plane got = PortraitFilters::boxFilter(meanSquares, mean[band].width, mean[band].height, 3);
             for (size_t index = 0; index < values.size(); ++index) {
-                values[index] *= std::clamp(std::sqrt(wanted[index] / (got[index] + 1e-6f)), 1.f, 2.f);
+                values[index] *= std::clamp(std::sqrt(wanted[index] / (got[index] + 1e-6f)), 1.f, mostGrainGain);
             }
         }
         *outputs[channel] = recompose(mean);
     }
     result.alpha.assign(result.red.size(), 0.f);
-    for (const Plane& weight : weights) {
+    for (const Plane& weight : coverage) {
         std::ranges::transform(result.alpha, weight, result.alpha.begin(), std::plus<>());
     }
     std::ranges::transform(result.alpha, result.alpha.begin(),

@@ -28,10 +28,12 @@ Plane recompose(const std::vector<Level>& levels);
 // The plane with band `index` (finest first; the last entry is the remainder) scaled by `gains[index]`.
 Plane withBandGains(const Plane& plane, int width, int height, std::span<const float> gains);
 
-// The weighted mean of the pictures (all one size, weights 0 to 1 a pixel), band by band, the finest bands'
+// The weighted mean of the pictures (all one size, `coverage` 0 to 1 a pixel), band by band, the finest bands'
 // local strength raised to the mean strength of the pictures' own: a plain mean of faces that do not line up
-// to the pixel cancels their grain and looks smoothed. The answer's alpha is the share of the
-// pictures that cover each pixel.
-Planes averageKeepingGrain(const std::vector<Planes>& pictures, const std::vector<Plane>& weights, int bands);
+// to the pixel cancels their grain and looks smoothed. Where a few pictures' colour lies far from what most
+// of them show there (one child's strand of hair over the cheek, a misaligned outline), those pictures count
+// for little or nothing, so no one photograph leaves a ghost. The answer's alpha is the share of the pictures
+// that cover each pixel.
+Planes averageKeepingGrain(const std::vector<Planes>& pictures, const std::vector<Plane>& coverage, int bands);
 
 } // namespace TexturePyramid
