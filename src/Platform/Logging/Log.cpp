@@ -18,15 +18,4 @@ void error(const QString& message, const SourceLocation& location)
     PlatformSet::log().write(LogLevel::error, message, location);
 }
 
-HeldConsole::HeldConsole()
-    : m_library(PlatformSet::log())
-{
-    m_library.holdConsole(true);
-}
-
-HeldConsole::~HeldConsole()
-{
-    m_library.holdConsole(false);
-}
-
 } // namespace Log

@@ -14,13 +14,9 @@ class SpdlogLogLibrary final : public LogLibrary {
 public:
     explicit SpdlogLogLibrary(const QString& logFilePath);
     void write(LogLevel level, const QString& message, const SourceLocation& location) override;
-    void holdConsole(bool held) override;
 
     static QString defaultLogFilePath();
 
 private:
-    class ConsoleSink;
-
-    std::shared_ptr<ConsoleSink> m_console;
     std::shared_ptr<spdlog::logger> m_logger;
 };

@@ -89,38 +89,6 @@ TEST(SpdlogLogLibraryTest, AnErrorShowsWithEveryLineBeforeItAndTheRestFollowAtTh
         << "the library's own format, with the source location";
 }
 
-// A held console gathers its lines and writes them out, in order, when the last hold ends, before an error
-// line, or when the library goes with a hold left on; the file gets every line as always.
-TEST(SpdlogLogLibraryTest, AHeldConsoleWritesItsLinesInOrderWhenTheHoldEndsOrAnErrorComes)
-{
-    QTemporaryDir folder;
-    const QString console = QDir(folder.path()).filePath("console.txt");
-    const SourceLocation location{"/src/Managers/FilesManager.cpp", "retrieveURL(for:fileExtension:)", 105};
-    const CapturedStandardError captured(console);
-    auto library = std::make_unique<SpdlogLogLibrary>(QDir(folder.path()).filePath("corvel.log"));
-
-    library->holdConsole(true);
-    library->holdConsole(true);
-    library->write(LogLevel::info, QStringLiteral("File does not exist, fail to retrieve"), location);
-    library->holdConsole(false);
-    EXPECT_FALSE(contentOf(console).contains("File does not exist")) << "one hold is still on";
-    library->write(LogLevel::error, QStringLiteral("Error while generating file path."), location);
-    expectInOrder(contentOf(console), {"File does not exist", "Error while generating file path."}, "at the error");
-
-    library->write(LogLevel::info, QStringLiteral("File stored locally"), location);
-    EXPECT_FALSE(contentOf(console).contains("File stored locally"));
-    library->holdConsole(false);
-    EXPECT_TRUE(contentOf(console).contains("[info] [FilesManager.cpp:105] File stored locally"));
-
-    library->write(LogLevel::info, QStringLiteral("File exists at path: file:///documents/a.jpg"), location);
-    EXPECT_TRUE(contentOf(console).contains("a.jpg")) << "without a hold, a line shows as it comes";
-
-    library->holdConsole(true);
-    library->write(LogLevel::info, QStringLiteral("File retrieved locally"), location);
-    library.reset();
-    EXPECT_TRUE(contentOf(console).contains("File retrieved locally"));
-}
-
 // A log file on a full disk: each flush fails. The console says so once, in the app's words, and still gets
 // every line.
 TEST(SpdlogLogLibraryTest, AFileThatCannotBeWrittenIsToldOnceAndTheConsoleKeepsEveryLine)
