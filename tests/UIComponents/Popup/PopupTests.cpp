@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace PopupTests {
@@ -49,6 +51,19 @@ protected:
     }
 
     static void tap(QWidget* widget, QPoint at) { QTest::mouseClick(widget, Qt::LeftButton, {}, at); }
+
+    // The screen's "Create" button, which answers a missing parent with an error popup; counts its taps.
+    std::unique_ptr<QPushButton> createButton(int& creates)
+    {
+        auto create = std::make_unique<QPushButton>(QStringLiteral("Create"), root.view());
+        create->setGeometry(20, 700, 200, 50);
+        create->show();
+        QObject::connect(create.get(), &QPushButton::clicked, [this, &creates] {
+            ++creates;
+            UIViewController::presentPopup(root, QvPopupViewModel::error(QStringLiteral("parent missing")));
+        });
+        return create;
+    }
 
     QMainWindow window;
     ViewController root;
@@ -306,15 +321,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, PopupKeyTest,
 TEST_F(PopupTest, ThePopupHoldsTheKeyboardWhileItShowsAndGivesItBack)
 {
     ASSERT_TRUE(showActive(window));
-    // The screen's "Create" button, which answers a missing parent with an error popup.
-    auto* create = new QPushButton(QStringLiteral("Create"), root.view());
-    create->setGeometry(20, 700, 200, 50);
-    create->show();
     int creates = 0;
-    QObject::connect(create, &QPushButton::clicked, [&] {
-        ++creates;
-        UIViewController::presentPopup(root, QvPopupViewModel::error(QStringLiteral("parent missing")));
-    });
+    std::unique_ptr<QPushButton> create = createButton(creates);
     create->setFocus();
     pressKey(window, Qt::Key_Space);
     ASSERT_TRUE(runMainQueueUntil([&] { return root.presentedController() != nullptr; }));
@@ -332,20 +340,13 @@ TEST_F(PopupTest, ThePopupHoldsTheKeyboardWhileItShowsAndGivesItBack)
     ASSERT_TRUE(runMainQueueUntil([&] { return root.presentedController() == nullptr; }));
     EXPECT_EQ(creates, 1);
     EXPECT_TRUE(create->hasFocus());
-    delete create;
 }
 
 TEST_F(PopupTest, ADoubleClickOnAButtonThatAnswersWithAPopupShowsOnePopup)
 {
     ASSERT_TRUE(showActive(window));
-    auto* create = new QPushButton(QStringLiteral("Create"), root.view());
-    create->setGeometry(20, 700, 200, 50);
-    create->show();
     int creates = 0;
-    QObject::connect(create, &QPushButton::clicked, [&] {
-        ++creates;
-        UIViewController::presentPopup(root, QvPopupViewModel::error(QStringLiteral("parent missing")));
-    });
+    std::unique_ptr<QPushButton> create = createButton(creates);
     ASSERT_TRUE(waitUntilInputIsTaken(window));
     // Through the window, as a person's double click comes: press, release, press, release.
     QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, create->mapTo(&window, create->rect().center()));
@@ -354,7 +355,6 @@ TEST_F(PopupTest, ADoubleClickOnAButtonThatAnswersWithAPopupShowsOnePopup)
 
     EXPECT_EQ(creates, 1);
     EXPECT_EQ(root.presentedController()->presentedController(), nullptr);
-    delete create;
 }
 
 TEST_F(PopupTest, TabGoesRoundThePopupsOwnButtons)
