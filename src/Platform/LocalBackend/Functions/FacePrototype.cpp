@@ -73,7 +73,9 @@ QString fileStem(Group group)
 const Prototype& bundled(Group group)
 {
     static std::mutex guard;
-    static std::map<Group, Prototype> loaded;
+    // Kept for the program's life and never destroyed: planes hand their memory back to a store of their
+    // thread's, which is gone by the time the program's statics are destroyed.
+    static auto& loaded = *new std::map<Group, Prototype>;
     const std::scoped_lock lock(guard);
     auto found = loaded.find(group);
     if (found == loaded.end()) {
