@@ -2,13 +2,11 @@
 // past them. Figures: time per iteration, and `peak_MB`, the resident memory the step adds above the
 // downloaded body it starts from.
 
+#include "BenchmarkMain.h"
 #include "ManagerFixture.h"
 #include "Managers/Celebrities/CelebritiesManager.h"
 #include "Models/CodableCelebritiesDatabase.h"
 #include "PeakMemory.h"
-
-#include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -138,12 +136,5 @@ BENCHMARK(refuseCatalogue)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("CORVEL_HOME", home.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

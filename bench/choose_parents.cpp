@@ -3,6 +3,7 @@
 // in both sections. It lists the parents, takes the last photo and celebrity of each section and decodes
 // their pictures for the cells; a rebuild after a store does the same again. "whole" is how the screen did it
 // before: every row read with its picture and each shown picture decoded whole.
+#include "BenchmarkMain.h"
 #include "CoreLimit.h"
 #include "ManagerFixture.h"
 #include "Managers/ParentsManager.h"
@@ -12,7 +13,6 @@
 #include "Scenes/ChooseParents/ShownParentPictures.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -150,9 +150,5 @@ BENCHMARK(BM_OnePhotoForItsCell)->ArgName("whole")->Arg(0)->Arg(1)->Unit(benchma
 
 int main(int argc, char** argv)
 {
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

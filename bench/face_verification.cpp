@@ -2,13 +2,13 @@
 // photo: the first check of a process, which builds the detector, the first check once the detector was
 // built on another thread, the steady state on one processor and on four, and each step of a check apart;
 // and the detection on a picture of two people.
+#include "BenchmarkMain.h"
 #include "CoreLimit.h"
 #include "Managers/FaceVerificationManager.h"
 #include "Platform/Faces/DlibFaceDetector.h"
 #include "Platform/Foundation/Image.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -223,9 +223,5 @@ BENCHMARK(BM_StepPortraitJpeg)->ArgName("photo")->Arg(0)->Arg(1)->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

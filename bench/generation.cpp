@@ -2,6 +2,7 @@
 // one variant, the time the generation function itself takes inside it, and the device-side parts
 // (preparation, download, the two videos one after the other, files and record) on their own; the road and
 // the videos on one processor and on all of them.
+#include "BenchmarkMain.h"
 #include "CoreLimit.h"
 #include "Extensions/UIKit/UIImagePreparation.h"
 #include "ManagerFixture.h"
@@ -15,11 +16,8 @@
 #include "Platform/PlatformSet.h"
 #include "Platform/Video/FfmpegVideoEncoder.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <benchmark/benchmark.h>
@@ -194,14 +192,8 @@ BENCHMARK(FilesAndRecord)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("CORVEL_HOME", home.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    // One core: the global queue runs one job at a time.
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] {
+        // One core: the global queue runs one job at a time.
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+    });
 }

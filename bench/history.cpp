@@ -4,6 +4,7 @@
 // through to its last row a page at a time. Beside them: the time until the rows in view show their
 // pictures, decoded off the main thread, and the time the generation manager's listing takes alone once the
 // screen has listed it. The screen is the first in its process to list the history of its home.
+#include "BenchmarkMain.h"
 #include "Extensions/UIKit/AppImage.h"
 #include "Extensions/UIKit/UIImagePreparation.h"
 #include "ManagerFixture.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QScrollBar>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -206,13 +206,5 @@ BENCHMARK(OpenAndScrollThrough)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMilli
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("CORVEL_HOME", home.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    AnimationTiming::speedFactor = 0;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv, [] { AnimationTiming::speedFactor = 0; });
 }

@@ -1,5 +1,6 @@
 // The local backend's document database: writes per second while one listener follows the collection,
 // and the time from a write on a worker thread to the listener's callback on the main thread.
+#include "BenchmarkMain.h"
 #include "Platform/LocalBackend/LocalDocumentDatabase.h"
 
 #include <QCoreApplication>
@@ -78,9 +79,5 @@ BENCHMARK(WorkerWriteToMainListenerLatency)->UseManualTime()->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -2,12 +2,11 @@
 // the child's shape, the picture from two fitted faces (the age transform by the prototypes, the head and
 // backdrop), and the whole "Generate" picture from the two photographs (detection, landmarks and all). The landmark
 // model is read once, before the timed loops, and reported apart. Run on one core: taskset -c 0 bench_local_generation
+#include "BenchmarkMain.h"
 #include "Platform/Faces/DlibFaceDetector.h"
 #include "Platform/Faces/DlibFaceLandmarks.h"
 #include "Platform/LocalBackend/Functions/BabyPicture.h"
 #include "Platform/LocalBackend/Functions/FaceWarp.h"
-
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -134,9 +133,5 @@ BENCHMARK(WholeGenerate)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

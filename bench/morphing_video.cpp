@@ -5,6 +5,7 @@
 // by slices (1), on a number of processors (0: all of them), in one run so that the ratios compare; run it
 // with --benchmark_repetitions=6 --benchmark_enable_random_interleaving=true on a shared machine. Photos come from
 // $CORVEL_BENCH_PHOTOS (three JPEG files separated by ':'), else from the sample faces installed with dlib.
+#include "BenchmarkMain.h"
 #include "CoreLimit.h"
 #include "Extensions/UIKit/MorphingFrameRenderer.h"
 #include "Extensions/UIKit/MorphingVideoWriter.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -383,10 +383,5 @@ BENCHMARK(BM_FramesAndConversion)->Iterations(3)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Stores and lists generated babies whose parent pictures are 520-pixel JPEGs in base64, as the
 // generation stores them, and lists the history with its file look-ups; replaces celebrity catalogues of
 // growing size.
+#include "BenchmarkMain.h"
 #include "ManagerFixture.h"
 #include "Managers/Baby/BabyGenerationManager.h"
 #include "Managers/Baby/BabyMediaFiles.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -217,9 +217,5 @@ BENCHMARK(managerHistoryBadge)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv)
 {
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

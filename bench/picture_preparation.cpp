@@ -1,11 +1,11 @@
 // Preparing a phone photo for upload: decode a 4032 x 3024 JPEG, make it upright, resize it to at most
 // 520 points and compress it towards 200 KB. Each step is timed on its own; "encodes" counts the JPEG
 // encodings of the compression.
+#include "BenchmarkMain.h"
 #include "Extensions/UIKit/UIImagePreparation.h"
 #include "Platform/PlatformSet.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -155,15 +155,11 @@ BENCHMARK(WholePreparation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    // The preparation only logs: the other surfaces stay empty.
-    PlatformSet platform;
-    platform.logLibrary = countingLog;
-    platform.console = std::make_shared<StandardConsole>();
-    PlatformSet::install(std::move(platform));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] {
+        // The preparation only logs: the other surfaces stay empty.
+        PlatformSet platform;
+        platform.logLibrary = countingLog;
+        platform.console = std::make_shared<StandardConsole>();
+        PlatformSet::install(std::move(platform));
+    });
 }

@@ -3,12 +3,12 @@
 // thread; the file's read and digest that it starts run on the global queue and are waited for outside
 // the timing.
 
+#include "BenchmarkMain.h"
 #include "Platform/LocalBackend/LocalRemoteConfigSource.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -53,10 +53,5 @@ BENCHMARK(constructOverTheLargestFile)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
