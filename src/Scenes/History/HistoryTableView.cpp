@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -97,7 +98,16 @@ QRect HistoryTableView::rectForRow(int row) const
 
 QSize HistoryTableView::rowSize() const
 {
-    const int width = viewport()->width();
+    // Rows as wide as the whole list that do not all fit need the scroll bar, which narrows them; narrowed,
+    // they may fit, and the bar's going would widen them again, without end. So wherever rows as wide as
+    // the whole list would not fit, they are as narrow as beside the bar, shown or not.
+    const QMargins margins = viewportMargins();
+    const int wholeWidth = contentsRect().width() - margins.left() - margins.right();
+    const int wholeWidthHeight = m_sizingCell->heightForWidth(wholeWidth);
+    if (qint64{wholeWidthHeight} * numberOfRows() <= viewport()->height()) {
+        return {wholeWidth, wholeWidthHeight};
+    }
+    const int width = wholeWidth - verticalScrollBar()->sizeHint().width();
     return {width, m_sizingCell->heightForWidth(width)};
 }
 

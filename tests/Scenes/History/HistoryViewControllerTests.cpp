@@ -4,6 +4,7 @@
 #include "Scenes/History/HistoryTableViewCell.h"
 #include "Support/ResultScreensHarness.h"
 
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -199,6 +200,37 @@ TEST_F(HistoryScreenTest, RowsLongEnoughToScrollStayAsWideAsTheListSoItNeverScro
     EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(table->rectForRow(0).width(), table->viewport()->width());
     EXPECT_EQ(table->cellForVisibleRow(0)->width(), table->viewport()->width());
+}
+
+// Rows are as high as a card at their width, so the scroll bar that narrows them can make them fit, and
+// its going widen them again. At sizes where rows as wide as the whole list just overflow it, the list
+// must settle with every row reachable and none wider than the viewport.
+TEST(HistoryTableViewTest, SettlesWhereTheScrollBarItsRowsNeedWouldMakeThemFit)
+{
+    for (const int rows : {1, 2}) {
+        HistoryTableView table;
+        table.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        table.reloadData(rows);
+        table.show();
+        const HistoryTableViewCell sizingCell;
+        const int frame = 2 * table.frameWidth();
+        const int bar = table.verticalScrollBar()->sizeHint().width();
+        int sizesInTheBand = 0;
+        for (int width = 320; width < 720; width += 10) {
+            const int wholeWidthHeight = rows * sizingCell.heightForWidth(width - frame);
+            if (rows * sizingCell.heightForWidth(width - frame - bar) >= wholeWidthHeight) {
+                continue;
+            }
+            ++sizesInTheBand;
+            table.resize(width, wholeWidthHeight - 1 + frame);
+            QCoreApplication::processEvents();
+
+            const bool allRowsInView = rows * table.rowSize().height() <= table.viewport()->height();
+            EXPECT_TRUE(table.verticalScrollBar()->isVisible() || allRowsInView) << rows << " rows at " << width;
+            EXPECT_LE(table.rectForRow(0).width(), table.viewport()->width()) << rows << " rows at " << width;
+        }
+        EXPECT_GT(sizesInTheBand, 0);
+    }
 }
 
 TEST_F(HistoryScreenTest, ChoosingARowOpensItsSharingScreen)
