@@ -310,7 +310,7 @@ Plane headAndHair(const Planes& photograph, Group group, const FaceShape& shape)
 // what tells a small girl, and only some of them have it.
 Plane outline(const Plane& share, Group group, const FaceShape& shape)
 {
-    const float enough = group == Group::girls ? 0.33f : 0.5f;
+    const float enough = group == Group::girls ? 0.25f : 0.5f;
     constexpr int side = FacePrototype::side;
     const double unit = FittedFace{QImage(), shape, true}.eyeDistance();
     Plane inside =
