@@ -270,7 +270,10 @@ QImage figureMask(Variant variant, const FaceShape& shape)
     const double unit = FittedFace{QImage(), shape, true}.eyeDistance();
     const FacePrototype::Prototype& prototype =
         FacePrototype::bundled(variant == Variant::boy ? Group::boys : Group::girls);
-    QImage mask = FacePrototype::warpedWithin(prototype.picture, prototype.shape, shape);
+    // The head's outline as the baby picture closes and rounds it.
+    Planes head = Planes::from(FacePrototype::warpedWithin(prototype.picture, prototype.shape, shape));
+    closeTheOutline(head, shape, unit);
+    QImage mask = head.toImage();
     QPainter painter(&mask);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
