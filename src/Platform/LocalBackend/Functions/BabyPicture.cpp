@@ -69,16 +69,20 @@ void closeTheOutline(Planes& head, const FaceShape& shape, double unit)
         PortraitFilters::boxFilter(PortraitFilters::boxFilter(closed, width, height, round), width, height, round);
     std::ranges::transform(outline, outline.begin(),
                            [](float share) { return std::clamp(2 * share - 0.5f, 0.f, 1.f); });
+    // Taken from where the prototype is whole: along its own edge its colours are few photographs' and
+    // darker, and would draw a line round the head.
     const int around = std::max(2, int(0.15 * unit));
-    const Plane coverage = PortraitFilters::boxFilter(head.alpha, width, height, around);
+    Plane whole(head.alpha.size());
+    std::ranges::transform(head.alpha, whole.begin(),
+                           [](float covered) { return std::clamp((covered - 0.8f) / 0.19f, 0.f, 1.f); });
+    const Plane coverage = PortraitFilters::boxFilter(whole, width, height, around);
     for (Plane* plane : {&head.red, &head.green, &head.blue}) {
         Plane weighted(plane->size());
-        std::ranges::transform(*plane, head.alpha, weighted.begin(), std::multiplies<>());
+        std::ranges::transform(*plane, whole, weighted.begin(), std::multiplies<>());
         const Plane sum = PortraitFilters::boxFilter(weighted, width, height, around);
         for (size_t index = 0; index < plane->size(); ++index) {
-            const float own = std::clamp(head.alpha[index], 0.f, 1.f);
-            if (own < 0.99f && coverage[index] > 1e-3f) {
-                (*plane)[index] = own * (*plane)[index] + (1 - own) * sum[index] / coverage[index];
+            if (whole[index] < 1.f && coverage[index] > 1e-3f) {
+                (*plane)[index] = whole[index] * (*plane)[index] + (1 - whole[index]) * sum[index] / coverage[index];
             }
         }
     }
