@@ -310,20 +310,65 @@ Plane headAndHair(const Planes& photograph, Group group, const FaceShape& shape)
 // what tells a small girl, and only some of them have it.
 Plane outline(const Plane& share, Group group, const FaceShape& shape)
 {
-    const float enough = group == Group::girls ? 0.33f : 0.5f;
+    const float enough = group == Group::girls ? 0.25f : 0.5f;
     constexpr int side = FacePrototype::side;
     const double unit = FittedFace{QImage(), shape, true}.eyeDistance();
-    Plane inside = PortraitFilters::boxFilter(share, side, side, std::max(1, int(0.08 * unit)));
+    Plane inside =
+        PortraitFilters::boxFilter(PortraitFilters::boxFilter(share, side, side, std::max(1, int(0.1 * unit))), side,
+                                   side, std::max(1, int(0.1 * unit)));
     std::ranges::transform(inside, inside.begin(), [&](float value) { return value > enough ? 1.f : 0.f; });
-    const double middle = (shape[0].x() + shape[16].x()) / 2;
-    QPainterPath neck;
-    neck.addRoundedRect(QRectF(QPointF(middle - 0.68 * unit, shape[8].y() - 0.6 * unit),
-                               QPointF(middle + 0.68 * unit, shape[8].y() + 0.9 * unit)),
-                        0.2 * unit, 0.2 * unit);
-    const Plane neckMask = PortraitFilters::pathMask(neck, QSize(side, side), 0);
+    const Plane neckMask = PortraitFilters::pathMask(FacePrototype::neck(shape), QSize(side, side), 0);
     std::ranges::transform(inside, neckMask, inside.begin(),
                            [](float head, float below) { return std::max(head, below); });
     return PortraitFilters::boxFilter(inside, side, side, std::max(1, int(0.03 * unit)));
+}
+
+// The prototype's neck as a small child's: smooth skin in the face's own tone, in the chin's shadow just
+// below it and rounding into shade at its sides. The photographs' necks are mostly collars, other people's
+// hands and the chin's own edge, which averaged leave a textured column; the face above the jaw keeps the
+// average, meeting the neck along a soft line as a jaw meets its shadow.
+void paintNeck(Planes& picture, const FaceShape& shape)
+{
+    constexpr int side = FacePrototype::side;
+    const double unit = FittedFace{QImage(), shape, true}.eyeDistance();
+    QPolygonF jaw;
+    for (int index = 0; index <= 16; ++index) {
+        jaw << shape[size_t(index)];
+    }
+    QPainterPath cheeks;
+    cheeks.addPolygon(QTransform()
+                          .translate(shape[30].x(), shape[30].y())
+                          .scale(0.6, 0.6)
+                          .translate(-shape[30].x(), -shape[30].y())
+                          .map(jaw));
+    const PortraitFilters::ColourStatistics skin =
+        PortraitFilters::statistics(picture, PortraitFilters::pathMask(cheeks, QSize(side, side), 0));
+    QPainterPath face;
+    face.addPolygon(jaw);
+    face.closeSubpath();
+    const Plane aboveJaw = PortraitFilters::pathMask(face, QSize(side, side), std::max(1, int(0.06 * unit)));
+    const Plane column =
+        PortraitFilters::pathMask(FacePrototype::neck(shape), QSize(side, side), std::max(1, int(0.05 * unit)));
+    const double middle = (shape[0].x() + shape[16].x()) / 2;
+    Plane* planes[3] = {&picture.red, &picture.green, &picture.blue};
+    for (int y = 0; y < side; ++y) {
+        // Darkest where the chin shades it, lighter lower down.
+        const double below = std::clamp((y - shape[8].y()) / (0.6 * unit), 0.0, 1.0);
+        const double chinShadow = 0.72 + 0.16 * below;
+        for (int x = 0; x < side; ++x) {
+            const size_t index = size_t(y) * size_t(side) + size_t(x);
+            const float neck = column[index] * (1 - aboveJaw[index]);
+            if (neck <= 0) {
+                continue;
+            }
+            const double across = (x - middle) / (0.68 * unit);
+            const float light = float(chinShadow * (1 - 0.18 * across * across));
+            for (size_t channel = 0; channel < 3; ++channel) {
+                float& value = (*planes[channel])[index];
+                value += neck * (skin.mean[channel] * light - value);
+            }
+        }
+    }
 }
 
 // Each point's counterpart on the face's other side, for the mirror image of a face.
@@ -333,8 +378,8 @@ constexpr std::array<int, 68> mirroredPoint{16, 15, 14, 13, 12, 11, 10, 9,  8,  
                                             51, 50, 49, 48, 59, 58, 57, 56, 55, 64, 63, 62, 61, 60, 67, 66, 65};
 
 // The face seen in a mirror: a face's two halves are alike, and its mirror image is as good a sample of the
-// group as itself. With both, the prototype is as even as a face, and what one side of a photograph holds
-// (another person, a hand) is halved.
+// group's shape as itself, so the mean shape is as even as a face. Only the shape: a mirrored texture
+// averaged with its own photograph folds every strand and parting of the hair into a symmetric pattern.
 FittedFace mirrored(const FittedFace& face)
 {
     FittedFace mirror{face.picture.mirrored(true, false), {}, face.detected};
@@ -345,22 +390,64 @@ FittedFace mirrored(const FittedFace& face)
     return mirror;
 }
 
-bool writePrototype(const QDir& output, Group group, std::vector<FittedFace> faces)
+// Where the prototype's grain may come back in full: the hair, all but the face inside its jaw and up over
+// the brows, and the eyes and brows, whose lashes and hairs are as fine; not the plain skin between.
+Plane grainNotSkin(const FaceShape& shape)
 {
-    const size_t photographs = faces.size();
-    for (size_t index = 0; index < photographs; ++index) {
-        faces.push_back(mirrored(faces[index]));
+    const double unit = FittedFace{QImage(), shape, true}.eyeDistance();
+    QPolygonF face;
+    for (int index = 0; index <= 16; ++index) {
+        face << shape[size_t(index)];
     }
+    for (int index = 26; index >= 17; --index) {
+        face << shape[size_t(index)] - QPointF(0, 0.4 * unit);
+    }
+    QPainterPath skin;
+    skin.addPolygon(face);
+    skin.closeSubpath();
+    Plane hair = PortraitFilters::pathMask(skin, QSize(FacePrototype::side, FacePrototype::side), int(0.2 * unit));
+    std::ranges::transform(hair, hair.begin(), [](float inside) { return 1 - inside; });
+    for (const auto& [first, last] : {std::pair{36, 41}, std::pair{42, 47}, std::pair{17, 21}, std::pair{22, 26}}) {
+        QPolygonF points;
+        for (int index = first; index <= last; ++index) {
+            points << shape[size_t(index)];
+        }
+        const QRectF bounds = points.boundingRect();
+        const Plane feature =
+            PortraitFilters::ellipseMask(FacePrototype::side, FacePrototype::side, bounds.center(),
+                                         0.7 * bounds.width(), std::max(0.7 * bounds.height(), 0.2 * unit), 0.1 * unit);
+        std::ranges::transform(hair, feature, hair.begin(), [](float a, float b) { return std::max(a, b); });
+    }
+    return hair;
+}
+
+// The share of photographs showing head or hair at each pixel, made even across the face's middle: the
+// outline is as even as the mean shape, while the hair inside it keeps the photographs' own fall.
+Plane evenAcross(const Plane& share)
+{
+    constexpr int side = FacePrototype::side;
+    Plane even(share.size());
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const size_t row = size_t(y) * size_t(side);
+            even[row + size_t(x)] = (share[row + size_t(x)] + share[row + size_t(side - 1 - x)]) / 2;
+        }
+    }
+    return even;
+}
+
+bool writePrototype(const QDir& output, Group group, const std::vector<FittedFace>& faces)
+{
     const QString stem = FacePrototype::fileStem(group);
-    if (int(photographs) < fewestPhotographs) {
-        std::fprintf(stderr, "%s: %zu photographs, fewer than %d\n", qPrintable(stem), photographs, fewestPhotographs);
+    if (int(faces.size()) < fewestPhotographs) {
+        std::fprintf(stderr, "%s: %zu photographs, fewer than %d\n", qPrintable(stem), faces.size(), fewestPhotographs);
         return false;
     }
     FaceShape mean{};
     for (const FittedFace& face : faces) {
-        const FaceShape placed = FacePrototype::inFrame(face);
+        const FaceShape placed = FacePrototype::inFrame(face), mirror = FacePrototype::inFrame(mirrored(face));
         for (size_t index = 0; index < mean.size(); ++index) {
-            mean[index] += placed[index] / double(faces.size());
+            mean[index] += (placed[index] + mirror[index]) / double(2 * faces.size());
         }
     }
     std::vector<Planes> warped;
@@ -371,13 +458,14 @@ bool writePrototype(const QDir& output, Group group, std::vector<FittedFace> fac
         std::ranges::transform(weight, warped.back().alpha, weight.begin(), std::multiplies<>());
         weights.push_back(std::move(weight));
     }
-    Planes average = TexturePyramid::averageKeepingGrain(warped, weights, bands);
-    average.alpha = outline(average.alpha, group, mean);
+    Planes average = TexturePyramid::averageKeepingGrain(warped, weights, grainNotSkin(mean), bands);
+    average.alpha = outline(evenAcross(average.alpha), group, mean);
+    paintNeck(average, mean);
     QSaveFile shapeFile(output.filePath(stem + ".json"));
     const bool written = average.toImage().save(output.filePath(stem + ".png")) &&
                          shapeFile.open(QIODevice::WriteOnly) &&
-                         shapeFile.write(FacePrototype::shapeJson(mean, int(photographs))) > 0 && shapeFile.commit();
-    std::printf("%s: %zu photographs\n", qPrintable(stem), photographs);
+                         shapeFile.write(FacePrototype::shapeJson(mean, int(faces.size()))) > 0 && shapeFile.commit();
+    std::printf("%s: %zu photographs\n", qPrintable(stem), faces.size());
     return written;
 }
 

@@ -307,8 +307,18 @@ TEST(LocalBabyPictureTest, AFairHairedParentBeforeADarkBackdropGivesAFairHairedC
     const FittedFace darkRoom = fitted(parent);
     const QImage baby = BabyPicture::baby(darkRoom, darkRoom, BabyPicture::Variant::boy);
     const FittedFace child = fitted(baby);
-    const QPointF crown = (child.leftEyeCentre() + child.rightEyeCentre()) / 2 - QPointF(0, 1.3 * child.eyeDistance());
-    EXPECT_GT(baby.pixelColor(crown.toPoint()).valueF(), 0.35) << qPrintable(baby.pixelColor(crown.toPoint()).name());
+    const QPoint crown =
+        ((child.leftEyeCentre() + child.rightEyeCentre()) / 2 - QPointF(0, 1.3 * child.eyeDistance())).toPoint();
+    // Over a patch of the hair, as one pixel may be a dark strand of fair hair.
+    double value = 0;
+    int samples = 0;
+    for (int y = crown.y() - 4; y <= crown.y() + 4; ++y) {
+        for (int x = crown.x() - 4; x <= crown.x() + 4; ++x) {
+            value += baby.pixelColor(x, y).valueF();
+            ++samples;
+        }
+    }
+    EXPECT_GT(value / samples, 0.35);
 }
 
 // GIVEN a parent in colour and a parent in a black-and-white photograph; WHEN their boy is made; THEN his skin

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <tuple>
 
 namespace TexturePyramidTests {
 namespace {
@@ -92,12 +93,34 @@ TEST(TexturePyramidTest, WhatOnlyAFewPicturesShowLeavesNoGhost)
                 withDarkStrand(faces.back());
             }
         }
-        const Planes average = TexturePyramid::averageKeepingGrain(faces, fullCoverage(faces.size()), 4);
+        const Planes average =
+            TexturePyramid::averageKeepingGrain(faces, fullCoverage(faces.size()), Plane(size_t(side) * side, 1.f), 4);
         SCOPED_TRACE(withStrand);
         EXPECT_NEAR(meanOverRows(average.red, side / 2 - 2, side / 2 + 1), 0.5, 0.02);
         EXPECT_NEAR(meanOverRows(average.red, 8, 20), 0.5, 0.01);
         EXPECT_GT(grainOf(average.red), 0.75 * grainOf(faces.back().red));
         EXPECT_NEAR(average.alpha[size_t(side / 2) * side + side / 2], 1.f, 1e-4f);
+    }
+}
+
+// GIVEN twelve grey faces whose grain does not line up; WHEN they are averaged with the grain raised fully,
+// half way or not at all; THEN the mean keeps about one face's grain, some of it, or a plain mean's (about
+// 1 / sqrt(12) of it).
+TEST(TexturePyramidTest, GrainIsRaisedOnlyAsFarAsAsked)
+{
+    std::vector<Planes> faces;
+    for (unsigned index = 0; index < 12; ++index) {
+        faces.push_back(grainyGrey(0.5f, index + 40));
+    }
+    const double ownGrain = grainOf(faces.front().red);
+    for (const auto& [raised, least, most] :
+         {std::tuple{1.f, 0.75, 1.3}, std::tuple{0.5f, 0.5, 0.8}, std::tuple{0.f, 0.2, 0.4}}) {
+        const Planes average = TexturePyramid::averageKeepingGrain(faces, fullCoverage(faces.size()),
+                                                                   Plane(size_t(side) * side, raised), 4);
+        SCOPED_TRACE(raised);
+        const double ratio = grainOf(average.red) / ownGrain;
+        EXPECT_GT(ratio, least);
+        EXPECT_LT(ratio, most);
     }
 }
 

@@ -16,7 +16,7 @@ using FacePrototype::Group;
 using PortraitFilters::Plane;
 using PortraitFilters::Planes;
 
-// Where the head is hair: all of it outside the face, down to the ears; past the jaw it is skin.
+// Where the head is hair: all of it outside the face and the neck.
 Plane hairZone(const FaceShape& shape, double unit)
 {
     QPainterPath face(shape[0] - QPointF(0.15 * unit, 0));
@@ -29,17 +29,68 @@ Plane hairZone(const FaceShape& shape, double unit)
         face.lineTo(shape[size_t(index)] - QPointF(0, 0.85 * unit));
     }
     face.closeSubpath();
-    QPainterPath neck;
-    neck.addRect(QRectF(shape[4].x(), shape[4].y(), shape[12].x() - shape[4].x(), 3 * unit));
-    const Plane notHair =
-        PortraitFilters::pathMask(face.united(neck), QSize(BabyPicture::side, BabyPicture::side), int(0.25 * unit));
+    // The neck is the prototype's, skin down into the clothes; beside it a girl's hair falls.
+    const Plane notHair = PortraitFilters::pathMask(face.united(FacePrototype::neck(shape)),
+                                                    QSize(BabyPicture::side, BabyPicture::side), int(0.25 * unit));
     Plane zone(notHair.size());
     std::ranges::transform(notHair, zone.begin(), [](float skin) { return 1 - skin; });
     return zone;
 }
 
+// The head's outline made as smooth as a head's: the child's face, wider or longer than the prototype's by
+// its parents, stands out of the prototype's hair in bumps, with notches between cheek and hair. Those are
+// closed (spread out, then drawn in again by as much), and what a notch gains takes its colour from the
+// head around it, which the hair's colour then covers as the rest of the hair.
+void closeTheOutline(Planes& head, const FaceShape& shape, double unit)
+{
+    const int width = head.width, height = head.height;
+    const int radius = std::max(1, int(0.2 * unit));
+    const auto spread = [&](const Plane& mask, float level) {
+        Plane out =
+            PortraitFilters::boxFilter(PortraitFilters::boxFilter(mask, width, height, radius), width, height, radius);
+        std::ranges::transform(out, out.begin(),
+                               [level](float share) { return std::clamp((share - level) / 0.1f + 0.5f, 0.f, 1.f); });
+        return out;
+    };
+    // Only down to the jaw: below it, a girl's hair falls apart from her neck, with the wall between.
+    Plane closed = spread(spread(head.alpha, 0.2f), 0.8f);
+    const double closedTo = shape[4].y(), openFrom = shape[6].y();
+    for (int y = 0; y < height; ++y) {
+        const float kept = float(std::clamp((openFrom - y) / (openFrom - closedTo), 0.0, 1.0));
+        for (int x = 0; x < width; ++x) {
+            const size_t index = size_t(y) * size_t(width) + size_t(x);
+            closed[index] = std::max(head.alpha[index], kept * closed[index]);
+        }
+    }
+    // Then rounded where the warp's triangles leave corners in it, and edged over a few pixels as a lens
+    // edges hair against a wall behind it.
+    const int round = std::max(1, int(0.06 * unit));
+    Plane outline =
+        PortraitFilters::boxFilter(PortraitFilters::boxFilter(closed, width, height, round), width, height, round);
+    std::ranges::transform(outline, outline.begin(),
+                           [](float share) { return std::clamp(2 * share - 0.5f, 0.f, 1.f); });
+    // Taken from where the prototype is whole: along its own edge its colours are few photographs' and
+    // darker, and would draw a line round the head.
+    const int around = std::max(2, int(0.15 * unit));
+    Plane whole(head.alpha.size());
+    std::ranges::transform(head.alpha, whole.begin(),
+                           [](float covered) { return std::clamp((covered - 0.8f) / 0.19f, 0.f, 1.f); });
+    const Plane coverage = PortraitFilters::boxFilter(whole, width, height, around);
+    for (Plane* plane : {&head.red, &head.green, &head.blue}) {
+        Plane weighted(plane->size());
+        std::ranges::transform(*plane, whole, weighted.begin(), std::multiplies<>());
+        const Plane sum = PortraitFilters::boxFilter(weighted, width, height, around);
+        for (size_t index = 0; index < plane->size(); ++index) {
+            if (whole[index] < 1.f && coverage[index] > 1e-3f) {
+                (*plane)[index] = whole[index] * (*plane)[index] + (1 - whole[index]) * sum[index] / coverage[index];
+            }
+        }
+    }
+    head.alpha = std::move(outline);
+}
+
 // The prototype's hair taken to the child's hair colour: the same strands and light, another colour.
-void recolourHair(Planes& picture, const Plane& hair, QColor colour)
+void recolourHair(Planes& picture, const Plane& hair, QColor colour, double)
 {
     // Only where the prototype has hair to measure: beyond its reach it has no colour.
     Plane measured(hair.size());
@@ -204,7 +255,7 @@ void setOntoBackdrop(QImage& backdrop, const Planes& head, const Plane& figure, 
     for (size_t index = 0; index < picture.size(); ++index) {
         const float alpha = head.alpha[index];
         // Strongest just inside the outline, gone a few pixels in.
-        const float wrap = 0.2f * alpha * std::clamp(1 - aroundTheEdge[index], 0.f, 1.f);
+        const float wrap = 0.1f * alpha * std::clamp(1 - aroundTheEdge[index], 0.f, 1.f);
         for (int channel = 0; channel < 3; ++channel) {
             const float lit = (*behind[channel])[index] * (1 - 0.22f * shadow[index]);
             const float face = (1 - wrap) * (*own[channel])[index] + wrap * (*behind[channel])[index];
@@ -223,7 +274,10 @@ QImage figureMask(Variant variant, const FaceShape& shape)
     const double unit = FittedFace{QImage(), shape, true}.eyeDistance();
     const FacePrototype::Prototype& prototype =
         FacePrototype::bundled(variant == Variant::boy ? Group::boys : Group::girls);
-    QImage mask = FacePrototype::warpedWithin(prototype.picture, prototype.shape, shape);
+    // The head's outline as the baby picture closes and rounds it.
+    Planes head = Planes::from(FacePrototype::warpedWithin(prototype.picture, prototype.shape, shape));
+    closeTheOutline(head, shape, unit);
+    QImage mask = head.toImage();
     QPainter painter(&mask);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -251,6 +305,7 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Varia
 
     const Plane hair = hairZone(child.shape, unit);
     Planes& picture = child.picture;
+    closeTheOutline(picture, child.shape, unit);
     Plane* planes[3] = {&picture.red, &picture.green, &picture.blue};
     for (int channel = 0; channel < 3; ++channel) {
         Plane& plane = *planes[channel];
@@ -258,7 +313,8 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Varia
             plane[index] += (1 - hair[index]) * child.skinShift[channel];
         }
     }
-    recolourHair(picture, hair, apartFromTheSkin(ParentColours::childHair(firstParent, secondParent), picture, hair));
+    recolourHair(picture, hair, apartFromTheSkin(ParentColours::childHair(firstParent, secondParent), picture, hair),
+                 unit);
     clearEyes(picture, child.shape, unit);
 
     // The head's outline is the prototype's own, where its photographs show head and hair.

@@ -131,6 +131,17 @@ QPainterPath headReach(Group group, const FaceShape& shape)
     return head.united(chin);
 }
 
+QPainterPath neck(const FaceShape& shape)
+{
+    const double unit = FittedFace{QImage(), shape, true}.eyeDistance();
+    const double middle = (shape[0].x() + shape[16].x()) / 2;
+    QPainterPath column;
+    column.addRoundedRect(QRectF(QPointF(middle - 0.68 * unit, shape[8].y() - 0.6 * unit),
+                                 QPointF(middle + 0.68 * unit, shape[8].y() + 0.9 * unit)),
+                          0.2 * unit, 0.2 * unit);
+    return column;
+}
+
 FaceShape inFrame(const FittedFace& face)
 {
     const QTransform placed = toFrame(face);

@@ -47,6 +47,11 @@ std::optional<FaceShape> shapeFromJson(const QByteArray& json);
 // program looks for each photograph's head and hair within it; the prototype's own outline lies inside.
 QPainterPath headReach(Group group, const FaceShape& shape);
 
+// A small child's neck under a face of `shape`: a column as wide as a child's, from behind the chin down
+// past where the clothes begin. A prototype's neck there is plain skin, as the photographs' collars and
+// chins mostly hide their own.
+QPainterPath neck(const FaceShape& shape);
+
 // The face's shape moved, as a whole, into the frame: its eyes on the frame's eyes.
 FaceShape inFrame(const FittedFace& face);
 

@@ -185,7 +185,8 @@ Plane withBandGains(const Plane& plane, int width, int height, std::span<const f
     return recompose(levels);
 }
 
-Planes averageKeepingGrain(const std::vector<Planes>& pictures, const std::vector<Plane>& coverage, int bands)
+Planes averageKeepingGrain(const std::vector<Planes>& pictures, const std::vector<Plane>& coverage,
+                           const Plane& grainRaised, int bands)
 {
     Planes result;
     if (pictures.empty()) {
@@ -199,6 +200,7 @@ Planes averageKeepingGrain(const std::vector<Planes>& pictures, const std::vecto
     for (const Plane& weight : weights) {
         weightPyramids.push_back(weightLevels(weight, width, height, bands));
     }
+    const std::vector<Level> raised = weightLevels(grainRaised, width, height, bands);
     Plane* outputs[3] = {&result.red, &result.green, &result.blue};
     for (int channel = 0; channel < 3; ++channel) {
         std::vector<Level> mean;
@@ -244,7 +246,10 @@ Planes averageKeepingGrain(const std::vector<Planes>& pictures, const std::vecto
             const Plane wanted = PortraitFilters::boxFilter(strength[band], mean[band].width, mean[band].height, 3);
             const Plane got = PortraitFilters::boxFilter(meanSquares, mean[band].width, mean[band].height, 3);
             for (size_t index = 0; index < values.size(); ++index) {
-                values[index] *= std::clamp(std::sqrt(wanted[index] / (got[index] + 1e-6f)), 1.f, mostGrainGain);
+                // A box filter's running sums leave a flat region's energy a rounding error below zero.
+                const float ratio = std::max(wanted[index], 0.f) / (std::max(got[index], 0.f) + 1e-6f);
+                const float gain = std::clamp(std::sqrt(ratio), 1.f, mostGrainGain);
+                values[index] *= 1 + raised[band].values[index] * (gain - 1);
             }
         }
         *outputs[channel] = recompose(mean);

@@ -33,7 +33,10 @@ Plane withBandGains(const Plane& plane, int width, int height, std::span<const f
 // to the pixel cancels their grain and looks smoothed. Where a few pictures' colour lies far from what most
 // of them show there (one child's strand of hair over the cheek, a misaligned outline), those pictures count
 // for little or nothing, so no one photograph leaves a ghost. The answer's alpha is the share of the pictures
-// that cover each pixel.
-Planes averageKeepingGrain(const std::vector<Planes>& pictures, const std::vector<Plane>& coverage, int bands);
+// that cover each pixel. `grainRaised` (0 to 1 a pixel) says how much of that raise each place takes: hair
+// wants its strands back, while on skin the raise brings up the warp's seams and one photograph's strand
+// across a cheek as much as any grain.
+Planes averageKeepingGrain(const std::vector<Planes>& pictures, const std::vector<Plane>& coverage,
+                           const Plane& grainRaised, int bands);
 
 } // namespace TexturePyramid
