@@ -372,7 +372,8 @@ TEST(LocalBabyPictureTest, ADimPhotographOfAFairCoupleGivesAFairChild)
 }
 
 // GIVEN a parent whose eyes a smile half shuts and a parent with open eyes; WHEN their boy and girl are made;
-// THEN the child's eyes are open, the whites showing, instead of the slits stretched to a child's eyes.
+// THEN the child's eyes are open, the whites showing softly beside the irises, instead of the slits stretched
+// to a child's eyes.
 TEST(LocalBabyPictureTest, AParentsHalfShutEyesGiveTheChildTheOtherParentsOpenEyes)
 {
     const FittedFace smiling = fitted(QImage(TestPaths::fixture(QStringLiteral("couples/young_woman.jpg"))));
@@ -402,7 +403,10 @@ TEST(LocalBabyPictureTest, AParentsHalfShutEyesGiveTheChildTheOtherParentsOpenEy
         }
         ASSERT_FALSE(values.empty());
         std::ranges::sort(values);
-        EXPECT_GT(values[values.size() * 9 / 10], 0.7) << "the brightest tenth of the eyes";
+        // The whites show beside the iris, in the soft light of a child's photograph, not pasted on white.
+        const double whites = values[values.size() * 9 / 10], iris = values[values.size() / 10];
+        EXPECT_GT(whites - iris, 0.12) << "the brightest tenth of the eyes against the darkest";
+        EXPECT_LT(whites, 0.85) << "the brightest tenth of the eyes";
     }
 }
 

@@ -33,7 +33,7 @@ constexpr double youngerByShape = 0.6;
 // bands mostly go. The coarse ones (a photograph's own light and shadow across the face) are taken down
 // everywhere.
 constexpr std::array<float, 6> featureBandGains{0.f, 0.4f, 0.9f, 1.0f, 0.8f, 0.45f};
-constexpr std::array<float, 6> skinBandGains{0.f, 0.05f, 0.25f, 0.7f, 0.7f, 0.45f};
+constexpr std::array<float, 6> skinBandGains{0.f, 0.f, 0.1f, 0.3f, 0.5f, 0.45f};
 
 double shapeGainAt(size_t index)
 {
@@ -43,9 +43,41 @@ double shapeGainAt(size_t index)
     return index >= 48 ? lipsShapeGain : featuresShapeGain;
 }
 
-// The inner lips' points follow the outer lips', so a parent's open mouth gives the child no open mouth.
+// The lips keep the prototype's closed mouth, moved up or down as the couple's mouth as a whole, and the
+// inner lips follow the outer ones: a parent's open mouth or grin gives the child a closed mouth, as wide as
+// theirs and softly smiling where their corners lift. Moved by its corners instead, a grin would push the
+// upper lip into the nose.
 constexpr std::array<std::pair<int, int>, 8> innerLipFollows{
     {{60, 48}, {61, 50}, {62, 51}, {63, 52}, {64, 54}, {65, 56}, {66, 57}, {67, 58}}};
+
+void withClosedMouth(std::array<QPointF, 68>& deviation)
+{
+    double middle = 0;
+    for (size_t index = 48; index < 60; ++index) {
+        middle += deviation[index].y() / 12;
+    }
+    for (size_t index = 49; index < 60; ++index) {
+        if (index != 54) {
+            deviation[index].setY(middle);
+        }
+    }
+    for (const auto& [inner, outer] : innerLipFollows) {
+        deviation[size_t(inner)] = deviation[size_t(outer)];
+    }
+}
+
+// The eyelids' points follow their eye's corners, so a parent's smiling or tired eyes, narrowed, leave the
+// child the prototype's open eyes, where the eyes lie and how wide they are still the couple's.
+void withOpenEyes(std::array<QPointF, 68>& deviation)
+{
+    // Each eye's six points from its outer corner round; the third on is its other corner.
+    for (const size_t eye : {size_t(36), size_t(42)}) {
+        const QPointF corners = (deviation[eye] + deviation[eye + 3]) / 2;
+        for (const size_t lid : {eye + 1, eye + 2, eye + 4, eye + 5}) {
+            deviation[lid] = corners;
+        }
+    }
+}
 
 std::array<QPointF, 68> difference(const FaceShape& a, const FaceShape& b)
 {
@@ -165,6 +197,15 @@ Plane features(const FaceShape& shape)
     return mask;
 }
 
+// The inner face without its features: the skin whose colour is the face's own.
+Plane plainSkin(const FaceShape& shape)
+{
+    Plane skin = innerFace(shape);
+    std::ranges::transform(skin, features(shape), skin.begin(),
+                           [](float inside, float feature) { return inside * (1 - feature); });
+    return skin;
+}
+
 float brightnessOf(float red, float green, float blue)
 {
     return 0.3f * red + 0.59f * green + 0.11f * blue;
@@ -255,6 +296,54 @@ Planes colouredAs(Planes face, const Plane& skin, std::array<float, 3> skinColou
         }
     }
     return face;
+}
+
+// The mask of a closed outline through `shape`'s points `first` to `last`, softened by `feather` pixels.
+Plane outlineMask(const FaceShape& shape, int first, int last, QSizeF grow, int feather)
+{
+    QPolygonF outline;
+    for (int index = first; index <= last; ++index) {
+        outline << shape[size_t(index)];
+    }
+    const QPointF centre = outline.boundingRect().center();
+    QPainterPath path;
+    path.addPolygon(QTransform::fromTranslate(centre.x(), centre.y())
+                        .scale(grow.width(), grow.height())
+                        .translate(-centre.x(), -centre.y())
+                        .map(outline));
+    path.closeSubpath();
+    return PortraitFilters::pathMask(path, QSize(FacePrototype::side, FacePrototype::side), feather);
+}
+
+// The child keeps the prototype's own eyes and closed mouth, a small child's soft eyes and lips: a parent's
+// eyes differ from the adults' mostly by their light, glasses and age, and a parent's mouth by a smile's
+// teeth. Of the mouth only the lips' colour passes, the couple's lips less the adults' where no teeth show.
+void withTheChildsEyesAndMouth(Planes& deviation, const FaceShape& shape)
+{
+    const double unit = FittedFace{QImage(), shape, true}.eyeDistance();
+    const int feather = std::max(2, int(0.2 * unit));
+    Plane eyes = outlineMask(shape, 36, 41, QSizeF(1.4, 2.4), feather);
+    std::ranges::transform(eyes, outlineMask(shape, 42, 47, QSizeF(1.4, 2.4), feather), eyes.begin(),
+                           [](float a, float b) { return std::max(a, b); });
+    // A smile's teeth reach above and below the lips once the grin is bent onto a closed mouth.
+    const Plane mouth = outlineMask(shape, 48, 59, QSizeF(1.2, 1.9), feather);
+    Plane lips = outlineMask(shape, 48, 59, QSizeF(1, 1), 1);
+    std::ranges::transform(lips, outlineMask(shape, 60, 67, QSizeF(1, 1), 1), lips.begin(),
+                           [](float outer, float teeth) { return std::max(0.f, outer - teeth); });
+    const std::array<float, 3> lipColour = meanColour(deviation, lips);
+    const Plane onTheLips = outlineMask(shape, 48, 59, QSizeF(1, 1), feather / 2);
+    // Round the eyes the couple's broad shading stays, so the skin round them joins the rest of the face.
+    constexpr std::array<float, 6> broadShading{0.f, 0.f, 0.f, 0.f, 0.f, 1.f};
+    Plane* planes[3] = {&deviation.red, &deviation.green, &deviation.blue};
+    for (size_t channel = 0; channel < 3; ++channel) {
+        Plane& plane = *planes[channel];
+        const Plane broad = TexturePyramid::withBandGains(plane, deviation.width, deviation.height, broadShading);
+        for (size_t index = 0; index < plane.size(); ++index) {
+            const float onEyes = eyes[index] * (1 - mouth[index]);
+            plane[index] = (1 - onEyes - mouth[index]) * plane[index] + onEyes * broad[index] +
+                           onTheLips[index] * lipColour[channel];
+        }
+    }
 }
 
 // Finest first; past them lies the face's broad shading, which the detail limit leaves alone.
@@ -375,9 +464,8 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
         deviation[index] += sexWay * sexAxis[index];
     }
     const double unit = FittedFace{QImage(), adults.shape, true}.eyeDistance();
-    for (const auto& [inner, outer] : innerLipFollows) {
-        deviation[size_t(inner)] = deviation[size_t(outer)];
-    }
+    withClosedMouth(deviation);
+    withOpenEyes(deviation);
     ChildFace result{};
     for (size_t index = 0; index < result.shape.size(); ++index) {
         QPointF moved = shapeGainAt(index) * deviation[index];
@@ -393,9 +481,7 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
     // Texture: the couple's faces in the adults' shape, less the adults' own, within the inner face.
     const Plane face = innerFace(adults.shape);
     const Plane featureMask = features(adults.shape);
-    Plane skin(face.size());
-    std::ranges::transform(face, featureMask, skin.begin(),
-                           [](float inside, float feature) { return inside * (1 - feature); });
+    const Plane skin = plainSkin(adults.shape);
     const bool firstGrey = ParentColours::photographedInGrey(first);
     const bool secondGrey = ParentColours::photographedInGrey(second);
     const auto inAdultsShape = [&](const FittedFace& parent, bool grey) {
@@ -413,6 +499,23 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
     }
     Planes textureDeviation = coupleTexture(withAdultsDetail(withinPhotograph(std::move(firstFace), adults)),
                                             withAdultsDetail(withinPhotograph(std::move(secondFace), adults)));
+    // The child's skin is the couple's own colour, not the children's prototype's moved by how the couple
+    // differs from the adults: the children photographed are darker on the whole than the adults, and that
+    // way a fair couple's child came out brown. Both measured on the plain skin, away from the features.
+    // Only as much of the prototype's own colour stays as sets small boys and girls apart, girls a little
+    // the lighter, as they are.
+    const std::array<float, 3> coupleSkin = meanColour(textureDeviation, skin);
+    static const std::array<float, 3> childrenSkin = [] {
+        std::array<float, 3> mean{};
+        for (const Group group : {Group::boys, Group::girls}) {
+            const Prototype& prototype = FacePrototype::bundled(group);
+            const std::array<float, 3> own = meanColour(prototype.texture, plainSkin(prototype.shape));
+            for (size_t channel = 0; channel < 3; ++channel) {
+                mean[channel] += own[channel] / 2;
+            }
+        }
+        return mean;
+    }();
     Plane weight(face.size());
     for (size_t index = 0; index < face.size(); ++index) {
         weight[index] = face[index] * textureDeviation.alpha[index];
@@ -430,10 +533,12 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
             plane[index] -= (*adultPlanes[channel])[index];
             sum += weight[index] * plane[index];
         }
-        result.skinShift[channel] = total > 0 ? float(sum / total) : 0.f;
+        result.skinShift[channel] =
+            firstGrey && secondGrey ? 0.f : coupleSkin[size_t(channel)] - childrenSkin[size_t(channel)];
         // The rest, where the couple's face differs from the adults' from place to place, within the face.
+        const float meanDeviation = total > 0 ? float(sum / total) : 0.f;
         for (size_t index = 0; index < plane.size(); ++index) {
-            plane[index] = weight[index] * (plane[index] - result.skinShift[channel]);
+            plane[index] = weight[index] * (plane[index] - meanDeviation);
         }
     }
     const Planes& axis = sexAxisTexture();
@@ -462,6 +567,7 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
     }
 
     withoutBeard(textureDeviation, adults.shape);
+    withTheChildsEyesAndMouth(textureDeviation, adults.shape);
 
     // Both bent to the child's new shape and added.
     const Planes bentDeviation =
