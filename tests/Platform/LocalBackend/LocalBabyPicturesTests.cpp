@@ -371,6 +371,47 @@ TEST(LocalBabyPictureTest, ADimPhotographOfAFairCoupleGivesAFairChild)
     EXPECT_NEAR(inDimLight, lit, 0.06);
 }
 
+// The mean colour of a face's cheeks, below each eye.
+std::array<double, 3> cheekColour(const QImage& picture, const FittedFace& face)
+{
+    std::array<double, 3> sum{};
+    int samples = 0;
+    for (const QPointF eye : {face.leftEyeCentre(), face.rightEyeCentre()}) {
+        const QPoint cheek = (eye + QPointF(0, 0.8 * face.eyeDistance())).toPoint();
+        const int half = std::max(2, int(0.08 * face.eyeDistance()));
+        for (int y = cheek.y() - half; y <= cheek.y() + half; ++y) {
+            for (int x = cheek.x() - half; x <= cheek.x() + half; ++x) {
+                const QColor colour = picture.pixelColor(x, y);
+                sum[0] += colour.redF();
+                sum[1] += colour.greenF();
+                sum[2] += colour.blueF();
+                ++samples;
+            }
+        }
+    }
+    for (double& channel : sum) {
+        channel /= samples;
+    }
+    return sum;
+}
+
+// GIVEN a fair parent, the child's both parents; WHEN their boy and girl are made; THEN the child's cheeks are
+// no darker than the parent's, not the darker skin of the children the prototypes were averaged from.
+TEST(LocalBabyPictureTest, AFairParentsChildIsNotBrown)
+{
+    const QImage photograph(TestPaths::fixture(QStringLiteral("couples/man_with_glasses.jpg")));
+    const FittedFace parent = fitted(photograph);
+    const std::array<double, 3> parentSkin = cheekColour(photograph, parent);
+    for (const auto tint : {BabyPicture::Variant::boy, BabyPicture::Variant::girl}) {
+        SCOPED_TRACE(tint == BabyPicture::Variant::boy ? "boy" : "girl");
+        const QImage baby = BabyPicture::baby(parent, parent, tint);
+        const std::array<double, 3> childSkin = cheekColour(baby, fitted(baby));
+        for (size_t channel = 0; channel < 3; ++channel) {
+            EXPECT_GT(childSkin[channel], parentSkin[channel] - 0.05) << "channel " << channel;
+        }
+    }
+}
+
 // GIVEN a parent whose eyes a smile half shuts and a parent with open eyes; WHEN their boy and girl are made;
 // THEN the child's eyes are open, the whites showing softly beside the irises, instead of the slits stretched
 // to a child's eyes.
