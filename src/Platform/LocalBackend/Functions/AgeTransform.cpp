@@ -32,7 +32,7 @@ constexpr double youngerByShape = 0.6;
 // On the features (eyes, brows, nose, lips) the bands that draw them stay; on the skin between them the fine
 // bands mostly go. The coarse ones (a photograph's own light and shadow across the face) are taken down
 // everywhere.
-constexpr std::array<float, 6> featureBandGains{0.f, 0.4f, 0.9f, 1.0f, 0.8f, 0.45f};
+constexpr std::array<float, 6> featureBandGains{0.f, 0.4f, 0.9f, 0.6f, 0.5f, 0.45f};
 constexpr std::array<float, 6> skinBandGains{0.f, 0.f, 0.1f, 0.3f, 0.5f, 0.45f};
 
 double shapeGainAt(size_t index)
@@ -91,10 +91,16 @@ std::array<QPointF, 68> difference(const FaceShape& a, const FaceShape& b)
 // How far along the adults' sex axis (men's minus women's) the child's face is taken instead of the couple's
 // own part along it, which the request does not say: small boys and girls differ in little else than what
 // the adults' prototypes differ in. A mean of small children reads its sex unclearly, the girls' the least, so
-// each is taken well along the axis, the girls further.
-double towardTheVariant(Group children)
+// each is taken well along the axis in shape, the girls further. In texture the girls go a shorter way: the
+// women's prototype's colouring, taken far, paints a veil of an adult's make-up and makes the girl older.
+struct TowardTheVariant {
+    double shape;
+    float texture;
+};
+
+TowardTheVariant towardTheVariant(Group children)
 {
-    return children == Group::girls ? -1.8 : 0.7;
+    return children == Group::girls ? TowardTheVariant{-1.8, -0.6f} : TowardTheVariant{0.7, 0.7f};
 }
 
 // The shape difference without its part along `axis`.
@@ -459,9 +465,9 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
     const std::array<QPointF, 68> sexAxis =
         difference(FacePrototype::bundled(Group::men).shape, FacePrototype::bundled(Group::women).shape);
     withoutAxis(deviation, sexAxis);
-    const double sexWay = towardTheVariant(children);
+    const TowardTheVariant sexWay = towardTheVariant(children);
     for (size_t index = 0; index < deviation.size(); ++index) {
-        deviation[index] += sexWay * sexAxis[index];
+        deviation[index] += sexWay.shape * sexAxis[index];
     }
     const double unit = FittedFace{QImage(), adults.shape, true}.eyeDistance();
     withClosedMouth(deviation);
@@ -555,7 +561,7 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
     for (int channel = 0; channel < 3; ++channel) {
         Plane& plane = *deviations[channel];
         for (size_t index = 0; index < plane.size(); ++index) {
-            plane[index] += (float(sexWay) - sexPart) * weight[index] * (*axisPlanes[channel])[index];
+            plane[index] += (sexWay.texture - sexPart) * weight[index] * (*axisPlanes[channel])[index];
         }
         const Plane onFeatures =
             TexturePyramid::withBandGains(plane, FacePrototype::side, FacePrototype::side, featureBandGains);
