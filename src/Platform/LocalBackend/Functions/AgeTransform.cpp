@@ -135,6 +135,22 @@ void keepAChildsLowerFace(FaceShape& shape, const FaceShape& children)
     }
 }
 
+// The nose, moved further for its parents than the lips are, may come down onto the upper lip (a parent
+// photographed looking down has a long nose and a short lip): the folded skin between would show the
+// nostrils' shadow as a moustache. The lip stays at least most of the prototype's own way below the nose.
+void keepTheUpperLip(FaceShape& shape, const FaceShape& children)
+{
+    constexpr double shortest = 0.55;
+    const double own = children[51].y() - children[33].y();
+    const double gap = shape[51].y() - shape[33].y();
+    if (gap >= shortest * own) {
+        return;
+    }
+    for (size_t index = 30; index <= 35; ++index) {
+        shape[index].ry() -= shortest * own - gap;
+    }
+}
+
 // A child has no moustache, beard or stubble: below the nose the couple's face may be only a little darker
 // than the adults' (a shade, the lips' own colour), not by a beard's shadow.
 void withoutBeard(Planes& deviation, const FaceShape& shape)
@@ -482,6 +498,7 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
         result.shape[index] = child.shape[index] + youngerByShape * (child.shape[index] - adults.shape[index]) + moved;
     }
 
+    keepTheUpperLip(result.shape, child.shape);
     keepAChildsLowerFace(result.shape, child.shape);
 
     // Texture: the couple's faces in the adults' shape, less the adults' own, within the inner face.
