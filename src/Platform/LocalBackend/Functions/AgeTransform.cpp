@@ -19,12 +19,12 @@ using PortraitFilters::Planes;
 // different couples keep different children. Most on the eyes, brows and nose, where a face's own look lies;
 // less on the jaw line, which a turned head or a beard misplaces; least on the lips, whose difference is
 // mostly a smile or an open mouth.
-constexpr double featuresShapeGain = 2.2;
+constexpr double featuresShapeGain = 2.6;
 constexpr double jawShapeGain = 1.35;
 constexpr double lipsShapeGain = 1.0;
 // In eye distances, after the gain: the furthest a point of the child's face moves for its parents, so that
 // no landmark misplaced on one parent (a small or turned face) folds the child's.
-constexpr double maximumPointDeviation = 0.3;
+constexpr double maximumPointDeviation = 0.4;
 // The child's shape is taken a little further along the way from the adults' prototype to the children's:
 // the children of the photographs are 1 to 6, their mean older than the small child asked for.
 constexpr double youngerByShape = 0.6;
