@@ -395,19 +395,24 @@ std::array<double, 3> cheekColour(const QImage& picture, const FittedFace& face)
     return sum;
 }
 
-// GIVEN a fair parent, the child's both parents; WHEN their boy and girl are made; THEN the child's cheeks are
-// no darker than the parent's, not the darker skin of the children the prototypes were averaged from.
-TEST(LocalBabyPictureTest, AFairParentsChildIsNotBrown)
+// GIVEN a fair parent, or a dark one photographed in good light, as the child's both parents; WHEN their boy
+// and girl are made; THEN the child's cheeks are about as light as the parent's: a fair parent's child is not
+// the brown of the children the prototypes were averaged from, and a dark parent's skin is not taken for a
+// fair one's in shade and lightened.
+TEST(LocalBabyPictureTest, TheChildsSkinIsAsLightAsItsParents)
 {
-    const QImage photograph(TestPaths::fixture(QStringLiteral("couples/man_with_glasses.jpg")));
-    const FittedFace parent = fitted(photograph);
-    const std::array<double, 3> parentSkin = cheekColour(photograph, parent);
-    for (const auto tint : {BabyPicture::Variant::boy, BabyPicture::Variant::girl}) {
-        SCOPED_TRACE(tint == BabyPicture::Variant::boy ? "boy" : "girl");
-        const QImage baby = BabyPicture::baby(parent, parent, tint);
-        const std::array<double, 3> childSkin = cheekColour(baby, fitted(baby));
-        for (size_t channel = 0; channel < 3; ++channel) {
-            EXPECT_GT(childSkin[channel], parentSkin[channel] - 0.05) << "channel " << channel;
+    for (const char* name : {"man_with_glasses.jpg", "smiling_man.jpg"}) {
+        const QImage photograph(TestPaths::fixture(QStringLiteral("couples/%1").arg(QLatin1StringView(name))));
+        const FittedFace parent = fitted(photograph);
+        const std::array<double, 3> parentSkin = cheekColour(photograph, parent);
+        for (const auto tint : {BabyPicture::Variant::boy, BabyPicture::Variant::girl}) {
+            SCOPED_TRACE(std::string(name) + (tint == BabyPicture::Variant::boy ? " boy" : " girl"));
+            const QImage baby = BabyPicture::baby(parent, parent, tint);
+            const std::array<double, 3> childSkin = cheekColour(baby, fitted(baby));
+            for (size_t channel = 0; channel < 3; ++channel) {
+                EXPECT_GT(childSkin[channel], parentSkin[channel] - 0.05) << "channel " << channel;
+                EXPECT_LT(childSkin[channel], parentSkin[channel] + 0.15) << "channel " << channel;
+            }
         }
     }
 }

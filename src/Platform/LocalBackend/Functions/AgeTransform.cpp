@@ -276,13 +276,34 @@ Planes withinPhotograph(Planes face, const Prototype& adults)
     return face;
 }
 
+// The brightness that only the brightest hundredth of the face passes: its eyes' whites, teeth and
+// highlights.
+float brightestOf(const Planes& face, const Plane& within)
+{
+    std::vector<float> values;
+    for (size_t index = 0; index < face.size(); ++index) {
+        if (within[index] > 0.5f) {
+            values.push_back(brightnessOf(face.red[index], face.green[index], face.blue[index]));
+        }
+    }
+    if (values.empty()) {
+        return 1;
+    }
+    const auto brightest = values.begin() + std::ptrdiff_t(values.size() * 99 / 100);
+    std::ranges::nth_element(values, brightest);
+    return *brightest;
+}
+
 // A parent's face brightened where a photograph's dim light or shade darkens it, so that the light is not
 // taken for the parent's skin. Skin darker by its own colour is also deeper in colour, while a fair face in
 // shade keeps its pale colour at a low brightness: a face darker than a fair one is believed only as far as
-// its skin is saturated like a dark one's.
-Planes plainlyLit(Planes face, const Plane& skin)
+// its skin is saturated like a dark one's. Dark skin can be as pale in colour as a fair face in shade, but
+// the face's whites and highlights stand far above it, where in a fair face, lit or in shade, they are
+// little brighter than its skin: that too tells dark skin.
+Planes plainlyLit(Planes face, const Plane& skin, const Plane& inner)
 {
     constexpr double fairSaturation = 0.4, darkSaturation = 0.46;
+    constexpr double fairContrast = 1.45, darkContrast = 1.75;
     constexpr double fairBrightness = 0.7;
     constexpr float mostBrightening = 1.8f;
     const auto [red, green, blue] = meanColour(face, skin);
@@ -291,7 +312,10 @@ Planes plainlyLit(Planes face, const Plane& skin)
         return face;
     }
     const double saturation = (high - low) / high;
-    const double darkSkin = std::clamp((saturation - fairSaturation) / (darkSaturation - fairSaturation), 0.0, 1.0);
+    const double contrast = brightestOf(face, inner) / high;
+    const double darkSkin =
+        std::max(std::clamp((saturation - fairSaturation) / (darkSaturation - fairSaturation), 0.0, 1.0),
+                 std::clamp((contrast - fairContrast) / (darkContrast - fairContrast), 0.0, 1.0));
     const double believable = (1 - darkSkin) * fairBrightness;
     const float gain = std::clamp(float(believable / high), 1.f, mostBrightening);
     for (Plane* plane : {&face.red, &face.green, &face.blue}) {
@@ -509,7 +533,7 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
     const bool secondGrey = ParentColours::photographedInGrey(second);
     const auto inAdultsShape = [&](const FittedFace& parent, bool grey) {
         const Planes warped = Planes::from(FacePrototype::warpedTo(parent, adults.shape));
-        return grey ? warped : plainlyLit(warped, skin);
+        return grey ? warped : plainlyLit(warped, skin, face);
     };
     Planes firstFace = inAdultsShape(first, firstGrey), secondFace = inAdultsShape(second, secondGrey);
     // With neither parent's colour known, the child keeps its prototype's: the adults' skin adds nothing to it.
