@@ -100,7 +100,7 @@ struct TowardTheVariant {
 
 TowardTheVariant towardTheVariant(Group children)
 {
-    return children == Group::girls ? TowardTheVariant{-1.8, -0.6f} : TowardTheVariant{0.7, 0.7f};
+    return children == Group::girls ? TowardTheVariant{-1.8, -0.9f} : TowardTheVariant{0.7, 0.7f};
 }
 
 // The shape difference without its part along `axis`.
