@@ -381,8 +381,55 @@ TEST(LocalBabyPictureTest, ADimPhotographOfAFairCoupleGivesAFairChild)
     EXPECT_NEAR(inDimLight, lit, 0.06);
 }
 
+// The mean colour of a face's cheeks, below each eye.
+std::array<double, 3> cheekColour(const QImage& picture, const FittedFace& face)
+{
+    std::array<double, 3> sum{};
+    int samples = 0;
+    for (const QPointF eye : {face.leftEyeCentre(), face.rightEyeCentre()}) {
+        const QPoint cheek = (eye + QPointF(0, 0.8 * face.eyeDistance())).toPoint();
+        const int half = std::max(2, int(0.08 * face.eyeDistance()));
+        for (int y = cheek.y() - half; y <= cheek.y() + half; ++y) {
+            for (int x = cheek.x() - half; x <= cheek.x() + half; ++x) {
+                const QColor colour = picture.pixelColor(x, y);
+                sum[0] += colour.redF();
+                sum[1] += colour.greenF();
+                sum[2] += colour.blueF();
+                ++samples;
+            }
+        }
+    }
+    for (double& channel : sum) {
+        channel /= samples;
+    }
+    return sum;
+}
+
+// GIVEN a fair parent, or a dark one photographed in good light, as the child's both parents; WHEN their boy
+// and girl are made; THEN the child's cheeks are about as light as the parent's: a fair parent's child is not
+// the brown of the children the prototypes were averaged from, and a dark parent's skin is not taken for a
+// fair one's in shade and lightened.
+TEST(LocalBabyPictureTest, TheChildsSkinIsAsLightAsItsParents)
+{
+    for (const char* name : {"man_with_glasses.jpg", "smiling_man.jpg"}) {
+        const QImage photograph(TestPaths::fixture(QStringLiteral("couples/%1").arg(QLatin1StringView(name))));
+        const FittedFace parent = fitted(photograph);
+        const std::array<double, 3> parentSkin = cheekColour(photograph, parent);
+        for (const auto tint : {BabyPicture::Variant::boy, BabyPicture::Variant::girl}) {
+            SCOPED_TRACE(std::string(name) + (tint == BabyPicture::Variant::boy ? " boy" : " girl"));
+            const QImage baby = BabyPicture::baby(parent, parent, tint);
+            const std::array<double, 3> childSkin = cheekColour(baby, fitted(baby));
+            for (size_t channel = 0; channel < 3; ++channel) {
+                EXPECT_GT(childSkin[channel], parentSkin[channel] - 0.05) << "channel " << channel;
+                EXPECT_LT(childSkin[channel], parentSkin[channel] + 0.15) << "channel " << channel;
+            }
+        }
+    }
+}
+
 // GIVEN a parent whose eyes a smile half shuts and a parent with open eyes; WHEN their boy and girl are made;
-// THEN the child's eyes are open, the whites showing, instead of the slits stretched to a child's eyes.
+// THEN the child's eyes are open, the whites showing softly beside the irises, instead of the slits stretched
+// to a child's eyes.
 TEST(LocalBabyPictureTest, AParentsHalfShutEyesGiveTheChildTheOtherParentsOpenEyes)
 {
     const FittedFace smiling = fitted(QImage(TestPaths::fixture(QStringLiteral("couples/young_woman.jpg"))));
@@ -412,7 +459,10 @@ TEST(LocalBabyPictureTest, AParentsHalfShutEyesGiveTheChildTheOtherParentsOpenEy
         }
         ASSERT_FALSE(values.empty());
         std::ranges::sort(values);
-        EXPECT_GT(values[values.size() * 9 / 10], 0.7) << "the brightest tenth of the eyes";
+        // The whites show beside the iris, in the soft light of a child's photograph, not pasted on white.
+        const double whites = values[values.size() * 9 / 10], iris = values[values.size() / 10];
+        EXPECT_GT(whites - iris, 0.12) << "the brightest tenth of the eyes against the darkest";
+        EXPECT_LT(whites, 0.85) << "the brightest tenth of the eyes";
     }
 }
 

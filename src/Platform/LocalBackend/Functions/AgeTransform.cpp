@@ -19,12 +19,12 @@ using PortraitFilters::Planes;
 // different couples keep different children. Most on the eyes, brows and nose, where a face's own look lies;
 // less on the jaw line, which a turned head or a beard misplaces; least on the lips, whose difference is
 // mostly a smile or an open mouth.
-constexpr double featuresShapeGain = 2.2;
+constexpr double featuresShapeGain = 2.6;
 constexpr double jawShapeGain = 1.35;
 constexpr double lipsShapeGain = 1.0;
 // In eye distances, after the gain: the furthest a point of the child's face moves for its parents, so that
 // no landmark misplaced on one parent (a small or turned face) folds the child's.
-constexpr double maximumPointDeviation = 0.3;
+constexpr double maximumPointDeviation = 0.4;
 // The child's shape is taken a little further along the way from the adults' prototype to the children's:
 // the children of the photographs are 1 to 6, their mean older than the small child asked for.
 constexpr double youngerByShape = 0.6;
@@ -32,8 +32,8 @@ constexpr double youngerByShape = 0.6;
 // On the features (eyes, brows, nose, lips) the bands that draw them stay; on the skin between them the fine
 // bands mostly go. The coarse ones (a photograph's own light and shadow across the face) are taken down
 // everywhere.
-constexpr std::array<float, 6> featureBandGains{0.f, 0.4f, 0.9f, 1.0f, 0.8f, 0.45f};
-constexpr std::array<float, 6> skinBandGains{0.f, 0.05f, 0.25f, 0.7f, 0.7f, 0.45f};
+constexpr std::array<float, 6> featureBandGains{0.f, 0.4f, 0.9f, 0.6f, 0.5f, 0.45f};
+constexpr std::array<float, 6> skinBandGains{0.f, 0.f, 0.1f, 0.3f, 0.5f, 0.45f};
 
 double shapeGainAt(size_t index)
 {
@@ -43,9 +43,41 @@ double shapeGainAt(size_t index)
     return index >= 48 ? lipsShapeGain : featuresShapeGain;
 }
 
-// The inner lips' points follow the outer lips', so a parent's open mouth gives the child no open mouth.
+// The lips keep the prototype's closed mouth, moved up or down as the couple's mouth as a whole, and the
+// inner lips follow the outer ones: a parent's open mouth or grin gives the child a closed mouth, as wide as
+// theirs and softly smiling where their corners lift. Moved by its corners instead, a grin would push the
+// upper lip into the nose.
 constexpr std::array<std::pair<int, int>, 8> innerLipFollows{
     {{60, 48}, {61, 50}, {62, 51}, {63, 52}, {64, 54}, {65, 56}, {66, 57}, {67, 58}}};
+
+void withClosedMouth(std::array<QPointF, 68>& deviation)
+{
+    double middle = 0;
+    for (size_t index = 48; index < 60; ++index) {
+        middle += deviation[index].y() / 12;
+    }
+    for (size_t index = 49; index < 60; ++index) {
+        if (index != 54) {
+            deviation[index].setY(middle);
+        }
+    }
+    for (const auto& [inner, outer] : innerLipFollows) {
+        deviation[size_t(inner)] = deviation[size_t(outer)];
+    }
+}
+
+// The eyelids' points follow their eye's corners, so a parent's smiling or tired eyes, narrowed, leave the
+// child the prototype's open eyes, where the eyes lie and how wide they are still the couple's.
+void withOpenEyes(std::array<QPointF, 68>& deviation)
+{
+    // Each eye's six points from its outer corner round; the third on is its other corner.
+    for (const size_t eye : {size_t(36), size_t(42)}) {
+        const QPointF corners = (deviation[eye] + deviation[eye + 3]) / 2;
+        for (const size_t lid : {eye + 1, eye + 2, eye + 4, eye + 5}) {
+            deviation[lid] = corners;
+        }
+    }
+}
 
 std::array<QPointF, 68> difference(const FaceShape& a, const FaceShape& b)
 {
@@ -59,10 +91,16 @@ std::array<QPointF, 68> difference(const FaceShape& a, const FaceShape& b)
 // How far along the adults' sex axis (men's minus women's) the child's face is taken instead of the couple's
 // own part along it, which the request does not say: small boys and girls differ in little else than what
 // the adults' prototypes differ in. A mean of small children reads its sex unclearly, the girls' the least, so
-// each is taken well along the axis, the girls further.
-double towardTheVariant(Group children)
+// each is taken well along the axis in shape, the girls further. In texture the girls go a shorter way: the
+// women's prototype's colouring, taken far, paints a veil of an adult's make-up and makes the girl older.
+struct TowardTheVariant {
+    double shape;
+    float texture;
+};
+
+TowardTheVariant towardTheVariant(Group children)
 {
-    return children == Group::girls ? -1.8 : 0.7;
+    return children == Group::girls ? TowardTheVariant{-1.8, -0.9f} : TowardTheVariant{0.7, 0.7f};
 }
 
 // The shape difference without its part along `axis`.
@@ -94,6 +132,22 @@ void keepAChildsLowerFace(FaceShape& shape, const FaceShape& children)
         if (point.y() > eyeLine) {
             point.setY(eyeLine + (point.y() - eyeLine) * longest / ratio);
         }
+    }
+}
+
+// The nose, moved further for its parents than the lips are, may come down onto the upper lip (a parent
+// photographed looking down has a long nose and a short lip): the folded skin between would show the
+// nostrils' shadow as a moustache. The lip stays at least most of the prototype's own way below the nose.
+void keepTheUpperLip(FaceShape& shape, const FaceShape& children)
+{
+    constexpr double shortest = 0.55;
+    const double own = children[51].y() - children[33].y();
+    const double gap = shape[51].y() - shape[33].y();
+    if (gap >= shortest * own) {
+        return;
+    }
+    for (size_t index = 30; index <= 35; ++index) {
+        shape[index].ry() -= shortest * own - gap;
     }
 }
 
@@ -165,6 +219,15 @@ Plane features(const FaceShape& shape)
     return mask;
 }
 
+// The inner face without its features: the skin whose colour is the face's own.
+Plane plainSkin(const FaceShape& shape)
+{
+    Plane skin = innerFace(shape);
+    std::ranges::transform(skin, features(shape), skin.begin(),
+                           [](float inside, float feature) { return inside * (1 - feature); });
+    return skin;
+}
+
 float brightnessOf(float red, float green, float blue)
 {
     return 0.3f * red + 0.59f * green + 0.11f * blue;
@@ -213,13 +276,34 @@ Planes withinPhotograph(Planes face, const Prototype& adults)
     return face;
 }
 
+// The brightness that only the brightest hundredth of the face passes: its eyes' whites, teeth and
+// highlights.
+float brightestOf(const Planes& face, const Plane& within)
+{
+    std::vector<float> values;
+    for (size_t index = 0; index < face.size(); ++index) {
+        if (within[index] > 0.5f) {
+            values.push_back(brightnessOf(face.red[index], face.green[index], face.blue[index]));
+        }
+    }
+    if (values.empty()) {
+        return 1;
+    }
+    const auto brightest = values.begin() + std::ptrdiff_t(values.size() * 99 / 100);
+    std::ranges::nth_element(values, brightest);
+    return *brightest;
+}
+
 // A parent's face brightened where a photograph's dim light or shade darkens it, so that the light is not
 // taken for the parent's skin. Skin darker by its own colour is also deeper in colour, while a fair face in
 // shade keeps its pale colour at a low brightness: a face darker than a fair one is believed only as far as
-// its skin is saturated like a dark one's.
-Planes plainlyLit(Planes face, const Plane& skin)
+// its skin is saturated like a dark one's. Dark skin can be as pale in colour as a fair face in shade, but
+// the face's whites and highlights stand far above it, where in a fair face, lit or in shade, they are
+// little brighter than its skin: that too tells dark skin.
+Planes plainlyLit(Planes face, const Plane& skin, const Plane& inner)
 {
     constexpr double fairSaturation = 0.4, darkSaturation = 0.46;
+    constexpr double fairContrast = 1.45, darkContrast = 1.75;
     constexpr double fairBrightness = 0.7;
     constexpr float mostBrightening = 1.8f;
     const auto [red, green, blue] = meanColour(face, skin);
@@ -228,7 +312,10 @@ Planes plainlyLit(Planes face, const Plane& skin)
         return face;
     }
     const double saturation = (high - low) / high;
-    const double darkSkin = std::clamp((saturation - fairSaturation) / (darkSaturation - fairSaturation), 0.0, 1.0);
+    const double contrast = brightestOf(face, inner) / high;
+    const double darkSkin =
+        std::max(std::clamp((saturation - fairSaturation) / (darkSaturation - fairSaturation), 0.0, 1.0),
+                 std::clamp((contrast - fairContrast) / (darkContrast - fairContrast), 0.0, 1.0));
     const double believable = (1 - darkSkin) * fairBrightness;
     const float gain = std::clamp(float(believable / high), 1.f, mostBrightening);
     for (Plane* plane : {&face.red, &face.green, &face.blue}) {
@@ -255,6 +342,54 @@ Planes colouredAs(Planes face, const Plane& skin, std::array<float, 3> skinColou
         }
     }
     return face;
+}
+
+// The mask of a closed outline through `shape`'s points `first` to `last`, softened by `feather` pixels.
+Plane outlineMask(const FaceShape& shape, int first, int last, QSizeF grow, int feather)
+{
+    QPolygonF outline;
+    for (int index = first; index <= last; ++index) {
+        outline << shape[size_t(index)];
+    }
+    const QPointF centre = outline.boundingRect().center();
+    QPainterPath path;
+    path.addPolygon(QTransform::fromTranslate(centre.x(), centre.y())
+                        .scale(grow.width(), grow.height())
+                        .translate(-centre.x(), -centre.y())
+                        .map(outline));
+    path.closeSubpath();
+    return PortraitFilters::pathMask(path, QSize(FacePrototype::side, FacePrototype::side), feather);
+}
+
+// The child keeps the prototype's own eyes and closed mouth, a small child's soft eyes and lips: a parent's
+// eyes differ from the adults' mostly by their light, glasses and age, and a parent's mouth by a smile's
+// teeth. Of the mouth only the lips' colour passes, the couple's lips less the adults' where no teeth show.
+void withTheChildsEyesAndMouth(Planes& deviation, const FaceShape& shape)
+{
+    const double unit = FittedFace{QImage(), shape, true}.eyeDistance();
+    const int feather = std::max(2, int(0.2 * unit));
+    Plane eyes = outlineMask(shape, 36, 41, QSizeF(1.4, 2.4), feather);
+    std::ranges::transform(eyes, outlineMask(shape, 42, 47, QSizeF(1.4, 2.4), feather), eyes.begin(),
+                           [](float a, float b) { return std::max(a, b); });
+    // A smile's teeth reach above and below the lips once the grin is bent onto a closed mouth.
+    const Plane mouth = outlineMask(shape, 48, 59, QSizeF(1.2, 1.9), feather);
+    Plane lips = outlineMask(shape, 48, 59, QSizeF(1, 1), 1);
+    std::ranges::transform(lips, outlineMask(shape, 60, 67, QSizeF(1, 1), 1), lips.begin(),
+                           [](float outer, float teeth) { return std::max(0.f, outer - teeth); });
+    const std::array<float, 3> lipColour = meanColour(deviation, lips);
+    const Plane onTheLips = outlineMask(shape, 48, 59, QSizeF(1, 1), feather / 2);
+    // Round the eyes the couple's broad shading stays, so the skin round them joins the rest of the face.
+    constexpr std::array<float, 6> broadShading{0.f, 0.f, 0.f, 0.f, 0.f, 1.f};
+    Plane* planes[3] = {&deviation.red, &deviation.green, &deviation.blue};
+    for (size_t channel = 0; channel < 3; ++channel) {
+        Plane& plane = *planes[channel];
+        const Plane broad = TexturePyramid::withBandGains(plane, deviation.width, deviation.height, broadShading);
+        for (size_t index = 0; index < plane.size(); ++index) {
+            const float onEyes = eyes[index] * (1 - mouth[index]);
+            plane[index] = (1 - onEyes - mouth[index]) * plane[index] + onEyes * broad[index] +
+                           onTheLips[index] * lipColour[channel];
+        }
+    }
 }
 
 // Finest first; past them lies the face's broad shading, which the detail limit leaves alone.
@@ -370,14 +505,13 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
     const std::array<QPointF, 68> sexAxis =
         difference(FacePrototype::bundled(Group::men).shape, FacePrototype::bundled(Group::women).shape);
     withoutAxis(deviation, sexAxis);
-    const double sexWay = towardTheVariant(children);
+    const TowardTheVariant sexWay = towardTheVariant(children);
     for (size_t index = 0; index < deviation.size(); ++index) {
-        deviation[index] += sexWay * sexAxis[index];
+        deviation[index] += sexWay.shape * sexAxis[index];
     }
     const double unit = FittedFace{QImage(), adults.shape, true}.eyeDistance();
-    for (const auto& [inner, outer] : innerLipFollows) {
-        deviation[size_t(inner)] = deviation[size_t(outer)];
-    }
+    withClosedMouth(deviation);
+    withOpenEyes(deviation);
     ChildFace result{};
     for (size_t index = 0; index < result.shape.size(); ++index) {
         QPointF moved = shapeGainAt(index) * deviation[index];
@@ -388,19 +522,18 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
         result.shape[index] = child.shape[index] + youngerByShape * (child.shape[index] - adults.shape[index]) + moved;
     }
 
+    keepTheUpperLip(result.shape, child.shape);
     keepAChildsLowerFace(result.shape, child.shape);
 
     // Texture: the couple's faces in the adults' shape, less the adults' own, within the inner face.
     const Plane face = innerFace(adults.shape);
     const Plane featureMask = features(adults.shape);
-    Plane skin(face.size());
-    std::ranges::transform(face, featureMask, skin.begin(),
-                           [](float inside, float feature) { return inside * (1 - feature); });
+    const Plane skin = plainSkin(adults.shape);
     const bool firstGrey = ParentColours::photographedInGrey(first);
     const bool secondGrey = ParentColours::photographedInGrey(second);
     const auto inAdultsShape = [&](const FittedFace& parent, bool grey) {
         const Planes warped = Planes::from(FacePrototype::warpedTo(parent, adults.shape));
-        return grey ? warped : plainlyLit(warped, skin);
+        return grey ? warped : plainlyLit(warped, skin, face);
     };
     Planes firstFace = inAdultsShape(first, firstGrey), secondFace = inAdultsShape(second, secondGrey);
     // With neither parent's colour known, the child keeps its prototype's: the adults' skin adds nothing to it.
@@ -413,6 +546,23 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
     }
     Planes textureDeviation = coupleTexture(withAdultsDetail(withinPhotograph(std::move(firstFace), adults)),
                                             withAdultsDetail(withinPhotograph(std::move(secondFace), adults)));
+    // The child's skin is the couple's own colour, not the children's prototype's moved by how the couple
+    // differs from the adults: the children photographed are darker on the whole than the adults, and that
+    // way a fair couple's child came out brown. Both measured on the plain skin, away from the features.
+    // Only as much of the prototype's own colour stays as sets small boys and girls apart, girls a little
+    // the lighter, as they are.
+    const std::array<float, 3> coupleSkin = meanColour(textureDeviation, skin);
+    static const std::array<float, 3> childrenSkin = [] {
+        std::array<float, 3> mean{};
+        for (const Group group : {Group::boys, Group::girls}) {
+            const Prototype& prototype = FacePrototype::bundled(group);
+            const std::array<float, 3> own = meanColour(prototype.texture, plainSkin(prototype.shape));
+            for (size_t channel = 0; channel < 3; ++channel) {
+                mean[channel] += own[channel] / 2;
+            }
+        }
+        return mean;
+    }();
     Plane weight(face.size());
     for (size_t index = 0; index < face.size(); ++index) {
         weight[index] = face[index] * textureDeviation.alpha[index];
@@ -430,10 +580,12 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
             plane[index] -= (*adultPlanes[channel])[index];
             sum += weight[index] * plane[index];
         }
-        result.skinShift[channel] = total > 0 ? float(sum / total) : 0.f;
+        result.skinShift[channel] =
+            firstGrey && secondGrey ? 0.f : coupleSkin[size_t(channel)] - childrenSkin[size_t(channel)];
         // The rest, where the couple's face differs from the adults' from place to place, within the face.
+        const float meanDeviation = total > 0 ? float(sum / total) : 0.f;
         for (size_t index = 0; index < plane.size(); ++index) {
-            plane[index] = weight[index] * (plane[index] - result.skinShift[channel]);
+            plane[index] = weight[index] * (plane[index] - meanDeviation);
         }
     }
     const Planes& axis = sexAxisTexture();
@@ -450,7 +602,7 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
     for (int channel = 0; channel < 3; ++channel) {
         Plane& plane = *deviations[channel];
         for (size_t index = 0; index < plane.size(); ++index) {
-            plane[index] += (float(sexWay) - sexPart) * weight[index] * (*axisPlanes[channel])[index];
+            plane[index] += (sexWay.texture - sexPart) * weight[index] * (*axisPlanes[channel])[index];
         }
         const Plane onFeatures =
             TexturePyramid::withBandGains(plane, FacePrototype::side, FacePrototype::side, featureBandGains);
@@ -462,6 +614,7 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
     }
 
     withoutBeard(textureDeviation, adults.shape);
+    withTheChildsEyesAndMouth(textureDeviation, adults.shape);
 
     // Both bent to the child's new shape and added.
     const Planes bentDeviation =

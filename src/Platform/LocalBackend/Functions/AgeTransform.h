@@ -13,7 +13,7 @@ struct ChildFace {
     FaceShape shape;
     // The child prototype bent to `shape` with the couple's difference added, its alpha the prototype's.
     PortraitFilters::Planes picture;
-    // How the couple's skin differs from the adults' in colour, which the head beyond the face takes too.
+    // How the couple's skin differs in colour from the prototype's, which the head beyond the face takes too.
     float skinShift[3];
 };
 

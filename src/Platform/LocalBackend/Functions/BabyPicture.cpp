@@ -115,52 +115,6 @@ void recolourHair(Planes& picture, const Plane& hair, QColor colour, double)
     }
 }
 
-// A small child's eyes are clear, the whites light and the irises dark, where an average of many eyes and a
-// parent's tired ones are veiled: the eyes' own contrast is raised, and the pale of each eye (its white,
-// brighter than the eye's middle value and nearly grey) is lightened.
-void clearEyes(Planes& picture, const FaceShape& shape, double unit)
-{
-    Plane eyes(picture.size(), 0.f);
-    for (const int first : {36, 42}) {
-        QPolygonF outline;
-        for (int index = first; index < first + 6; ++index) {
-            outline << shape[size_t(index)];
-        }
-        QPainterPath eye;
-        eye.addPolygon(outline);
-        eye.closeSubpath();
-        const QPointF centre = outline.boundingRect().center();
-        const QTransform grown =
-            QTransform::fromTranslate(centre.x(), centre.y()).scale(1.3, 1.6).translate(-centre.x(), -centre.y());
-        const Plane mask = PortraitFilters::pathMask(grown.map(eye), QSize(BabyPicture::side, BabyPicture::side),
-                                                     std::max(2, int(0.08 * unit)));
-        std::ranges::transform(eyes, mask, eyes.begin(), [](float a, float b) { return std::max(a, b); });
-    }
-    PortraitFilters::sharpen(picture, eyes, int(0.12 * unit));
-    std::vector<float> inside;
-    for (size_t index = 0; index < eyes.size(); ++index) {
-        if (eyes[index] > 0.9f) {
-            inside.push_back(picture.red[index] + picture.green[index] + picture.blue[index]);
-        }
-    }
-    if (inside.empty()) {
-        return;
-    }
-    std::ranges::nth_element(inside, inside.begin() + inside.size() / 2);
-    const float middle = inside[inside.size() / 2] / 3;
-    for (size_t index = 0; index < eyes.size(); ++index) {
-        float* channels[3] = {&picture.red[index], &picture.green[index], &picture.blue[index]};
-        const float high = std::max({*channels[0], *channels[1], *channels[2]});
-        const float low = std::min({*channels[0], *channels[1], *channels[2]});
-        const float value = (*channels[0] + *channels[1] + *channels[2]) / 3;
-        const float pale = std::clamp((value - middle) / 0.1f, 0.f, 1.f) *
-                           std::clamp((0.4f - (high > 0 ? (high - low) / high : 0)) / 0.2f, 0.f, 1.f);
-        for (float* channel : channels) {
-            *channel += eyes[index] * pale * 0.8f * (0.92f - *channel);
-        }
-    }
-}
-
 // Hair in the skin's own colour (a bald parent's scalp taken for hair) would leave the child no hairline and
 // the face no outline: such hair is darkened, as a small child with that skin has darker hair.
 QColor apartFromTheSkin(QColor hair, const Planes& picture, const Plane& hairZone)
@@ -315,7 +269,6 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Varia
     }
     recolourHair(picture, hair, apartFromTheSkin(ParentColours::childHair(firstParent, secondParent), picture, hair),
                  unit);
-    clearEyes(picture, child.shape, unit);
 
     // The head's outline is the prototype's own, where its photographs show head and hair.
     for (float& alpha : picture.alpha) {

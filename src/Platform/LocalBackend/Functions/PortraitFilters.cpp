@@ -285,15 +285,4 @@ Plane doubled(const Plane& half, int width, int height)
     return result;
 }
 
-void sharpen(Planes& picture, const Plane& amount, int radius)
-{
-    Plane* planes[3] = {&picture.red, &picture.green, &picture.blue};
-    for (Plane* plane : planes) {
-        const Plane blurred = boxFilter(*plane, picture.width, picture.height, radius);
-        for (size_t index = 0; index < plane->size(); ++index) {
-            (*plane)[index] += amount[index] * ((*plane)[index] - blurred[index]);
-        }
-    }
-}
-
 } // namespace PortraitFilters

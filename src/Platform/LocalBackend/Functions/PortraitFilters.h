@@ -62,9 +62,6 @@ Plane halved(const Plane& values, int width, int height);
 // centres.
 Plane doubled(const Plane& half, int width, int height);
 
-// Fine detail (radius about `radius` pixels) made stronger by `amount` at each pixel (0 leaves it).
-void sharpen(Planes& picture, const Plane& amount, int radius);
-
 // The mean of `values` over a (2 radius + 1) square around each pixel.
 Plane boxFilter(const Plane& values, int width, int height, int radius);
 
