@@ -19,21 +19,48 @@ using PortraitFilters::Planes;
 // different couples keep different children. Most on the eyes, brows and nose, where a face's own look lies;
 // less on the jaw line, which a turned head or a beard misplaces; least on the lips, whose difference is
 // mostly a smile or an open mouth.
-constexpr double featuresShapeGain = 2.6;
+constexpr double featuresShapeGain = 3.2;
 constexpr double jawShapeGain = 1.35;
 constexpr double lipsShapeGain = 1.0;
 // In eye distances, after the gain: the furthest a point of the child's face moves for its parents, so that
-// no landmark misplaced on one parent (a small or turned face) folds the child's.
-constexpr double maximumPointDeviation = 0.4;
+// no landmark misplaced on one parent (a small or turned face) folds the child's. The nose's points go a
+// shorter way: moved as far, its tip folds the nostrils' shadow into a notch above the lip.
+constexpr double maximumPointDeviation = 0.5;
+constexpr double maximumNoseDeviation = 0.4;
+// In eye distances, before the gain: the root-mean-square of the brows', nose's and eyes' difference (the
+// way toward the variant's sex included) past which the whole difference is taken a shorter way. Most
+// couples facing the camera lie below it; a turned head, or one parent's face given for both, lies well past
+// it, and moved by the full gain folds the child's cheek over its eye.
+constexpr double largestFeaturesDeviation = 0.06;
 // The child's shape is taken a little further along the way from the adults' prototype to the children's:
 // the children of the photographs are 1 to 6, their mean older than the small child asked for.
 constexpr double youngerByShape = 0.6;
 // The texture difference by band, finest first, once a parent's finer bands are held to an adult's detail.
-// On the features (eyes, brows, nose, lips) the bands that draw them stay; on the skin between them the fine
-// bands mostly go. The coarse ones (a photograph's own light and shadow across the face) are taken down
-// everywhere.
-constexpr std::array<float, 6> featureBandGains{0.f, 0.4f, 0.9f, 0.6f, 0.5f, 0.45f};
-constexpr std::array<float, 6> skinBandGains{0.f, 0.f, 0.1f, 0.3f, 0.5f, 0.45f};
+// On the features (eyes, brows, nose, lips) the bands that draw them stay, the finest of them a little
+// stronger than the couple's mean has it, which is nearer the adults' mean than either parent is; on the
+// skin between them
+// the fine bands mostly go, while the broad ones, the modelling of cheeks, temples and forehead that tells one
+// face from another, stay most of the way. Only the coarsest, a photograph's own light across the face, is
+// taken down a little further.
+constexpr std::array<float, 6> featureBandGains{0.f, 0.52f, 1.17f, 0.78f, 0.65f, 0.585f};
+constexpr std::array<float, 6> skinBandGains{0.f, 0.f, 0.13f, 0.39f, 0.78f, 0.715f};
+
+double largestMoveAt(size_t index)
+{
+    return index >= 27 && index <= 35 ? maximumNoseDeviation : maximumPointDeviation;
+}
+
+// How much of the gain the couple's difference `deviation` takes, in `unit`s of the eyes' distance.
+double gainScaleFor(const std::array<QPointF, 68>& deviation, double unit)
+{
+    constexpr size_t firstBrowPoint = 17, lastEyePoint = 47;
+    double squares = 0;
+    for (size_t index = firstBrowPoint; index <= lastEyePoint; ++index) {
+        squares += QPointF::dotProduct(deviation[index], deviation[index]);
+    }
+    const double spread = std::sqrt(squares / double(lastEyePoint - firstBrowPoint + 1)) / unit;
+    return spread > largestFeaturesDeviation ? largestFeaturesDeviation / spread : 1.0;
+}
 
 double shapeGainAt(size_t index)
 {
@@ -361,9 +388,11 @@ Plane outlineMask(const FaceShape& shape, int first, int last, QSizeF grow, int 
     return PortraitFilters::pathMask(path, QSize(FacePrototype::side, FacePrototype::side), feather);
 }
 
-// The child keeps the prototype's own eyes and closed mouth, a small child's soft eyes and lips: a parent's
-// eyes differ from the adults' mostly by their light, glasses and age, and a parent's mouth by a smile's
-// teeth. Of the mouth only the lips' colour passes, the couple's lips less the adults' where no teeth show.
+// The child keeps the prototype's own closed mouth and, two thirds of the way, its eyes, a small child's soft eyes
+// and lips: a parent's eyes differ from the adults' much by their light, glasses and age, but their colour
+// and the shade of their sockets are also what tells one face from another; a parent's mouth differs mostly
+// by a smile's teeth. Of the mouth only the lips' colour passes, the couple's lips less the adults' where no
+// teeth show.
 void withTheChildsEyesAndMouth(Planes& deviation, const FaceShape& shape)
 {
     const double unit = FittedFace{QImage(), shape, true}.eyeDistance();
@@ -378,15 +407,16 @@ void withTheChildsEyesAndMouth(Planes& deviation, const FaceShape& shape)
                            [](float outer, float teeth) { return std::max(0.f, outer - teeth); });
     const std::array<float, 3> lipColour = meanColour(deviation, lips);
     const Plane onTheLips = outlineMask(shape, 48, 59, QSizeF(1, 1), feather / 2);
-    // Round the eyes the couple's broad shading stays, so the skin round them joins the rest of the face.
-    constexpr std::array<float, 6> broadShading{0.f, 0.f, 0.f, 0.f, 0.f, 1.f};
+    // Round the eyes the couple's broad shading stays whole, so the skin round them joins the rest of the
+    // face, and a third of its finer bands: more of them ages the child.
+    constexpr std::array<float, 6> roundTheEyes{0.35f, 0.35f, 0.35f, 0.35f, 0.35f, 1.f};
     Plane* planes[3] = {&deviation.red, &deviation.green, &deviation.blue};
     for (size_t channel = 0; channel < 3; ++channel) {
         Plane& plane = *planes[channel];
-        const Plane broad = TexturePyramid::withBandGains(plane, deviation.width, deviation.height, broadShading);
+        const Plane eyesOwn = TexturePyramid::withBandGains(plane, deviation.width, deviation.height, roundTheEyes);
         for (size_t index = 0; index < plane.size(); ++index) {
             const float onEyes = eyes[index] * (1 - mouth[index]);
-            plane[index] = (1 - onEyes - mouth[index]) * plane[index] + onEyes * broad[index] +
+            plane[index] = (1 - onEyes - mouth[index]) * plane[index] + onEyes * eyesOwn[index] +
                            onTheLips[index] * lipColour[channel];
         }
     }
@@ -513,11 +543,13 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
     withClosedMouth(deviation);
     withOpenEyes(deviation);
     ChildFace result{};
+    const double gainScale = gainScaleFor(deviation, unit);
     for (size_t index = 0; index < result.shape.size(); ++index) {
-        QPointF moved = shapeGainAt(index) * deviation[index];
+        QPointF moved = gainScale * shapeGainAt(index) * deviation[index];
         const double length = std::hypot(moved.x(), moved.y());
-        if (length > maximumPointDeviation * unit) {
-            moved *= maximumPointDeviation * unit / length;
+        const double largest = largestMoveAt(index) * unit;
+        if (length > largest) {
+            moved *= largest / length;
         }
         result.shape[index] = child.shape[index] + youngerByShape * (child.shape[index] - adults.shape[index]) + moved;
     }
