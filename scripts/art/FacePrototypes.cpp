@@ -239,13 +239,7 @@ Plane headAndHair(const Planes& photograph, Group group, const FaceShape& shape)
     const FittedFace face{QImage(), shape, true};
     const double unit = face.eyeDistance();
     const QSize frame(FacePrototype::side, FacePrototype::side);
-    QPolygonF inner;
-    for (int index = 0; index <= 16; ++index) {
-        inner << shape[size_t(index)];
-    }
-    for (int index = 26; index >= 17; --index) {
-        inner << shape[size_t(index)] - QPointF(0, 0.2 * unit);
-    }
+    const QPolygonF inner = FacePrototype::faceOutline(shape, 0.2 * unit);
     QPainterPath surely;
     surely.addPolygon(inner);
     surely.closeSubpath();
@@ -395,15 +389,8 @@ FittedFace mirrored(const FittedFace& face)
 Plane grainNotSkin(const FaceShape& shape)
 {
     const double unit = FittedFace{QImage(), shape, true}.eyeDistance();
-    QPolygonF face;
-    for (int index = 0; index <= 16; ++index) {
-        face << shape[size_t(index)];
-    }
-    for (int index = 26; index >= 17; --index) {
-        face << shape[size_t(index)] - QPointF(0, 0.4 * unit);
-    }
     QPainterPath skin;
-    skin.addPolygon(face);
+    skin.addPolygon(FacePrototype::faceOutline(shape, 0.4 * unit));
     skin.closeSubpath();
     Plane hair = PortraitFilters::pathMask(skin, QSize(FacePrototype::side, FacePrototype::side), int(0.2 * unit));
     std::ranges::transform(hair, hair.begin(), [](float inside) { return 1 - inside; });

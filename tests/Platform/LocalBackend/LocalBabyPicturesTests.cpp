@@ -40,6 +40,21 @@ FaceTools realTools()
     return tools;
 }
 
+// The mean of `measure` over a square of pixels `half` either way of `centre`: one pixel may fall on a dark
+// strand of fair hair or a freckle.
+template <typename Measure> double meanAround(const QImage& picture, QPoint centre, int half, Measure measure)
+{
+    double sum = 0;
+    int samples = 0;
+    for (int y = centre.y() - half; y <= centre.y() + half; ++y) {
+        for (int x = centre.x() - half; x <= centre.x() + half; ++x) {
+            sum += measure(picture.pixelColor(x, y));
+            ++samples;
+        }
+    }
+    return sum / samples;
+}
+
 FittedFace fitted(const QImage& picture)
 {
     const auto face = FaceFit::largestFace(picture, realTools());
@@ -309,16 +324,7 @@ TEST(LocalBabyPictureTest, AFairHairedParentBeforeADarkBackdropGivesAFairHairedC
     const FittedFace child = fitted(baby);
     const QPoint crown =
         ((child.leftEyeCentre() + child.rightEyeCentre()) / 2 - QPointF(0, 1.3 * child.eyeDistance())).toPoint();
-    // Over a patch of the hair, as one pixel may be a dark strand of fair hair.
-    double value = 0;
-    int samples = 0;
-    for (int y = crown.y() - 4; y <= crown.y() + 4; ++y) {
-        for (int x = crown.x() - 4; x <= crown.x() + 4; ++x) {
-            value += baby.pixelColor(x, y).valueF();
-            ++samples;
-        }
-    }
-    EXPECT_GT(value / samples, 0.35);
+    EXPECT_GT(meanAround(baby, crown, 4, [](QColor colour) { return colour.valueF(); }), 0.35);
 }
 
 // GIVEN a parent in colour and a parent in a black-and-white photograph; WHEN their boy is made; THEN his skin
@@ -333,15 +339,8 @@ TEST(LocalBabyPictureTest, ABlackAndWhiteParentLeavesTheChildTheOtherParentsColo
                                           : BabyPicture::baby(monochrome, coloured, BabyPicture::Variant::boy);
         const FittedFace child = fitted(baby);
         const QPoint cheek = (child.leftEyeCentre() + QPointF(0, 0.8 * child.eyeDistance())).toPoint();
-        double saturation = 0;
-        int samples = 0;
-        for (int y = cheek.y() - 4; y <= cheek.y() + 4; ++y) {
-            for (int x = cheek.x() - 4; x <= cheek.x() + 4; ++x) {
-                saturation += baby.pixelColor(x, y).hsvSaturationF();
-                ++samples;
-            }
-        }
-        EXPECT_GT(saturation / samples, 0.4) << (colouredFirst ? "colour first" : "colour second");
+        EXPECT_GT(meanAround(baby, cheek, 4, [](QColor colour) { return colour.hsvSaturationF(); }), 0.4)
+            << (colouredFirst ? "colour first" : "colour second");
     }
 }
 
@@ -353,15 +352,7 @@ TEST(LocalBabyPictureTest, ADimPhotographOfAFairCoupleGivesAFairChild)
     const auto cheekBrightness = [](const QImage& baby) {
         const FittedFace child = fitted(baby);
         const QPoint cheek = (child.leftEyeCentre() + QPointF(0, 0.8 * child.eyeDistance())).toPoint();
-        double value = 0;
-        int samples = 0;
-        for (int y = cheek.y() - 4; y <= cheek.y() + 4; ++y) {
-            for (int x = cheek.x() - 4; x <= cheek.x() + 4; ++x) {
-                value += baby.pixelColor(x, y).valueF();
-                ++samples;
-            }
-        }
-        return value / samples;
+        return meanAround(baby, cheek, 4, [](QColor colour) { return colour.valueF(); });
     };
     const auto dim = [](QImage picture) {
         picture = picture.convertToFormat(QImage::Format_RGB32);

@@ -210,13 +210,8 @@ Plane innerFace(const FaceShape& shape)
 {
     const FittedFace face{QImage(), shape, true};
     const double unit = face.eyeDistance();
-    QPainterPath outline(shape[0]);
-    for (int index = 1; index <= 16; ++index) {
-        outline.lineTo(shape[size_t(index)]);
-    }
-    for (int index = 26; index >= 17; --index) {
-        outline.lineTo(shape[size_t(index)] - QPointF(0, 0.3 * unit));
-    }
+    QPainterPath outline;
+    outline.addPolygon(FacePrototype::faceOutline(shape, 0.3 * unit));
     outline.closeSubpath();
     // In from the jaw line, where a parent's photograph shows the backdrop or a collar past a turned cheek.
     const QPointF centre = outline.boundingRect().center();
@@ -247,12 +242,16 @@ Plane features(const FaceShape& shape)
 }
 
 // The inner face without its features: the skin whose colour is the face's own.
+Plane plainSkin(Plane innerFace, const Plane& features)
+{
+    std::ranges::transform(innerFace, features, innerFace.begin(),
+                           [](float inside, float feature) { return inside * (1 - feature); });
+    return innerFace;
+}
+
 Plane plainSkin(const FaceShape& shape)
 {
-    Plane skin = innerFace(shape);
-    std::ranges::transform(skin, features(shape), skin.begin(),
-                           [](float inside, float feature) { return inside * (1 - feature); });
-    return skin;
+    return plainSkin(innerFace(shape), features(shape));
 }
 
 float brightnessOf(float red, float green, float blue)
@@ -560,7 +559,7 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
     // Texture: the couple's faces in the adults' shape, less the adults' own, within the inner face.
     const Plane face = innerFace(adults.shape);
     const Plane featureMask = features(adults.shape);
-    const Plane skin = plainSkin(adults.shape);
+    const Plane skin = plainSkin(face, featureMask);
     const bool firstGrey = ParentColours::photographedInGrey(first);
     const bool secondGrey = ParentColours::photographedInGrey(second);
     const auto inAdultsShape = [&](const FittedFace& parent, bool grey) {

@@ -19,15 +19,12 @@ using PortraitFilters::Planes;
 // Where the head is hair: all of it outside the face and the neck.
 Plane hairZone(const FaceShape& shape, double unit)
 {
-    QPainterPath face(shape[0] - QPointF(0.15 * unit, 0));
-    for (int index = 1; index <= 15; ++index) {
-        face.lineTo(shape[size_t(index)]);
-    }
-    face.lineTo(shape[16] + QPointF(0.15 * unit, 0));
     // Up the temples to a child's hairline, about as far above the brows as the eyes are apart.
-    for (int index = 26; index >= 17; --index) {
-        face.lineTo(shape[size_t(index)] - QPointF(0, 0.85 * unit));
-    }
+    QPolygonF outline = FacePrototype::faceOutline(shape, 0.85 * unit);
+    outline[0] -= QPointF(0.15 * unit, 0);
+    outline[16] += QPointF(0.15 * unit, 0);
+    QPainterPath face;
+    face.addPolygon(outline);
     face.closeSubpath();
     // The neck is the prototype's, skin down into the clothes; beside it a girl's hair falls.
     const Plane notHair = PortraitFilters::pathMask(face.united(FacePrototype::neck(shape)),
@@ -90,7 +87,7 @@ void closeTheOutline(Planes& head, const FaceShape& shape, double unit)
 }
 
 // The prototype's hair taken to the child's hair colour: the same strands and light, another colour.
-void recolourHair(Planes& picture, const Plane& hair, QColor colour, double)
+void recolourHair(Planes& picture, const Plane& hair, QColor colour)
 {
     // Only where the prototype has hair to measure: beyond its reach it has no colour.
     Plane measured(hair.size());
@@ -267,13 +264,8 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Varia
             plane[index] += (1 - hair[index]) * child.skinShift[channel];
         }
     }
-    recolourHair(picture, hair, apartFromTheSkin(ParentColours::childHair(firstParent, secondParent), picture, hair),
-                 unit);
+    recolourHair(picture, hair, apartFromTheSkin(ParentColours::childHair(firstParent, secondParent), picture, hair));
 
-    // The head's outline is the prototype's own, where its photographs show head and hair.
-    for (float& alpha : picture.alpha) {
-        alpha = std::clamp(alpha, 0.f, 1.f);
-    }
     QImage output(side, side, QImage::Format_ARGB32_Premultiplied);
     paintBackdrop(output, look, eyes - QPointF(0, 0.3 * unit), unit);
     Plane figure = PortraitFilters::pathMask(clothesOutline(child.shape, unit), QSize(side, side), 1);

@@ -131,6 +131,18 @@ QPainterPath headReach(Group group, const FaceShape& shape)
     return head.united(chin);
 }
 
+QPolygonF faceOutline(const FaceShape& shape, double browsRaisedBy)
+{
+    QPolygonF outline;
+    for (int index = 0; index <= 16; ++index) {
+        outline << shape[size_t(index)];
+    }
+    for (int index = 26; index >= 17; --index) {
+        outline << shape[size_t(index)] - QPointF(0, browsRaisedBy);
+    }
+    return outline;
+}
+
 QPainterPath neck(const FaceShape& shape)
 {
     const double unit = FittedFace{QImage(), shape, true}.eyeDistance();

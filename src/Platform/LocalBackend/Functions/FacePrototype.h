@@ -47,6 +47,10 @@ std::optional<FaceShape> shapeFromJson(const QByteArray& json);
 // program looks for each photograph's head and hair within it; the prototype's own outline lies inside.
 QPainterPath headReach(Group group, const FaceShape& shape);
 
+// The face of `shape` along its jaw line and back over its brows, raised by `browsRaisedBy` pixels: what
+// the different masks of a face (its skin, its inner face, where its hair begins) are drawn from.
+QPolygonF faceOutline(const FaceShape& shape, double browsRaisedBy);
+
 // A small child's neck under a face of `shape`: a column as wide as a child's, from behind the chin down
 // past where the clothes begin. A prototype's neck there is plain skin, as the photographs' collars and
 // chins mostly hide their own.
