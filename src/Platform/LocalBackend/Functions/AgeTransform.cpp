@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 namespace {
@@ -48,6 +49,24 @@ constexpr std::array<float, 6> skinBandGains{0.f, 0.f, 0.13f, 0.39f, 0.78f, 0.71
 double largestMoveAt(size_t index)
 {
     return index >= 27 && index <= 35 ? maximumNoseDeviation : maximumPointDeviation;
+}
+
+// In eye distances, after the gain: how far up or down the inner ends of the brows move, the innermost least.
+// Lifted as far as the arches (a girl's way along the sex axis lifts the brows most), they stretch the skin
+// between the brows into a pale strip over the nose's bridge; lowered as far by a parent's frown, they knit
+// the child's brows.
+double largestInnerBrowShiftAt(size_t index)
+{
+    switch (index) {
+    case 21:
+    case 22:
+        return 0.1;
+    case 20:
+    case 23:
+        return 0.15;
+    default:
+        return std::numeric_limits<double>::infinity();
+    }
 }
 
 // How much of the gain the couple's difference `deviation` takes, in `unit`s of the eyes' distance.
@@ -550,6 +569,8 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
         if (length > largest) {
             moved *= largest / length;
         }
+        const double innerBrowShift = largestInnerBrowShiftAt(index) * unit;
+        moved.setY(std::clamp(moved.y(), -innerBrowShift, innerBrowShift));
         result.shape[index] = child.shape[index] + youngerByShape * (child.shape[index] - adults.shape[index]) + moved;
     }
 
