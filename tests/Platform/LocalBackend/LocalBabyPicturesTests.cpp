@@ -294,6 +294,33 @@ TEST(LocalHeadCutoutTest, TheCollarBesideTheJawIsLeftOut)
     }
 }
 
+// GIVEN a child's face whose hair reaches almost to the top of the picture (a couple with a long face);
+// WHEN its head's outline is closed and rounded; THEN the outline stays apart from the edge: no strand of
+// hair joins the crown to the picture's top.
+TEST(LocalBabyPictureTest, AHeadNearThePicturesTopStaysApartFromIt)
+{
+    for (const auto variant : {BabyPicture::Variant::boy, BabyPicture::Variant::girl}) {
+        FaceShape shape = FacePrototype::bundled(variant == BabyPicture::Variant::boy ? FacePrototype::Group::boys
+                                                                                      : FacePrototype::Group::girls)
+                              .shape;
+        const QImage untouched = BabyPicture::figureMask(variant, shape);
+        int crown = 0;
+        while (qAlpha(untouched.pixel(untouched.width() / 2, crown)) < 128) {
+            ++crown;
+        }
+        // Up until the crown lies a little more than the outline's rounding below the top.
+        for (QPointF& point : shape) {
+            point.ry() -= crown - 20;
+        }
+        const QImage mask = BabyPicture::figureMask(variant, shape);
+        int joined = 0;
+        for (int x = 0; x < mask.width(); ++x) {
+            joined += qAlpha(mask.pixel(x, 0)) > 64 ? 1 : 0;
+        }
+        EXPECT_EQ(joined, 0) << (variant == BabyPicture::Variant::boy ? "boy" : "girl");
+    }
+}
+
 TEST(LocalThemedPictureTest, SetsTheFacesIntoTheThemesScene)
 {
     const auto picture = ThemedTreatment::render("royal-portrait", "Royal Portrait",

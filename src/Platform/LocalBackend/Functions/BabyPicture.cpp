@@ -17,10 +17,10 @@ using PortraitFilters::Plane;
 using PortraitFilters::Planes;
 
 // Where the head is hair: all of it outside the face and the neck.
-Plane hairZone(const FaceShape& shape, double unit)
+Plane hairZone(const FaceShape& shape, double unit, double raise)
 {
     // Up the temples to a child's hairline, about as far above the brows as the eyes are apart.
-    QPolygonF outline = FacePrototype::faceOutline(shape, 0.85 * unit);
+    QPolygonF outline = FacePrototype::faceOutline(shape, raise * unit);
     outline[0] -= QPointF(0.15 * unit, 0);
     outline[16] += QPointF(0.15 * unit, 0);
     QPainterPath face;
@@ -42,15 +42,30 @@ void closeTheOutline(Planes& head, const FaceShape& shape, double unit)
 {
     const int width = head.width, height = head.height;
     const int radius = std::max(1, int(0.2 * unit));
+    // Closed on a plane with an empty margin round the picture: the box filter averages only what lies
+    // within its plane, so a head near the picture's edge would otherwise stay joined to the edge by a
+    // strand as wide as the radius.
+    const int margin = 4 * radius;
+    const int paddedWidth = width + 2 * margin, paddedHeight = height + 2 * margin;
     const auto spread = [&](const Plane& mask, float level) {
-        Plane out =
-            PortraitFilters::boxFilter(PortraitFilters::boxFilter(mask, width, height, radius), width, height, radius);
+        Plane out = PortraitFilters::boxFilter(PortraitFilters::boxFilter(mask, paddedWidth, paddedHeight, radius),
+                                               paddedWidth, paddedHeight, radius);
         std::ranges::transform(out, out.begin(),
                                [level](float share) { return std::clamp((share - level) / 0.1f + 0.5f, 0.f, 1.f); });
         return out;
     };
+    Plane padded(size_t(paddedWidth) * size_t(paddedHeight), 0.f);
+    for (int y = 0; y < height; ++y) {
+        std::ranges::copy_n(head.alpha.begin() + ptrdiff_t(y) * width, width,
+                            padded.begin() + ptrdiff_t(y + margin) * paddedWidth + margin);
+    }
+    const Plane paddedClosed = spread(spread(padded, 0.2f), 0.8f);
+    Plane closed(head.alpha.size());
+    for (int y = 0; y < height; ++y) {
+        std::ranges::copy_n(paddedClosed.begin() + ptrdiff_t(y + margin) * paddedWidth + margin, width,
+                            closed.begin() + ptrdiff_t(y) * width);
+    }
     // Only down to the jaw: below it, a girl's hair falls apart from her neck, with the wall between.
-    Plane closed = spread(spread(head.alpha, 0.2f), 0.8f);
     const double closedTo = shape[4].y(), openFrom = shape[6].y();
     for (int y = 0; y < height; ++y) {
         const float kept = float(std::clamp((openFrom - y) / (openFrom - closedTo), 0.0, 1.0));
@@ -254,8 +269,18 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Varia
     const double unit = placed.eyeDistance();
     const QPointF eyes = (placed.leftEyeCentre() + placed.rightEyeCentre()) / 2;
 
-    const Plane hair = hairZone(child.shape, unit);
+    static const double fr = qEnvironmentVariableIsSet("FR") ? qEnvironmentVariable("FR").toDouble() : 0.85;
+    const Plane hair = hairZone(child.shape, unit, variant == Variant::girl ? fr : 0.85);
     Planes& picture = child.picture;
+    if (qEnvironmentVariableIsSet("DBG")) {
+        Planes dbg = picture;
+        dbg.red = hair;
+        dbg.green = hair;
+        dbg.blue = hair;
+        std::ranges::fill(dbg.alpha, 1.f);
+        dbg.toImage().save(qEnvironmentVariable("DBG") + "-hair.png");
+        picture.toImage().save(qEnvironmentVariable("DBG") + "-face.png");
+    }
     closeTheOutline(picture, child.shape, unit);
     Plane* planes[3] = {&picture.red, &picture.green, &picture.blue};
     for (int channel = 0; channel < 3; ++channel) {
