@@ -365,12 +365,6 @@ void paintNeck(Planes& picture, const FaceShape& shape)
     }
 }
 
-// Each point's counterpart on the face's other side, for the mirror image of a face.
-constexpr std::array<int, 68> mirroredPoint{16, 15, 14, 13, 12, 11, 10, 9,  8,  7,  6,  5,  4,  3,  2,  1,  0,
-                                            26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 27, 28, 29, 30, 35, 34, 33,
-                                            32, 31, 45, 44, 43, 42, 47, 46, 39, 38, 37, 36, 41, 40, 54, 53, 52,
-                                            51, 50, 49, 48, 59, 58, 57, 56, 55, 64, 63, 62, 61, 60, 67, 66, 65};
-
 // The face seen in a mirror: a face's two halves are alike, and its mirror image is as good a sample of the
 // group's shape as itself, so the mean shape is as even as a face. Only the shape: a mirrored texture
 // averaged with its own photograph folds every strand and parting of the hair into a symmetric pattern.
@@ -378,7 +372,7 @@ FittedFace mirrored(const FittedFace& face)
 {
     FittedFace mirror{face.picture.mirrored(true, false), {}, face.detected};
     for (size_t index = 0; index < mirror.shape.size(); ++index) {
-        const QPointF point = face.shape[size_t(mirroredPoint[index])];
+        const QPointF point = face.shape[size_t(FacePrototype::mirroredPoint[index])];
         mirror.shape[index] = QPointF(face.picture.width() - point.x(), point.y());
     }
     return mirror;

@@ -615,6 +615,28 @@ TEST(ParentColoursTest, NoEvidenceOfHairColourGivesAChildsBrownHair)
     }
 }
 
+// GIVEN a couple whose noses and mouths lie to one side of their faces, as a head turned a little puts them;
+// WHEN their child's face is made; THEN the child's nose and mouth lie down the middle of its face, between
+// its eyes, its nose's tip and its mouth's corners as far to one side as the other.
+TEST(LocalChildFaceTest, AParentsTurnedHeadGivesTheChildAStraightNoseAndMouth)
+{
+    const FittedFace frontal = fitted(fixture("grace_hopper.jpg"));
+    FittedFace turned = frontal;
+    const QPointF aside = 0.12 * (frontal.rightEyeCentre() - frontal.leftEyeCentre());
+    for (size_t index = 27; index < turned.shape.size(); ++index) {
+        if (index <= 35 || index >= 48) {
+            turned.shape[index] += aside;
+        }
+    }
+    for (const auto group : {FacePrototype::Group::boys, FacePrototype::Group::girls}) {
+        const FittedFace child{QImage(), AgeTransform::childOf(turned, turned, group).shape, true};
+        const double middle = (child.leftEyeCentre().x() + child.rightEyeCentre().x()) / 2;
+        const double unit = child.eyeDistance();
+        EXPECT_NEAR(child.shape[30].x(), middle, 0.03 * unit) << "the nose's tip";
+        EXPECT_NEAR((child.shape[48].x() + child.shape[54].x()) / 2, middle, 0.03 * unit) << "the mouth";
+    }
+}
+
 // GIVEN a parent in colour and a parent in a black-and-white photograph, or two black-and-white ones; WHEN
 // their child's face is made; THEN its skin differs from the adults' as the coloured parent's alone would
 // make it, or not at all: a grey photograph's face is no evidence of a pale grey skin.

@@ -125,6 +125,21 @@ void withOpenEyes(std::array<QPointF, 68>& deviation)
     }
 }
 
+// A parent's head turned or tilted moves the nose and the mouth, down the middle of the face, to one side
+// and twists them, more than any face's own unevenness does; by the gain the child's nose would bend and
+// its mouth slant. Their difference keeps only what its two halves share, mirrored onto each other. The
+// eyes, brows and jaw keep the couple's own.
+void withAnEvenNoseAndMouth(std::array<QPointF, 68>& deviation)
+{
+    const std::array<QPointF, 68> own = deviation;
+    for (size_t index = 0; index < own.size(); ++index) {
+        if ((index >= 27 && index <= 35) || index >= 48) {
+            const QPointF mirrored = own[size_t(FacePrototype::mirroredPoint[index])];
+            deviation[index] = (own[index] + QPointF(-mirrored.x(), mirrored.y())) / 2;
+        }
+    }
+}
+
 std::array<QPointF, 68> difference(const FaceShape& a, const FaceShape& b)
 {
     std::array<QPointF, 68> result;
@@ -550,6 +565,7 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
         couple[index] = (firstShape[index] + secondShape[index]) / 2;
     }
     std::array<QPointF, 68> deviation = difference(couple, adults.shape);
+    withAnEvenNoseAndMouth(deviation);
     const std::array<QPointF, 68> sexAxis =
         difference(FacePrototype::bundled(Group::men).shape, FacePrototype::bundled(Group::women).shape);
     withoutAxis(deviation, sexAxis);

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 // Prototype faces: the mean shape and the texture of a group of aligned photographs (small boys, small girls,
@@ -21,6 +22,12 @@ enum class Group { boys, girls, adults, men, women };
 inline constexpr int side = 512;
 inline constexpr QPointF leftEye(208, 232);
 inline constexpr QPointF rightEye(304, 232);
+
+// Each of a face's points' counterpart on the face's other side, for the face seen in a mirror.
+inline constexpr std::array<int, 68> mirroredPoint{16, 15, 14, 13, 12, 11, 10, 9,  8,  7,  6,  5,  4,  3,  2,  1,  0,
+                                                   26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 27, 28, 29, 30, 35, 34, 33,
+                                                   32, 31, 45, 44, 43, 42, 47, 46, 39, 38, 37, 36, 41, 40, 54, 53, 52,
+                                                   51, 50, 49, 48, 59, 58, 57, 56, 55, 64, 63, 62, 61, 60, 67, 66, 65};
 
 struct Prototype {
     FaceShape shape;
