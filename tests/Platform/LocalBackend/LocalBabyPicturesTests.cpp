@@ -277,6 +277,37 @@ TEST(LocalHeadCutoutTest, AHeadTheFrameCutsOffIsRoundedInsteadOfCutStraight)
     }
 }
 
+// GIVEN a portrait with something dark beside the head, apart from its hair (a sign's letter, a leaf); WHEN
+// the head is cut out; THEN that is left out with the backdrop, and the hair on the head is kept.
+TEST(LocalHeadCutoutTest, WhatStandsApartFromTheHeadIsLeftOut)
+{
+    // On a wider backdrop of its own blue, so the frame is far from the head on both sides.
+    const QImage portrait = fixture("../couples/man_with_glasses.jpg");
+    QImage picture(portrait.width() * 2, portrait.height(), QImage::Format_RGB32);
+    picture.fill(portrait.pixelColor(4, portrait.height() / 3));
+    QPainter(&picture).drawImage(portrait.width() / 2, 0, portrait);
+    const FittedFace face = fitted(picture);
+    // Along the eyes' line, past the face: where the cut-out lays it, level with the eyes.
+    const QPointF beside =
+        (face.leftEyeCentre() + face.rightEyeCentre()) / 2 + 1.3 * (face.rightEyeCentre() - face.leftEyeCentre());
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(40, 30, 25));
+        const double radius = 0.08 * face.eyeDistance();
+        painter.drawEllipse(beside, radius, radius);
+    }
+    constexpr double eyeDistance = 84;
+    const FamilyPortrait::Cutout cutout =
+        FamilyPortrait::headCutout(FittedFace{picture, face.shape, true}, eyeDistance);
+    const auto opacityAt = [&](double across, double down) {
+        return qAlpha(cutout.picture.pixel((cutout.eyesAt + QPointF(across, down) * eyeDistance).toPoint())) / 255.0;
+    };
+    EXPECT_LT(opacityAt(1.3, 0), 0.1) << "the dark spot beside the head";
+    EXPECT_GT(opacityAt(0, -1.0), 0.7) << "the hair on the head";
+}
+
 // GIVEN a portrait in a suit whose collar rises beside the jaw; WHEN the head is cut out; THEN the collar is
 // left out beside the chin, where the portrait paints its own neck and clothes, and the chin itself is kept.
 TEST(LocalHeadCutoutTest, TheCollarBesideTheJawIsLeftOut)

@@ -161,6 +161,41 @@ Plane hairBelowTheMouth(const QImage& picture, double mouth, const std::optional
     return kept;
 }
 
+// The part of `mask` (0 to 1) joined to `seed`, with the few pixels of soft edge round it: hair grows out of
+// the head, while what only looks unlike the backdrop beside it (a sign's letters, leaves, a flag's stripes)
+// stands apart from it.
+Plane joinedTo(const Plane& mask, const Plane& seed, QSize size)
+{
+    const int width = size.width(), height = size.height();
+    Plane reached(mask.size(), 0.f);
+    std::vector<size_t> frontier;
+    for (size_t index = 0; index < mask.size(); ++index) {
+        if (seed[index] > 0.5f) {
+            reached[index] = 1;
+            frontier.push_back(index);
+        }
+    }
+    while (!frontier.empty()) {
+        const size_t index = frontier.back();
+        frontier.pop_back();
+        const int x = int(index % size_t(width)), y = int(index / size_t(width));
+        for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+            const int nextX = x + dx, nextY = y + dy;
+            if (nextX < 0 || nextY < 0 || nextX >= width || nextY >= height) {
+                continue;
+            }
+            const size_t next = size_t(nextY) * size_t(width) + size_t(nextX);
+            if (reached[next] == 0 && mask[next] > 0.5f) {
+                reached[next] = 1;
+                frontier.push_back(next);
+            }
+        }
+    }
+    Plane edged = PortraitFilters::boxFilter(reached, width, height, 2);
+    std::ranges::transform(edged, edged.begin(), [](float near) { return near > 0 ? 1.f : 0.f; });
+    return edged;
+}
+
 // How far around a face its cut-out reaches, in eye distances from the middle of the eyes: the picture's
 // extent, and the oval in which hair is kept.
 struct Reach {
@@ -205,8 +240,11 @@ FamilyPortrait::Cutout cutOut(const FittedFace& face, double eyeDistance, const 
     const double mouth = placed.map((face.shape[48] + face.shape[54]) / 2).y();
     const Plane belowTheMouth = hairBelowTheMouth(picture, mouth, ParentColours::hair(face), eyeDistance);
     for (size_t index = 0; index < alpha.size(); ++index) {
-        alpha[index] =
-            std::max(core[index], hair[index] * alpha[index] * belowTheMouth[index]) * within[index] * crown[index];
+        alpha[index] *= hair[index] * belowTheMouth[index] * within[index] * crown[index];
+    }
+    const Plane joined = joinedTo(alpha, core, size);
+    for (size_t index = 0; index < alpha.size(); ++index) {
+        alpha[index] = std::max(core[index], alpha[index] * joined[index]) * within[index] * crown[index];
     }
     fadeBy(picture,
            PortraitFilters::boxFilter(alpha, size.width(), size.height(), std::max(1, int(0.02 * eyeDistance))));
