@@ -515,6 +515,59 @@ TEST(LocalBabyPictureTest, AParentsHalfShutEyesGiveTheChildTheOtherParentsOpenEy
     }
 }
 
+// The photograph with the red and blue of its irises swapped, so brown eyes come out blue, as light as they
+// were: over each eye's outline, where the pixel is darker than the whites.
+QImage withBlueEyes(const FittedFace& face)
+{
+    QImage picture = face.picture.convertToFormat(QImage::Format_RGB32);
+    for (const int firstPoint : {36, 42}) {
+        QPolygonF eye;
+        for (int index = firstPoint; index < firstPoint + 6; ++index) {
+            eye << face.shape[size_t(index)];
+        }
+        const QRect bounds = eye.boundingRect().toAlignedRect();
+        for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+            for (int x = bounds.left(); x <= bounds.right(); ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                if (eye.containsPoint(QPointF(x, y), Qt::OddEvenFill) && qGray(pixel) < 150) {
+                    picture.setPixel(x, y, qRgb(qBlue(pixel), qGreen(pixel), qRed(pixel)));
+                }
+            }
+        }
+    }
+    return picture;
+}
+
+// The mean of blue less red in the middle of a face's two irises, -1 to 1.
+double irisBlueness(const QImage& picture, const FittedFace& face)
+{
+    double sum = 0;
+    for (const QPointF eye : {face.leftEyeCentre(), face.rightEyeCentre()}) {
+        sum += meanAround(picture, eye.toPoint(), std::max(1, int(0.05 * face.eyeDistance())),
+                          [](QColor colour) { return colour.blueF() - colour.redF(); }) /
+               2;
+    }
+    return sum;
+}
+
+// GIVEN a brown-eyed couple, and the same couple with blue eyes (the irises' colour alone changed); WHEN their
+// boy and girl are made; THEN the children of the blue-eyed couple have bluer irises than the others, whose
+// irises are brown, and the rest of their faces is the same.
+TEST(LocalBabyPictureTest, TheChildHasItsParentsEyeColour)
+{
+    const FittedFace brownEyed = fitted(fixture("astronaut.jpg"));
+    const FittedFace blueEyed{withBlueEyes(brownEyed), brownEyed.shape, true};
+    for (const auto tint : {BabyPicture::Variant::boy, BabyPicture::Variant::girl}) {
+        SCOPED_TRACE(tint == BabyPicture::Variant::boy ? "boy" : "girl");
+        const QImage brownChild = BabyPicture::baby(brownEyed, brownEyed, tint);
+        const QImage blueChild = BabyPicture::baby(blueEyed, blueEyed, tint);
+        const FittedFace child = fitted(brownChild);
+        EXPECT_LT(irisBlueness(brownChild, child), -0.03) << "brown";
+        EXPECT_GT(irisBlueness(blueChild, child), irisBlueness(brownChild, child) + 0.15);
+        EXPECT_LT(meanDifferenceInFace(blueChild, brownChild, child), 1.5) << "changed beyond the irises";
+    }
+}
+
 // How strongly lines differ between two pictures in the prototype frame, over the face of `shape` from the
 // brows to the mouth: the mean size of their brightness difference less its mean over a few pixels around,
 // which leaves out a change of the whole face's shade.
