@@ -170,6 +170,36 @@ Plane pathMask(const QPainterPath& shape, QSize size, int feather)
     return boxFilter(boxFilter(values, mask.width(), mask.height(), radius), mask.width(), mask.height(), radius);
 }
 
+float brightnessOf(float red, float green, float blue)
+{
+    return 0.3f * red + 0.59f * green + 0.11f * blue;
+}
+
+Plane brightnessOf(const Planes& picture)
+{
+    Plane brightness(picture.size());
+    for (size_t index = 0; index < picture.size(); ++index) {
+        brightness[index] = brightnessOf(picture.red[index], picture.green[index], picture.blue[index]);
+    }
+    return brightness;
+}
+
+std::array<float, 3> meanColour(const Planes& picture, const Plane& weights)
+{
+    double red = 0, green = 0, blue = 0, total = 0;
+    for (size_t index = 0; index < picture.size(); ++index) {
+        const double weight = weights[index] * picture.alpha[index];
+        red += weight * picture.red[index];
+        green += weight * picture.green[index];
+        blue += weight * picture.blue[index];
+        total += weight;
+    }
+    if (total <= 0) {
+        return {0, 0, 0};
+    }
+    return {float(red / total), float(green / total), float(blue / total)};
+}
+
 ColourStatistics statistics(const Planes& picture, const Plane& weights)
 {
     ColourStatistics result{};

@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -46,6 +47,13 @@ Plane ellipseMask(int width, int height, QPointF centre, double radiusX, double 
 
 // A mask of `shape` (1 inside, 0 outside) whose edge fades over about `feather` pixels.
 Plane pathMask(const QPainterPath& shape, QSize size, int feather);
+
+// A colour's brightness as the eye sees it, and each pixel's.
+float brightnessOf(float red, float green, float blue);
+Plane brightnessOf(const Planes& picture);
+
+// The mean colour of the picture, each pixel weighted by `weights` and by its own alpha.
+std::array<float, 3> meanColour(const Planes& picture, const Plane& weights);
 
 // The mean of each colour plane and its spread, weighted by `weights`.
 struct ColourStatistics {
