@@ -699,6 +699,33 @@ TEST(ParentColoursTest, NoEvidenceOfHairColourGivesAChildsBrownHair)
     }
 }
 
+// GIVEN a couple whose brows sit far above their eyes (a drawn face's), or far down on them (a frown); WHEN
+// their child's face is made; THEN the child's brows lie where a small child's do: above its eyes by a
+// little more or less than the children's own, never stretched up to the hair nor knitted onto the eyes.
+TEST(LocalChildFaceTest, BrowsSetHighOrLowGiveTheChildAChildsBrows)
+{
+    const FittedFace frontal = fitted(fixture("grace_hopper.jpg"));
+    for (const double raised : {0.3, -0.3}) {
+        FittedFace parent = frontal;
+        const QPointF up = raised * QPointF(0, -frontal.eyeDistance());
+        for (size_t index = 17; index <= 26; ++index) {
+            parent.shape[index] += up;
+        }
+        for (const auto group : {FacePrototype::Group::boys, FacePrototype::Group::girls}) {
+            const FittedFace child{QImage(), AgeTransform::childOf(parent, parent, group).shape, true};
+            const FittedFace children{QImage(), FacePrototype::bundled(group).shape, true};
+            const auto browHeight = [](const FittedFace& face, size_t index) {
+                const double eyes = (face.leftEyeCentre().y() + face.rightEyeCentre().y()) / 2;
+                return (eyes - face.shape[index].y()) / face.eyeDistance();
+            };
+            for (size_t index = 17; index <= 26; ++index) {
+                EXPECT_NEAR(browHeight(child, index), browHeight(children, index), 0.2)
+                    << "brows raised " << raised << ", point " << index;
+            }
+        }
+    }
+}
+
 // GIVEN a couple whose noses and mouths lie to one side of their faces, as a head turned a little puts them;
 // WHEN their child's face is made; THEN the child's nose and mouth lie down the middle of its face, between
 // its eyes, its nose's tip and its mouth's corners as far to one side as the other.

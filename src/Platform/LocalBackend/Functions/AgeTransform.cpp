@@ -55,22 +55,16 @@ double largestMoveAt(size_t index)
     return index >= 27 && index <= 35 ? maximumNoseDeviation : maximumPointDeviation;
 }
 
-// In eye distances, after the gain: how far up or down the inner ends of the brows move, the innermost least.
-// Lifted as far as the arches (a girl's way along the sex axis lifts the brows most), they stretch the skin
-// between the brows into a pale strip over the nose's bridge; lowered as far by a parent's frown, they knit
-// the child's brows.
-double largestInnerBrowShiftAt(size_t index)
+// In eye distances, after the gain: how far up or down the brows move, their inner ends least. Lifted
+// further (a girl's way along the sex axis lifts the brows most, and a drawn face's brows sit high), they
+// stretch the skin between brow and eye into pale patches and the skin between the brows into a strip over
+// the nose's bridge; lowered as far by a parent's frown, they knit the child's brows.
+double largestBrowShiftAt(size_t index)
 {
-    switch (index) {
-    case 21:
-    case 22:
+    if (index == 21 || index == 22) {
         return 0.1;
-    case 20:
-    case 23:
-        return 0.15;
-    default:
-        return std::numeric_limits<double>::infinity();
     }
+    return index >= 17 && index <= 26 ? 0.15 : std::numeric_limits<double>::infinity();
 }
 
 // How much of the gain the couple's difference `deviation` takes, in `unit`s of the eyes' distance.
@@ -558,8 +552,8 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
         if (length > largest) {
             moved *= largest / length;
         }
-        const double innerBrowShift = largestInnerBrowShiftAt(index) * unit;
-        moved.setY(std::clamp(moved.y(), -innerBrowShift, innerBrowShift));
+        const double browShift = largestBrowShiftAt(index) * unit;
+        moved.setY(std::clamp(moved.y(), -browShift, browShift));
         result.shape[index] = child.shape[index] + youngerByShape * (child.shape[index] - adults.shape[index]) + moved;
     }
 
