@@ -336,9 +336,10 @@ TEST(LocalBabyPictureTest, AHeadNearThePicturesTopStaysApartFromIt)
                               .shape;
         const QImage untouched = BabyPicture::figureMask(variant, shape);
         int crown = 0;
-        while (qAlpha(untouched.pixel(untouched.width() / 2, crown)) < 128) {
+        while (crown < untouched.height() && qAlpha(untouched.pixel(untouched.width() / 2, crown)) < 128) {
             ++crown;
         }
+        ASSERT_GT(crown, 20) << "the prototype's crown lies below the top";
         // Up until the crown lies a little more than the outline's rounding below the top.
         for (QPointF& point : shape) {
             point.ry() -= crown - 20;

@@ -571,7 +571,7 @@ ChildFace childOf(const FittedFace& first, const FittedFace& second, Group child
         return grey ? warped : plainlyLit(warped, skin, face);
     };
     Planes firstFace = inAdultsShape(first, firstGrey), secondFace = inAdultsShape(second, secondGrey);
-    // Measured before a grey parent is coloured as the other: the colour given it is the skin's alone.
+    // On the plainly lit faces; a grey photograph's parent gives none.
     std::vector<std::array<float, 3>> irises;
     for (const auto& [parent, grey, parentFace] :
          {std::tuple{&first, firstGrey, &firstFace}, std::tuple{&second, secondGrey, &secondFace}}) {

@@ -17,10 +17,10 @@ using PortraitFilters::Plane;
 using PortraitFilters::Planes;
 
 // Where the head is hair: all of it outside the face and the neck.
-Plane hairZone(const FaceShape& shape, double unit, double raise)
+Plane hairZone(const FaceShape& shape, double unit)
 {
     // Up the temples to a child's hairline, about as far above the brows as the eyes are apart.
-    QPolygonF outline = FacePrototype::faceOutline(shape, raise * unit);
+    QPolygonF outline = FacePrototype::faceOutline(shape, 0.85 * unit);
     outline[0] -= QPointF(0.15 * unit, 0);
     outline[16] += QPointF(0.15 * unit, 0);
     QPainterPath face;
@@ -269,18 +269,8 @@ QImage baby(const FittedFace& firstParent, const FittedFace& secondParent, Varia
     const double unit = placed.eyeDistance();
     const QPointF eyes = (placed.leftEyeCentre() + placed.rightEyeCentre()) / 2;
 
-    static const double fr = qEnvironmentVariableIsSet("FR") ? qEnvironmentVariable("FR").toDouble() : 0.85;
-    const Plane hair = hairZone(child.shape, unit, variant == Variant::girl ? fr : 0.85);
+    const Plane hair = hairZone(child.shape, unit);
     Planes& picture = child.picture;
-    if (qEnvironmentVariableIsSet("DBG")) {
-        Planes dbg = picture;
-        dbg.red = hair;
-        dbg.green = hair;
-        dbg.blue = hair;
-        std::ranges::fill(dbg.alpha, 1.f);
-        dbg.toImage().save(qEnvironmentVariable("DBG") + "-hair.png");
-        picture.toImage().save(qEnvironmentVariable("DBG") + "-face.png");
-    }
     closeTheOutline(picture, child.shape, unit);
     Plane* planes[3] = {&picture.red, &picture.green, &picture.blue};
     for (int channel = 0; channel < 3; ++channel) {

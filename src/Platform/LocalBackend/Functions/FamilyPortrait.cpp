@@ -192,7 +192,8 @@ Plane joinedTo(const Plane& mask, const Plane& seed, QSize size)
         }
     }
     Plane edged = PortraitFilters::boxFilter(reached, width, height, 2);
-    std::ranges::transform(edged, edged.begin(), [](float near) { return near > 0 ? 1.f : 0.f; });
+    // Past the rounding of the filter's running sums: one reached pixel in its window gives 1/25.
+    std::ranges::transform(edged, edged.begin(), [](float near) { return near > 0.01f ? 1.f : 0.f; });
     return edged;
 }
 
@@ -239,10 +240,12 @@ FamilyPortrait::Cutout cutOut(const FittedFace& face, double eyeDistance, const 
     const Plane crown = roundedWithinFrame(picture, eyesAt, eyeDistance);
     const double mouth = placed.map((face.shape[48] + face.shape[54]) / 2).y();
     const Plane belowTheMouth = hairBelowTheMouth(picture, mouth, ParentColours::hair(face), eyeDistance);
+    Plane shown(alpha.size());
     for (size_t index = 0; index < alpha.size(); ++index) {
-        alpha[index] *= hair[index] * belowTheMouth[index] * within[index] * crown[index];
+        alpha[index] *= hair[index] * belowTheMouth[index];
+        shown[index] = alpha[index] * within[index] * crown[index];
     }
-    const Plane joined = joinedTo(alpha, core, size);
+    const Plane joined = joinedTo(shown, core, size);
     for (size_t index = 0; index < alpha.size(); ++index) {
         alpha[index] = std::max(core[index], alpha[index] * joined[index]) * within[index] * crown[index];
     }

@@ -54,7 +54,9 @@ std::array<IrisPlace, 2> irisPlaces(const Planes& face, const FaceShape& shape)
         }
         const QPointF outer = shape[first], inner = shape[first + 3];
         place.radius = 0.22 * std::hypot(inner.x() - outer.x(), inner.y() - outer.y());
-        // Along the eye's middle line, from a third of the way from one corner to a third from the other.
+        // Along the eye's middle line, from a third of the way from one corner to a third from the other; the
+        // eye's middle where no disc there holds a pixel of the outline.
+        place.centre = middle;
         constexpr int steps = 8;
         double darkest = std::numeric_limits<double>::max();
         for (int step = 0; step <= steps; ++step) {
@@ -157,7 +159,9 @@ std::optional<std::array<float, 3>> againstSkin(const FittedFace& parent, bool g
     }
     const QColor colour = QColor::fromRgbF(std::clamp((*iris)[0], 0.f, 1.f), std::clamp((*iris)[1], 0.f, 1.f),
                                            std::clamp((*iris)[2], 0.f, 1.f));
-    if (colour.valueF() > 0.4f && (colour.hsvHueF() < 0.04f || colour.hsvHueF() > 0.8f)) {
+    // A grey has no hue (-1), and is no red.
+    const float hue = colour.hsvHueF();
+    if (hue >= 0 && colour.valueF() > 0.4f && (hue < 0.04f || hue > 0.8f)) {
         return std::nullopt;
     }
     std::array<float, 3> against;
